@@ -65,25 +65,6 @@ void copyColumn(recordArray& to, const recordArray& from, size_type n, size_type
     const size_type bytes = bytesFor(n, recBytes);
     to.adoptFresh(bytes, recBytes, bytes);
     streamBytes(to.data(), from.data(), bytes);
-    to.setFilled(n);
-}
-
-// Calls f with the entry length b as a constant for the common lengths of
-// columns (ids, ranks, values of one to twelve floats), so that each copy of
-// an entry is a few moves; other lengths as they are.
-template <class F>
-void withBytes(size_type b, F f) {
-    switch (b) {
-    case 1: f(std::integral_constant<size_type, 1>()); break;
-    case 4: f(std::integral_constant<size_type, 4>()); break;
-    case 8: f(std::integral_constant<size_type, 8>()); break;
-    case 12: f(std::integral_constant<size_type, 12>()); break;
-    case 16: f(std::integral_constant<size_type, 16>()); break;
-    case 20: f(std::integral_constant<size_type, 20>()); break;
-    case 24: f(std::integral_constant<size_type, 24>()); break;
-    case 48: f(std::integral_constant<size_type, 48>()); break;
-    default: f(b); break;
-    }
 }
 
 } // namespace
@@ -97,7 +78,7 @@ result::dataMap::dataMap(const dataMap& in)
     const size_type n = in.nbr;
     for (int c = 0; c < nbrCols; ++c)
         copyColumn(cols[c], in.cols[c], n, in.cols[c].recordBytes());
-    nbr = nbrSorted = settled = n;
+    nbr = nbrSorted = n;
 }
 
 void result::dataMap::dropColumn(column c) noexcept {
@@ -107,11 +88,8 @@ void result::dataMap::dropColumn(column c) noexcept {
 
 void result::dataMap::clear() noexcept {
     // The next keys choose their columns again; the room is kept.
-    for (int c = 0; c < nbrCols; ++c) {
-        cols[c].clear();
-        setBytes(column(c), 0);
-    }
-    nbr = nbrSorted = settled = 0;
+    for (int c = 0; c < nbrCols; ++c) setBytes(column(c), 0);
+    nbr = nbrSorted = 0;
     width = sameCount = 0;
     rests.clear();
     lastRank = 0;
@@ -146,13 +124,11 @@ result::dataMap::size_type result::dataMap::entryBytes() const noexcept {
 }
 
 void result::dataMap::shrinkToFit() const noexcept {
-    settle();
-    for (recordArray& c : cols) c.shrinkToFit();
+    for (recordArray& c : cols) c.shrinkToFit(nbr);
     forgetRoom();
 }
 
 void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike) {
-    settle();
     forgetRoom();
     if (nbr == 0 && !laidOut() && keysLike != nullptr && keysLike != this &&
         keysLike->laidOut()) {
@@ -172,16 +148,15 @@ void result::dataMap::reserve(size_type n, int nbrVals, const dataMap* keysLike)
     // nothing.
     if (rests.capacity() == 0) rests.reserve(4);
     for (recordArray& c : cols)
-        if (c.recordBytes() != 0) c.reserveBytes(bytesFor(n, c.recordBytes()));
+        if (c.recordBytes() != 0) c.reserveBytes(bytesFor(n, c.recordBytes()), nbr);
     // Before the first entry, room for the ids to come, and for as many
     // values as a record holds in itself until their count is known.
-    if (!laidOut()) cols[elemCol].reserveBytes(bytesFor(n, sizeof(int)));
+    if (!laidOut()) cols[elemCol].reserveBytes(bytesFor(n, sizeof(int)), 0);
     if (nbr == 0 && width == 0)
-        cols[valsCol].reserveBytes(bytesFor(n, sizeof(float) * values::inlineCapacity));
+        cols[valsCol].reserveBytes(bytesFor(n, sizeof(float) * values::inlineCapacity), 0);
 }
 
 void result::dataMap::growFor(size_type more) {
-    settle();
     const size_type n = nbr;
     if (more > std::numeric_limits<size_type>::max() - n) throw std::bad_alloc();
     const size_type needed = n + more;
@@ -199,21 +174,19 @@ void result::dataMap::growFor(size_type more) {
         target = std::max(target, std::max(needed, size_type(16)));
     }
     for (recordArray& c : cols)
-        if (c.recordBytes() != 0) c.reserveBytes(bytesFor(target, c.recordBytes()));
+        if (c.recordBytes() != 0) c.reserveBytes(bytesFor(target, c.recordBytes()), n);
 }
 
 void result::dataMap::readyFor(size_type more) {
     growFor(more);
     for (recordArray& c : cols)
-        if (c.recordBytes() != 0) c.readyFor(more);
+        if (c.recordBytes() != 0) c.readyFor(nbr, more);
 }
 
 result::dataMap::size_type result::dataMap::pushEntry() noexcept {
     // The room is there (growFor): the columns only bring in their next pages.
-    settle();
     for (recordArray& c : cols)
-        if (c.recordBytes() != 0) c.push();
-    settled = nbr + 1;
+        if (c.recordBytes() != 0) c.placeFor(nbr);
     return nbr++;
 }
 
@@ -225,30 +198,27 @@ void result::dataMap::moveEntry(size_type to, size_type from) const noexcept {
 }
 
 void result::dataMap::keepEntries(size_type n) const noexcept {
-    settle();
-    for (recordArray& c : cols) c.forgetFrom(n);
-    nbr = nbrSorted = settled = n;
+    nbr = nbrSorted = n;
     forgetRoom();
 }
 
-void result::dataMap::noteReadyEnd() noexcept {
-    readyEnd = 0;
-    settle();
-    if (nbr == 0 || width == 0 || width != sameCount || has(cidCol) || has(countCol)) return;
+result::dataMap::size_type result::dataMap::readyEntries() const noexcept {
     size_type room = std::numeric_limits<size_type>::max();
     for (const recordArray& c : cols)
         if (c.recordBytes() != 0) room = std::min(room, c.readyRecords());
-    readyEnd = nbr + room;
+    return room;
+}
+
+void result::dataMap::noteReadyEnd() noexcept {
+    readyEnd = nbr != 0 && bare() ? readyEntries() : 0;
 }
 
 template <class Fill>
-void result::dataMap::takeUp(column c, size_type bytes, Fill fill) {
-    settle();
+void result::dataMap::takeUp(column c, size_type bytes, Fill write) {
     recordArray fresh;
     fresh.setRecordBytes(bytes);
-    fresh.reserveBytes(bytesFor(std::max(capacity(), nbr + 1), bytes));
-    for (size_type i = 0; i < nbr; ++i) fill(fresh.data() + i * bytes, i);
-    fresh.setFilled(nbr);
+    fresh.reserveBytes(bytesFor(std::max(capacity(), nbr + 1), bytes), 0);
+    for (size_type i = 0; i < nbr; ++i) write(fresh.data() + i * bytes, i);
     cols[c].swap(fresh);
     setBytes(c, bytes);
 }
@@ -393,15 +363,6 @@ void result::dataMap::appendAnyhow(const key& k, const recordView& v) {
     }
 }
 
-result::dataMap::size_type result::dataMap::rankInLine(std::uint64_t ids,
-                                                       std::uint64_t layerSub) const noexcept {
-    const size_type n = rests.size();
-    if (n > shortRests) return n;
-    size_type r = 0;
-    while (r < n && !rests[r].is(ids, layerSub)) ++r;
-    return r;
-}
-
 void result::dataMap::replaceOrAppend(const key& k, const recordView& v) {
     const size_type n = nbr;
     if (nbrSorted == n && n != 0) {
@@ -431,7 +392,7 @@ result::recordView result::dataMap::at(const key& k) const {
     return it->second;
 }
 
-int result::dataMap::probe(const key& k, packedKey& p) const noexcept {
+inline int result::dataMap::probe(const key& k, packedKey& p) const noexcept {
     using resultDetail::flipped;
     // Held by node ids, every key has the element of the rests.
     if (has(nodeCol) && !has(elemCol) && !rests.empty() && k.getElemId() != rests[0].elem())
@@ -445,23 +406,59 @@ int result::dataMap::probe(const key& k, packedKey& p) const noexcept {
     return 0;
 }
 
+template <class Before>
+inline result::dataMap::size_type result::dataMap::firstNotBeforeId(int id,
+                                                                   Before before) const noexcept {
+    // One column read a step, where a search on whole keys reads two or
+    // more; the entries of one id are few (the points and plies of an
+    // element).
+    const column c = has(elemCol) ? elemCol : nodeCol;
+    const char* const ids = cols[c].data();
+    bool near = false;
+    size_type i = resultDetail::firstNotBefore(
+        0, nbr, [&](size_type j) { return intAt(c, j) < id; },
+        [&](size_type a, size_type b) {
+            __builtin_prefetch(ids + a * sizeof(int));
+            __builtin_prefetch(ids + b * sizeof(int));
+            if (near || b - a > 16) return;
+            // The other key columns of the entries left, asked for while the
+            // last steps run: the look at the entries of id reads them.
+            near = true;
+            for (int o = nodeCol; o <= rankCol; ++o)
+                if (o != c && has(column(o))) {
+                    const size_type bytes = cols[o].recordBytes();
+                    __builtin_prefetch(cols[o].data() + a * bytes);
+                    __builtin_prefetch(cols[o].data() + b * bytes);
+                }
+        });
+    constexpr size_type looked = 8;
+    for (const size_type end = nbr - i > looked ? i + looked : nbr; i < end; ++i)
+        if (!before(i)) return i;
+    return resultDetail::firstNotBefore(i, nbr - i, before);
+}
+
+template <bool Upper>
+result::dataMap::size_type result::dataMap::boundOf(const key& k) const noexcept {
+    packedKey p;
+    const int side = probe(k, p);
+    if (side != 0) return side < 0 ? 0 : nbr;
+    return firstNotBeforeId(has(elemCol) ? k.getElemId() : k.getNodeId(), [&](size_type i) {
+        const packedKey at = packedAt(i);
+        return Upper ? !(p < at) : at < p;
+    });
+}
+
+template result::dataMap::size_type result::dataMap::boundOf<false>(const key& k) const noexcept;
+template result::dataMap::size_type result::dataMap::boundOf<true>(const key& k) const noexcept;
+
 result::dataMap::size_type result::dataMap::findIn(const key& k) const noexcept {
     // Keys above the last one, as when a result is filled in order, cost
     // one comparison.
     const size_type n = nbr;
     packedKey p;
     if (n == 0 || probe(k, p) != 0 || (p.low & 1) == 0 || packedAt(n - 1) < p) return n;
-    size_type first = 0;
-    size_type count = n;
-    while (count > 0) {
-        const size_type half = count / 2;
-        if (packedAt(first + half) < p) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
+    const size_type first = firstNotBeforeId(has(elemCol) ? k.getElemId() : k.getNodeId(),
+                                             [&](size_type i) { return packedAt(i) < p; });
     return first != n && packedAt(first) == p ? first : n;
 }
 
@@ -717,8 +714,8 @@ private:
             }
             const char* const keys = in[digits[d].col].at;
             for (int k = 0; k < nbrSpans; ++k)
-                withBytes(in[k].bytes,
-                          [&](auto b) { scatter(out[k], in[k], keys, digits[d], m, c, b); });
+                withRecordBytes(in[k].bytes,
+                                [&](auto b) { scatter(out[k], in[k], keys, digits[d], m, c, b); });
             std::swap(in, out);
             moved = !moved;
         }
@@ -815,7 +812,7 @@ private:
             if (best != 0) left -= count;
         }
         for (int c = 0; c < nbrSpans; ++c)
-            withBytes(spans[c].bytes, [&](auto b) {
+            withRecordBytes(spans[c].bytes, [&](auto b) {
                 mergeColumn(spans[c], room, lo, start, n, starts + 1, nbrRuns, from, b);
             });
         return equal;
@@ -953,142 +950,92 @@ char* result::dataMap::mergeRoom::get(std::size_t bytes) noexcept {
 // Fills from a source holding the same keys
 
 bool result::dataMap::keysAlike(const dataMap& src) const noexcept {
-    return laidOut() && src.laidOut() && has(elemCol) == src.has(elemCol) &&
-           has(nodeCol) == src.has(nodeCol) && has(layerCol) == src.has(layerCol) &&
-           rests.size() == src.rests.size() && std::equal(rests.begin(), rests.end(), src.rests.begin());
+    return laidOut() && src.laidOut() && stillAlike(src) &&
+           std::equal(rests.begin(), rests.end(), src.rests.begin());
 }
 
-bool result::dataMap::startFillFrom(const dataMap& src, size_type n, int nbrVals) {
+result::dataMap::fill result::dataMap::startFillFrom(const dataMap& src, size_type n,
+                                                     int nbrVals) {
     // The entries of src are read by index: its additions out of order
     // sorted first.
     src.normalize();
     const bool fresh = empty();
     reserve(n, nbrVals, &src);
-    return fresh && keysAlike(src);
+    return fill(*this, src, fresh && keysAlike(src));
 }
-
-void result::dataMap::appendFilledAsAnyhow(const dataMap& src, size_type i,
-                                           const recordView& v, bool asBytes) {
-    if (!asBytes || !stillAlike(src)) {
-        append(src.keyAt(i), v);
-        return;
-    }
-    if (holds(v)) {
-        const values own(v);
-        appendFilledAsAnyhow(src, i, own, asBytes);
-        return;
-    }
-    const size_type r = src.rankAt(i);
-    if (nbr == 0 && v.nbr != width) {
-        width = v.nbr;
-        setBytes(valsCol, sizeof(float) * static_cast<size_type>(width));
-    }
-    readyRecord(r, true, v.nbr, v.cid);
-    growFor(1);
-    const size_type e = pushEntry();
-    if (e == 0) sameCount = v.nbr;
-    for (int c = elemCol; c <= layerCol; ++c)
-        if (has(column(c)))
-            std::memcpy(cols[c].data() + e * sizeof(int), src.cols[c].data() + i * sizeof(int),
-                        sizeof(int));
-    if (has(rankCol)) cols[rankCol].data()[e] = static_cast<char>(r);
-    writeRecord(e, r, v);
-    finishEntry(e, r);
-    noteReadyEnd();
-}
-
-namespace {
-
-// The records of b bytes at the indices at[0..n) of from, one after the
-// other into to: a copy of a known length for the widths of ids, ranks and
-// the common counts of values.
-template <std::size_t B>
-void gatherAs(char* to, const char* from, const std::size_t* at, std::size_t n) noexcept {
-    for (std::size_t j = 0; j < n; ++j) std::memcpy(to + j * B, from + at[j] * B, B);
-}
-
-void gatherRecords(char* to, const char* from, const std::size_t* at, std::size_t n,
-                   std::size_t b) noexcept {
-    switch (b) {
-    case 1: gatherAs<1>(to, from, at, n); return;
-    case 4: gatherAs<4>(to, from, at, n); return;
-    case 8: gatherAs<8>(to, from, at, n); return;
-    case 12: gatherAs<12>(to, from, at, n); return;
-    case 16: gatherAs<16>(to, from, at, n); return;
-    case 24: gatherAs<24>(to, from, at, n); return;
-    case 36: gatherAs<36>(to, from, at, n); return;
-    default:
-        for (std::size_t j = 0; j < n; ++j) std::memcpy(to + j * b, from + at[j] * b, b);
-    }
-}
-
-} // namespace
 
 template <bool Consecutive>
-void result::dataMap::copyEntriesWith(const dataMap& src, size_type first, const size_type* at,
-                                      size_type count, bool asBytes) {
+void result::dataMap::fill::copyWith(size_type first, const size_type* at, size_type count) {
+    dataMap& m = *out;
+    const dataMap& from = *src;
     size_type j = 0;
     while (j < count) {
         const size_type i = Consecutive ? first + j : at[j];
         // Records held alike go as blocks of bytes, every column of one map
         // as long as the other's; the first entry of the map sets how it
         // holds them, and goes one by one, as an entry that changes it.
-        const bool blocks = asBytes && nbr != 0 && stillAlike(src) && width == src.width &&
-                            sameCount == src.sameCount && !has(countCol) && !src.has(countCol) &&
-                            !has(cidCol) && !src.has(cidCol) && has(rankCol) == src.has(rankCol);
+        const bool blocks = asBytes && m.nbr != 0 && m.stillAlike(from) && m.bare() &&
+                            from.bare() && m.width == from.width &&
+                            m.has(rankCol) == from.has(rankCol);
         size_type fit = 0;
         if (blocks && count - j > 1) {
             // Each entry's rest must already be held in the system of the
-            // source's.
-            while (j + fit < count) {
-                const unsigned r = src.rankAt(Consecutive ? i + fit : at[j + fit]);
-                const rest& from = src.rests[r];
-                if (!from.systemSet() || !rests[r].heldIn(from.cid())) break;
-                ++fit;
-            }
+            // source's: of a map of one rest, every entry's or none.
+            const auto heldAlike = [&](unsigned r) {
+                const rest& t = from.rests[r];
+                return t.systemSet() && m.rests[r].heldIn(t.cid());
+            };
+            if (!from.has(rankCol))
+                fit = heldAlike(0) ? count - j : 0;
+            else
+                while (j + fit < count &&
+                       heldAlike(from.rankAt(Consecutive ? i + fit : at[j + fit])))
+                    ++fit;
         }
         if (fit < 2) {
-            copyEntryOf(src, i, asBytes);
+            copy(i);
             ++j;
             continue;
         }
-        growFor(fit);
+        m.growFor(fit);
         // The entries taken are in the order of src's, ascending.
-        const bool inOrder = nbrSorted == nbr && packedAt(nbr - 1) < src.packedAt(i);
+        const bool inOrder = m.nbrSorted == m.nbr && m.packedAt(m.nbr - 1) < from.packedAt(i);
         for (int c = 0; c < nbrCols; ++c) {
-            const size_type b = cols[c].recordBytes();
+            const size_type b = m.cols[c].recordBytes();
             if (b == 0) continue;
+            char* const to = m.cols[c].data() + m.nbr * b;
+            const char* const in = from.cols[c].data();
+            // Taken by value: the copies may write over anything a
+            // reference would point to.
+            const size_type* const taken = at + j;
             if (Consecutive)
-                std::memcpy(cols[c].end(), src.cols[c].data() + i * b, fit * b);
+                std::memcpy(to, in + i * b, fit * b);
             else
-                gatherRecords(cols[c].end(), src.cols[c].data(), at + j, fit, b);
-            cols[c].addWritten(fit);
+                withRecordBytes(b, [to, in, taken, fit](auto w) {
+                    for (size_type k = 0; k < fit; ++k)
+                        std::memcpy(to + k * w, in + taken[k] * w, w);
+                });
         }
-        nbr += fit;
-        settled = nbr;
-        if (inOrder) nbrSorted = nbr;
+        m.nbr += fit;
+        if (inOrder) m.nbrSorted = m.nbr;
         j += fit;
     }
 }
 
-void result::dataMap::copyEntriesOf(const dataMap& src, size_type i, size_type count,
-                                    bool asBytes) {
-    copyEntriesWith<true>(src, i, nullptr, count, asBytes);
+void result::dataMap::fill::copy(size_type i, size_type count) {
+    copyWith<true>(i, nullptr, count);
 }
 
-void result::dataMap::copyEntriesAt(const dataMap& src, const size_type* at, size_type count,
-                                    bool asBytes) {
-    copyEntriesWith<false>(src, 0, at, count, asBytes);
+void result::dataMap::fill::gather(const size_type* at, size_type count) {
+    copyWith<false>(0, at, count);
 }
 
 void result::dataMap::keepScalarsOf(const dataMap& src, size_type count) noexcept {
     if (count == 0) return;
     for (int c = elemCol; c <= rankCol; ++c)
         if (has(column(c)))
-            std::memcpy(cols[c].end(), src.cols[c].data(), count * cols[c].recordBytes());
-    for (recordArray& c : cols)
-        if (c.recordBytes() != 0) c.addWritten(count);
-    nbr = nbrSorted = settled = count;
+            std::memcpy(cols[c].data(), src.cols[c].data(), count * cols[c].recordBytes());
+    nbr = nbrSorted = count;
     // The rests the entries hold take the system as records appended one by
     // one would: those of no entry stay free for the next record.
     bool seen[maxRests] = {};
@@ -1109,9 +1056,7 @@ bool result::dataMap::fillBareSumsOf(const dataMap& a, const dataMap& b, int n,
     const size_type count = a.nbr;
     if (nbr != 0 || laidOut() || count == 0 || b.nbr != count || !a.keysAlike(b)) return false;
     for (const dataMap* x : {&a, &b})
-        if (x->width != n || x->sameCount != n || x->has(countCol) || x->has(cidCol) ||
-            x->has(rankCol) != a.has(rankCol))
-            return false;
+        if (!x->bare() || x->width != n || x->has(rankCol) != a.has(rankCol)) return false;
     // The same rests in the same systems, and the same keys.
     for (size_type r = 0; r < a.rests.size(); ++r) {
         const rest& ra = a.rests[r];
@@ -1137,10 +1082,9 @@ bool result::dataMap::fillBareSumsOf(const dataMap& a, const dataMap& b, int n,
         for (size_type k = 0; k < nbrFloats; ++k) to[k] = x[k] - y[k];
     else
         for (size_type k = 0; k < nbrFloats; ++k) to[k] = x[k] + y[k];
-    sum.cols[valsCol].setFilled(count);
     sum.present = a.present;
     sum.width = sum.sameCount = n;
-    sum.nbr = sum.nbrSorted = sum.settled = count;
+    sum.nbr = sum.nbrSorted = count;
     swap(sum);
     return true;
 }

@@ -367,17 +367,67 @@ public:
         //
         // Producers that make their entries under keys of a source (the
         // derivations, extractions and operators), taken in the source's key
-        // order, fill a fresh map through these: when both maps hold their
+        // order, fill a fresh map through a fill: when both maps hold their
         // keys alike (the same id columns and the same table of rests), a key
         // is copied as the bytes of its columns, with no look-up of its rest.
         // Otherwise they do what append does.
         //
-        // Readies this map for such a fill from src, which is sorted first:
-        // room for n entries of records of nbrVals values (0: as the first
-        // record added), the keys held as src holds them. Returns true when
-        // the keys of src may then be copied as bytes: this map is empty and
-        // holds its keys as src does.
-        bool startFillFrom(const dataMap& src, size_type n, int nbrVals);
+        // A fill of this map from a source src (sorted), made by
+        // startFillFrom. It holds both maps, which must outlive it.
+        class fill {
+        public:
+            // True when the keys of src are copied as bytes: the map was
+            // empty when the fill started, and holds its keys as src does.
+            bool alike() const noexcept { return asBytes; }
+            // The fill of the same map from other (sorted), made before
+            // anything is added: alike when this one is and the map holds
+            // its keys as other does too.
+            fill from(const dataMap& other) const noexcept;
+            // Appends a copy of v, a record of no map, under the key of
+            // entry i of src. A failure adds nothing.
+            void put(size_type i, const recordView& v);
+            // Appends a copy of entry i of src: its key and its record.
+            void copy(size_type i);
+            // copy for the count entries of src from i on, in order: as
+            // blocks of bytes, column by column, when the records are held
+            // alike.
+            void copy(size_type i, size_type count);
+            // copy for the entries of src at[0], ..., at[count - 1]
+            // (ascending), in order: gathered column by column when the
+            // records are held alike.
+            void gather(const size_type* at, size_type count);
+            // For each entry i of [first, last) of src, in order: puts under
+            // its key a record that f(i, src record, new record) sets, from a
+            // record of nbrVals values, all 0, id -9999. An f that throws
+            // adds nothing of its own: the entries before it stay.
+            template <class F>
+            void putEach(size_type first, size_type last, int nbrVals, F f);
+            // The same for every entry of src, each record one value,
+            // value(record of src), in no system, into the map still empty
+            // and alike: the keys of src are taken as their columns lie, and
+            // the values computed in one loop over the records. False, the
+            // map still empty, in any other case. A value that throws leaves
+            // the entries before it, as putEach does.
+            template <class Value>
+            bool putScalars(Value value);
+
+        private:
+            friend class dataMap;
+            fill(dataMap& into, const dataMap& source, bool bytes) noexcept
+                : out(&into), src(&source), asBytes(bytes) {}
+            // copy (Consecutive: the entries from first on) and gather (the
+            // entries at at[j]).
+            template <bool Consecutive>
+            void copyWith(size_type first, const size_type* at, size_type count);
+
+            dataMap* out;
+            const dataMap* src;
+            bool asBytes;
+        };
+        // Readies this map for a fill from src, which is sorted first: room
+        // for n entries of records of nbrVals values (0: as the first record
+        // added), the keys held as src holds them.
+        fill startFillFrom(const dataMap& src, size_type n, int nbrVals);
         // True when the keys of src may be copied into this map as bytes:
         // both hold their keys alike.
         bool keysAlike(const dataMap& src) const noexcept;
@@ -388,34 +438,6 @@ public:
         // False, and nothing done, in any other case. Without memory it
         // throws, this map as it was.
         bool fillBareSumsOf(const dataMap& a, const dataMap& b, int n, bool difference);
-        // For each entry i of [first, last) of src (sorted), in order:
-        // appends under its key a record that fill(i, src record, new
-        // record) sets, from a record of nbrVals values, all 0, id -9999.
-        // A fill that throws adds nothing of its own: the entries before it
-        // stay. asBytes: what startFillFrom or keysAlike said.
-        template <class Fill>
-        void appendEachOf(const dataMap& src, size_type first, size_type last, int nbrVals,
-                          bool asBytes, Fill fill);
-        // The same for a map just readied by startFillFrom(src, ...) with the
-        // keys alike, each record one value, value(record of src), in no
-        // system: the keys of src are taken as their columns lie, and the
-        // values computed in one loop over the records. False, the map
-        // still empty, when it is not so readied. A value that throws leaves
-        // the entries before it, as appendEachOf does.
-        template <class Value>
-        bool fillScalarsOf(const dataMap& src, Value value);
-        // Appends a copy of v, a record of no map, under the key of entry i
-        // of src (sorted). A failure adds nothing.
-        void appendFilledAs(const dataMap& src, size_type i, const recordView& v, bool asBytes);
-        // Appends a copy of entry i of src (sorted): its key and its record.
-        void copyEntryOf(const dataMap& src, size_type i, bool asBytes);
-        // copyEntryOf for the count entries of src from i on, in order: as
-        // blocks of bytes, column by column, when the records are held alike.
-        void copyEntriesOf(const dataMap& src, size_type i, size_type count, bool asBytes);
-        // copyEntryOf for the entries of src at[0], ..., at[count - 1]
-        // (ascending), in order: gathered column by column when the records
-        // are held alike.
-        void copyEntriesAt(const dataMap& src, const size_type* at, size_type count, bool asBytes);
         // The key and the record of entry i, read without a view. The map
         // must be sorted (begin, size or normalize do it) and i below its size.
         key keyOfEntry(size_type i) const noexcept;
@@ -511,14 +533,18 @@ public:
         // The room and the ready room of the columns worked out again when
         // next asked for: for every change of the columns.
         void forgetRoom() const noexcept { readyEnd = roomEnd = 0; }
+        // True when every record holds width values (some) in the system of
+        // its rest: no column holds counts or systems.
+        bool bare() const noexcept {
+            return width != 0 && width == sameCount && !has(cidCol) && !has(countCol);
+        }
+        // The entries below which every present column has its room ready.
+        size_type readyEntries() const noexcept;
         // The end of the entries that the additions in line may write: past
         // the last entry, below the room ready in every present column, when
-        // the records have one count and no column of systems; 0 otherwise.
-        // Set by the additions past their paths in line, cleared by every
-        // change of the columns.
+        // the records are bare; 0 otherwise. Set by the additions past their
+        // paths in line, cleared by every change of the columns.
         void noteReadyEnd() noexcept;
-        // The entries written in line counted in every present column.
-        void settle() const noexcept;
         // Column c absent, its block given back.
         void dropColumn(column c) noexcept;
         // True once the id columns are chosen: by the first key, or taken
@@ -544,6 +570,12 @@ public:
         // k as a packed key comparable with the entries': 0, or -1 (+1) when
         // k lies below (above) every key the map can hold.
         int probe(const key& k, packedKey& p) const noexcept;
+        // The first entry at which before(i) is false, the map sorted, the
+        // entries where it is true holding the ids below id in the first id
+        // column, or id: a search on that column, then a look at the entries
+        // of id in turn, searched when they are many.
+        template <class Before>
+        size_type firstNotBeforeId(int id, Before before) const noexcept;
         // The index of the first entry whose key is not below k (Upper:
         // above k); the map sorted.
         template <bool Upper>
@@ -551,14 +583,29 @@ public:
         // The entry of k, nbr when there is none; the map sorted.
         size_type findIn(const key& k) const noexcept;
 
-        // The addition in line of the common case of readers: the record of
-        // the count every entry holds, in the system of its rest, under a
-        // key held by its ids and a rest of the table, above the last key
-        // (or any key while additions out of order wait), with room ready.
-        // False, and nothing done, in any other case.
+        // The additions in line of the common case of readers and fills: the
+        // record of the count every entry holds, in the system of its rest,
+        // under a key held by its ids and a rest of the table, above the last
+        // key (or any key while additions out of order wait), with room
+        // ready. False, and nothing done, in any other case. The key is k,
+        // or that of entry i of src when this map still holds its keys as
+        // src does.
         bool appendInLine(const key& k, const recordView& v) noexcept;
-        template <bool ByElem, bool ByNode, bool Ranked>
-        bool appendInLineAs(const key& k, const recordView& v) noexcept;
+        bool appendInLineFrom(const dataMap& src, size_type i, const recordView& v) noexcept;
+        // Both, for a key source s: a key, or an entry of a map held alike.
+        struct entryAt;
+        template <class Source>
+        bool appendInLineWith(const Source& s, const recordView& v) noexcept;
+        // The one writer in line, for the columns a map holds fixed for the
+        // compiler: the rank of the rest of s found, the entry written.
+        template <bool ByElem, bool ByNode, bool ByLayer, bool Ranked, class Source>
+        bool writeInLine(const Source& s, const recordView& v) noexcept;
+        template <bool ByElem, bool ByNode, bool ByLayer, bool Ranked>
+        bool restInLine(const key& k, size_type& r) const noexcept;
+        template <bool ByElem, bool ByNode, bool ByLayer, bool Ranked>
+        bool restInLine(const entryAt& s, size_type& r) const noexcept;
+        static int idInLine(const key& k, column c) noexcept;
+        static int idInLine(const entryAt& s, column c) noexcept;
         // The rank of t for appendInLine when it is neither the rest last
         // met, nor the next, nor the first: any of a short table; the count
         // of rests when it is not there.
@@ -582,10 +629,10 @@ public:
         // the entries as they were.
         void growFor(size_type more);
         // A column taken up, of bytes per entry, with room as the others,
-        // fill(to, i) writing the bytes of each entry held. A failure
+        // write(to, i) writing the bytes of each entry held. A failure
         // changes nothing.
         template <class Fill>
-        void takeUp(column c, size_type bytes, Fill fill);
+        void takeUp(column c, size_type bytes, Fill write);
         // The values widened to w per entry. A failure changes nothing.
         void widen(int w);
         // The new rest t at rank r of the table, the ranks above moved up;
@@ -594,14 +641,11 @@ public:
         // Writes the record of v for entry i, under rest r: values (the
         // room past them zero), count and system. The columns are ready.
         void writeRecord(size_type i, size_type r, const recordView& v) noexcept;
-        // The entry i (the new last one) counted in every column and in the
-        // order of the entries.
-        void countNewEntry() noexcept;
         // The order of the entries and the rest last met, once the key and
         // the record of entry e (the new last one) are written.
         void finishEntry(size_type e, size_type r) noexcept;
-        // One more entry counted in every present column (the room is
-        // there): its index.
+        // One more entry, its room there (growFor), its pages brought in in
+        // every present column: its index.
         size_type pushEntry() noexcept;
         // Room for more entries in every present column, their pages
         // brought in. A failure leaves the entries as they were.
@@ -622,20 +666,9 @@ public:
         // The values of a record of the width of the entries copied in: a
         // copy of a known length for the common widths.
         static void copyWidth(char* to, const float* from, int width) noexcept;
-        // The common case of appendFilledAs in line, as appendInLine: false,
-        // and nothing done, unless the record is of the count every entry
-        // holds, in the system of its rest, with room ready.
-        bool appendAsInLine(const dataMap& src, size_type i, const recordView& v) noexcept;
-        void appendFilledAsAnyhow(const dataMap& src, size_type i, const recordView& v,
-                                  bool asBytes);
-        // copyEntriesOf (Consecutive: the entries from first on) and
-        // copyEntriesAt (the entries at at[j]).
-        template <bool Consecutive>
-        void copyEntriesWith(const dataMap& src, size_type first, const size_type* at,
-                             size_type count, bool asBytes);
         // The keys of the first count entries of src, held alike, as the
         // keys of the count values written past the last entry: the entries
-        // of fillScalarsOf.
+        // of fill::putScalars.
         void keepScalarsOf(const dataMap& src, size_type count) noexcept;
 
         // Sorts the entries added out of order.
@@ -644,7 +677,7 @@ public:
 
         // The columns, by column.
         mutable recordArray cols[nbrCols];
-        // The entries held.
+        // The entries held: the count of every present column.
         mutable size_type nbr = 0;
         // Entries [0, nbrSorted) are in strictly ascending key order; the
         // rest were added out of order and wait to be sorted.
@@ -656,10 +689,6 @@ public:
         // The entries the present columns have room for, once worked out by
         // growFor; 0 until then.
         mutable size_type roomEnd = 0;
-        // The entries the columns count: those from it on were written in
-        // line, and are counted by settle before anything else reads or
-        // grows the columns.
-        mutable size_type settled = 0;
         // The values per entry in the column of values.
         int width = 0;
         // The count of every record while no column holds the counts.

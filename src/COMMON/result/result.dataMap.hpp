@@ -89,19 +89,27 @@ DRAVIK_HOT std::uint64_t flipped(int id) noexcept {
 
 // The first position of [first, first + count) at which before() is false,
 // the positions where it is true coming first: the binary search of the
-// map's entries, of the sorter's and of a table of rests.
+// map's entries, of the sorter's and of a table of rests. Each step takes
+// its half without a branch on before(): a search over a big column costs
+// the time of its reads, not of mispredictions, and ahead(a, b) is told the
+// two positions the next step may read, for a caller to ask for them.
+template <class Before, class Ahead>
+DRAVIK_HOT std::size_t firstNotBefore(std::size_t first, std::size_t count, Before before,
+                                      Ahead ahead) noexcept {
+    if (count == 0) return first;
+    while (count > 1) {
+        const std::size_t half = count / 2;
+        const std::size_t next = (count - half) / 2;
+        ahead(first + next, first + half + next);
+        first = before(first + half) ? first + half : first;
+        count -= half;
+    }
+    return before(first) ? first + 1 : first;
+}
+
 template <class Before>
 DRAVIK_HOT std::size_t firstNotBefore(std::size_t first, std::size_t count, Before before) noexcept {
-    while (count > 0) {
-        const std::size_t half = count / 2;
-        if (before(first + half)) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    return first;
+    return firstNotBefore(first, count, before, [](std::size_t, std::size_t) {});
 }
 } // namespace resultDetail
 
@@ -169,7 +177,6 @@ inline void result::dataMap::swap(dataMap& other) noexcept {
     std::swap(present, other.present);
     std::swap(readyEnd, other.readyEnd);
     std::swap(roomEnd, other.roomEnd);
-    std::swap(settled, other.settled);
     std::swap(nbr, other.nbr);
     std::swap(nbrSorted, other.nbrSorted);
     std::swap(width, other.width);
@@ -204,6 +211,15 @@ inline std::size_t result::heldBytes() const noexcept { return data.capacityByte
 
 inline int result::getSize() const { return static_cast<int>(data.size()); }
 
+DRAVIK_HOT result::dataMap::size_type
+result::dataMap::rankInLine(std::uint64_t ids, std::uint64_t layerSub) const noexcept {
+    const size_type n = rests.size();
+    if (n > shortRests) return n;
+    size_type r = 0;
+    while (r < n && !rests[r].is(ids, layerSub)) ++r;
+    return r;
+}
+
 inline result::dataMap::size_type result::dataMap::rankOf(const rest& t,
                                                           bool& found) const noexcept {
     const size_type n = rests.size();
@@ -216,21 +232,16 @@ inline result::dataMap::size_type result::dataMap::rankOf(const rest& t,
         found = true;
         return r + 1;
     }
+    // A short table is looked through for an equal rest, cheaper than
+    // ordering them.
+    if ((r = rankInLine(t.ids, t.layerSub)) < n) {
+        found = true;
+        return r;
+    }
     const size_type first =
         resultDetail::firstNotBefore(0, n, [&](size_type i) { return rests[i] < t; });
     found = first < n && rests[first] == t;
     return first;
-}
-
-template <bool Upper>
-inline result::dataMap::size_type result::dataMap::boundOf(const key& k) const noexcept {
-    packedKey p;
-    const int side = probe(k, p);
-    if (side != 0) return side < 0 ? 0 : nbr;
-    return resultDetail::firstNotBefore(0, nbr, [&](size_type i) {
-        const packedKey at = packedAt(i);
-        return Upper ? !(p < at) : at < p;
-    });
 }
 
 inline result::dataMap::const_iterator result::dataMap::find(const key& k) const {
@@ -259,53 +270,69 @@ inline bool result::dataMap::holds(const recordView& v) const noexcept {
     return p != nullptr && p >= at && p < at + nbr * cols[valsCol].recordBytes();
 }
 
-inline void result::dataMap::settle() const noexcept {
-    if (settled == nbr) return;
-    for (recordArray& c : cols)
-        if (c.recordBytes() != 0) c.addWritten(nbr - settled);
-    settled = nbr;
-}
-
 // The values of a record of the width of the entries copied in: a copy of a
 // known length for the common widths.
 DRAVIK_HOT void result::dataMap::copyWidth(char* to, const float* from, int width) noexcept {
-    // Tensors and vectors first: a map's width does not change between its
-    // additions, so the test is always answered alike.
-    if (width == 6)
-        std::memcpy(to, from, 6 * sizeof(float));
-    else if (width == 3)
-        std::memcpy(to, from, 3 * sizeof(float));
-    else if (width <= result::values::inlineCapacity)
-        result::values::copyInlineValues(to, from, width);
-    else
-        std::memcpy(to, from, sizeof(float) * static_cast<std::size_t>(width));
+    // A map's width does not change between its additions, so the choice is
+    // always made alike.
+    withRecordBytes(sizeof(float) * static_cast<std::size_t>(width),
+                    [to, from](auto b) { std::memcpy(to, from, b); });
 }
 
-// The addition in line for the id columns and the column of ranks a map
-// holds, fixed for the compiler.
-template <bool ByElem, bool ByNode, bool Ranked>
-DRAVIK_HOT bool result::dataMap::appendInLineAs(const key& k, const recordView& v) noexcept {
-    const size_type n = nbr;
-    const int e = k.getElemId();
-    const int node = k.getNodeId();
+// An entry of a map, the source of a key copied as it lies.
+struct result::dataMap::entryAt {
+    const dataMap& map;
+    size_type i;
+};
+
+// Id c of the key of an addition in line.
+DRAVIK_HOT int result::dataMap::idInLine(const key& k, column c) noexcept {
+    return c == elemCol ? k.getElemId() : (c == nodeCol ? k.getNodeId() : k.getLayerId());
+}
+
+DRAVIK_HOT int result::dataMap::idInLine(const entryAt& s, column c) noexcept {
+    return s.map.intAt(c, s.i);
+}
+
+// The rank of the rest of a key: among the rest of the last key, the next
+// one (the points or plies of an element follow each other), the first
+// (those of the next element) and those of a short table.
+template <bool ByElem, bool ByNode, bool ByLayer, bool Ranked>
+DRAVIK_HOT bool result::dataMap::restInLine(const key& k, size_type& r) const noexcept {
     // The rest of the key in two words, kept in registers.
     const std::uint64_t ids =
-        ByElem ? (ByNode ? 0 : rest::word(0, static_cast<std::uint32_t>(node))) : rest::word(e, 0);
-    const std::uint64_t layerSub =
-        rest::word(k.getLayerId(), static_cast<unsigned char>(k.getSubLayerId()));
-    // The rest of the last key, the next one (the points or plies of an
-    // element follow each other) or the first (those of the next element).
-    size_type r = lastRank;
-    if (!rests[r].is(ids, layerSub)) {
-        if (!Ranked) return false;
-        if (r + 1 < rests.size() && rests[r + 1].is(ids, layerSub))
-            ++r;
-        else if (rests[0].is(ids, layerSub))
-            r = 0;
-        else if ((r = rankInLine(ids, layerSub)) == rests.size())
-            return false;
-    }
-    if (!rests[r].heldIn(v.cid)) return false;
+        ByElem ? (ByNode ? 0 : rest::word(0, static_cast<std::uint32_t>(k.getNodeId())))
+               : rest::word(k.getElemId(), 0);
+    const std::uint64_t layerSub = rest::word(ByLayer ? 0 : k.getLayerId(),
+                                              static_cast<unsigned char>(k.getSubLayerId()));
+    r = lastRank;
+    if (rests[r].is(ids, layerSub)) return true;
+    if (!Ranked) return false;
+    if (r + 1 < rests.size() && rests[r + 1].is(ids, layerSub))
+        ++r;
+    else if (rests[0].is(ids, layerSub))
+        r = 0;
+    else if ((r = rankInLine(ids, layerSub)) == rests.size())
+        return false;
+    return true;
+}
+
+// The rank of the rest of an entry of a map holding its keys as this one.
+template <bool ByElem, bool ByNode, bool ByLayer, bool Ranked>
+DRAVIK_HOT bool result::dataMap::restInLine(const entryAt& s, size_type& r) const noexcept {
+    r = s.map.rankAt(s.i);
+    return true;
+}
+
+template <bool ByElem, bool ByNode, bool ByLayer, bool Ranked, class Source>
+DRAVIK_HOT bool result::dataMap::writeInLine(const Source& s, const recordView& v) noexcept {
+    size_type r;
+    if (!restInLine<ByElem, ByNode, ByLayer, Ranked>(s, r) || !rests[r].heldIn(v.cid))
+        return false;
+    const int e = ByElem ? idInLine(s, elemCol) : 0;
+    const int node = ByNode ? idInLine(s, nodeCol) : 0;
+    const int layer = ByLayer ? idInLine(s, layerCol) : 0;
+    const size_type n = nbr;
     // In order, a key above the last one; while additions out of order
     // wait, any key joins them, the sort keeping the last of equal ones.
     const bool inOrder = nbrSorted == n;
@@ -314,14 +341,15 @@ DRAVIK_HOT bool result::dataMap::appendInLineAs(const key& k, const recordView& 
         const std::uint64_t here = (ByElem ? flipped(e) << 32 : 0) | (ByNode ? flipped(node) : 0);
         const std::uint64_t last = (ByElem ? flipped(intAt(elemCol, n - 1)) << 32 : 0) |
                                    (ByNode ? flipped(intAt(nodeCol, n - 1)) : 0);
-        if (here < last ||
-            (here == last &&
-             (!Ranked || r <= static_cast<unsigned char>(cols[rankCol].data()[n - 1]))))
-            return false;
+        const std::uint64_t hereRest = (ByLayer ? flipped(layer) << 32 : 0) | (Ranked ? r : 0);
+        const std::uint64_t lastRest =
+            (ByLayer ? flipped(intAt(layerCol, n - 1)) << 32 : 0) |
+            (Ranked ? static_cast<unsigned char>(cols[rankCol].data()[n - 1]) : 0u);
+        if (here < last || (here == last && hereRest <= lastRest)) return false;
     }
-    // Written in the room ready; the columns count them when settled.
     if (ByElem) std::memcpy(cols[elemCol].data() + n * sizeof(int), &e, sizeof e);
     if (ByNode) std::memcpy(cols[nodeCol].data() + n * sizeof(int), &node, sizeof node);
+    if (ByLayer) std::memcpy(cols[layerCol].data() + n * sizeof(int), &layer, sizeof layer);
     if (Ranked) cols[rankCol].data()[n] = static_cast<char>(static_cast<unsigned char>(r));
     copyWidth(cols[valsCol].data() + n * cols[valsCol].recordBytes(), v.vals, width);
     nbr = n + 1;
@@ -330,20 +358,33 @@ DRAVIK_HOT bool result::dataMap::appendInLineAs(const key& k, const recordView& 
     return true;
 }
 
-DRAVIK_HOT bool result::dataMap::appendInLine(const key& k, const recordView& v) noexcept {
+template <class Source>
+DRAVIK_HOT bool result::dataMap::appendInLineWith(const Source& s, const recordView& v) noexcept {
     // A record of this map may be copied as it lies: nothing moves here.
     if (nbr >= readyEnd || v.nbr != width) return false;
     static_assert(elemCol == 0 && nodeCol == 1 && layerCol == 2 && rankCol == 3,
                   "the key columns are the first four");
+    // A layer column comes with both id columns.
     switch (present & 15u) {
-    case 1: return appendInLineAs<true, false, false>(k, v);
-    case 9: return appendInLineAs<true, false, true>(k, v);
-    case 2: return appendInLineAs<false, true, false>(k, v);
-    case 10: return appendInLineAs<false, true, true>(k, v);
-    case 3: return appendInLineAs<true, true, false>(k, v);
-    case 11: return appendInLineAs<true, true, true>(k, v);
+    case 1: return writeInLine<true, false, false, false>(s, v);
+    case 9: return writeInLine<true, false, false, true>(s, v);
+    case 2: return writeInLine<false, true, false, false>(s, v);
+    case 10: return writeInLine<false, true, false, true>(s, v);
+    case 3: return writeInLine<true, true, false, false>(s, v);
+    case 11: return writeInLine<true, true, false, true>(s, v);
+    case 7: return writeInLine<true, true, true, false>(s, v);
+    case 15: return writeInLine<true, true, true, true>(s, v);
     default: return false;
     }
+}
+
+DRAVIK_HOT bool result::dataMap::appendInLine(const key& k, const recordView& v) noexcept {
+    return appendInLineWith(k, v);
+}
+
+DRAVIK_HOT bool result::dataMap::appendInLineFrom(const dataMap& src, size_type i,
+                                                  const recordView& v) noexcept {
+    return stillAlike(src) && appendInLineWith(entryAt{src, i}, v);
 }
 
 inline void result::dataMap::append(const key& k, const recordView& v) {
@@ -368,28 +409,25 @@ inline int result::dataMap::bareRankOf(const key& k, int cid) const noexcept {
 inline bool result::dataMap::openBareRun(const key& like, bool elementIds, int nbrVals, int cid,
                                          bareRun& run, bool withNodes) noexcept {
     run.room = 0;
-    settle();
     // The ids written are those the map holds its keys by, all of them: an
     // element id written into a map held by node ids would stand for a
     // node, one written alone into a map of both would leave its node out.
     const column ids = elementIds ? elemCol : nodeCol;
     const column other = elementIds ? nodeCol : elemCol;
     if (nbr == 0 || !has(ids) || has(other) != (elementIds && withNodes) || has(layerCol) ||
-        has(cidCol) || has(countCol) || width == 0 || nbrVals != width || nbrVals != sameCount)
+        !bare() || nbrVals != width)
         return false;
     const int r = bareRankOf(like, cid);
     if (r < 0) return false;
-    size_type fit = cols[ids].readyRecords();
-    if (cols[valsCol].readyRecords() < fit) fit = cols[valsCol].readyRecords();
-    if (has(rankCol) && cols[rankCol].readyRecords() < fit) fit = cols[rankCol].readyRecords();
-    if (has(other) && cols[other].readyRecords() < fit) fit = cols[other].readyRecords();
-    if (fit == 0) return false;
-    run.ids = cols[ids].end();
-    run.nodeIds = has(other) ? cols[other].end() : nullptr;
+    // A run writes every column the map has.
+    const size_type ready = readyEntries();
+    if (ready <= nbr) return false;
+    run.ids = cols[ids].data() + nbr * sizeof(int);
+    run.nodeIds = has(other) ? cols[other].data() + nbr * sizeof(int) : nullptr;
     run.lastNode = has(other) ? intAt(other, nbr - 1) : 0;
-    run.ranks = has(rankCol) ? cols[rankCol].end() : nullptr;
-    run.recs = cols[valsCol].end();
-    run.room = fit;
+    run.ranks = has(rankCol) ? cols[rankCol].data() + nbr : nullptr;
+    run.recs = cols[valsCol].data() + nbr * cols[valsCol].recordBytes();
+    run.room = ready - nbr;
     run.rank = r;
     run.lastId = intAt(ids, nbr - 1);
     run.lastRank = static_cast<int>(rankAt(nbr - 1));
@@ -399,15 +437,8 @@ inline bool result::dataMap::openBareRun(const key& like, bool elementIds, int n
 
 inline void result::dataMap::closeBareRun(size_type written) noexcept {
     readyEnd = 0;
-    settle();
     const bool inOrder = nbrSorted == nbr;
-    // A run writes every id column the map has (openBareRun).
-    if (has(elemCol)) cols[elemCol].addWritten(written);
-    if (has(nodeCol)) cols[nodeCol].addWritten(written);
-    if (has(rankCol)) cols[rankCol].addWritten(written);
-    cols[valsCol].addWritten(written);
     nbr += written;
-    settled = nbr;
     // A run opened in key order wrote keys above the last.
     if (inOrder) nbrSorted = nbr;
 }
@@ -430,13 +461,13 @@ void result::dataMap::assignToKeys(It first, It last, KeyOf keyOf, const values&
     normalize();
     // Built aside and swapped in: a failure leaves this map as it was.
     dataMap out;
-    out.reserve(nbr + static_cast<size_type>(std::distance(first, last)), width, this);
-    const bool alike = out.keysAlike(*this);
+    fill kept =
+        out.startFillFrom(*this, nbr + static_cast<size_type>(std::distance(first, last)), width);
     size_type i = 0;
     It it = first;
     while (i < nbr || it != last) {
         if (it == last || (i < nbr && keyAt(i) < keyOf(*it))) {
-            out.copyEntryOf(*this, i, alike);
+            kept.copy(i);
             ++i;
             continue;
         }
@@ -471,64 +502,46 @@ DRAVIK_HOT bool result::dataMap::stillAlike(const dataMap& src) const noexcept {
            has(layerCol) == src.has(layerCol) && rests.size() == src.rests.size();
 }
 
-DRAVIK_HOT bool result::dataMap::appendAsInLine(const dataMap& src, size_type i,
-                                                const recordView& v) noexcept {
-    const size_type n = nbr;
-    if (n >= readyEnd || v.nbr != width || !stillAlike(src)) return false;
-    const unsigned r = src.rankAt(i);
-    const rest& held = rests[r];
-    if (!held.heldIn(v.cid)) return false;
-    const bool inOrder = nbrSorted == n && packedAt(n - 1) < src.packedAt(i);
-    for (int c = elemCol; c <= layerCol; ++c)
-        if (has(column(c)))
-            std::memcpy(cols[c].data() + n * sizeof(int), src.cols[c].data() + i * sizeof(int),
-                        sizeof(int));
-    if (has(rankCol)) cols[rankCol].data()[n] = static_cast<char>(r);
-    copyWidth(cols[valsCol].data() + n * cols[valsCol].recordBytes(), v.vals, width);
-    nbr = n + 1;
-    if (inOrder) nbrSorted = n + 1;
-    return true;
+inline result::dataMap::fill result::dataMap::fill::from(const dataMap& other) const noexcept {
+    return fill(*out, other, asBytes && out->keysAlike(other));
 }
 
-inline void result::dataMap::appendFilledAs(const dataMap& src, size_type i,
-                                            const recordView& v, bool asBytes) {
-    if (!asBytes || !appendAsInLine(src, i, v)) appendFilledAsAnyhow(src, i, v, asBytes);
+inline void result::dataMap::fill::put(size_type i, const recordView& v) {
+    if (!asBytes || !out->appendInLineFrom(*src, i, v)) out->append(src->keyAt(i), v);
 }
 
-inline void result::dataMap::copyEntryOf(const dataMap& src, size_type i, bool asBytes) {
-    appendFilledAs(src, i, src.viewOf(i), asBytes);
-}
+inline void result::dataMap::fill::copy(size_type i) { put(i, src->viewOf(i)); }
 
-template <class Fill>
-void result::dataMap::appendEachOf(const dataMap& src, size_type first, size_type last,
-                                   int nbrVals, bool asBytes, Fill fill) {
+template <class F>
+void result::dataMap::fill::putEach(size_type first, size_type last, int nbrVals, F f) {
     // Each record is filled aside, then stored as the additions store it.
     values w;
     for (size_type i = first; i < last; ++i) {
         w.setCid(values::cidType::NONE);
         w.setNbrVals(nbrVals);
-        fill(i, src.viewOf(i), w);
-        appendFilledAs(src, i, w, asBytes);
+        f(i, src->viewOf(i), w);
+        put(i, w);
     }
 }
 
 template <class Value>
-bool result::dataMap::fillScalarsOf(const dataMap& src, Value value) {
-    const size_type n = src.nbr;
-    if (n == 0 || nbr != 0 || !keysAlike(src)) return false;
+bool result::dataMap::fill::putScalars(Value value) {
+    dataMap& m = *out;
+    const size_type n = src->nbr;
+    if (!asBytes || n == 0 || m.nbr != 0 || !m.keysAlike(*src)) return false;
     // Records of one value, in no system.
-    width = sameCount = 1;
-    setBytes(valsCol, sizeof(float));
-    readyFor(n);
-    float* const to = reinterpret_cast<float*>(cols[valsCol].data());
+    m.width = m.sameCount = 1;
+    m.setBytes(valsCol, sizeof(float));
+    m.readyFor(n);
+    float* const to = reinterpret_cast<float*>(m.cols[valsCol].data());
     size_type i = 0;
     try {
-        for (; i < n; ++i) to[i] = value(src.viewOf(i));
+        for (; i < n; ++i) to[i] = value(src->viewOf(i));
     } catch (...) {
-        keepScalarsOf(src, i);
+        m.keepScalarsOf(*src, i);
         throw;
     }
-    keepScalarsOf(src, n);
+    m.keepScalarsOf(*src, n);
     return true;
 }
 

@@ -143,8 +143,6 @@ public:
     static const float factRad2Deg;
 
 private:
-    friend class result::dataMap;
-
     static constexpr std::uint32_t countMask = (std::uint32_t(1) << 24) - 1;
     static std::uint32_t shapeOf(int nbr, int room) {
         return static_cast<std::uint32_t>(nbr) | static_cast<std::uint32_t>(room) << 24;
@@ -162,28 +160,18 @@ private:
     void setHeap(float* p) { std::memcpy(store, &p, sizeof p); }
 
     // This new record (no values) takes a copy of the values of in when they
-    // fit in its room, in line. False, and nothing done, when they do not.
+    // fit in its room, in line, as 32-bit patterns: negative zeros and NaN
+    // payloads survive. False, and nothing done, when they do not.
     bool copyInline(const values& in) {
         const int n = in.getNbrVals();
         if (n > room()) return false;
-        copyInlineValues(local(), in.getVals(), n);
+        float* const to = local();
+        const float* const from = in.getVals();
+        if (n > 0)
+            withRecordBytes(sizeof(float) * static_cast<std::size_t>(n),
+                            [to, from](auto b) { std::memcpy(to, from, b); });
         shape = shapeOf(n, room());
         return true;
-    }
-    // n values (up to inlineCapacity) copied as 32-bit patterns: negative
-    // zeros and NaN payloads survive. One copy of a known length for each
-    // count, in line where it is called: its call would cost more than the copy.
-    __attribute__((always_inline)) static void copyInlineValues(void* to, const float* from,
-                                                                int n) noexcept {
-        switch (n) {
-        case 6: std::memcpy(to, from, 6 * sizeof(float)); break;
-        case 5: std::memcpy(to, from, 5 * sizeof(float)); break;
-        case 4: std::memcpy(to, from, 4 * sizeof(float)); break;
-        case 3: std::memcpy(to, from, 3 * sizeof(float)); break;
-        case 2: std::memcpy(to, from, 2 * sizeof(float)); break;
-        case 1: std::memcpy(to, from, sizeof(float)); break;
-        default: break;
-        }
     }
     // The same with an array of its own when they do not fit.
     void copyFrom(const values& in, const char* function);

@@ -53,14 +53,13 @@ void restart(result& out, const result& src, int tensorOrder, int format) {
 template <class Value>
 void deriveScalars(const result::dataMap& src, result::dataMap& out, Value value) {
     const std::size_t n = src.size();
-    const bool asBytes = out.startFillFrom(src, n, 1);
-    if (asBytes && out.fillScalarsOf(src, value)) return;
+    result::dataMap::fill into = out.startFillFrom(src, n, 1);
+    if (into.putScalars(value)) return;
     // The records read in order, without a view; the keys copied as they are
     // held. A value that fails leaves the entries before it.
-    out.appendEachOf(src, 0, n, 1, asBytes,
-                     [&value](std::size_t, const result::recordView& v, result::values& r) {
-                         r.getVals()[0] = value(v);
-                     });
+    into.putEach(0, n, 1, [&value](std::size_t, const result::recordView& v, result::values& r) {
+        r.getVals()[0] = value(v);
+    });
 }
 
 // Reading a position at or past a record's count would reach storage that the
@@ -376,14 +375,13 @@ void result::extractComponent(int index, result& out) const {
         const int needed = isComplex ? index + n + 1 : index + 1;
         const int nbrVals = isComplex ? 2 : 1;
         const std::size_t nbrEntries = data.size();
-        const bool asBytes = out.data.startFillFrom(data, nbrEntries, nbrVals);
-        out.data.appendEachOf(data, 0, nbrEntries, nbrVals, asBytes,
-                              [&](std::size_t, const recordView& v, values& w) {
-                                  checkRecordHolds(v, needed, "result::extractComponent");
-                                  const float* s = v.getConstVals();
-                                  w.getVals()[0] = s[index];
-                                  if (isComplex) w.getVals()[1] = s[index + n];
-                              });
+        dataMap::fill into = out.data.startFillFrom(data, nbrEntries, nbrVals);
+        into.putEach(0, nbrEntries, nbrVals, [&](std::size_t, const recordView& v, values& w) {
+            checkRecordHolds(v, needed, "result::extractComponent");
+            const float* s = v.getConstVals();
+            w.getVals()[0] = s[index];
+            if (isComplex) w.getVals()[1] = s[index + n];
+        });
     }
     DRAVIK_TRACE("result::extractComponent")
 }

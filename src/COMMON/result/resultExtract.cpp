@@ -284,8 +284,7 @@ inline const result::key& keyOf(const result::dataMap::value_type& entry) { retu
 // is in out once flush has run.
 class takenEntries {
 public:
-    takenEntries(const result::dataMap& from, result::dataMap& into, bool bytes)
-        : src(from), out(into), asBytes(bytes) {}
+    explicit takenEntries(const result::dataMap::fill& into) : out(into) {}
     void take(std::size_t i) {
         if (nbrAt == batch) flush();
         at[nbrAt++] = i;
@@ -296,18 +295,16 @@ public:
             return;
         }
         flush();
-        out.copyEntriesOf(src, first, count, asBytes);
+        out.copy(first, count);
     }
     void flush() {
-        out.copyEntriesAt(src, at, nbrAt, asBytes);
+        out.gather(at, nbrAt);
         nbrAt = 0;
     }
 
 private:
     static constexpr std::size_t batch = 1024, longRun = 64;
-    const result::dataMap& src;
-    result::dataMap& out;
-    const bool asBytes;
+    result::dataMap::fill out;
     std::size_t at[batch];
     std::size_t nbrAt = 0;
 };
@@ -324,9 +321,8 @@ void copyEntriesAtKeys(const result::dataMap& src, It k, It kEnd, result::dataMa
     // Room for as many entries as may match, given back once they are known:
     // room never written costs no memory, a growth would copy the columns.
     const std::size_t keys = static_cast<std::size_t>(std::distance(k, kEnd));
-    const bool asBytes = out.startFillFrom(src, std::min(keys, n - s), src.recordRoom());
     // The entries of src read by index, without a view.
-    takenEntries taken(src, out, asBytes);
+    takenEntries taken(out.startFillFrom(src, std::min(keys, n - s), src.recordRoom()));
     result::key held = src.keyOfEntry(s);
     while (k != kEnd) {
         const result::key& wanted = keyOf(*k);
@@ -659,10 +655,9 @@ void result::extractOnEntitiesA(int iMethod, const group& grp, const std::set<in
             break;
         }
         dataMap sel;
-        const bool asBytes = sel.startFillFrom(data, nbrTaken, data.recordRoom());
         // The entries of an element follow each other: those taken are
         // copied a run of neighbours at a time.
-        takenEntries copied(data, sel, asBytes);
+        takenEntries copied(sel.startFillFrom(data, nbrTaken, data.recordRoom()));
         forEachRunOf(taken,
                      [&](std::size_t j, std::size_t count) { copied.takeRun(from + j, count); });
         copied.flush();
@@ -781,8 +776,7 @@ void result::extractOnLayers(const std::set<int>& layers, result& out) const {
         selection.tensorOrder = tensorOrder;
         selection.format = format;
         const std::size_t n = data.size();
-        const bool asBytes = selection.data.startFillFrom(data, 0, 0);
-        takenEntries taken(data, selection.data, asBytes);
+        takenEntries taken(selection.data.startFillFrom(data, 0, 0));
         const auto select = [&](const auto& passes) {
             data.forEachKey(0, n, [&](std::size_t i, const key& k) {
                 if (passes(k.getLayerId())) taken.take(i);
@@ -819,8 +813,7 @@ void result::extractOnSubLayers(const std::set<char>& subLayers, result& out) co
         selection.tensorOrder = tensorOrder;
         selection.format = format;
         const std::size_t n = data.size();
-        const bool asBytes = selection.data.startFillFrom(data, 0, 0);
-        takenEntries taken(data, selection.data, asBytes);
+        takenEntries taken(selection.data.startFillFrom(data, 0, 0));
         data.forEachKey(0, n, [&](std::size_t i, const key& k) {
             if (subLayers.count(k.getSubLayerId()) != 0) taken.take(i);
         });

@@ -121,31 +121,31 @@ void mapEntries(const dataMap& in, dataMap& out, const char* function, outSystem
     const std::size_t n = in.size();
     // The records of in read by index, without a view; into a fresh
     // outcome, the keys copied as they are held.
-    const bool asBytes = out.startFillFrom(in, out.size() + n, 0);
+    dataMap::fill into = out.startFillFrom(in, out.size() + n, 0);
     // Written in place, as the outcomes of two operands; the outcome is
     // discarded on failure.
-    out.appendEachOf(in, 0, n, kind<Out>::nbrVals, asBytes,
-                     [&](std::size_t, const result::recordView& v, result::values& w) {
-                         read(x, v, function);
-                         apply(r, x);
-                         write(r, w);
-                         w.setCid(cidOf(where, v, v));
-                     });
+    into.putEach(0, n, kind<Out>::nbrVals,
+                 [&](std::size_t, const result::recordView& v, result::values& w) {
+                     read(x, v, function);
+                     apply(r, x);
+                     write(r, w);
+                     w.setCid(cidOf(where, v, v));
+                 });
 }
 
 // The outcome of a key that both operands hold: the entries are read as an A
 // and a B, and apply(r, a, b) computes the R r that is stored, in the system
 // where. With sameCid, entries of two systems are refused.
 // The outcome of entry i of first and entry j of second goes under the key of
-// entry i, copied as it is held when asBytes.
+// entry i, through the fill from first.
 template <class A, class B, class R, class Apply>
 class pairwise {
 public:
-    pairwise(dataMap& target, const dataMap& firstOperand, const dataMap& secondOperand,
-             bool keysAsBytes, const char* function, bool sameSystem, outSystem system,
-             Apply formula)
-        : out(target), first(firstOperand), second(secondOperand), asBytes(keysAsBytes),
-          label(function), sameCid(sameSystem), where(system), apply(formula) {}
+    pairwise(const dataMap::fill& target, const dataMap& firstOperand,
+             const dataMap& secondOperand, const char* function, bool sameSystem,
+             outSystem system, Apply formula)
+        : into(target), first(firstOperand), second(secondOperand), label(function),
+          sameCid(sameSystem), where(system), apply(formula) {}
 
     void operator()(std::size_t i, std::size_t j) {
         const result::recordView a = first.recordOfEntry(i);
@@ -159,14 +159,13 @@ public:
         w.setNbrVals(kind<R>::nbrVals);
         write(r, w);
         w.setCid(cidOf(where, a, b));
-        out.appendFilledAs(first, i, w, asBytes);
+        into.put(i, w);
     }
 
 private:
-    dataMap& out;
+    dataMap::fill into;
     const dataMap& first;
     const dataMap& second;
-    bool asBytes;
     const char* label;
     bool sameCid;
     outSystem where;
@@ -179,10 +178,10 @@ private:
 
 // A pairwise walker, with the type of the formula deduced.
 template <class A, class B, class R, class Apply>
-pairwise<A, B, R, Apply> pairwiseOf(dataMap& out, const dataMap& a, const dataMap& b,
-                                    bool asBytes, const char* label, bool sameCid,
+pairwise<A, B, R, Apply> pairwiseOf(const dataMap::fill& into, const dataMap& a,
+                                    const dataMap& b, const char* label, bool sameCid,
                                     outSystem where, Apply apply) {
-    return pairwise<A, B, R, Apply>(out, a, b, asBytes, label, sameCid, where, apply);
+    return pairwise<A, B, R, Apply>(into, a, b, label, sameCid, where, apply);
 }
 
 // The simultaneous walk over two operands, in key order, by index (the
@@ -227,14 +226,13 @@ void walkCommon(const dataMap& a, const dataMap& b, Both both) {
 }
 
 // Readies out, fresh, for an outcome under keys of a and b, with room for n
-// entries held as those of like (a or b): true when the keys of both may be
-// copied as bytes.
-bool startFillFromBoth(dataMap& out, const dataMap& a, const dataMap& b, const dataMap& like,
-                       std::size_t n) {
+// entries held as those of like (a or b): the fill from like, whose from
+// gives the fills from a and b.
+dataMap::fill startFillFromBoth(dataMap& out, const dataMap& a, const dataMap& b,
+                                const dataMap& like, std::size_t n) {
     a.normalize();
     b.normalize();
-    const bool asBytes = out.startFillFrom(like, n, 0);
-    return asBytes && out.keysAlike(&like == &a ? b : a);
+    return out.startFillFrom(like, n, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -271,8 +269,8 @@ struct sumOfResults {
     static void apply(float& r, float a, float b) { r = a + b; }
     static void apply(vector3& r, const vector3& a, const vector3& b) { r.sum(a, b); }
     static void apply(matrix3& r, const matrix3& a, const matrix3& b) { r.sum(a, b); }
-    static void onlySecond(dataMap& out, const dataMap& b, std::size_t j, bool asBytes) {
-        out.copyEntryOf(b, j, asBytes);
+    static void onlySecond(dataMap::fill& fromB, const dataMap&, std::size_t j) {
+        fromB.copy(j);
     }
     static void secondAlone(result& out, const result& second) { out = second; }
     static void call(result& out, const result& a, const result& b) { out.addition(a, b); }
@@ -285,10 +283,10 @@ struct differenceOfResults {
     static void apply(float& r, float a, float b) { r = a - b; }
     static void apply(vector3& r, const vector3& a, const vector3& b) { r.diff(a, b); }
     static void apply(matrix3& r, const matrix3& a, const matrix3& b) { r.diff(a, b); }
-    static void onlySecond(dataMap& out, const dataMap& b, std::size_t j, bool asBytes) {
+    static void onlySecond(dataMap::fill& fromB, const dataMap& b, std::size_t j) {
         result::values negated(b.recordOfEntry(j));
         negated *= -1.0f;
-        out.appendFilledAs(b, j, negated, asBytes);
+        fromB.put(j, negated);
     }
     static void secondAlone(result& out, const result& second) {
         out.multiplication(-1.0f, second);
@@ -306,13 +304,15 @@ void combineEntries(const dataMap& a, const dataMap& b, dataMap& out) {
     // Operands on the same keys (load cases of one mesh), their records
     // bare: value by value, in one loop.
     if (out.fillBareSumsOf(a, b, kind<T>::nbrVals, Op::difference)) return;
-    const bool asBytes = startFillFromBoth(out, a, b, a.size() >= b.size() ? a : b,
-                                           std::max(a.size(), b.size()));
+    const dataMap::fill like =
+        startFillFromBoth(out, a, b, a.size() >= b.size() ? a : b, std::max(a.size(), b.size()));
+    dataMap::fill fromA = like.from(a);
+    dataMap::fill fromB = like.from(b);
     walkUnion(a, b,
-              pairwiseOf<T, T, T>(out, a, b, asBytes, Op::label, true, outSystem::first,
+              pairwiseOf<T, T, T>(fromA, a, b, Op::label, true, outSystem::first,
                                   [](T& r, const T& x, const T& y) { Op::apply(r, x, y); }),
-              [&](std::size_t i) { out.copyEntryOf(a, i, asBytes); },
-              [&](std::size_t j) { Op::onlySecond(out, b, j, asBytes); });
+              [&](std::size_t i) { fromA.copy(i); },
+              [&](std::size_t j) { Op::onlySecond(fromB, b, j); });
 }
 
 // The real path: both operands of format 1. outData is the map of out.
@@ -374,10 +374,10 @@ void multiplyEntries(const dataMap& a, const dataMap& b, dataMap& out, Apply app
     const outSystem where = std::is_same<R, float>::value
                                 ? outSystem::none
                                 : (scalarA ? outSystem::second : outSystem::first);
-    const bool asBytes = startFillFromBoth(out, a, b, a.size() <= b.size() ? a : b,
-                                           std::min(a.size(), b.size()));
+    const dataMap::fill like =
+        startFillFromBoth(out, a, b, a.size() <= b.size() ? a : b, std::min(a.size(), b.size()));
     walkCommon(a, b,
-               pairwiseOf<A, B, R>(out, a, b, asBytes, "result::multiplication",
+               pairwiseOf<A, B, R>(like.from(a), a, b, "result::multiplication",
                                    scalarA == scalarB, where, apply));
 }
 
@@ -579,7 +579,7 @@ void result::division(const result& first, const result& second) {
         vector3 va, vr;
         matrix3 ta, tr;
         // Keys are taken from the first operand, copied as they are held.
-        const bool asBytes = out.data.startFillFrom(first.data, 0, 0);
+        dataMap::fill into = out.data.startFillFrom(first.data, 0, 0);
         walkCommon(first.data, second.data, [&](std::size_t i, std::size_t j) {
             const recordView a = first.data.recordOfEntry(i);
             const recordView b = second.data.recordOfEntry(j);
@@ -599,7 +599,7 @@ void result::division(const result& first, const result& second) {
                 tr.transferToTensorialResult(work);
                 work.setCid(a.getCid());
             }
-            out.data.appendFilledAs(first.data, i, work, asBytes);
+            into.put(i, work);
         });
         *this = std::move(out);
     }

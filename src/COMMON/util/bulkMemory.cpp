@@ -13,18 +13,6 @@
 #include <unistd.h>
 #endif
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DRAVIK_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define DRAVIK_LEAK_CHECKED 1
-#endif
-#if defined(DRAVIK_LEAK_CHECKED)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 // Programs that account for their memory (the benchmarks) may define this
 // to hear of the bytes that the blocks mapped apart take and give back,
 // which the C allocator does not see: the bytes asked for, as the C
@@ -129,27 +117,6 @@ void adviseWhole(void* p, std::size_t size) {
 #endif
 }
 
-// The leak checker of the sanitized builds looks for the heap blocks still
-// referred to in the heap and the stacks, not in mappings of their own: the
-// records of a growable block may own heap blocks, so its mapping is shown
-// to it.
-inline void watchForLeaks(const void* p, std::size_t size) {
-#if defined(DRAVIK_LEAK_CHECKED)
-    __lsan_register_root_region(p, size);
-#else
-    (void)p;
-    (void)size;
-#endif
-}
-inline void forgetForLeaks(const void* p, std::size_t size) {
-#if defined(DRAVIK_LEAK_CHECKED)
-    __lsan_unregister_root_region(p, size);
-#else
-    (void)p;
-    (void)size;
-#endif
-}
-
 // A mapping of the size, aligned on a large page when large pages are asked
 // for and it holds one, so that all of it can be backed by them.
 void* mapAligned(std::size_t size) {
@@ -221,7 +188,6 @@ void* allocateGrowable(std::size_t bytes) {
         if (p == nullptr) throw std::bad_alloc();
         tellMapped(static_cast<long long>(size));
         adviseWhole(p, size);
-        watchForLeaks(p, size);
         return p;
     }
 #endif
@@ -255,8 +221,6 @@ void* growGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) {
         tellMapped(static_cast<long long>(newSize - oldSize));
         // A block that was below a large page may now hold some.
         adviseWhole(grown, newSize);
-        forgetForLeaks(p, oldSize);
-        watchForLeaks(grown, newSize);
         return grown;
     }
 #endif
@@ -270,9 +234,7 @@ void* shrinkGrowable(void* p, std::size_t oldBytes, std::size_t newBytes) noexce
         const std::size_t oldSize = mappedBytes(oldBytes);
         const std::size_t newSize = mappedBytes(newBytes);
         if (newSize < oldSize) {
-            forgetForLeaks(p, oldSize);
             ::munmap(static_cast<char*>(p) + newSize, oldSize - newSize);
-            watchForLeaks(p, newSize);
             tellMapped(static_cast<long long>(newSize) - static_cast<long long>(oldSize));
         }
         return p;
@@ -289,7 +251,6 @@ void releaseGrowable(void* p, std::size_t bytes) noexcept {
     if (largePagesWanted()) {
         const std::size_t size = mappedBytes(bytes);
         tellMapped(-static_cast<long long>(size));
-        forgetForLeaks(p, size);
         ::munmap(p, size);
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "COMMON/util/bulkMemory.hpp"
@@ -12,14 +13,15 @@
 
 namespace dravik {
 
-// The storage of a growable array of records of one size, the size chosen at
-// run time by the owner (the entries of a result are as long as its values
-// need). The array holds bytes: the owner builds and destroys its records in
-// place, and records are relocated as plain bytes, so they must hold no
-// pointer into themselves (inline numbers, or a heap block the record owns).
-// When the array grows, the block is moved at once, not record by record.
+// The block of a column of records of one size, the size chosen at run time
+// by the owner (the entries of a result are as long as its values need).
+// The block holds bytes and no count: the owner keeps the count of the
+// records it holds and gives it to the members that must keep them. Records
+// are relocated as plain bytes, so they must hold no pointer into
+// themselves. When the block grows, it is moved at once, not record by
+// record.
 //
-// Arrays of a megabyte or more live in mappings of their own
+// Blocks of a megabyte or more live in mappings of their own
 // (common::allocateGrowable), extended in place or moved without copying a
 // byte: for the tens of millions of records of big results,
 // growing then costs next to nothing. Smaller ones come from operator new
@@ -34,7 +36,7 @@ namespace dravik {
 //
 // The capacity is kept in bytes, so that room reserved before the size of
 // the records is known serves them once it is. A failed growth throws and
-// leaves the array as it was.
+// leaves the block as it was.
 class recordArray {
 public:
     typedef std::size_t size_type;
@@ -43,8 +45,8 @@ public:
     recordArray(const recordArray&) = delete;
     recordArray& operator=(const recordArray&) = delete;
     recordArray(recordArray&& in) noexcept
-        : buf(in.buf), rec(in.rec), nbr(in.nbr), used(in.used), capBytes(in.capBytes),
-          ready(in.ready), growable(in.growable) {
+        : buf(in.buf), rec(in.rec), capBytes(in.capBytes), ready(in.ready),
+          growable(in.growable) {
         in.forgetBlock();
     }
     recordArray& operator=(recordArray&& in) noexcept {
@@ -54,118 +56,69 @@ public:
         }
         return *this;
     }
-    // The records must have been destroyed by the owner.
     ~recordArray() { release(buf, growable); }
 
     char* data() const noexcept { return buf; }
-    char* end() const noexcept { return buf + used; }
-    size_type size() const noexcept { return nbr; }
     size_type recordBytes() const noexcept { return rec; }
     size_type capacity() const noexcept { return rec == 0 ? 0 : capBytes / rec; }
     size_type capacityBytes() const noexcept { return capBytes; }
-    // The unused room behind the records.
-    size_type spareBytes() const noexcept { return capBytes - used; }
 
-    // The size of the records, set while the array holds none; the room
+    // The size of the records, set while the block holds none; the room
     // already obtained is kept.
     void setRecordBytes(size_type bytes) noexcept { rec = bytes; }
 
     void swap(recordArray& o) noexcept {
         std::swap(buf, o.buf);
         std::swap(rec, o.rec);
-        std::swap(nbr, o.nbr);
-        std::swap(used, o.used);
         std::swap(capBytes, o.capBytes);
         std::swap(ready, o.ready);
         std::swap(growable, o.growable);
     }
 
-    // Room for bytes in all.
-    void reserveBytes(size_type bytes) {
-        if (bytes > capBytes) relocate(bytes);
+    // Room for bytes in all, the first n records kept.
+    void reserveBytes(size_type bytes, size_type n) {
+        if (bytes > capBytes) relocate(bytes, n * rec);
     }
 
-    // The block of an array holding no record replaced by one of bytes,
-    // smaller or larger: room asked for before the size of the records was
-    // known is given back instead of lying unused. A failure leaves the
-    // array without a block.
-    void refitEmpty(size_type bytes) {
-        if (nbr != 0 || bytes == capBytes) return;
-        relocate(bytes);
-    }
-
-    // The room behind the records given back, where a big block lies: room
-    // reserved for more records than came, a small number of them included.
-    // The block is shortened where it lies. Cannot fail.
-    void shrinkToFit() noexcept {
+    // The room behind the first n records given back, where a big block
+    // lies: room reserved for more records than came, a small number of
+    // them included. The block is shortened where it lies. Cannot fail.
+    void shrinkToFit(size_type n) noexcept {
+        const size_type used = n * rec;
         if (!growable || used == capBytes || used == 0) return;
         buf = static_cast<char*>(common::shrinkGrowable(buf, capBytes, used));
         capBytes = used;
         if (ready > used) ready = used;
     }
 
-    // True when one more record fits without the block moving.
-    bool roomForOne() const noexcept { return capBytes - used >= rec; }
-
-    // Room for one more record, counted in the array: the owner builds it
-    // there (or calls dropLast when it cannot). The block moves when it is
-    // full: the owner must not hold its own records across the call unless
-    // roomForOne() said so.
-    char* push() {
-        if (used + rec > ready) makeReady();
-        char* p = buf + used;
-        used += rec;
-        ++nbr;
-        return p;
+    // The place of record i, the i records before it kept: the block grows
+    // when it is full, then the pages of the next records are brought in.
+    // The owner must not hold its own records across the call unless i is
+    // below capacity().
+    char* placeFor(size_type i) {
+        if ((i + 1) * rec > ready) makeReady(i * rec);
+        return buf + i * rec;
     }
-    // The records that fit below ready, and the count of those written there
-    // (at end(), one after the other) by a caller that asked: for loops that
-    // write many records without a check of their own.
-    size_type readyRecords() const noexcept { return rec == 0 ? 0 : (ready - used) / rec; }
-    void addWritten(size_type n) noexcept {
-        used += n * rec;
-        nbr += n;
-    }
-    // Makes the room for n more records ready, their pages brought in at
-    // once, for a caller about to write them all at end(). False, nothing
-    // done, when the block holds less room.
-    bool readyFor(size_type n) noexcept {
-        if (rec == 0 || n > (capBytes - used) / rec) return false;
-        const size_type end = used + n * rec;
+    // The records below this count may be written without a check of their
+    // own: for loops that write many records at once.
+    size_type readyRecords() const noexcept { return rec == 0 ? 0 : ready / rec; }
+    // Makes the room for more records behind the first n ready, their pages
+    // brought in at once, for a caller about to write them all. False,
+    // nothing done, when the block holds less room.
+    bool readyFor(size_type n, size_type more) noexcept {
+        const size_type used = n * rec;
+        if (rec == 0 || more > (capBytes - used) / rec) return false;
+        const size_type end = used + more * rec;
         if (end > ready) {
             populateFreshPages(buf + used, end - used);
             ready = end;
         }
         return true;
     }
-    // push for a record that fits below ready: the additions in line check
-    // readyForOne and take the general path otherwise.
-    bool readyForOne() const noexcept { return used + rec <= ready; }
-    char* pushReady() noexcept {
-        char* p = buf + used;
-        used += rec;
-        ++nbr;
-        return p;
-    }
-    void dropLast() noexcept {
-        used -= rec;
-        --nbr;
-    }
-
-    // Forgets the records from n on without destroying them: their bytes
-    // have been moved elsewhere, or they have been destroyed already.
-    void forgetFrom(size_type n) noexcept {
-        if (n < nbr) {
-            nbr = n;
-            used = n * rec;
-        }
-    }
-    // Forgets every record (the owner destroyed them); the block is kept.
-    void clear() noexcept { forgetFrom(0); }
 
     // A new block holding room for bytes, records of recBytes, for a copy
-    // that the owner fills and then declares with setFilled. The pages of
-    // the first filledBytes are brought in at once.
+    // that the owner fills. The pages of the first filledBytes are brought
+    // in at once.
     void adoptFresh(size_type bytes, size_type recBytes, size_type filledBytes) {
         recordArray fresh;
         fresh.buf = allocate(bytes, fresh.growable);
@@ -177,11 +130,6 @@ public:
             fresh.ready = filledBytes;
         }
         swap(fresh);
-    }
-    void setFilled(size_type n) noexcept {
-        nbr = n;
-        used = n * rec;
-        if (ready < used) ready = used;
     }
 
 private:
@@ -219,12 +167,12 @@ private:
 
     void forgetBlock() noexcept {
         buf = nullptr;
-        nbr = used = capBytes = ready = 0;
+        capBytes = ready = 0;
         growable = false;
     }
 
-    // The records keep their bytes; only their address changes.
-    void relocate(size_type bytes) {
+    // The first used bytes are kept; only their address changes.
+    void relocate(size_type bytes, size_type used) {
         if (bytes > maxBytes()) throw std::bad_alloc();
         if (buf != nullptr && growable && isBig(bytes) && used > 0) {
             // Grown in place or moved by the system: the records already
@@ -232,7 +180,7 @@ private:
             buf = static_cast<char*>(common::growGrowable(buf, capBytes, bytes));
         } else if (used == 0) {
             // Nothing to keep: the old block goes first, so that the two are
-            // never held at once. Without memory the array is left empty.
+            // never held at once. Without memory the block is left empty.
             release(buf, growable);
             buf = nullptr;
             capBytes = ready = 0;
@@ -253,14 +201,14 @@ private:
 
     // Out of line, as the growth: the additions stay small enough to be
     // inlined. Grows the block when it is full, then brings in the pages of
-    // the next records to be added.
-    __attribute__((noinline)) void makeReady() {
+    // the next records to be added behind the used bytes.
+    __attribute__((noinline)) void makeReady(size_type used) {
         if (used + rec > capBytes) {
             const size_type doubled = capBytes > maxBytes() / 2 ? maxBytes() : capBytes * 2;
             const size_type least = 16 * rec;
             size_type bytes = doubled < least ? least : doubled;
             if (bytes < used + rec) bytes = used + rec;
-            relocate(bytes);
+            relocate(bytes, used);
         }
         if (used + rec > ready) {
             const size_type end = capBytes - used > aheadBytes ? used + aheadBytes : capBytes;
@@ -271,8 +219,6 @@ private:
 
     char* buf = nullptr;
     size_type rec = 0;
-    size_type nbr = 0;
-    size_type used = 0;
     size_type capBytes = 0;
     // Bytes below ready may be written without a look at the pages: the
     // capacity for small blocks, the end of the pages brought in for big ones.
@@ -280,6 +226,26 @@ private:
     // The block is a growable one, released as such.
     bool growable = false;
 };
+
+// Calls f with the length b of a record as a constant for the common
+// lengths (a rank, ids, one to six values, nine, twelve), so that each copy
+// of a record is a few moves; other lengths as they are. In line where it is
+// called: the copies are what it is for.
+template <class F>
+inline __attribute__((always_inline)) void withRecordBytes(std::size_t b, F f) {
+    switch (b) {
+    case 1: f(std::integral_constant<std::size_t, 1>()); break;
+    case 4: f(std::integral_constant<std::size_t, 4>()); break;
+    case 8: f(std::integral_constant<std::size_t, 8>()); break;
+    case 12: f(std::integral_constant<std::size_t, 12>()); break;
+    case 16: f(std::integral_constant<std::size_t, 16>()); break;
+    case 20: f(std::integral_constant<std::size_t, 20>()); break;
+    case 24: f(std::integral_constant<std::size_t, 24>()); break;
+    case 36: f(std::integral_constant<std::size_t, 36>()); break;
+    case 48: f(std::integral_constant<std::size_t, 48>()); break;
+    default: f(b); break;
+    }
+}
 
 } // namespace dravik
 

@@ -158,7 +158,8 @@ TEST(BulkMemoryDeathTest, ProcessSettingsChangeOnlyWhenLargePagesAreAskedFor) {
             constexpr std::size_t recBytes = 32;
             dravik::recordArray records;
             records.setRecordBytes(recBytes);
-            while (records.size() < 64 * MiB / recBytes) fill(records.push(), recBytes);
+            for (std::size_t i = 0; i < 64 * MiB / recBytes; ++i)
+                fill(records.placeFor(i), recBytes);
             void* bulk = allocateBulk(32 * MiB);
             fill(bulk, 32 * MiB);
             std::vector<std::uint32_t> table;
@@ -170,7 +171,6 @@ TEST(BulkMemoryDeathTest, ProcessSettingsChangeOnlyWhenLargePagesAreAskedFor) {
             const int disabledAfter = ::prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0);
             const long long hugeAfter = procField("/proc/self/smaps_rollup", "AnonHugePages");
             releaseBulk(bulk, 32 * MiB);
-            records.clear();
 
             if (!s.askedFor) {
                 EXPECT_EQ(statusAfter, statusBefore);
