@@ -431,9 +431,11 @@ inline result::dataMap::size_type result::dataMap::firstNotBeforeId(int id,
                     __builtin_prefetch(cols[o].data() + b * bytes);
                 }
         });
+    // An entry of another id is past every key of id: its other columns are
+    // not read (a key whose id is absent costs the search alone).
     constexpr size_type looked = 8;
     for (const size_type end = nbr - i > looked ? i + looked : nbr; i < end; ++i)
-        if (!before(i)) return i;
+        if (intAt(c, i) != id || !before(i)) return i;
     return resultDetail::firstNotBefore(i, nbr - i, before);
 }
 
@@ -457,9 +459,10 @@ result::dataMap::size_type result::dataMap::findIn(const key& k) const noexcept 
     const size_type n = nbr;
     packedKey p;
     if (n == 0 || probe(k, p) != 0 || (p.low & 1) == 0 || packedAt(n - 1) < p) return n;
-    const size_type first = firstNotBeforeId(has(elemCol) ? k.getElemId() : k.getNodeId(),
-                                             [&](size_type i) { return packedAt(i) < p; });
-    return first != n && packedAt(first) == p ? first : n;
+    const column c = has(elemCol) ? elemCol : nodeCol;
+    const int id = c == elemCol ? k.getElemId() : k.getNodeId();
+    const size_type first = firstNotBeforeId(id, [&](size_type i) { return packedAt(i) < p; });
+    return first != n && intAt(c, first) == id && packedAt(first) == p ? first : n;
 }
 
 // ---------------------------------------------------------------------------

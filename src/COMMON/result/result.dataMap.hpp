@@ -91,8 +91,10 @@ DRAVIK_HOT std::uint64_t flipped(int id) noexcept {
 // the positions where it is true coming first: the binary search of the
 // map's entries, of the sorter's and of a table of rests. Each step takes
 // its half without a branch on before(): a search over a big column costs
-// the time of its reads, not of mispredictions, and ahead(a, b) is told the
-// two positions the next step may read, for a caller to ask for them.
+// the time of its reads, not of mispredictions, and ahead(a, b) is told, in
+// two pairs, the four positions the step after the next may read, for a
+// caller to ask for them: two steps ahead, a read has the time of two reads
+// to come.
 template <class Before, class Ahead>
 DRAVIK_HOT std::size_t firstNotBefore(std::size_t first, std::size_t count, Before before,
                                       Ahead ahead) noexcept {
@@ -100,7 +102,9 @@ DRAVIK_HOT std::size_t firstNotBefore(std::size_t first, std::size_t count, Befo
     while (count > 1) {
         const std::size_t half = count / 2;
         const std::size_t next = (count - half) / 2;
-        ahead(first + next, first + half + next);
+        const std::size_t after = (count - half - next) / 2;
+        ahead(first + after, first + next + after);
+        ahead(first + half + after, first + half + next + after);
         first = before(first + half) ? first + half : first;
         count -= half;
     }
