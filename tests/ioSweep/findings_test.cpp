@@ -2,6 +2,7 @@
 // error, and writers that met a failed write or close, each in the case where
 // it used to go unreported or to lose the file.
 
+#include <algorithm>
 #include <list>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include "CLA/dataBase/dataBase.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/util/cStdMsg.hpp"
+#include "COMMON/util/fileOutput.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
@@ -182,26 +184,129 @@ TEST(FailedWrites, OfSessionsAndNeutralFilesLeaveTheFile) {
     }
 }
 
-// The message file: a failed write is reported when the file is closed, the
-// file keeps what it held, and standard output goes on to the console.
-TEST(FailedWrites, OfTheMessageFileAreReported) {
+// The message file: a failed write is reported by the next call; the lines
+// logged before it stay in the file (after what it held, for "w+"; it used
+// to be put back as it was before the opening), the line that found no room
+// and those after it go to the console.
+TEST(FailedWrites, OfTheMessageFileKeepTheLinesLogged) {
     scratch folder;
     const std::string file = folder / "run.log";
-    writeBytes(file, "the last run\n");
     std::streambuf* const console = std::cout.rdbuf();
-    dravik::cStdMsg::openFile(file, "w+");
-    {
-        const IoFailureScope failing(0, ioFault::enospc, false, "write");
-        std::cout << "a line that finds no room" << std::endl;
+    for (const char* mode : {"w", "w+"}) {
+        SCOPED_TRACE(mode);
+        writeBytes(file, "the last run\n");
+        std::string printed;
+        iosweep::outcome o;
+        {
+            iosweep::consoleCapture capture(folder);
+            dravik::cStdMsg::openFile(file, mode);
+            for (int i = 0; i < 3; ++i) dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "logged " + std::to_string(i));
+            {
+                const IoFailureScope failing(0, ioFault::enospc, true, "write");
+                o = iosweep::outcomeOf([] { dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "no room"); });
+            }
+            dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "after");
+            printed = capture.text();
+        }
+        EXPECT_EQ(o, iosweep::outcome::libraryError);
+        EXPECT_EQ(std::cout.rdbuf(), console);
+        EXPECT_TRUE(std::cout.good());
+        EXPECT_EQ(readBytes(file), std::string(mode) == "w+" ? "the last run\nlogged 0\nlogged 1\nlogged 2\n"
+                                                           : "logged 0\nlogged 1\nlogged 2\n");
+        const std::vector<std::string> lines = iosweep::linesOf(printed);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.front(), "no room");
+        EXPECT_EQ(lines[1], "fileName = " + file);
+        EXPECT_EQ(lines.back(), "after");
     }
-    // Not through a capture of standard output: closing the message file
-    // gives it back to the console.
-    EXPECT_EQ(iosweep::outcomeOf([] { dravik::cStdMsg::closeFile(); }), iosweep::outcome::libraryError);
-    EXPECT_TRUE(std::cout.good());
-    std::cout.clear();
-    EXPECT_EQ(std::cout.rdbuf(), console);
-    std::cout.rdbuf(console);
-    EXPECT_EQ(readBytes(file), "the last run\n");
+}
+
+// Two writers at the end of one file: the message file open in "w+" for the
+// whole run, and cards appended meanwhile by another writer, which returned
+// success. A failure of the message file used to cut the file back to its
+// length at the opening, taking the cards with it. And an append given up
+// after another writer appended behind it leaves the file as it is, and
+// says so.
+TEST(FailedWrites, OfAnAppendKeepWhatOthersAppended) {
+    scratch folder;
+    const std::string file = folder / "shared.bdf";
+    writeBytes(file, "$ the deck\n");
+    std::vector<dravik::nastran::scanBdf::card> cards(30);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        cards[i].setName("GRID");
+        cards[i].addField(static_cast<int>(i + 1));
+    }
+    std::string written;
+    {
+        iosweep::consoleCapture capture(folder);
+        dravik::cStdMsg::openFile(file, "w+");
+        dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "before the cards");
+        EXPECT_TRUE(dravik::nastran::scanBdf::writeValues(file, "w+", "", "", "GRID", cards));
+        written = readBytes(file);
+        const IoFailureScope failing(0, ioFault::enospc, true, "write");
+        EXPECT_EQ(iosweep::outcomeOf([] { dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "no room"); }),
+                  iosweep::outcome::libraryError);
+    }
+    EXPECT_EQ(readBytes(file), written);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 32);
+
+    writeBytes(file, "$ the deck\n");
+    dravik::fileOutput mine;
+    ASSERT_TRUE(mine.open(file, dravik::fileOutput::mode::append));
+    mine.stream() << "$ mine\n" << std::flush;
+    dravik::writeLines("cNastranDb_writeBdfLines", file, dravik::fileOutput::mode::append, {"$ theirs"});
+    {
+        const IoFailureScope failing(0, ioFault::enospc, true, "write");
+        mine.stream() << "$ more\n" << std::flush;
+        EXPECT_FALSE(mine.finish());
+    }
+    EXPECT_EQ(readBytes(file), "$ the deck\n$ mine\n$ theirs\n");
+    EXPECT_EQ(mine.cause(), "No space left on device; what was appended stays: the file no longer ends with it");
+}
+
+// The rename of a replaced file is made durable: the folder is synced after
+// it, and a sync that fails fails the writing, with the former file put back
+// (or a new one removed). When it cannot be put back, the error says where
+// its content is.
+TEST(FailedWrites, OfTheFolderSyncLeaveTheFormerFile) {
+    scratch folder;
+    const std::string file = folder / "mesh.bdf";
+    const auto write = [&] {
+        dravik::writeLines("cNastranDb_writeBdfLines", file, dravik::fileOutput::mode::replace, {"$ new"});
+    };
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "existing" : "new");
+        folder.clear();
+        if (existing) writeBytes(file, "$ old\n");
+        const iosweep::folderState before = iosweep::stateOfFolder(folder);
+        dravik::err e;
+        {
+            // The second sync, the folder's (the first is the temporary's).
+            const IoFailureScope failing(1, ioFault::eio, false, "sync");
+            e = testing_support::expectErr([&] {
+                const testing_support::CoutDiscard quiet;
+                write();
+            });
+            EXPECT_EQ(testing_support::firstFailedKind(), "sync");
+        }
+        EXPECT_EQ(e.getMessage(), "failed writing file \"" + file + "\" (Input/output error)");
+        EXPECT_EQ(iosweep::folderDifference(before, iosweep::stateOfFolder(folder)), "");
+    }
+    writeBytes(file, "$ old\n");
+    testing_support::failRestores(true);
+    dravik::err e;
+    {
+        const IoFailureScope failing(1, ioFault::eio, false, "sync");
+        e = testing_support::expectErr([&] {
+            const testing_support::CoutDiscard quiet;
+            write();
+        });
+    }
+    testing_support::failRestores(false);
+    EXPECT_EQ(e.getMessage(), "failed writing file \"" + file + "\" (Input/output error; its former content is kept in \"" +
+                                  file + ".writing\")");
+    EXPECT_EQ(readBytes(file), "$ new\n");
+    EXPECT_EQ(readBytes(file + ".writing"), "$ old\n");
 }
 
 // An attached file that shrinks (another program rewrites it) before its

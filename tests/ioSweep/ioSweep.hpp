@@ -10,7 +10,7 @@
 // A reading that met a failure gives a library error and leaves what it read
 // into as it was (the rules of the failed-allocation sweep, sweep.hpp). A
 // writing that met one gives a library error and leaves the folder as it was:
-// every file with its bytes, mode and links, and no other file. A short
+// every file with its bytes, mode, owner, group and links, and no other file. A short
 // write is no failure: the writing completes with the bytes of a clean run,
 // as does every writing the failure does not reach. No descriptor is left
 // open after any of them.
@@ -102,14 +102,63 @@ private:
     std::string dir;
 };
 
-// A file as a writing may change it: bytes, mode, identity and link count.
+// Standard output of the process, the console a message file falls back to,
+// into a file beside the scratch folder (not watched) while the object lives.
+class consoleCapture {
+public:
+    explicit consoleCapture(const scratch& folder) : file(folder.path() + ".console") {
+        std::cout.flush();
+        std::fflush(stdout);
+        saved = ::dup(1);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (saved < 0 || fd < 0 || ::dup2(fd, 1) < 0) throw std::runtime_error("no capture of the console");
+        ::close(fd);
+    }
+    ~consoleCapture() {
+        restore();
+        ::unlink(file.c_str());
+    }
+    consoleCapture(const consoleCapture&) = delete;
+    consoleCapture& operator=(const consoleCapture&) = delete;
+    // What was printed; ends the capture.
+    std::string text() {
+        restore();
+        return readBytes(file);
+    }
+
+private:
+    void restore() {
+        if (saved < 0) return;
+        std::cout.flush();
+        std::fflush(stdout);
+        ::dup2(saved, 1);
+        ::close(saved);
+        saved = -1;
+    }
+    std::string file;
+    int saved = -1;
+};
+
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// A file as a writing may change it: bytes, mode, owner, group, identity and
+// link count (of the name itself: a symbolic link is not followed, but its
+// bytes are those of the file it names).
 struct fileState {
     std::string bytes;
     unsigned mode = 0;
+    unsigned uid = 0;
+    unsigned gid = 0;
     unsigned long inode = 0;
     unsigned long links = 0;
     bool operator==(const fileState& o) const {
-        return bytes == o.bytes && mode == o.mode && inode == o.inode && links == o.links;
+        return bytes == o.bytes && mode == o.mode && uid == o.uid && gid == o.gid && inode == o.inode &&
+               links == o.links;
     }
 };
 
@@ -118,6 +167,8 @@ inline fileState stateOfFile(const std::string& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return s;
     s.mode = st.st_mode;
+    s.uid = st.st_uid;
+    s.gid = st.st_gid;
     s.inode = st.st_ino;
     s.links = st.st_nlink;
     s.bytes = readBytes(path);
@@ -139,6 +190,7 @@ inline std::string folderDifference(const folderState& before, const folderState
         if (a == after.end()) return f.first + " removed";
         if (a->second.bytes != f.second.bytes) return f.first + ": other bytes";
         if (a->second.mode != f.second.mode) return f.first + ": other mode";
+        if (a->second.uid != f.second.uid || a->second.gid != f.second.gid) return f.first + ": other owner";
         if (a->second.inode != f.second.inode) return f.first + ": another file";
         if (a->second.links != f.second.links) return f.first + ": other links";
     }
@@ -314,9 +366,33 @@ tally runReader(const sweep::reader<Held>& r, const scratch& folder) {
 
 // What a writing finds in the folder before it runs.
 enum class setup {
-    none,    // the target does not exist
-    existing // the target holds old bytes, mode 0600, a second hard link,
-             // and a file of the user's own is named as the temporary would be
+    none,     // the target does not exist
+    existing, // the target holds old bytes, mode 0600, a second hard link,
+              // and a file of the user's own is named as the temporary would be
+    dangling, // the target is a symbolic link to a file that does not exist
+    foreign,  // as existing, but the target is another user's and group's,
+              // mode 0660: written by the superuser
+    member    // the same, written by a member of the group who is not the
+              // owner, and so cannot give a new file the target's owner
+};
+
+// The owner and group of the foreign target, and the user who writes it as a
+// member of its group.
+constexpr uid_t foreignUid = 65533;
+constexpr gid_t foreignGid = 4242;
+constexpr uid_t memberUid = 65534;
+
+inline bool runsAsRoot() { return ::geteuid() == 0; }
+
+// The process runs as the member (its effective ids) while the object lives;
+// the superuser's ids and groups come back at its end.
+class asGroupMember {
+public:
+    asGroupMember() : ok(testing_support::actAs(memberUid, memberUid, foreignGid)) {}
+    ~asGroupMember() { testing_support::actAsSuperuserAgain(); }
+    asGroupMember(const asGroupMember&) = delete;
+    asGroupMember& operator=(const asGroupMember&) = delete;
+    const bool ok;
 };
 
 struct writer {
@@ -329,14 +405,34 @@ struct writer {
     bool appends = false;
 };
 
+// The names beside the target: its second hard link, and the file of the
+// user's own named as the first temporary would be (a name too long for the
+// suffix is cut short to make room for it).
+inline std::string linkName(const std::string& file) {
+    return file.size() + 5 <= 255 ? file + ".link" : "other.link";
+}
+inline std::string decoyName(const std::string& file) {
+    return file.size() + 8 <= 255 ? file + ".writing" : file.substr(0, 247) + ".writing";
+}
+// What the dangling link names.
+const char* const madeName = "made.out";
+
 inline void prepare(const scratch& folder, const writer& w, setup s) {
     folder.clear();
-    if (s == setup::none) return;
     const std::string target = folder / w.file;
+    if (s == setup::none) return;
+    if (s == setup::dangling) {
+        (void)!::symlink(madeName, target.c_str());
+        return;
+    }
     writeBytes(target, "old bytes of the target\n");
-    ::chmod(target.c_str(), 0600);
-    ::link(target.c_str(), (folder / (w.file + ".link")).c_str());
-    writeBytes(folder / (w.file + ".writing"), "a file of the user's own\n");
+    ::chmod(target.c_str(), s == setup::existing ? 0600 : 0660);
+    if (s != setup::existing) {
+        (void)!::chown(target.c_str(), foreignUid, foreignGid);
+        ::chmod(folder.path().c_str(), 0777);
+    }
+    ::link(target.c_str(), (folder / linkName(w.file)).c_str());
+    writeBytes(folder / decoyName(w.file), "a file of the user's own\n");
 }
 
 // What a complete writing left, against the folder before it: "" when it
@@ -347,36 +443,78 @@ inline std::string completeWriting(const writer& w, setup s, const folderState& 
     if (t == after.end()) return "no target";
     if (!clean.empty() && t->second.bytes != clean) return "the target differs from a clean run";
     if (s == setup::none) return after.size() == 1 ? "" : "a file is left";
+    if (s == setup::dangling) {
+        if (after.size() != 2 || after.count(madeName) == 0) return "a file is left, or the file linked to not made";
+        if (!S_ISLNK(t->second.mode) || t->second.inode != before.at(w.file).inode) return "the link is replaced";
+        return S_ISREG(after.at(madeName).mode) ? "" : "the file linked to is no regular file";
+    }
     if (after.size() != before.size()) return "a file is left";
     const fileState& was = before.at(w.file);
     if (t->second.mode != was.mode) return "the mode of the target changed";
-    if (!(after.at(w.file + ".writing") == before.at(w.file + ".writing")))
+    if (t->second.uid != was.uid || t->second.gid != was.gid) return "the owner or group of the target changed";
+    if (!(after.at(decoyName(w.file)) == before.at(decoyName(w.file))))
         return "the user's file named as the temporary changed";
-    const fileState& link = after.at(w.file + ".link");
-    if (w.appends) {
-        if (t->second.bytes.compare(0, was.bytes.size(), was.bytes) != 0) return "the old bytes changed";
-        if (t->second.inode != was.inode) return "the appended file is another file";
-        if (link.bytes != t->second.bytes) return "the other link does not see the appended bytes";
+    const fileState& link = after.at(linkName(w.file));
+    // Written in place: an appended file, and a file whose owner the writer
+    // cannot give to a new one.
+    if (w.appends || s == setup::member) {
+        if (w.appends && t->second.bytes.compare(0, was.bytes.size(), was.bytes) != 0) return "the old bytes changed";
+        if (t->second.inode != was.inode) return "the file written in place is another file";
+        if (link.bytes != t->second.bytes) return "the other link does not see the bytes written in place";
     } else if (!(link.bytes == was.bytes && link.inode == was.inode)) {
         return "the other link changed";
     }
     return "";
 }
 
-// The sweep of a writer into the scratch folder, for both setups.
+// The setups of a writer: all but the two of a foreign file when the
+// process is not the superuser (they need one owner and group for the
+// target, another for the writer).
+inline std::vector<setup> writerSetups() {
+    if (!runsAsRoot()) {
+        std::cerr << "writers sweep: files of another owner skipped: the test does not run as the superuser"
+                  << std::endl;
+        return {setup::existing, setup::none, setup::dangling};
+    }
+    return {setup::existing, setup::none, setup::dangling, setup::foreign, setup::member};
+}
+
+inline const char* setupName(setup s) {
+    switch (s) {
+    case setup::none:
+        return " (new file)";
+    case setup::existing:
+        return " (existing file)";
+    case setup::dangling:
+        return " (dangling link)";
+    case setup::foreign:
+        return " (file of another owner)";
+    case setup::member:
+        return " (file of another owner, written by a group member)";
+    }
+    return "";
+}
+
+// The sweep of a writer into the scratch folder, for every setup.
 inline tally runWriter(const scratch& folder, const writer& w) {
     const auto start = std::chrono::steady_clock::now();
     tally t;
     const std::string target = folder / w.file;
-    for (const setup s : {setup::existing, setup::none}) {
-        const std::string name = w.name + (s == setup::none ? " (new file)" : " (existing file)");
+    for (const setup s : writerSetups()) {
+        const std::string name = w.name + setupName(s);
+        const auto write = [&] {
+            std::unique_ptr<asGroupMember> member;
+            if (s == setup::member) member.reset(new asGroupMember);
+            if (member && !member->ok) throw std::runtime_error("cannot run as a member of the group");
+            w.write(target);
+        };
         prepare(folder, w, s);
         folderState before = stateOfFolder(folder);
         tally clean;
         outcome o = outcome::done;
         {
             const sweep::silence quiet;
-            countCalls(clean, [&] { o = outcomeOf([&] { w.write(target); }); });
+            countCalls(clean, [&] { o = outcomeOf(write); });
         }
         if (s == setup::existing) {
             t.calls = clean.calls;
@@ -395,7 +533,7 @@ inline tally runWriter(const scratch& folder, const writer& w) {
             before = stateOfFolder(folder);
             {
                 const sweep::silence quiet;
-                reached = withFailure(k, fault, every, [&] { o = outcomeOf([&] { w.write(target); }); });
+                reached = withFailure(k, fault, every, [&] { o = outcomeOf(write); });
             }
             const folderState after = stateOfFolder(folder);
             if (o == outcome::otherError) return "an exception other than a library error left the writing";

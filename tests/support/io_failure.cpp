@@ -5,9 +5,9 @@
 // sanitizer's, which must see it, or the C library's). Only the program that
 // links this file is changed; it exports these symbols (CMakeLists.txt).
 //
-// A call is watched when it is made on a file under the watched folder: a
-// path under it (open, fopen, rename), or a descriptor or stream opened on
-// such a path and not closed since. The C library's own functions call each
+// A call is watched when it is made on a file under the watched folder or on
+// the folder itself: a path under it (open, fopen, rename), or a descriptor
+// or stream opened on such a path and not closed since. The C library's own functions call each
 // other through internal names, which are not interposed: fopen, fread and
 // fclose are counted as such, not as the open, read and close under them.
 // The checking variants that fortified code calls (__read_chk, __open_2...)
@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -57,8 +58,8 @@ std::size_t folderLength = 0;
 constexpr int maxFd = 1 << 16;
 std::atomic<bool> watchedFd[maxFd];
 
-enum kind { kOpen, kRead, kWrite, kClose, kSync, kRename, kKinds };
-const char* const kindNames[kKinds] = {"open", "read", "write", "close", "sync", "rename"};
+enum kind { kOpen, kRead, kWrite, kClose, kSync, kRename, kRestore, kKinds };
+const char* const kindNames[kKinds] = {"open", "read", "write", "close", "sync", "rename", "restore"};
 std::atomic<long> byKind[kKinds];
 std::atomic<long> calls{0};
 std::atomic<long> writes{0};
@@ -72,6 +73,7 @@ std::atomic<int> fault{0};
 std::atomic<int> only{kKinds};
 // The kind of the first call failed since the injection was armed.
 std::atomic<int> firstFailed{kKinds};
+std::atomic<bool> restoresFail{false};
 
 bool underFolder(const char* path) {
     if (folderLength == 0 || path == nullptr) return false;
@@ -85,7 +87,7 @@ bool underFolder(const char* path) {
         memcpy(absolute + n + 1, path, m + 1);
         path = absolute;
     }
-    return strncmp(path, folder, folderLength) == 0 && path[folderLength] == '/';
+    return strncmp(path, folder, folderLength) == 0 && (path[folderLength] == '/' || path[folderLength] == '\0');
 }
 
 bool watched(int fd) { return fd >= 0 && fd < maxFd && watchedFd[fd].load(); }
@@ -117,6 +119,13 @@ bool fails(kind k) {
     ++byKind[k];
     if (k == kWrite) ++writes;
     if (currentFault() == testing_support::ioFault::shortWrite) return false;
+    // What puts back a file fails only when asked for, and then always.
+    if (k == kRestore) {
+        if (!restoresFail.load()) return false;
+        ++failed;
+        errno = EIO;
+        return true;
+    }
     if (only.load() != kKinds && only.load() != k) return false;
     if (!spend()) return false;
     int none = kKinds;
@@ -156,6 +165,25 @@ using fcloseFn = int (*)(FILE*);
 using syncFn = int (*)(int);
 using renameFn = int (*)(const char*, const char*);
 using renameatFn = int (*)(int, const char*, int, const char*);
+using renameat2Fn = int (*)(int, const char*, int, const char*, unsigned);
+using copyRangeFn = ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned);
+
+// The two names the last swap (renameat2 with RENAME_EXCHANGE) exchanged:
+// a swap of the same two names puts them back.
+char swappedA[4096];
+char swappedB[4096];
+
+bool isSwapBack(const char* from, const char* to) {
+    return (strcmp(from, swappedA) == 0 && strcmp(to, swappedB) == 0) ||
+           (strcmp(from, swappedB) == 0 && strcmp(to, swappedA) == 0);
+}
+
+void rememberSwap(const char* from, const char* to) {
+    swappedA[0] = swappedB[0] = '\0';
+    if (strlen(from) >= sizeof swappedA || strlen(to) >= sizeof swappedB) return;
+    strcpy(swappedA, from);
+    strcpy(swappedB, to);
+}
 
 int openCommon(openFn next, const char* path, int flags, mode_t mode) {
     const bool w = underFolder(path);
@@ -408,6 +436,28 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) {
     return next(fromDir, from, toDir, to);
 }
 
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+    NEXT("renameat2", renameat2Fn);
+    const bool w = (fromDir == AT_FDCWD && underFolder(from)) || (toDir == AT_FDCWD && underFolder(to));
+    if (!w) return next(fromDir, from, toDir, to, flags);
+    const bool swap = (flags & RENAME_EXCHANGE) != 0;
+    if (swap && isSwapBack(from, to)) {
+        swappedA[0] = swappedB[0] = '\0';
+        if (fails(kRestore)) return -1;
+        return next(fromDir, from, toDir, to, flags);
+    }
+    if (fails(kRename)) return -1;
+    const int r = next(fromDir, from, toDir, to, flags);
+    if (r == 0 && swap) rememberSwap(from, to);
+    return r;
+}
+
+ssize_t copy_file_range(int in, off64_t* inAt, int out, off64_t* outAt, size_t n, unsigned flags) {
+    NEXT("copy_file_range", copyRangeFn);
+    if ((watched(in) || watched(out)) && fails(kRestore)) return -1;
+    return next(in, inAt, out, outAt, n, flags);
+}
+
 } // extern "C"
 
 namespace testing_support {
@@ -463,6 +513,30 @@ void failIoAfter(long n, ioFault f, bool all, const std::string& kindName) {
     every.store(all);
     budget.store(n);
 }
+
+namespace {
+gid_t formerGroups[256];
+int formerCount = -1;
+} // namespace
+
+bool actAs(uid_t uid, gid_t gid, gid_t member) {
+    if (::geteuid() != 0) return false;
+    formerCount = ::getgroups(256, formerGroups);
+    if (::setgroups(1, &member) != 0 || ::setegid(gid) != 0 || ::seteuid(uid) != 0) {
+        actAsSuperuserAgain();
+        return false;
+    }
+    return true;
+}
+
+void actAsSuperuserAgain() {
+    (void)!::seteuid(0);
+    (void)!::setegid(0);
+    if (formerCount >= 0) (void)!::setgroups(static_cast<std::size_t>(formerCount), formerGroups);
+    formerCount = -1;
+}
+
+void failRestores(bool on) { restoresFail.store(on); }
 
 void stopFailingIo() {
     budget.store(-1);

@@ -5,10 +5,16 @@
 // folder (see io_failure.cpp), for the test program that links it: opening
 // (open, openat, fopen), reading (read, pread, readv, fread), writing
 // (write, pwrite, writev, fwrite), closing (close, fclose), syncing (fsync,
-// fdatasync) and renaming (rename, renameat). The calls that only give
-// space back (ftruncate, unlink) are neither counted nor failed: a disk that
-// refuses data still lets a writer cut its file back or remove its
-// temporary.
+// fdatasync) and renaming (rename, renameat, renameat2); the folder itself is
+// watched too (the sync of a folder). The calls that only give space back
+// (ftruncate, unlink) are neither counted nor failed: a disk that refuses
+// data still lets a writer cut its file back or remove its temporary. The
+// calls that put back a file a writer changed (a swap of the two names the
+// last swap exchanged, copy_file_range) are counted as "restore" and failed
+// only when asked for by failRestores: the sweeps hold the writers to leaving
+// a file as it was, which they do through these calls.
+
+#include <sys/types.h>
 
 #include <string>
 
@@ -36,7 +42,7 @@ long failedIoCount();
 std::string firstFailedKind();
 
 // The calls made since the start of the program, by kind ("open", "read",
-// "write", "close", "sync", "rename"), as "kind n, kind n".
+// "write", "close", "sync", "rename", "restore"), as "kind n, kind n".
 std::string ioCallTally();
 
 // Lets n more calls succeed and makes the one after them fail (for
@@ -45,6 +51,8 @@ std::string ioCallTally();
 // that kind are counted and failed.
 void failIoAfter(long n, ioFault fault, bool every, const std::string& kind = "");
 void stopFailingIo();
+// Every call that puts back a file fails (EIO) while on.
+void failRestores(bool on);
 
 class IoFailureScope {
 public:
@@ -55,6 +63,13 @@ public:
     IoFailureScope(const IoFailureScope&) = delete;
     IoFailureScope& operator=(const IoFailureScope&) = delete;
 };
+
+// The process acts as the user uid of group gid, with the one supplementary
+// group member, until actAsSuperuserAgain: its effective ids change, so that
+// it can come back. False, with nothing changed, when it cannot (it must be
+// the superuser).
+bool actAs(uid_t uid, gid_t gid, gid_t member);
+void actAsSuperuserAgain();
 
 } // namespace testing_support
 

@@ -116,7 +116,7 @@ void cStdMsg::openFile(std::string name, std::string mode) {
             DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "invalid mode");
         }
         fileName = name;
-        if (!file.open(name, how)) {
+        if (!file.openLog(name, how)) {
             fileName.clear();
             std::cout << "fileName = " << name << std::endl;
             DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "cannot open file");

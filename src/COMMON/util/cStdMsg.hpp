@@ -22,16 +22,14 @@ public:
     // The whole banner: version, release date, build time and current time.
     static void writeInformation();
 
-    // Redirects standard output into fileName; mode "w" replaces the file,
-    // "w+" appends to it. Any other mode is an error. The file is written as
-    // fileOutput writes: with "w" its old content stays until the message
-    // file is closed (by closeFile, the next openFile or the end of the
-    // program), when the new one replaces it; with "w+" the lines go at its
-    // end as they come. A write that fails ends the message file: the
-    // message that found no room and every one after it go to the console,
-    // the file is left as it was before it was opened (its old content, or
-    // cut back to its former length), and the next writeLine, closeFile or
-    // openFile reports the failure.
+    // Redirects standard output into fileName; mode "w" empties the file (or
+    // makes it), "w+" appends to it. Any other mode is an error. The file is
+    // written in place as a log (fileOutput::openLog): every line is in it as
+    // soon as it is printed, so that after a crash it holds every line
+    // printed before. A write that fails ends the message file: what it
+    // holds stays, the message that found no room and every one after it go
+    // to the console, and the next writeLine, closeFile or openFile reports
+    // the failure.
     static void openFile(std::string fileName, std::string mode);
     // Gives standard output back to the console.
     static void closeFile();
@@ -41,9 +39,8 @@ public:
 
 private:
     // Ends the message file: standard output goes back to the console, and
-    // the file is completed, or undone when a write failed. False when it
-    // could not be completed; it is then as it was, and fileName still
-    // names it.
+    // the file is synced and closed. False when a write, the sync or the
+    // close failed; fileName then still names it.
     static bool endFile();
     // The message lines of the message file that failed, after endFile.
     [[noreturn]] static void failedFile(const char* functionText);

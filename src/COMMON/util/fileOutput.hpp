@@ -8,25 +8,48 @@
 #include <streambuf>
 #include <string>
 
+struct stat;
+
 namespace dravik {
 
 // A file written so that a failure leaves it as it was: its content, its
-// mode and its links.
+// mode, its owner and group, and its links.
 //
 // Replacing: what is written goes into a temporary beside the file, created
 // exclusively under a free name ("<file>.writing", or "<file>.writing1" and
-// so on when a file of that name exists) with the mode of the file it
-// replaces. Once complete it is flushed, synced and closed, every step
-// checked, and only then renamed over the file. A symbolic link stays: the
-// file it names is replaced. A file with other hard links is replaced under
-// the name given; its other names keep what they held, as with any writer
-// that replaces a file whole rather than writing into it. A device or a pipe
-// (/dev/null, a FIFO) is written as it is: a rename would put a regular file
-// in its place.
+// so on when a file of that name exists; a name too long for that is cut
+// short at its end to make room for the suffix) with the mode, the owner and
+// the group of the file it replaces. Once complete it is flushed, synced and
+// closed, every step checked, then put in the file's place, and the folder
+// is synced, so that the new file survives a power loss; should that sync
+// fail, the former file is put back. A symbolic link stays, a dangling one
+// too: the file it names is replaced or made. A file with other hard links is
+// replaced under the name given; its other names keep what they held, as with
+// any writer that replaces a file whole rather than writing into it. A device
+// or a pipe (/dev/null, a FIFO) is written as it is: a rename would put a
+// regular file in its place.
+//
+// A file whose owner or group the writer cannot give to a new file (a
+// group-shared file of another user) is written in place instead, as a writer
+// without a temporary would write it: its former content is first copied
+// into the temporary, and put back from it should the writing fail. Its other
+// hard links see what is written.
+//
+// A killed writer leaves its temporary: the file is then as it was and the
+// temporary holds what was being written; for a file written in place, the
+// file is partly written and the temporary holds its former content.
 //
 // Appending: what is written goes at the end of the file, which is flushed,
-// synced and closed; on a failure the file is cut back to its former length.
-// A file that does not exist is made as when replacing.
+// synced and closed. A failure removes the bytes this writer added, while the
+// file ends with them; when another writer appended after them, the file is
+// left as it is (and the failure reported). A file that does not exist is
+// made as when replacing.
+//
+// A log (openLog) is written in place as it goes: emptied at its opening
+// (replace) or written at its end (append), every line handed to the system
+// as soon as it is complete, so that a killed program leaves in it every line
+// printed before. A failed write leaves what the log holds; the lines that
+// found no room go where fallBackTo says.
 //
 // A file that exists but cannot be written is not replaced: the opening
 // fails, as it would for a writer writing into it.
@@ -41,11 +64,14 @@ public:
     fileOutput& operator=(const fileOutput&) = delete;
 
     // Opens fileName for writing through stream(); false, with nothing
-    // changed, when it cannot be (errno tells why).
+    // changed, when it cannot be (cause() tells why).
     bool open(const std::string& fileName, mode m);
+    // Opens fileName as a log.
+    bool openLog(const std::string& fileName, mode m);
     // The same for a writer that opens the file itself by name: path() is
-    // then the file it writes (the temporary, or a device or pipe itself),
-    // which it must write whole and close, reporting its own failures.
+    // then the file it writes (the temporary, the file itself when written in
+    // place, or a device or pipe), which it must write whole and close,
+    // reporting its own failures.
     bool openForName(const std::string& fileName);
     bool isOpen() const { return opened; }
 
@@ -61,62 +87,78 @@ public:
     bool failed() const;
 
     // Completes the file: true when it holds what was written; false, with
-    // the file as it was, when a write, the sync, the close or the renaming
-    // failed.
+    // the file as it was (a log as it is), when a write, the sync, the close
+    // or the renaming failed.
     bool finish();
-    // Gives up an unfinished file: the temporary is removed, an appended file
-    // cut back to its former length.
+    // Gives up an unfinished file: the temporary is removed, what was
+    // appended cut off, a file written in place put back; a log is closed as
+    // it is.
     void undo() noexcept;
 
+    // Why the last opening or completion failed: the system's text for the
+    // failed call, and what was left otherwise than as it was ("" when
+    // nothing failed).
+    std::string cause() const;
+
 private:
+    enum class way { device, temporary, appended, log, inPlace };
     class fdBuffer;
+
+    void reset();
+    bool openRegular(mode m, bool exists, const struct stat& seen);
+    bool keepOwner(const struct stat& old);
+    bool copyAside();
+    bool finishTemporary();
+    bool finishInPlace();
+    bool syncFolder(bool swapped, bool replaced);
+    void putBack(int into) noexcept;
+    void undoAppended() noexcept;
+    void attach();
+    bool fail();
+
     std::unique_ptr<fdBuffer> buf;
     std::ostream out;
     bool opened = false;
     bool byName = false;
-    bool inPlace = false;
-    bool temporary = false;
-    bool appending = false;
+    way how = way::temporary;
     int fd = -1;
+    // In place: the temporary that holds the former content.
+    int asideFd = -1;
     long long formerSize = 0;
+    int error = 0;
+    // What a failure left otherwise than as it was.
+    bool keptAside = false;
+    bool appendLeft = false;
+    bool replacedLeft = false;
     std::string target;
     std::string written;
+    std::string aside;
 };
 
-// Writes fileName with write(std::ostream&), replacing it or appending to it:
-// notOpened or notWritten, with the file as it was, when that fails. An
-// exception from write leaves the file as it was too.
-enum class fileWriting { done, notOpened, notWritten };
-
-template <class Write>
-fileWriting writeFile(const std::string& fileName, fileOutput::mode m, Write&& write) {
-    fileOutput file;
-    if (!file.open(fileName, m)) return fileWriting::notOpened;
-    write(file.stream());
-    return file.finish() ? fileWriting::done : fileWriting::notWritten;
-}
-
-// Raises "<what> \"<fileName>\"" under the function text.
+// Raises "<what> \"<fileName>\"", followed by " (<cause>)" when the cause is
+// known, under the function text.
 [[noreturn]] void failedFileWriting(const char* functionText, const char* what,
-                                    const std::string& fileName);
+                                    const std::string& fileName, const std::string& cause);
 
 // Replaces fileName with what write(path) writes, for a writer that opens the
 // file by name: it writes the whole file under path and reports its own
 // failures by an exception. A temporary that cannot be made raises "cannot
-// open file", a file that cannot be completed "cannot replace file", under
-// functionText, the caller's; either way fileName is as it was.
+// open file", a file that cannot be completed "cannot replace file", with
+// their cause, under functionText, the caller's; either way fileName is as it
+// was.
 template <class Write>
 void replaceFile(const char* functionText, const std::string& fileName, Write&& write) {
     fileOutput file;
-    if (!file.openForName(fileName)) failedFileWriting(functionText, "cannot open file", fileName);
+    if (!file.openForName(fileName))
+        failedFileWriting(functionText, "cannot open file", fileName, file.cause());
     write(file.path());
-    if (!file.finish()) failedFileWriting(functionText, "cannot replace file", fileName);
+    if (!file.finish()) failedFileWriting(functionText, "cannot replace file", fileName, file.cause());
 }
 
 // The lines, each followed by a line end, as the file fileName, replacing it
 // or appending to it: a file that cannot be opened raises "cannot open file",
-// one that cannot be written "failed writing file", under functionText, and
-// is left as it was.
+// one that cannot be written "failed writing file", with their cause, under
+// functionText, and is left as it was.
 void writeLines(const char* functionText, const std::string& fileName, fileOutput::mode m,
                 const std::list<std::string>& lines);
 

@@ -1,3 +1,7 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -115,6 +119,40 @@ TEST(CStdMsg, RedirectionModesAndSwitching) {
     EXPECT_EQ(readFile(second), "three\n");
     std::remove(first.c_str());
     std::remove(second.c_str());
+}
+
+// The message file is written as the run goes: "w" empties it at once,
+// "w+" keeps what it held, and every line is in it as soon as it is printed,
+// with a line end alone too; a program killed then leaves them all in it,
+// and nothing beside it.
+TEST(CStdMsg, TheMessageFileHoldsEveryLineAsItIsPrinted) {
+    const std::string name = tempName("log");
+    for (const char* mode : {"w", "w+"}) {
+        SCOPED_TRACE(mode);
+        const std::string kept = std::string(mode) == "w+" ? "the last run\n" : "";
+        {
+            std::ofstream(name) << "the last run\n";
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            cStdMsg::openFile(name, mode);
+            const bool emptied = readFile(name) == kept;
+            std::cout << "flushed" << std::endl;
+            std::cout << "ended\n";
+            const bool held = readFile(name) == kept + "flushed\nended\n";
+            std::cout << "unfinished";
+            // The verdict, in the exit status: the file cannot take it.
+            if (!emptied || !held) ::_exit(1);
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the file did not hold the lines";
+        EXPECT_EQ(readFile(name), kept + "flushed\nended\n");
+        EXPECT_FALSE(std::ifstream(name + ".writing").good());
+    }
+    std::remove(name.c_str());
 }
 
 TEST(CStdMsg, BannerWhileRedirectedGoesToTheFile) {
