@@ -260,6 +260,21 @@ class DocsClaimsDataBaseTest < Minitest::Test
      end, raises],
     ["writeGmshMesh: a CsId that names no rectangular system of the model",
      ->(m) { m.nastran.writeGmshMesh(m.path("m.msh"), 99, m.nastran.getGroupAllFEM) }, raises("coordSys not found !")],
+    ["writeGmshMesh: a file that cannot be opened: the error names its cause",
+     ->(m) { m.nastran.writeGmshMesh(m.path("no/m.msh"), 0, m.nastran.getGroupAllFEM) },
+     raises('cannot open file "', '" (No such file or directory)')],
+    ["writeGmshMesh: a dangling symbolic link stays, the file it names being made",
+     lambda do |m|
+       File.symlink("made.msh", m.path("link.msh"))
+       m.nastran.writeGmshMesh(m.path("link.msh"), 0, m.nastran.getGroupAllFEM)
+       [File.symlink?(m.path("link.msh")), File.read(m.path("made.msh")).start_with?("$MeshFormat")]
+     end, returns([true, true])],
+    ["writeGmshMesh: a name of 255 bytes, the temporary's cut short",
+     lambda do |m|
+       path = m.write("n" * 255, KEEP)
+       m.nastran.writeGmshMesh(path, 0, m.nastran.getGroupAllFEM)
+       [File.read(path).start_with?("$MeshFormat"), Dir.children(File.dirname(path)).grep(/writing/)]
+     end, returns([true, []])],
     ["writeGmsh: nil Results: a view file without view",
      ->(m) { m.nastran.writeGmsh(m.path("v.pos"), 0, nil); File.exist?(m.path("v.pos")) }, returns(true)],
     ["writeGmsh: a malformed Results item, before the file is touched",

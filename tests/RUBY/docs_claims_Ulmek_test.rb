@@ -43,15 +43,24 @@ class DocsClaimsUlmekTest < Minitest::Test
        Ulmek.closeMsgOutputFile
        File.read(path)
      end, returns("old\nnew\n")],
-    ['Ulmek.openMsgOutputFile: "w" replaces the file when the message file is closed',
+    ['Ulmek.openMsgOutputFile: "w" empties the file at once; every message is in it as soon as its line is complete',
      lambda do |m|
        path = m.write("run.log", "old\n")
        Ulmek.openMsgOutputFile(path)
+       emptied = File.read(path)
        Ulmek.writeMsgOutputLine("new")
-       kept = File.read(path)
+       during = File.read(path)
        Ulmek.closeMsgOutputFile
-       [kept, File.read(path)]
-     end, returns(["old\n", "new\n"])],
+       [emptied, during, File.read(path), Dir.children(File.dirname(path)).grep(/run/)]
+     end, returns(["", "new\n", "new\n", ["run.log"]])],
+    ["Ulmek.openMsgOutputFile: a symbolic link leads to the file it names, which is made when missing",
+     lambda do |m|
+       File.symlink("made.log", m.path("run.log"))
+       Ulmek.openMsgOutputFile(m.path("run.log"), "w+")
+       Ulmek.writeMsgOutputLine("new")
+       Ulmek.closeMsgOutputFile
+       [File.symlink?(m.path("run.log")), File.read(m.path("made.log"))]
+     end, returns([true, "new\n"])],
     ["Ulmek.writeMsgOutputLine: a message file that takes no data",
      lambda do |_|
        Ulmek.openMsgOutputFile("/dev/full")
