@@ -250,7 +250,7 @@ int createTemporary(const std::string& target, mode_t mode, std::string& name) {
         const std::string suffix = ".writing" + (n > 0 ? std::to_string(n) : std::string());
         std::size_t kept = base.size();
         if (kept + suffix.size() > most) {
-            kept = most - suffix.size();
+            kept = most > suffix.size() ? most - suffix.size() : 0;
             while (kept > 0 && (static_cast<unsigned char>(base[kept]) & 0xC0) == 0x80) --kept;
         }
         name = head + base.substr(0, kept) + suffix;
@@ -458,41 +458,49 @@ bool fileOutput::finishTemporary() {
         ::unlink(written.c_str());
         return false;
     }
+    // The folder, to be synced after the renaming: taken first, so that a
+    // failure to take it changes nothing. A folder its user may write but
+    // not read cannot be synced by him; the file is complete all the same.
+    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 && errno != EACCES) {
+        fail();
+        ::unlink(written.c_str());
+        return false;
+    }
     // An existing file is swapped with the temporary rather than renamed
     // over: it stays under the temporary's name until the folder is synced.
     struct stat st;
     bool there = ::lstat(target.c_str(), &st) == 0;
     bool swapped = false;
-    if (there) {
+    int failure = 0;
+    if (there && S_ISREG(st.st_mode)) {
         swapped = ::renameat2(AT_FDCWD, written.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
-        if (!swapped && !cannotSwap(errno)) {
-            fail();
-            ::unlink(written.c_str());
-            return false;
-        }
-        if (!swapped && errno == ENOENT) there = false;
+        if (!swapped) failure = errno;
+        if (!swapped && failure == ENOENT) there = false;
     }
-    if (!swapped && ::rename(written.c_str(), target.c_str()) != 0) {
-        fail();
-        ::unlink(written.c_str());
-        return false;
+    if (!swapped && failure != 0 && !cannotSwap(failure)) {
+        errno = failure;
+    } else if (swapped || ::rename(written.c_str(), target.c_str()) == 0) {
+        return syncFolder(folder, swapped, there && !swapped);
     }
-    return syncFolder(swapped, there && !swapped);
+    fail();
+    if (folder >= 0) ::close(folder);
+    ::unlink(written.c_str());
+    return false;
 }
 
 // The renaming is made durable: the folder is synced. Should that fail, the
 // former file is put back (swapped, it is under the temporary's name), a new
 // one removed; one renamed over (a file system that cannot swap names) is
 // lost, and the new file stays.
-bool fileOutput::syncFolder(bool swapped, bool replaced) {
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0 && ::fsync(folder) == 0) {
-        ::close(folder);
+bool fileOutput::syncFolder(int folder, bool swapped, bool replaced) {
+    if (folder < 0 || ::fsync(folder) == 0) {
+        if (folder >= 0) ::close(folder);
         if (swapped) ::unlink(written.c_str());
         return true;
     }
     fail();
-    if (folder >= 0) ::close(folder);
+    ::close(folder);
     if (swapped) {
         if (::renameat2(AT_FDCWD, written.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
             ::unlink(written.c_str());

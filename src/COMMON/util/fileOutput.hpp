@@ -110,7 +110,7 @@ private:
     bool copyAside();
     bool finishTemporary();
     bool finishInPlace();
-    bool syncFolder(bool swapped, bool replaced);
+    bool syncFolder(int folder, bool swapped, bool replaced);
     void putBack(int into) noexcept;
     void undoAppended() noexcept;
     void attach();
