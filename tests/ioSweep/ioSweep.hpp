@@ -37,6 +37,7 @@
 #include "COMMON/util/err.hpp"
 #include "allocationSweep/sweep.hpp"
 #include "support/capture.hpp"
+#include "support/folderNames.hpp"
 #include "support/io_failure.hpp"
 
 namespace iosweep {
@@ -87,16 +88,7 @@ public:
     void clear() const {
         for (const std::string& n : names()) ::unlink((*this / n).c_str());
     }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (const dirent* e = ::readdir(d))
-                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-            ::closedir(d);
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    std::vector<std::string> names() const { return testing_support::namesIn(dir); }
 
 private:
     std::string dir;

@@ -425,18 +425,22 @@ bool fileOutput::finish() {
         undo();
         return false;
     }
-    buf->detach();
-    const int descriptor = fd;
-    fd = -1;
-    opened = false;
-    if (::close(descriptor) != 0) {
-        fail();
-        // Where the system reports a full disk only on closing: nothing is
-        // known to be in the file.
+    // Where the system reports a full disk only on closing: nothing is
+    // known to be in the file.
+    if (!release()) {
         if (ok && how == way::appended) undoAppended();
         return false;
     }
     return ok;
+}
+
+// The file is closed, finished: false when the close fails.
+bool fileOutput::release() {
+    buf->detach();
+    const int descriptor = fd;
+    fd = -1;
+    opened = false;
+    return ::close(descriptor) == 0 || fail();
 }
 
 bool fileOutput::finishTemporary() {
@@ -447,14 +451,7 @@ bool fileOutput::finishTemporary() {
         undo();
         return false;
     }
-    buf->detach();
-    const int descriptor = fd;
-    fd = -1;
-    opened = false;
-    // Where the system reports a full disk only on closing: nothing is known
-    // to be in the file.
-    if (::close(descriptor) != 0) {
-        fail();
+    if (!release()) {
         ::unlink(written.c_str());
         return false;
     }

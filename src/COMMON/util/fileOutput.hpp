@@ -114,6 +114,7 @@ private:
     void putBack(int into) noexcept;
     void undoAppended() noexcept;
     void attach();
+    bool release();
     bool fail();
 
     std::unique_ptr<fdBuffer> buf;

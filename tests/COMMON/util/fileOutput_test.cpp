@@ -1,6 +1,5 @@
 #include "COMMON/util/fileOutput.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -18,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "support/capture.hpp"
+#include "support/folderNames.hpp"
+
+using testing_support::namesIn;
 
 using dravik::fileOutput;
 
@@ -43,17 +45,6 @@ void write(const std::string& path, const std::string& text) { std::ofstream(pat
 unsigned modeOf(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-std::vector<std::string> namesIn(const std::string& dir) {
-    std::vector<std::string> out;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
-        ::closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 bool isLink(const std::string& path) {
