@@ -36,8 +36,10 @@ namespace dravik {
 // hard links see what is written.
 //
 // A killed writer leaves its temporary: the file is then as it was and the
-// temporary holds what was being written; for a file written in place, the
-// file is partly written and the temporary holds its former content.
+// temporary holds what was being written (killed between the swap and the
+// removal of the former file, the file is the new one and the temporary holds
+// the former); for a file written in place, the file is partly written and
+// the temporary holds its former content.
 //
 // Appending: what is written goes at the end of the file, which is flushed,
 // synced and closed. A failure removes the bytes this writer added, while the
