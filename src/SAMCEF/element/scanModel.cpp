@@ -195,11 +195,15 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
                     } else if (command == 2) {
                         if (is(current, "MAT")) {
                             if (tok.isString()) {
-                                // The id registered first under the name; 0
-                                // when no material has it.
+                                // The id registered first under the name; 0,
+                                // said, when no material has it.
                                 const std::string name = static_cast<const char*>(tok);
                                 const auto it = matNameAndIds.lower_bound(name);
                                 const bool known = it != matNameAndIds.end() && it->first == name;
+                                if (!known)
+                                    std::cout << "WARNING: in .AEL, no material is named '" << name
+                                              << "' (element " << elemId << "): material 0 is kept."
+                                              << std::endl;
                                 mat.values.push_back(known ? it->second : 0);
                             } else if (tok.isInteger()) {
                                 mat.values.push_back(static_cast<int>(tok));
@@ -287,6 +291,7 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
             // it is taken over.
             attributes.clear();
             nodes.clear();
+            const value* kind = nullptr;
             for (const value& tok : entity.second) {
                 if (tok.isIdent()) {
                     if (is(tok, "ATT")) {
@@ -294,8 +299,7 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                     } else if (is(tok, "N")) {
                         nodes.clear();
                     } else if (!is(tok, "I")) {
-                        // A kind that no type has gives the unknown type:
-                        // the element is kept, its node queries refuse it.
+                        kind = &tok;
                         scratch.type = elemType::getIdFromName("MCE_" + std::string(tok.getText()));
                     }
                     current = &tok;
@@ -303,6 +307,13 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                 }
                 takeElementInteger(current, tok, funcMCE, elemId, attributes, nodes);
             }
+            // The later kind word decides. One that no type has would leave
+            // an element that no query of the model can answer: it is
+            // refused here, where the element and the word are known.
+            if (scratch.type == elemType::unknownId)
+                DRAVIK_RAISE(funcMCE, "unknown kind \"" + std::string(kind->getText()) +
+                                          "\" of element " + std::to_string(elemId) +
+                                          " in .MCE command");
 
             scratch.id = elemId;
             std::int32_t* w = headWords(scratch, static_cast<unsigned>(samcefData::getMecanoPropNbrWords()),
