@@ -59,7 +59,9 @@ xdb::accessor::accessor() try : locDb(nullptr),
                                  bRangeKnown(false),
                                  bWalkStarted(false),
                                  chainSteps(0),
-                                 selNodeIdsOf(nullptr) {
+                                 selNodeIdsOf(nullptr),
+                                 selKeyHint(0),
+                                 selNodeHint(0) {
     dek.init();
 }
 DRAVIK_TRACE("xdb::accessor::accessor(void)")
@@ -98,7 +100,9 @@ xdb::accessor::accessor(const accessor& in) try : locDb(in.locDb),
                                                    bRangeKnown(in.bRangeKnown),
                                                    bWalkStarted(false),
                                                    chainSteps(in.chainSteps),
-                                                   selNodeIdsOf(nullptr) {
+                                                   selNodeIdsOf(nullptr),
+                                                   selKeyHint(0),
+                                                   selNodeHint(0) {
 }
 DRAVIK_TRACE("xdb::accessor::accessor(const accessor &in)")
 
@@ -142,6 +146,8 @@ xdb::accessor& xdb::accessor::operator=(const accessor& in) {
     chainSteps = in.chainSteps;
     selNodeIds.clear();
     selNodeIdsOf = nullptr;
+    selKeyHint = 0;
+    selNodeHint = 0;
     return *this;
 }
 
@@ -190,6 +196,8 @@ void xdb::accessor::clear() {
         chainSteps = 0;
         selNodeIds.clear();
         selNodeIdsOf = nullptr;
+        selKeyHint = 0;
+        selNodeHint = 0;
     }
     DRAVIK_TRACE("xdb::accessor::clear(void)")
 }
@@ -594,9 +602,55 @@ bool xdb::accessor::filtersCheckResult(const common::dataBase::key& k) const {
     DRAVIK_TRACE("xdb::accessor::filtersCheckResult")
 }
 
+namespace {
+// Whether the n sorted keys keyOf(0) ... keyOf(n - 1) hold k. The entries of
+// a table are tested in key order, mostly: the search starts at the key found
+// last (hint), steps a few keys on, and only then searches the rest.
+template <class KeyOf, class Key>
+bool sortedKeysHold(std::size_t n, KeyOf keyOf, std::size_t& hint, const Key& k) {
+    if (n == 0) return false;
+    std::size_t i = hint < n ? hint : 0;
+    std::size_t lo = 0, hi = i;
+    if (keyOf(i) < k) {
+        const std::size_t stop = std::min(n, i + 4);
+        while (++i < stop && keyOf(i) < k) {
+        }
+        if (i < stop) {
+            hint = i;
+            return keyOf(i) == k;
+        }
+        lo = i;
+        hi = n;
+    } else if (!(k < keyOf(i))) {
+        return true;
+    }
+    // The first key not below k in [lo, hi): every key before lo is below k,
+    // the key at hi (if any) is not.
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (keyOf(mid) < k)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    hint = lo;
+    return lo < n && keyOf(lo) == k;
+}
+} // namespace
+
 bool xdb::accessor::selectionHoldsKey(const result::key& k) const {
-    if (methodId == keyList) return locKeyList != nullptr && locKeyList->checkKeyExists(k);
-    return locResult != nullptr && locResult->checkKeyExists(k);
+    if (methodId == keyList) {
+        if (locKeyList == nullptr) return false;
+        const resKeyList::keySet& keys = locKeyList->getData();
+        return sortedKeysHold(keys.size(), [&](std::size_t i) -> const result::key& { return keys[i]; },
+                              selKeyHint, k);
+    }
+    if (locResult == nullptr) return false;
+    const result::dataMap& data = locResult->getData();
+    const result::dataMap::const_iterator first = data.begin();
+    return sortedKeysHold(static_cast<std::size_t>(data.size()),
+                          [&](std::size_t i) { return (first + static_cast<std::ptrdiff_t>(i))->first; },
+                          selKeyHint, k);
 }
 
 // The first key of the selection (key list or result) at or above lowest;
@@ -646,7 +700,7 @@ bool xdb::accessor::selectionHoldsNode(int nodeId) const {
         selNodeIds.erase(std::unique(selNodeIds.begin(), selNodeIds.end()), selNodeIds.end());
         selNodeIdsOf = selection;
     }
-    return std::binary_search(selNodeIds.begin(), selNodeIds.end(), nodeId);
+    return sortedKeysHold(selNodeIds.size(), [&](std::size_t i) { return selNodeIds[i]; }, selNodeHint, nodeId);
 }
 
 bool xdb::accessor::checkResKeyInsertionN(const result::key& k) const {

@@ -189,6 +189,10 @@ private:
     // test of modes 11 and 21.
     mutable std::vector<int> selNodeIds;
     mutable const void* selNodeIdsOf;
+    // Where the last whole-key and node tests of the selection stopped
+    // among its keys and node ids.
+    mutable std::size_t selKeyHint;
+    mutable std::size_t selNodeHint;
 };
 
 } // namespace nastran

@@ -357,6 +357,24 @@ TEST(XdbAccessor, EntityTestsFollowTheSelectionMode) {
     EXPECT_TRUE(a.checkResKeyInsertionENL(result::key(3, 4, 1, 0)));
     EXPECT_FALSE(a.checkResKeyInsertionENL(result::key(3, 4, 1, 101)));
     EXPECT_FALSE(a.checkResKeyInsertionENL(result::key(3, 4, -999, 0)));
+    // Whole keys asked in any order, as the walk asks them (mostly
+    // ascending), are found as by a search of the whole list.
+    dravik::resKeyList many;
+    std::vector<result::key> asked;
+    for (int e = 1; e <= 60; ++e) {
+        if (e % 3 != 0) many.addOneKey(result::key(e, -999, e % 2 ? -101 : -102, 0));
+        for (int l : {-101, -102}) asked.push_back(result::key(e, -999, l, 0));
+    }
+    asked.push_back(result::key(0, -999, -101, 0));
+    asked.push_back(result::key(99, -999, -101, 0));
+    a.locKeyList = &many;
+    std::vector<result::key> backwards(asked.rbegin(), asked.rend());
+    for (const std::vector<result::key>* order : {&asked, &backwards})
+        for (std::size_t i = 0; i < order->size(); i += (i % 7 == 3 ? 5 : 1)) {
+            const result::key& k = (*order)[i];
+            EXPECT_EQ(a.checkResKeyInsertionENL(k), many.checkKeyExists(k)) << k.getElemId();
+        }
+    a.locKeyList = &list;
     // Result mode: the keys of a result.
     result sel;
     sel.insertKeyVal(result::key(7, 8, -999, 0), dravik::result::values());
