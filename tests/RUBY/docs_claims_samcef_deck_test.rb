@@ -85,7 +85,7 @@ class DocsClaimsSamcefDeckTest < Minitest::Test
      returns([102])],
     ["a material name that no .MAT gives is material 0, with a line",
      ->(m) { elements(model(m, NODES + ELEMENTS + MATERIALS + ".AEL\n I 101 MAT 'None'\n").getElementsAssociatedToMaterials(0)) },
-     returns([101], prints: "WARNING: in .AEL, no material is named 'None' (element 101): material 0 is kept.")],
+     returns([101], prints: "WARNING: in .AEL, no material is named 'None' (first named by element 101): material 0 is kept.")],
     [".FRA: the frame id is above 0",
      ->(m) { model(m, "#{NODES}.FRA\n I 0 TYPE CARTESIAN ORIGIN 0. 0. 0. V1 1. 0. 0. V2 0. 1. 0. V3 0. 0. 1.\n") },
      raises("coordSys ID must be > 0.")],

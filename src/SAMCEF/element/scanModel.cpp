@@ -2,6 +2,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,7 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
         const value* current = &noKeyword;
         int elemId = -999;
         std::vector<int> attributes, nodes;
+        std::set<std::string> unknownMaterials;
         // The tokens of the entities before the previous one, where the
         // last keyword may stand, are given back as the elements are made:
         // they do not both take their whole room.
@@ -200,10 +202,12 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
                                 const std::string name = static_cast<const char*>(tok);
                                 const auto it = matNameAndIds.lower_bound(name);
                                 const bool known = it != matNameAndIds.end() && it->first == name;
-                                if (!known)
+                                // One line per name, however many elements
+                                // name it.
+                                if (!known && unknownMaterials.insert(name).second)
                                     std::cout << "WARNING: in .AEL, no material is named '" << name
-                                              << "' (element " << elemId << "): material 0 is kept."
-                                              << std::endl;
+                                              << "' (first named by element " << elemId
+                                              << "): material 0 is kept." << std::endl;
                                 mat.values.push_back(known ? it->second : 0);
                             } else if (tok.isInteger()) {
                                 mat.values.push_back(static_cast<int>(tok));

@@ -139,7 +139,7 @@ TEST(SamcefElementDeck, StructuralElements) {
                           "WARNING: maximum two DIR parameter values considered in .ETA command.\n"})
         EXPECT_NE(out.find(w), std::string::npos) << w;
     // A material name that no material has is taken as 0, said.
-    EXPECT_NE(out.find("WARNING: in .AEL, no material is named 'WOOD' (element 9): material 0 is kept.\n"),
+    EXPECT_NE(out.find("WARNING: in .AEL, no material is named 'WOOD' (first named by element 9): material 0 is kept.\n"),
               std::string::npos);
     EXPECT_EQ(out.find("ANG parameters must be real"), std::string::npos);
 
@@ -150,6 +150,13 @@ TEST(SamcefElementDeck, StructuralElements) {
     read(db, again);
     EXPECT_EQ(cap.str(), "");
     EXPECT_EQ(db.getElements().at(7).getType(), 1101);
+
+    // A missing material is said once per name, for the first element.
+    auto pine = fileDeck({".MAI", " I 1 N 1 2", " I 2 N 1 2", ".AEL", " I 1 MAT 'PINE'", " I 2 MAT 'PINE'"});
+    read(db, pine);
+    EXPECT_EQ(cap.str(), "WARNING: in .AEL, no material is named 'PINE' (first named by element 1): "
+                         "material 0 is kept.\n");
+    EXPECT_EQ(db.getElements().at(2).getWords()[0], 0x1);
 }
 
 TEST(SamcefElementDeck, BadElements) {
