@@ -28,7 +28,7 @@ class DocsClaimsSamcefDbTest < Minitest::Test
      ensure
        raise "the database changed" unless [db.NbrNodes, db.NbrElements] == [6, 2]
      end, raises("element 30 refers to node 99, which the model does not hold.")],
-    ["readSamcefDat: an .AEL instruction names the element after I alone",
+    ["readSamcefDat: an .AEL instruction names one element, after I; several are refused",
      lambda do |m|
        deck = ".NOE\n I 1 X 0. 0. 0.\n I 2 X 1. 0. 0.\n I 3 X 1. 1. 0.\n.MAT\n I 1 NOM 'Alu' YT 70000. NT 0.3\n" \
               ".MAI\n I 101 N 1 2 3\n I 102 N 1 3 2\n I 103 N 2 3 1\n.HYP\n MINDLIN I 101 102 103\n"
@@ -36,8 +36,10 @@ class DocsClaimsSamcefDbTest < Minitest::Test
          db = SamcefDb.new
          db.readSamcefDat(m.write("ael.dat", deck + ael))
          db.getElementsAssociatedToMaterials("Alu").getEntitiesByType("Element")
+       rescue Exception
+         :refused
        end
-     end, returns([[101], [101, 102, 103]])],
+     end, returns([:refused, [101, 102, 103]], prints: '"I" must be followed by one single integer argument')],
     ["readSamcefDat: an unreadable file", ->(m) { SamcefDb.new.readSamcefDat(m.path("none.dat")) },
      raises('impossible to open file "')],
     ["readSamcefDat: GroupsAlso is not consulted", ->(_) { db = SamcefDb.new; db.readSamcefDat(SAMCEF_DECK, false); db.getAllGroupNames },

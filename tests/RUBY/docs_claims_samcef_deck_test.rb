@@ -35,6 +35,8 @@ class DocsClaimsSamcefDeckTest < Minitest::Test
     ["keywords and command words are exact: .noe and x are not .NOE and X",
      ->(m) { model(m, ".noe\n I 1 X 0. 0. 0.\n.NOE\n I 2 X 0. 0. 0.\n").NbrNodes }, returns(1)],
     ["another keyword in .NOE fails", ->(m) { model(m, ".NOE\n I 1 x 0. 0. 0.\n") }, raises("unexpected parameter")],
+    ["coordinates in .NOE follow X, Y or Z", ->(m) { model(m, ".NOE\n I 1 1. 2. 3.\n") },
+     raises("coordinates must follow the X, Y or Z parameter")],
     ["INPUT reads a file from the folder of the deck; RETURN ends the file it stands in",
      lambda do |m|
        Dir.mkdir(m.path("inc"))
@@ -55,12 +57,14 @@ class DocsClaimsSamcefDeckTest < Minitest::Test
     ["the instructions of an unknown command word are passed over",
      ->(m) { model(m, "#{NODES}.ANY\n I 9 X 0. 0. 0.\n").NbrNodes }, returns(5)],
     # Instructions of an entity
-    ["the integers after I n are words of entity n: I 101 102 MAT gives the material to 101 only",
+    ["one integer follows I: I 101 102 MAT is refused",
+     ->(m) { model(m, NODES + ELEMENTS + MATERIALS + ".AEL\n I 101 102 MAT 'Alu'\n") },
+     raises('"I" must be followed by one single integer argument')],
+    ["one I per entity",
      lambda do |m|
-       [".AEL\n I 101 102 MAT 'Alu'\n", ".AEL\n I 101 MAT 'Alu'\n I 102 MAT 'Alu'\n"].map do |ael|
-         elements(model(m, NODES + ELEMENTS + MATERIALS + ael).getElementsAssociatedToMaterials("Alu"))
-       end
-     end, returns([[101], [101, 102]])],
+       elements(model(m, NODES + ELEMENTS + MATERIALS + ".AEL\n I 101 MAT 'Alu'\n I 102 MAT 'Alu'\n")
+                  .getElementsAssociatedToMaterials("Alu"))
+     end, returns([101, 102])],
     ["an instruction without I goes on with the entity of the last I; an entity named again gathers its words",
      lambda do |m|
        db = model(m, ".NOE\n I 1 X 1.\n Y 2.\n I 2 X 5. 0. 0.\n I 1 Z 3.\n")
@@ -79,9 +83,20 @@ class DocsClaimsSamcefDeckTest < Minitest::Test
     ["the model is built once the deck is read: an element may name a material defined after it",
      ->(m) { elements(model(m, NODES + ELEMENTS + ".AEL\n I 102 MAT 'Steel'\n" + MATERIALS).getElementsAssociatedToMaterials("Steel")) },
      returns([102])],
-    ["a material name that no .MAT gives is material 0",
+    ["a material name that no .MAT gives is material 0, with a line",
      ->(m) { elements(model(m, NODES + ELEMENTS + MATERIALS + ".AEL\n I 101 MAT 'None'\n").getElementsAssociatedToMaterials(0)) },
-     returns([101])],
+     returns([101], prints: "WARNING: in .AEL, no material is named 'None' (first named by element 101): material 0 is kept.")],
+    [".FRA: the frame id is above 0",
+     ->(m) { model(m, "#{NODES}.FRA\n I 0 TYPE CARTESIAN ORIGIN 0. 0. 0. V1 1. 0. 0. V2 0. 1. 0. V3 0. 0. 1.\n") },
+     raises("coordSys ID must be > 0.")],
+    [".MCE: a kind word that names no kind fails, naming it and the element",
+     ->(m) { model(m, "#{NODES}.MCE\n I 31 FOO N 1 2\n") },
+     raises('unknown kind "FOO" of element 31 in .MCE command')],
+    [".MAT: a BEHA that is none of the three exports the material without data, with a line",
+     lambda do |m|
+       db = model(m, "#{NODES}.MAT\n I 1 NOM 'Alu' BEHA 'ELASTIC' YT 70000. NT 0.3\n")
+       db.getClaDb.getMaterialsNbr
+     end, returns(1, prints: "WARNING: material 1 has the behaviour 'ELASTIC', none of 'Elastic', 'Thermal' and 'Hydrique'")],
     [".PLI, .LAM and .ETA: the plies of a laminate and the laminate of an element",
      lambda do |m|
        db = model(m, NODES + ELEMENTS + MATERIALS + ".PLI\n PLI 1 MAT 1 AN 0. T 0.1\n PLI 2 MAT 1 AN 90. T 0.1\n" \
@@ -99,7 +114,12 @@ class DocsClaimsSamcefDeckTest < Minitest::Test
        db = model(m, NODES + ELEMENTS + ".SEL\n GROUPE 1 NOM 'odd' NOEUDS\n I 1 J 5 K 2\n GROUPE 2 MAILLES\n AJOUT 102 101\n" \
                                        " GROUPE 3 NOM 'none'\n AJOUT 1\n")
        [db.getAllGroupNames, db.getGroupCopy("odd").getEntitiesByType("Node"), elements(db.getGroupCopy("Group Numbered2"))]
-     end, returns([["Group Numbered2", "odd"], [1, 3, 5], [101, 102]])]
+     end, returns([["Group Numbered2", "odd"], [1, 3, 5], [101, 102]])],
+    [".SEL: a selection of a name that a group has already is not stored, with a line",
+     lambda do |m|
+       db = model(m, NODES + ".SEL\n GROUPE 1 NOM 'g' NOEUDS\n AJOUT 1\n GROUPE 2 NOM 'g' NOEUDS\n AJOUT 2\n")
+       db.getGroupCopy("g").getEntitiesByType("Node")
+     end, returns([1], prints: 'WARNING: a group named "g" exists already: the selection of that name is not stored.')]
   ].freeze
 
   def test_claims

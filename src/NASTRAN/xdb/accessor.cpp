@@ -56,9 +56,12 @@ xdb::accessor::accessor() try : locDb(nullptr),
                                  lastKey(-1),
                                  bufIndex(-1),
                                  bCountInRecords(true),
+                                 bRangeKnown(false),
                                  bWalkStarted(false),
                                  chainSteps(0),
-                                 selNodeIdsOf(nullptr) {
+                                 selNodeIdsOf(nullptr),
+                                 selKeyHint(0),
+                                 selNodeHint(0) {
     dek.init();
 }
 DRAVIK_TRACE("xdb::accessor::accessor(void)")
@@ -94,9 +97,12 @@ xdb::accessor::accessor(const accessor& in) try : locDb(in.locDb),
                                                    lastKey(in.lastKey),
                                                    bufIndex(in.bufIndex),
                                                    bCountInRecords(in.bCountInRecords),
+                                                   bRangeKnown(in.bRangeKnown),
                                                    bWalkStarted(false),
                                                    chainSteps(in.chainSteps),
-                                                   selNodeIdsOf(nullptr) {
+                                                   selNodeIdsOf(nullptr),
+                                                   selKeyHint(0),
+                                                   selNodeHint(0) {
 }
 DRAVIK_TRACE("xdb::accessor::accessor(const accessor &in)")
 
@@ -136,9 +142,12 @@ xdb::accessor& xdb::accessor::operator=(const accessor& in) {
     lastKey = in.lastKey;
     bufIndex = in.bufIndex;
     bCountInRecords = in.bCountInRecords;
+    bRangeKnown = in.bRangeKnown;
     chainSteps = in.chainSteps;
     selNodeIds.clear();
     selNodeIdsOf = nullptr;
+    selKeyHint = 0;
+    selNodeHint = 0;
     return *this;
 }
 
@@ -183,9 +192,12 @@ void xdb::accessor::clear() {
         lastKey = -1;
         bufIndex = -1;
         bCountInRecords = true;
+        bRangeKnown = false;
         chainSteps = 0;
         selNodeIds.clear();
         selNodeIdsOf = nullptr;
+        selKeyHint = 0;
+        selNodeHint = 0;
     }
     DRAVIK_TRACE("xdb::accessor::clear(void)")
 }
@@ -210,6 +222,7 @@ void xdb::accessor::loadBlock(const char* function, int blockNbr) {
     nextBlock = buf[xdbRecord::chainBlock::next];
     nbrFields = static_cast<int>(records);
     bufIndex = 0;
+    bRangeKnown = true;
     if (nbrFields > 0) {
         firstKey = keyAt(0);
         lastKey = keyAt(nbrFields - 1);
@@ -287,10 +300,17 @@ const int* xdb::accessor::restart() {
             bufIndex = -1;
             firstKey = -1;
             lastKey = -1;
+            bRangeKnown = false;
             return nullptr;
         }
         loadBlock("xdb::accessor::restart(void)", first);
-        if (!skipEmptyBlocks()) {
+        const bool any = skipEmptyBlocks();
+        // A restarted accessor stands on the first record and holds no key
+        // range: the searches that follow look the blocks up in the index.
+        firstKey = -1;
+        lastKey = -1;
+        bRangeKnown = false;
+        if (!any) {
             bValid = false;
             bufIndex = -1;
             return nullptr;
@@ -315,6 +335,7 @@ const int* xdb::accessor::restartAndGetModulus() {
         bufIndex = -1;
         firstKey = -1;
         lastKey = -1;
+        bRangeKnown = false;
         chainSteps = 0;
         bWalkStarted = false;
         if (algorithm == 2) {
@@ -481,8 +502,7 @@ std::map<int, int>::const_iterator chooseBlock(const std::map<int, int>& index, 
 const int* xdb::accessor::searchFirstKey(int keyId) {
     const char* const fn = "void xdb::accessor::searchFirstKey(int keyId)";
     try {
-        if (!buf.empty() && firstKey <= keyId && keyId <= lastKey)
-            return searchFirstKeyInCurrentBuffer(keyId);
+        if (inRange(keyId)) return searchFirstKeyInCurrentBuffer(keyId);
         if (locBlockMap == nullptr || locBlockMap->empty()) {
             bValid = false;
             return nullptr;
@@ -511,8 +531,7 @@ const int* xdb::accessor::searchFirstKey(int keyId) {
 const int* xdb::accessor::searchExactKey(int keyId) {
     const char* const fn = "void xdb::accessor::searchExactKey(int keyId)";
     try {
-        if (!buf.empty() && firstKey <= keyId && keyId <= lastKey)
-            return searchExactKeyInCurrentBuffer(keyId);
+        if (inRange(keyId)) return searchExactKeyInCurrentBuffer(keyId);
         if (locBlockMap == nullptr || locBlockMap->empty()) {
             bValid = false;
             return nullptr;
@@ -583,22 +602,85 @@ bool xdb::accessor::filtersCheckResult(const common::dataBase::key& k) const {
     DRAVIK_TRACE("xdb::accessor::filtersCheckResult")
 }
 
+namespace {
+// Whether the n sorted keys keyOf(0) ... keyOf(n - 1) hold k. The entries of
+// a table are tested in key order, mostly: the search starts at the key found
+// last (hint), steps a few keys on, and only then searches the rest.
+template <class KeyOf, class Key>
+bool sortedKeysHold(std::size_t n, KeyOf keyOf, std::size_t& hint, const Key& k) {
+    if (n == 0) return false;
+    std::size_t i = hint < n ? hint : 0;
+    std::size_t lo = 0, hi = i;
+    if (keyOf(i) < k) {
+        const std::size_t stop = std::min(n, i + 4);
+        while (++i < stop && keyOf(i) < k) {
+        }
+        if (i < stop) {
+            hint = i;
+            return keyOf(i) == k;
+        }
+        lo = i;
+        hi = n;
+    } else if (!(k < keyOf(i))) {
+        return true;
+    }
+    // The first key not below k in [lo, hi): every key before lo is below k,
+    // the key at hi (if any) is not.
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (keyOf(mid) < k)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    hint = lo;
+    return lo < n && keyOf(lo) == k;
+}
+} // namespace
+
 bool xdb::accessor::selectionHoldsKey(const result::key& k) const {
-    if (methodId == keyList) return locKeyList != nullptr && locKeyList->checkKeyExists(k);
-    return locResult != nullptr && locResult->checkKeyExists(k);
+    if (methodId == keyList) {
+        if (locKeyList == nullptr) return false;
+        const resKeyList::keySet& keys = locKeyList->getData();
+        return sortedKeysHold(keys.size(), [&](std::size_t i) -> const result::key& { return keys[i]; },
+                              selKeyHint, k);
+    }
+    if (locResult == nullptr) return false;
+    const result::dataMap& data = locResult->getData();
+    const result::dataMap::const_iterator first = data.begin();
+    return sortedKeysHold(static_cast<std::size_t>(data.size()),
+                          [&](std::size_t i) { return (first + static_cast<std::ptrdiff_t>(i))->first; },
+                          selKeyHint, k);
 }
 
-bool xdb::accessor::selectionHoldsElement(int elemId) const {
-    const result::key lowest(elemId, INT_MIN, INT_MIN, CHAR_MIN);
+// The first key of the selection (key list or result) at or above lowest;
+// false when there is none.
+bool xdb::accessor::selectionKeyFrom(const result::key& lowest, result::key& found) const {
     if (methodId == keyList) {
         if (locKeyList == nullptr) return false;
         const resKeyList::keySet& keys = locKeyList->getData();
         auto it = std::lower_bound(keys.begin(), keys.end(), lowest);
-        return it != keys.end() && it->getElemId() == elemId;
+        if (it == keys.end()) return false;
+        found = *it;
+        return true;
     }
     if (locResult == nullptr) return false;
     auto it = locResult->getData().lower_bound(lowest);
-    return it != locResult->getData().end() && it->first.getElemId() == elemId;
+    if (it == locResult->getData().end()) return false;
+    found = it->first;
+    return true;
+}
+
+bool xdb::accessor::selectionHoldsElement(int elemId) const {
+    result::key k;
+    return selectionKeyFrom(result::key(elemId, INT_MIN, INT_MIN, CHAR_MIN), k) &&
+           k.getElemId() == elemId;
+}
+
+bool xdb::accessor::selectionHoldsElementNode(int elemId, int nodeId) const {
+    result::key k;
+    return selectionKeyFrom(result::key(elemId, nodeId, INT_MIN, CHAR_MIN), k) &&
+           k.getElemId() == elemId && k.getNodeId() == nodeId;
 }
 
 bool xdb::accessor::selectionHoldsNode(int nodeId) const {
@@ -618,7 +700,7 @@ bool xdb::accessor::selectionHoldsNode(int nodeId) const {
         selNodeIds.erase(std::unique(selNodeIds.begin(), selNodeIds.end()), selNodeIds.end());
         selNodeIdsOf = selection;
     }
-    return std::binary_search(selNodeIds.begin(), selNodeIds.end(), nodeId);
+    return sortedKeysHold(selNodeIds.size(), [&](std::size_t i) { return selNodeIds[i]; }, selNodeHint, nodeId);
 }
 
 bool xdb::accessor::checkResKeyInsertionN(const result::key& k) const {
@@ -670,7 +752,10 @@ bool xdb::accessor::checkResKeyInsertionE(const result::key& k) const {
 
 bool xdb::accessor::checkResKeyInsertionEN(const result::key& k) const {
     try {
-        if (methodId == keyList || methodId == resultKeys) return selectionHoldsKey(k);
+        // The layer and sub-layer of the key are not set yet where the
+        // decoders ask: whether a listed key has this element and node. The
+        // entry is tested whole when it is stored.
+        if (selectsKeys()) return selectionHoldsElementNode(k.getElemId(), k.getNodeId());
         return checkResKeyInsertionE(k) && checkResKeyInsertionN(k);
     }
     DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionEN")
@@ -706,7 +791,7 @@ bool xdb::accessor::checkResKeyInsertionNL(const result::key& k) const {
 
 bool xdb::accessor::checkResKeyInsertionENL(const result::key& k) const {
     try {
-        if (methodId == keyList || methodId == resultKeys)
+        if (selectsKeys())
             return selectionHoldsKey(k) && common::dataBase::checkLayerIdIsEnabled(k.getLayerId());
         return checkResKeyInsertionEN(k) && layerSelected(k.getLayerId());
     }

@@ -103,6 +103,10 @@ public:
     bool checkResKeyInsertionENL(const result::key& k) const;
     bool checkResKeyInsertionS(const result::key& k) const;
     bool checkResKeyInsertionENLS(const result::key& k) const;
+    // Whether the selection is made of the keys of a key list or a result:
+    // every entry is then tested whole (checkResKeyInsertionENL) when it is
+    // stored, the other tests asking about its element and node only.
+    bool selectsKeys() const { return methodId == keyList || methodId == resultKeys; }
 
     // ---- binding
     const dataBase* locDb;
@@ -161,14 +165,21 @@ private:
         return buf.data() + 4 + static_cast<std::size_t>(index) * fieldSize;
     }
     // Whether the selection key list or result holds a key of this element
-    // (node): the entity parts of modes 11 and 21.
+    // (node; element and node): the entity parts of modes 11 and 21.
     bool selectionHoldsElement(int elemId) const;
     bool selectionHoldsNode(int nodeId) const;
+    bool selectionHoldsElementNode(int elemId, int nodeId) const;
+    bool selectionKeyFrom(const result::key& lowest, result::key& found) const;
     bool selectionHoldsKey(const result::key& k) const;
     bool layerSelected(int layerId) const;
 
     // Record counts of the table's blocks: in records, or in words.
     bool bCountInRecords;
+    // firstKey and lastKey give the key range of the block held.
+    bool bRangeKnown;
+    bool inRange(int keyId) const {
+        return bRangeKnown && !buf.empty() && firstKey <= keyId && keyId <= lastKey;
+    }
     // keyIt designates an entity of the running algorithm-2 walk.
     bool bWalkStarted;
     // Blocks loaded by the chain walk since the last positioning or search:
@@ -178,6 +189,10 @@ private:
     // test of modes 11 and 21.
     mutable std::vector<int> selNodeIds;
     mutable const void* selNodeIdsOf;
+    // Where the last whole-key and node tests of the selection stopped
+    // among its keys and node ids.
+    mutable std::size_t selKeyHint;
+    mutable std::size_t selNodeHint;
 };
 
 } // namespace nastran

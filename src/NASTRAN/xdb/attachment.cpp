@@ -80,6 +80,10 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         const std::map<std::string, std::set<std::string>>& derived = reader.getDerivedLcNames();
         const std::set<std::string> noNames;
         std::set<std::string> resNames;
+        // Grid point force rows are reached through the index table of the
+        // same occurrence: rows without it cannot be read, and are skipped
+        // rather than failing the whole file.
+        std::vector<int> loneRows;
         xdb::item it;
         for (const auto& entry : reader.getDictEntryPositions()) {
             const xdb::dictEntryKey& key = entry.first;
@@ -87,6 +91,14 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
             resNames.clear();
             xdbDispatch::tableResultNames(name, resNames);
             if (resNames.empty() || name == "GPFP") continue;
+            if (name == "GPFV") {
+                xdb::dictEntryKey index = key;
+                index.setName("GPFP");
+                if (reader.getDictEntryPositions().count(index) == 0) {
+                    loneRows.push_back(key.getIndex());
+                    continue;
+                }
+            }
             const int index = static_cast<int>(items.size());
             it.clear();
             if (name == "GPFV") {
@@ -125,6 +137,9 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         }
         attached = true;
         std::cout << " finished." << std::endl;
+        for (int i : loneRows)
+            std::cout << "   Table \"GPFV\" of index " << i
+                      << " skipped: the file holds no table \"GPFP\" of that index." << std::endl;
         if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "After scanning the blocks");
         if (debug::testVerbosityLevel(2)) {
             std::set<std::string> names;

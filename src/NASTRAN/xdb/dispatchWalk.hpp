@@ -25,15 +25,20 @@
 //   acc.getLoadCaseInfo(lcId1, lcId2, resName, approach, format, tensorOrder,
 //                       cache, map)      the result to fill, or null
 //   acc.checkResKeyInsertionE/N/EN/L/ENL/S(key)   entity and layer filters
+//   acc.selectsKeys()            whether the selection is a list of keys
 //
 // Every table is first checked against the layout of its records (the
 // record size of dictionary word 16) and the record-key modulus must be
 // positive: a table whose records are shorter than their layout is refused,
 // never read past. The working key is reset at the start of every record, so
 // that the filters of one record never see ids left over by the one before.
-// A record whose element the file's equivalence table lacks goes on under
-// element id -1, after the lookup's warning: a bar table then fails the model
-// check of that id, the other tables store its entries under -1.
+// A selection by keys (a key list, the keys of a result) is met by the
+// decoders' filters on the element and node of an entry, and by a test of
+// the whole key when the entry is stored: every listed key that the file
+// holds is found, and no other.
+// A record whose element the file's equivalence table lacks is passed over
+// after the lookup's warning: under one made-up id the records of all such
+// elements would replace one another.
 //
 // Entries are stored in key order: a record's entries are gathered, ordered
 // and then appended, so that a table whose entities come in ascending order
@@ -162,7 +167,7 @@ class tableWalk {
 public:
     tableWalk(Acc& cursor, resultMap& results, const site& where, extractionPlan* roomPlan)
         : acc(cursor), out(results), at(where), plan(roomPlan), tableName(cursor.dek.getName()),
-          typeId(xdb::tableType::getIdFromName(tableName)) {}
+          typeId(xdb::tableType::getIdFromName(tableName)), wholeKeys(cursor.selectsKeys()) {}
 
     Acc& acc;
     resultMap& out;
@@ -171,6 +176,8 @@ public:
     // The table's name and type id (0 for a name the registry lacks).
     const std::string& tableName;
     const int typeId;
+    // Each entry is tested whole before it is stored.
+    const bool wholeKeys;
     tableHead head;
     int format = 1;
     std::vector<slot> slots;
@@ -269,7 +276,7 @@ public:
 
     // An entry of the current record (nothing for a result not wanted).
     void store(result* r, const result::key& key, const result::recordView& v) {
-        if (r == nullptr) return;
+        if (r == nullptr || (wholeKeys && !acc.checkResKeyInsertionENL(key))) return;
         if (onePerResult) {
             r->insertKeyVal(key, v);
             return;
@@ -361,10 +368,10 @@ const element& barElement(const tableWalk<Acc>& w, int elemId) {
 }
 
 // ---------------------------------------------------------------------------
-// The walk of element tables. Every data record (key above 0) that the
-// element filter admits and whose results are wanted is decoded, with the
-// working key holding its element (-1 when the file's equivalence lacks it;
-// node and layer -999). The families take these steps in one of three
+// The walk of element tables. Every data record (key above 0) of an element
+// that the file's equivalence names, that the element filter admits and
+// whose results are wanted is decoded, with the working key holding its
+// element (node and layer -999). The families take these steps in one of three
 // orders, which decides which records are looked up (and warned about) and
 // which results are created before the entity filters speak.
 enum class elementSteps {
@@ -393,6 +400,7 @@ void walkElements(tableWalk<Acc>& w, int elemCode, elementSteps steps, bool need
         if (steps == elementSteps::resolveFirst && !w.resolveAll(lcId2)) return;
         int elemId;
         acc.locXdb->getElementInfo(elemCode, index, elemId);
+        if (elemId == -1) return;
         resetKey(w.k, elemId);
         const element* bar = nullptr;
         if (steps == elementSteps::filterThenResolve) {

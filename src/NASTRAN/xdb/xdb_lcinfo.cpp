@@ -21,17 +21,13 @@ float wordToFloat(int word) {
 }
 
 // A load-case name made only of blanks, tabs and line ends names nothing:
-// the results of such a sub-case are keyed as "Load Case <id>".
+// such a sub-case is listed, and its results are keyed, as "Load Case <id>".
+// The listing and the keys use the one test, so that a selection taken from
+// the listed names finds the results.
 bool isBlank(const std::string& s) { return s.find_first_not_of(" \t\n\r") == std::string::npos; }
 
 std::string loadCaseName(const std::string& name, int subCaseId) {
     return isBlank(name) ? "Load Case " + util::int2str(subCaseId) : name;
-}
-
-// A subtitle without text (decoded, an all-blank one is a single blank) is
-// listed as "Load Case <id>"; any other subtitle is listed as it stands.
-std::string listedSubtitle(const std::string& text, int subCaseId) {
-    return text.empty() || text == " " ? "Load Case " + util::int2str(subCaseId) : text;
 }
 
 // A record must hold every word that is read of it, and the scan must
@@ -91,7 +87,7 @@ void xdb::fillLoadCases() {
                 convertWordsToString(words, at + 1, 32, t1);
                 convertWordsToString(words, at + 33, 32, t2);
                 convertWordsToString(words, at + 91, 5, t3);
-                t2 = listedSubtitle(t2, id);
+                t2 = loadCaseName(t2, id);
                 subCaseTitles1.emplace(id, t1);
                 if (id != 0) lcItems[t2].clear();
                 subCaseTitles2.emplace(id, t2);

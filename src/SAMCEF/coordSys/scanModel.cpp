@@ -1,4 +1,5 @@
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -186,6 +187,13 @@ void coordSys::scanSamcef(dataBase& db, std::map<int, std::vector<scanDat::value
             if (f.vals[KW_I].size() != 1)
                 DRAVIK_RAISE(func, "\"I\" must be followed by one single integer argument");
             const int id = static_cast<int>(f.vals[KW_I][0]);
+            // Id 0 is the basic frame, and negative ids name the element
+            // frames of results: a frame of the deck under one of them would
+            // be taken for it.
+            if (id <= 0) {
+                std::cout << "frame id = " << id << std::endl;
+                DRAVIK_RAISE(func, "coordSys ID must be > 0.");
+            }
             frame.setId(id);
             w[1] = id;
             w[0] |= 0x1;

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <map>
 #include <utility>
 
 #include "CLA/dataBase/dataBase.hpp"
@@ -27,6 +28,9 @@ void dataBase::fillCompDB(cla::dataBase& claDb) const {
         // Every material goes in before the first laminate, whose properties
         // are computed from them.
         cla::material mat;
+        // The identifier each exported material got: a ply names its
+        // material by it, whichever deck gave the material its name.
+        std::map<int, cla::idfier> exported;
         for (const auto& entry : materials) {
             if (!entry.second.fillClaMaterial(mat)) continue;
             cla::idfier matIdfier = mat.getId();
@@ -35,6 +39,7 @@ void dataBase::fillCompDB(cla::dataBase& claDb) const {
                 mat.setId(matIdfier);
             }
             filled.insertMaterial(mat);
+            exported.emplace(entry.first, matIdfier);
         }
         cla::laminate lam;
         cla::idfier lamId, plyId, matId;
@@ -52,7 +57,11 @@ void dataBase::fillCompDB(cla::dataBase& claDb) const {
                     if (ply == samPlies.end()) DRAVIK_RAISE("dataBase::fillCompDB(...)", "ply not found");
                     plyId = plyIntId;
                     const int matIntId = ply->second.getMat();
-                    matId.setData(matIntId, samcefMatNames[matIntId]);
+                    const auto given = exported.find(matIntId);
+                    if (given != exported.end())
+                        matId = given->second;
+                    else
+                        matId.setData(matIntId, samcefMatNames[matIntId]);
                     theta = ply->second.getAngle();
                     thickness = ply->second.getThickness();
                     lam.addPly(plyId, matId, thickness, theta, 0.0f);

@@ -136,7 +136,7 @@ public:
 
     // --- groups -----------------------------------------------------------------------
     // Builds the groups of the ".SEL" selections and adds those whose name
-    // the database does not hold yet.
+    // the database does not hold yet; each other one is named by a warning.
     void scanGroups(instructionMap& sel);
     // Appends the groups of the ".SEL" selections to grps, in ascending
     // group number; with a model, limited to its entities (readSamcefGroups).
@@ -284,6 +284,8 @@ private:
     // material names and abbreviations replace those held; then the cross
     // tables are rebuilt. All of it or, on a failure, nothing.
     void adoptModel(dataBase& deck);
+    // The line of a selection not stored: a group of its name is held.
+    static void warnGroupKept(const std::string& groupName);
 
     coordSysMap coordinateSystems;
     elementMap elements;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <vector>
 
 #include "COMMON/util/err.hpp"
@@ -170,13 +171,21 @@ void dataBase::scanGroups(instructionMap& sel, std::list<group>& grps, const dat
     DRAVIK_TRACE("dataBase::scanGroups")
 }
 
+void dataBase::warnGroupKept(const std::string& groupName) {
+    std::cout << "WARNING: a group named \"" << groupName
+              << "\" exists already: the selection of that name is not stored." << std::endl;
+}
+
 void dataBase::scanGroups(instructionMap& sel) {
     try {
         std::list<group> grps;
         scanGroups(sel, grps);
         for (group& grp : grps) {
             const std::string grpName = grp.getName();
-            if (groups.find(grpName) == groups.end()) groups.emplace(grpName, std::move(grp));
+            if (groups.find(grpName) == groups.end())
+                groups.emplace(grpName, std::move(grp));
+            else
+                warnGroupKept(grpName);
         }
     }
     DRAVIK_TRACE("dataBase::scanGroups")

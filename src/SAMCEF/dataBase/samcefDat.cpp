@@ -238,8 +238,13 @@ void dataBase::adoptModel(dataBase& deck) {
     if (!lendPlies) mergeInto(samPlies, deck.samPlies, staged.samPlies);
     if (!lendLaminates) mergeInto(samLaminates, deck.samLaminates, staged.samLaminates);
     groupsMap added;
-    for (auto& entry : deck.groups)
-        if (groups.find(entry.first) == groups.end()) added.emplace(entry.first, std::move(entry.second));
+    std::vector<std::string> kept;
+    for (auto& entry : deck.groups) {
+        if (groups.find(entry.first) == groups.end())
+            added.emplace(entry.first, std::move(entry.second));
+        else
+            kept.push_back(entry.first);
+    }
 
     // Swaps the lent maps between the database and the staging one.
     const auto lend = [&] {
@@ -274,6 +279,7 @@ void dataBase::adoptModel(dataBase& deck) {
           &dataBase::attr2sToElements, &dataBase::laminatesToElements})
         (this->*t).swap(staged.*t);
     groups.merge(added);
+    for (const std::string& groupName : kept) warnGroupKept(groupName);
     samcefMatNames.swap(deck.samcefMatNames);
     samcefMatIds.swap(deck.samcefMatIds);
     // The deck's abbreviations replace those held.

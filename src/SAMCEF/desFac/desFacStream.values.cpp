@@ -58,11 +58,16 @@ bool hasExactly(const std::vector<int>& record, int count) {
 // block) and converts the first count of them.
 template <class T>
 void fac::desFacStream::readDesFields(int count, int width, std::vector<T>& list) {
-    // Fields of no width take no characters of the file: a count of them is
-    // announced by the head alone and nothing bounds it.
+    // Fields of no width take no characters of the file: each is an empty
+    // field, which reads 0. Their count is announced by the head alone, and
+    // a file cannot hold more values than it has bytes: a greater count is
+    // no table of it. A negative width is read as no width.
     if (width <= 0) {
-        writeHeadLine();
-        DRAVIK_RAISE(valuesText, unexpectedHeader);
+        width = 0;
+        if (count > getFileSize()) {
+            writeHeadLine();
+            DRAVIK_RAISE(valuesText, unexpectedHeader);
+        }
     }
     for (std::int64_t i = 0; i <= count; ++i) {
         if (static_cast<std::int64_t>(line.size()) - linePos < width) readNextLine(false);

@@ -22,16 +22,25 @@ namespace samcef {
 // ---------------------------------------------------------------------------
 // The record.
 
-fac::fac() : samcefDb(nullptr), table302Item(-1), table302Sound(false) {}
+// A failure while a record is built (the copy of a file name that finds no
+// memory) leaves through the trace of the constructor, as of any other
+// member.
+fac::fac() try : samcefDb(nullptr), table302Item(-1), table302Sound(false) {
+}
+DRAVIK_TRACE("fac::fac")
 
 fac::fac(dataBase& db, const std::string& des, const std::string& facFile)
-    : samcefDb(&db), desName(des), facName(facFile), table302Item(-1), table302Sound(false) {}
+try : samcefDb(&db), desName(des), facName(facFile), table302Item(-1), table302Sound(false) {
+}
+DRAVIK_TRACE("fac::fac")
 
 // Only the identity of the pair is copied: a copy is scanned again before
 // it answers anything.
 fac::fac(const fac& other)
-    : common::attachStorage(other), samcefDb(other.samcefDb), desName(other.desName),
-      facName(other.facName), table302Item(-1), table302Sound(false) {}
+try : common::attachStorage(other), samcefDb(other.samcefDb), desName(other.desName),
+      facName(other.facName), table302Item(-1), table302Sound(false) {
+}
+DRAVIK_TRACE("fac::fac")
 
 fac& fac::operator=(const fac& other) {
     try {

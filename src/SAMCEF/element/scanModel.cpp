@@ -2,6 +2,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,7 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
         const value* current = &noKeyword;
         int elemId = -999;
         std::vector<int> attributes, nodes;
+        std::set<std::string> unknownMaterials;
         // The tokens of the entities before the previous one, where the
         // last keyword may stand, are given back as the elements are made:
         // they do not both take their whole room.
@@ -195,11 +197,17 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
                     } else if (command == 2) {
                         if (is(current, "MAT")) {
                             if (tok.isString()) {
-                                // The id registered first under the name; 0
-                                // when no material has it.
+                                // The id registered first under the name; 0,
+                                // said, when no material has it.
                                 const std::string name = static_cast<const char*>(tok);
                                 const auto it = matNameAndIds.lower_bound(name);
                                 const bool known = it != matNameAndIds.end() && it->first == name;
+                                // One line per name, however many elements
+                                // name it.
+                                if (!known && unknownMaterials.insert(name).second)
+                                    std::cout << "WARNING: in .AEL, no material is named '" << name
+                                              << "' (first named by element " << elemId
+                                              << "): material 0 is kept." << std::endl;
                                 mat.values.push_back(known ? it->second : 0);
                             } else if (tok.isInteger()) {
                                 mat.values.push_back(static_cast<int>(tok));
@@ -287,6 +295,7 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
             // it is taken over.
             attributes.clear();
             nodes.clear();
+            const value* kind = nullptr;
             for (const value& tok : entity.second) {
                 if (tok.isIdent()) {
                     if (is(tok, "ATT")) {
@@ -294,8 +303,7 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                     } else if (is(tok, "N")) {
                         nodes.clear();
                     } else if (!is(tok, "I")) {
-                        // A kind that no type has gives the unknown type:
-                        // the element is kept, its node queries refuse it.
+                        kind = &tok;
                         scratch.type = elemType::getIdFromName("MCE_" + std::string(tok.getText()));
                     }
                     current = &tok;
@@ -303,6 +311,13 @@ void element::scanSamcefMCE(dataBase& db, instructionMap& mce, instructionMap& m
                 }
                 takeElementInteger(current, tok, funcMCE, elemId, attributes, nodes);
             }
+            // The later kind word decides. One that no type has would leave
+            // an element that no query of the model can answer: it is
+            // refused here, where the element and the word are known.
+            if (scratch.type == elemType::unknownId)
+                DRAVIK_RAISE(funcMCE, "unknown kind \"" + std::string(kind->getText()) +
+                                          "\" of element " + std::to_string(elemId) +
+                                          " in .MCE command");
 
             scratch.id = elemId;
             std::int32_t* w = headWords(scratch, static_cast<unsigned>(samcefData::getMecanoPropNbrWords()),

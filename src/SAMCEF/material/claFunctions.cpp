@@ -195,6 +195,11 @@ bool material::fillClaMaterial(cla::material& claMat) const {
             claMat.fillMoistureData(keys);
             return true;
         }
+        // The material goes without data: its behaviour is none that is
+        // read ('ELASTIC' is not 'Elastic').
+        std::cout << "WARNING: material " << id << " has the behaviour '" << behaviour
+                  << "', none of 'Elastic', 'Thermal' and 'Hydrique': none of its data is exported."
+                  << std::endl;
         return true;
     } catch (...) {
         std::cout << "Fail to fill a CLA material :" << std::endl;

@@ -35,6 +35,8 @@ void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instr
             int c = 0;
             keyword current = NONE;
             bool previousIsKeyword = false;
+            // Values after I: the node id alone.
+            int afterI = 0;
             for (const scanDat::value& t : tokens) {
                 if (t.isIdent()) {
                     current = t.isIdent('I')   ? I
@@ -47,6 +49,8 @@ void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instr
                 }
                 switch (current) {
                 case I:
+                    // Coordinates written without X would give the origin.
+                    if (++afterI > 1) DRAVIK_RAISE(func, "coordinates must follow the X, Y or Z parameter");
                     break;
                 case X:
                     if (previousIsKeyword) {

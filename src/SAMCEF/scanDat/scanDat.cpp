@@ -316,6 +316,18 @@ namespace {
     DRAVIK_RAISE(funcInterpret,
                  "error in scanning instructions in \"" + scanDat::cmdType::getNameFromId(cmdId) + "\" command");
 }
+
+// The entity of "I" at position i: one integer. The readers would take a
+// second one each in its own way (ignored, or the entity filed under it), so
+// the instruction is refused rather than read as one of them.
+int entityIdAt(const std::vector<scanDat::value>& instruction, std::size_t i) {
+    const std::size_t n = instruction.size();
+    if (i + 1 >= n || !instruction[i + 1].isInteger())
+        DRAVIK_RAISE(funcInterpret, "expected integer after \"I\" parameter for entity definition");
+    if (i + 2 < n && instruction[i + 2].isInteger())
+        DRAVIK_RAISE(funcInterpret, "\"I\" must be followed by one single integer argument");
+    return static_cast<int>(instruction[i + 1]);
+}
 } // namespace
 
 void scanDat::fileGeneric(std::vector<value>& instruction) {
@@ -324,10 +336,9 @@ void scanDat::fileGeneric(std::vector<value>& instruction) {
     for (std::size_t i = 0; i < n; ++i) {
         value& t = instruction[i];
         if (t.isIdent('I')) {
-            if (i + 1 >= n || !instruction[i + 1].isInteger())
-                DRAVIK_RAISE(funcInterpret, "expected integer after \"I\" parameter for entity definition");
+            const int id = entityIdAt(instruction, i);
             ++i;
-            std::vector<value>& entity = storage[static_cast<int>(instruction[i])];
+            std::vector<value>& entity = storage[id];
             if (entity.empty()) {
                 entity.reserve(n);
                 entity.push_back(std::move(t));
@@ -351,9 +362,7 @@ void scanDat::fileFlat(std::vector<value>& instruction, entityStore& store) {
     for (std::size_t i = 0; i < n; ++i) {
         value& t = instruction[i];
         if (t.isIdent('I')) {
-            if (i + 1 >= n || !instruction[i + 1].isInteger())
-                DRAVIK_RAISE(funcInterpret, "expected integer after \"I\" parameter for entity definition");
-            const int id = static_cast<int>(instruction[i + 1]);
+            const int id = entityIdAt(instruction, i);
             store.open(id, std::move(t), std::move(instruction[i + 1]), n - i);
             ++i;
         } else {

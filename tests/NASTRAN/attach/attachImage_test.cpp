@@ -163,6 +163,81 @@ TEST_F(GeneratedFile, GroupsReadOnlyTheirEntities) {
     }
 }
 
+// The sub-case tables of load case "LC1" (sub-case 1, static), its
+// subtitle given.
+std::vector<xdbTableLayout> subCaseTables(const std::string& subtitle) {
+    xdbTableLayout titles = oneBlockTable("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
+    titles.blocks.back().words[0] = 1;
+    titles.blocks.back().texts = {{1, "TITLE", 32}, {33, subtitle, 32}, {65, "", 26}, {91, "", 6}};
+    return {oneBlockTable("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false), titles};
+}
+
+// Spring forces of the elements of indices 1 to 4, of which the element
+// equivalence names 1 and 3 only: the records of the others are passed over
+// with their lines, and no entry stands under a made-up id.
+TEST(GeneratedFaults, RecordsOfUnnamedElementsArePassedOver) {
+    std::vector<xdbTableLayout> tables = subCaseTables("LC1");
+    tables.push_back(oneBlockTable("EQEXINE", 2, {0, 100, 50, 116, 52, 316}, false));
+    tables.push_back(oneBlockTable("FELSR", 2,
+                                   {0, 1, 1, real(1.5f), 2, real(2.5f), 3, real(3.5f), 4, real(4.5f)}));
+    const std::string path = testing_support::layoutTables(256, tables).write("unnamed", false);
+    dataBase db;
+    CoutCapture cap;
+    db.attachXdb(path, 0);
+    dataBase::resultMap out;
+    db.getAttachmentResults(path, "LC1", {"Statics"}, {"Spring Scalar Forces"}, {}, {}, out);
+    ASSERT_EQ(out.size(), 1u);
+    const result& r = *out.begin()->second;
+    EXPECT_EQ(r.getSize(), 2);
+    EXPECT_EQ(r.getData().find(rk(50, -999, -999, 0))->second.getConstVals()[0], 1.5f);
+    EXPECT_EQ(r.getData().find(rk(52, -999, -999, 0))->second.getConstVals()[0], 3.5f);
+    EXPECT_FALSE(r.checkKeyExists(rk(-1, -999, -999, 0)));
+    for (int index : {2, 4})
+        EXPECT_NE(cap.str().find("with XDB intElemId = " + std::to_string(index) + " and accessType = 16"),
+                  std::string::npos)
+            << cap.str();
+    dravik::common::dataBase::cleanMapKeyResults(out);
+}
+
+// A subtitle of tabs names no load case: the sub-case is listed, and its
+// results are read, as "Load Case 1".
+TEST(GeneratedFaults, SubtitleOfTabsIsReadAsNone) {
+    std::vector<xdbTableLayout> tables = subCaseTables("\t\t\t");
+    tables.push_back(oneBlockTable("EQEXING", 3, {0, 0, 0, 0, 10, 0, 1, 11, 0}, false));
+    tables.push_back(oneBlockTable("DISPR", 7, {0, 1, 0, 0, 0, 0, 0, 1, real(1.0f), 0, 0, 0, 0, 0}));
+    const std::string path = testing_support::layoutTables(256, tables).write("tabs", false);
+    dataBase db;
+    CoutCapture cap;
+    names lcs;
+    dravik::nastran::xdb::getXdbLcNames(path, 0, lcs);
+    EXPECT_EQ(lcs, names{"Load Case 1"});
+    db.readXdb(path, 0, {}, {}, {});
+    EXPECT_EQ(db.getResultSize("Load Case 1", "Statics", "Displacements, Translational"), 1);
+}
+
+// Grid point force rows without their index table are skipped with a line;
+// the other tables of the file stay readable.
+TEST(GeneratedFaults, GridPointForceRowsWithoutTheirIndexAreSkipped) {
+    std::vector<xdbTableLayout> tables = subCaseTables("LC1");
+    tables.push_back(oneBlockTable("EQEXINE", 2, {0, 100, 50, 116}, false));
+    tables.push_back(oneBlockTable("FELSR", 2, {0, 1, 1, real(1.5f)}));
+    tables.push_back(oneBlockTable("GPFV", 9, {100, 0, 50, real(1.0f), 0, 0, 0, 0, 0}));
+    const std::string path = testing_support::layoutTables(256, tables).write("lonegpfv", false);
+    dataBase db;
+    CoutCapture cap;
+    db.attachXdb(path, 0);
+    EXPECT_NE(cap.str().find(" finished.\n   Table \"GPFV\" of index 0 skipped: the file holds no "
+                             "table \"GPFP\" of that index.\n"),
+              std::string::npos)
+        << cap.str();
+    EXPECT_EQ(db.getAttachment(path)->getNbrItems(), 1);
+    dataBase::resultMap out;
+    db.getAttachmentResults(path, "LC1", {"Statics"}, {"Spring Scalar Forces"}, {}, {}, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out.begin()->second->getSize(), 1);
+    dravik::common::dataBase::cleanMapKeyResults(out);
+}
+
 // Scalar springs of every kind are read through a group: the element
 // equivalence may file a spring under any of the spring access types.
 TEST(GeneratedSprings, GroupExtractionFindsEverySpringKind) {

@@ -178,6 +178,60 @@ TEST_F(AttachedFrame, SelectionsByGroupAndKeys) {
     EXPECT_EQ(out.find(lc, "Statics", "Displacements, Translational")->getSize(), 1);
 }
 
+// The keys of a result read whole, given back as a key list or as the
+// result itself, select that result again; a list of some of its layered
+// keys selects those and no other key of their element and node.
+void expectKeysSelectTheirEntries(dataBase& db, const std::string& file, const std::string& lcName,
+                                  const names& resNames) {
+    ownedMap whole;
+    CoutCapture cap;
+    db.getAttachmentResults(file, lcName, {"Statics"}, resNames, {}, {}, whole.map);
+    ASSERT_EQ(whole.map.size(), resNames.size());
+    for (const auto& e : whole.map) {
+        const std::string& name = e.first.getResId();
+        const result& all = *e.second;
+        dravik::resKeyList keys;
+        for (const auto& entry : all.getData()) keys.addOneKey(entry.first);
+        ownedMap byList, byResult;
+        db.getAttachmentResults(file, lcName, {"Statics"}, {name}, keys, byList.map);
+        db.getAttachmentResults(file, lcName, {"Statics"}, {name}, all, byResult.map);
+        for (const ownedMap* m : {&byList, &byResult}) {
+            const result* r = m->find(lcName, "Statics", name);
+            ASSERT_NE(r, nullptr) << name;
+            EXPECT_EQ(r->getSize(), all.getSize()) << name;
+            for (const auto& entry : all.getData()) EXPECT_EQ(at(r, entry.first), at(&all, entry.first)) << name;
+        }
+        // One key of two: the other keys of its element and node stay out.
+        dravik::resKeyList some;
+        int n = 0;
+        for (const auto& entry : all.getData())
+            if (n++ % 2 == 0) some.addOneKey(entry.first);
+        ownedMap bySome;
+        db.getAttachmentResults(file, lcName, {"Statics"}, {name}, some, bySome.map);
+        const result* r = bySome.find(lcName, "Statics", name);
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_EQ(r->getSize(), (all.getSize() + 1) / 2) << name;
+        for (const auto& entry : r->getData()) EXPECT_TRUE(some.checkKeyExists(entry.first)) << name;
+    }
+}
+
+TEST_F(AttachedFrame, KeysOfAResultSelectItAgain) {
+    // The bar stresses are layered: points C to F at both ends.
+    expectKeysSelectTheirEntries(db, xdbFile, lc, allRes);
+}
+
+TEST(AttachedShellPlate, KeysOfAResultSelectItAgain) {
+    // Shell stresses at both fibres of every element.
+    const std::string file = std::string(PELOMARIX_PROJECT_ROOT) + "/examples/shell_plate.xdb";
+    dataBase db;
+    {
+        CoutCapture cap;
+        db.attachXdb(file, 0);
+    }
+    expectKeysSelectTheirEntries(db, file, "TENSION",
+                                 {"Stress Tensor", "Displacements, Translational"});
+}
+
 TEST_F(AttachedFrame, RefusedRequests) {
     ownedMap out;
     CoutCapture cap;

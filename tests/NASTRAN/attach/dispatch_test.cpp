@@ -182,15 +182,15 @@ TEST_F(XdbElementTables, BarForcesAtCentreAndEnds) {
     EXPECT_NE(cap.str().find("No Element with ID = 9 found in the DataBase."), std::string::npos);
     EXPECT_NE(cap.str().find("cannot read CBAR element forces"), std::string::npos);
 
-    // So does a bar that the file's equivalence cannot name: its id is -1.
+    // A bar that the file's equivalence cannot name is passed over.
     fakeCursor unnamed("FBARR", 9, eq);
     unnamed.locDb = &db;
     unnamed.addRecord(barForces(1, 7.0f));
-    unnamed.addRecord(barForces(4, 7.0f));
-    cap.clear();
-    expectErr([&] { dispatch::force(unnamed, out.map); });
-    EXPECT_NE(cap.str().find("No Element with ID = -1 found in the DataBase."), std::string::npos);
-    EXPECT_NE(cap.str().find("cannot read CBAR element forces"), std::string::npos);
+    unnamed.addRecord(barForces(4, 9.0f));
+    ownedResults named;
+    dispatch::force(unnamed, named.map);
+    EXPECT_EQ(named.find("LC", "SC0", "Beam Forces")->getSize(), 1);
+    EXPECT_EQ(valuesAt(named.find("LC", "SC0", "Beam Forces"), rk(7, -999, -999, 0))[0], 7.0f);
 }
 
 TEST_F(XdbElementTables, KeyListSelectionSeesEveryListedElement) {
@@ -222,15 +222,14 @@ TEST(XdbForceTables, ShellsBeamsAndShearPanels) {
 
     fakeCursor quad("FQD4R", 9, eq);
     quad.addRecord(rec::shellForcePoint<1>{1, {{1, 2, 3, 4, 5, 6, 7, 8}}});
-    // An element the file cannot name goes on under element id -1.
+    // An element the file cannot name is passed over.
     quad.addRecord(rec::shellForcePoint<1>{5, {{9, 9, 9, 9, 9, 9, 9, 9}}});
     dispatch::force(quad, out.map);
     const result* sf = out.find("LC", "SC0", "Shell Forces");
     const result* sm = out.find("LC", "SC0", "Shell Moments");
     EXPECT_EQ(valuesAt(sf, rk(100, -999, -999, 0)), (std::vector<float>{1, 2, 0, 3, 8, 7}));
     EXPECT_EQ(valuesAt(sm, rk(100, -999, -999, 0)), (std::vector<float>{-4, -5, 0, -6, 0, 0}));
-    EXPECT_EQ(valuesAt(sf, rk(-1, -999, -999, 0)), (std::vector<float>{9, 9, 0, 9, 9, 9}));
-    EXPECT_EQ(sf->getSize(), 2);
+    EXPECT_EQ(sf->getSize(), 1);
 
     // Two header words, then a block per corner.
     fakeCursor quad8("FQD8R", 2 + 4 * rec::words<rec::shellForcePoint<1>>(), eq);

@@ -139,6 +139,7 @@ struct xdbSelection {
     bool checkResKeyInsertionENL(const dravik::result::key& k) const {
         return keys == nullptr || keys->count(k) != 0;
     }
+    bool selectsKeys() const { return keys != nullptr; }
 };
 
 // A cursor over records written in the test.

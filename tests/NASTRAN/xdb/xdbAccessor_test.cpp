@@ -114,6 +114,10 @@ TEST(XdbAccessor, WalksEveryRecordOfTheChainInBothByteOrders) {
         EXPECT_EQ(b.acc.nextBlock, 4);
         EXPECT_EQ(b.acc.bufIndex, 0);
         EXPECT_EQ(b.acc.modulus, -1);
+        // Restarted, the accessor holds no key range.
+        EXPECT_EQ(b.acc.firstKey, -1);
+        EXPECT_EQ(b.acc.lastKey, -1);
+        EXPECT_TRUE(b.acc.bValid);
         EXPECT_EQ(walk(b.acc, first), (std::vector<int>{0, 73, 75, 91}));
         EXPECT_EQ(b.acc.bufIndex, -1);
         EXPECT_FALSE(b.acc.bValid);
@@ -333,10 +337,12 @@ TEST(XdbAccessor, EntityTestsFollowTheSelectionMode) {
         {34, corner, true, true, true},      {35, corner, false, true, false},
         {35, nodeOnly, true, true, true},    {36, corner, true, true, true},
         {36, center, true, false, false},
-        // Key list: the entity parts ask for any listed key of the element
-        // (node); the whole test for the exact key.
+        // Key list: the entity parts ask for any listed key of the element,
+        // the node, the element and node; the whole key is tested as the
+        // entry is stored.
         {11, result::key(3, 4, 1, 0), true, true, true},
-        {11, result::key(3, 4, 1, 101), true, true, false},
+        {11, result::key(3, 4, 1, 101), true, true, true},
+        {11, result::key(3, 4, -999, 0), true, true, true},
         {11, result::key(2, 4, -999, 0), true, true, false},
         {11, result::key(5, 7, -999, 0), false, false, false},
     };
@@ -345,7 +351,30 @@ TEST(XdbAccessor, EntityTestsFollowTheSelectionMode) {
         EXPECT_EQ(a.checkResKeyInsertionE(c.k), c.e) << c.mode;
         EXPECT_EQ(a.checkResKeyInsertionN(c.k), c.n) << c.mode;
         EXPECT_EQ(a.checkResKeyInsertionEN(c.k), c.en) << c.mode;
+        EXPECT_EQ(a.selectsKeys(), c.mode == 11) << c.mode;
     }
+    a.methodId = 11;
+    EXPECT_TRUE(a.checkResKeyInsertionENL(result::key(3, 4, 1, 0)));
+    EXPECT_FALSE(a.checkResKeyInsertionENL(result::key(3, 4, 1, 101)));
+    EXPECT_FALSE(a.checkResKeyInsertionENL(result::key(3, 4, -999, 0)));
+    // Whole keys asked in any order, as the walk asks them (mostly
+    // ascending), are found as by a search of the whole list.
+    dravik::resKeyList many;
+    std::vector<result::key> asked;
+    for (int e = 1; e <= 60; ++e) {
+        if (e % 3 != 0) many.addOneKey(result::key(e, -999, e % 2 ? -101 : -102, 0));
+        for (int l : {-101, -102}) asked.push_back(result::key(e, -999, l, 0));
+    }
+    asked.push_back(result::key(0, -999, -101, 0));
+    asked.push_back(result::key(99, -999, -101, 0));
+    a.locKeyList = &many;
+    std::vector<result::key> backwards(asked.rbegin(), asked.rend());
+    for (const std::vector<result::key>* order : {&asked, &backwards})
+        for (std::size_t i = 0; i < order->size(); i += (i % 7 == 3 ? 5 : 1)) {
+            const result::key& k = (*order)[i];
+            EXPECT_EQ(a.checkResKeyInsertionENL(k), many.checkKeyExists(k)) << k.getElemId();
+        }
+    a.locKeyList = &list;
     // Result mode: the keys of a result.
     result sel;
     sel.insertKeyVal(result::key(7, 8, -999, 0), dravik::result::values());
@@ -354,8 +383,10 @@ TEST(XdbAccessor, EntityTestsFollowTheSelectionMode) {
     EXPECT_TRUE(a.checkResKeyInsertionE(result::key(7, 1, 1, 0)));
     EXPECT_TRUE(a.checkResKeyInsertionN(result::key(1, 8, 1, 0)));
     EXPECT_FALSE(a.checkResKeyInsertionN(result::key(7, 9, 1, 0)));
-    EXPECT_TRUE(a.checkResKeyInsertionEN(result::key(7, 8, -999, 0)));
-    EXPECT_FALSE(a.checkResKeyInsertionEN(result::key(7, 8, 1, 0)));
+    EXPECT_TRUE(a.checkResKeyInsertionEN(result::key(7, 8, 1, 0)));
+    EXPECT_FALSE(a.checkResKeyInsertionEN(result::key(7, 9, -999, 0)));
+    EXPECT_TRUE(a.checkResKeyInsertionENL(result::key(7, 8, -999, 0)));
+    EXPECT_FALSE(a.checkResKeyInsertionENL(result::key(7, 8, 1, 0)));
 }
 
 TEST(XdbAccessor, LayerAndSubLayerTestsApplyTheSetsAndTheProcessSwitches) {

@@ -227,15 +227,15 @@ TEST(XdbLoadCases, SubCasesWithoutTitleAreNamedFromSubCaseZeroOrGenerically) {
         EXPECT_EQ(r.getLcItems().size(), 2u);
     }
     {
-        // A subtitle of tabs is listed as it stands; the results of its
-        // sub-case are keyed as "Load Case 1".
+        // A subtitle of tabs names nothing: its sub-case is listed, and its
+        // results are keyed, as "Load Case 1".
         const xdbImage img = testing_support::layoutTables(
             256, {subcases({{1, 1}, {2, 2}}), subctitl({std::make_tuple(1, "T1", "\t\t", "")})});
         xdb r;
         openImage(r, img, "generic", false);
         const std::vector<lcInfo>& infos = r.getXdbLcInfos();
         ASSERT_EQ(infos.size(), 2u);
-        EXPECT_EQ(infos[0].getStrId1(), "\t\t");
+        EXPECT_EQ(infos[0].getStrId1(), "Load Case 1");
         EXPECT_EQ(infos[1].getStrId1(), "SUBCASE 2");
         EXPECT_EQ(r.getSubCaseTitles1().at(2), "");
         EXPECT_TRUE(r.getDerivedLcNames().empty());
@@ -245,7 +245,7 @@ TEST(XdbLoadCases, SubCasesWithoutTitleAreNamedFromSubCaseZeroOrGenerically) {
         std::map<iiKey, result*> cache;
         ASSERT_TRUE(r.getLoadCaseInfo(1, 1, "R", 1, 1, 1, cache, intIds, realIds, k));
         EXPECT_EQ(k.getCaseId(), "Load Case 1");
-        EXPECT_EQ(r.getSubCaseTitles2().at(1), "\t\t");
+        EXPECT_EQ(r.getSubCaseTitles2().at(1), "Load Case 1");
     }
 }
 

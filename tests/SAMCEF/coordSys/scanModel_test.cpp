@@ -118,6 +118,9 @@ TEST(SamcefFrameDeck, BadDefinitions) {
         {"I 1 TYPE CAR " + good + " RENUM 1 2 1 3", "unexpected renum problem"},
         {"I 1 TYPE CAR " + good + " RENUM 1 2 2 -2", "unexpected renum problem"},
         {"I 1 TYPE CAR REFERENCE 2. " + good, "bad type."},
+        // 0 is the basic frame; negative ids name the frames of results.
+        {"I 0 TYPE CAR " + good, "coordSys ID must be > 0."},
+        {"I -3 TYPE CAR " + good, "coordSys ID must be > 0."},
     };
     for (const auto& c : cases) {
         samcefDb db;

@@ -433,6 +433,30 @@ TEST(SamcefDataBase, AddedFrames) {
     db.makeAllCoordSysWrt0(true);
 }
 
+// A second deck read into the database: its material names replace the
+// tables of names, yet the laminates of the first deck are exported with the
+// materials they name; a selection named as a group held is not stored.
+TEST(SamcefDataBase, SecondDeckOfTheDatabase) {
+    dataBase db;
+    readModel(db);
+    deckDir dir;
+    CoutCapture cap;
+    db.readSamcefDat(dir.write("more.dat", ".MAT\n I 7 NOM 'GLASS' YT 72000. NT 0.22\n"
+                                           ".SEL\n GROUPE 1 NOM 'left' NOEUDS\n AJOUT 1\n"),
+                     true, false);
+    EXPECT_TRUE(contains(cap.str(), "WARNING: a group named \"left\" exists already: the selection of "
+                                    "that name is not stored.\n"));
+    group left;
+    ASSERT_TRUE(db.getGroupCopy("left", left));
+    EXPECT_EQ(ids(left.getElements()), (std::vector<int>{10, 99}));
+    EXPECT_TRUE(left.getNodes().empty());
+    EXPECT_EQ(db.getSamcefMatNameFromId(1), "");
+    dravik::cla::dataBase cla;
+    db.fillCompDB(cla);
+    EXPECT_EQ(cla.getMaterials().size(), 3u);
+    EXPECT_EQ(cla.getLaminates().size(), 1u);
+}
+
 TEST(SamcefDataBase, MaterialNameTables) {
     dataBase db;
     std::multimap<std::string, int> pairs;

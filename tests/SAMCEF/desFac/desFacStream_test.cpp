@@ -301,11 +301,19 @@ TEST(desFacStream, desTextAndRealBlocks) {
         EXPECT_EQ(s.getLine(), "EXTRA LINE");
     }
     {
-        // Integer fields of no width would read a count of values from no
-        // characters at all.
+        // Integer fields of no width take no characters: each reads 0.
         fac::desFacStream s;
-        s.open(fs.put("w0.des", h0 + desHead(0, 100, 0, 1000000000, 0) + "    5    0\n" + end +
-                                    "\n"),
+        s.open(fs.put("w0.des", h0 + desHead(0, 100, 0, 3, 0) + "    5    0\n" + end + "\n"), true,
+               false);
+        std::vector<int> a, b;
+        s.readNextValues(a, b, false);
+        EXPECT_EQ(b, (std::vector<int>{0, 0, 0}));
+    }
+    {
+        // More of them than the file has bytes: no table of this file.
+        fac::desFacStream s;
+        s.open(fs.put("w0big.des", h0 + desHead(0, 100, 0, 1000000000, 0) + "    5    0\n" + end +
+                                       "\n"),
                true, false);
         std::vector<int> a, b;
         CoutCapture out;

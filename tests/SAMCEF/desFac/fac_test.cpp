@@ -18,6 +18,7 @@
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 #include "SAMCEF/support/desFacWriter.hpp"
+#include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
 using dravik::result;
@@ -731,5 +732,24 @@ TEST(desFacTraces, errorsNameTheModuleOfTheirOperation) {
         expectErr(c.call);
         EXPECT_NE(out.str().find(c.path), std::string::npos) << out.str();
         EXPECT_EQ(out.str().find(".records"), std::string::npos);
+    }
+}
+
+// A record that cannot be built (no memory for a file name) fails through
+// the constructor's trace, as a library error.
+TEST(desFacTraces, constructorsReportAFailedAllocation) {
+    dravik::samcef::dataBase db;
+    const std::string des(200, 'd'), facFile(200, 'f');
+    const fac named(db, des, facFile);
+    const std::vector<std::function<void()>> builds = {
+        [&] { fac f(db, des, facFile); }, [&] { fac f(named); }};
+    for (const auto& build : builds) {
+        CoutCapture out;
+        {
+            testing_support::AllocationFailureScope failing(0);
+            expectErr(build);
+        }
+        EXPECT_NE(out.str().find("   in function :  fac::fac\n"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("   error type :  std::bad_alloc\n"), std::string::npos) << out.str();
     }
 }

@@ -138,8 +138,9 @@ TEST(SamcefElementDeck, StructuralElements) {
                           "WARNING: maximum one ANG parameter value considered in .ETA command.\n",
                           "WARNING: maximum two DIR parameter values considered in .ETA command.\n"})
         EXPECT_NE(out.find(w), std::string::npos) << w;
-    // A material name that no material has is taken as 0 without a word.
-    EXPECT_EQ(out.find("WOOD"), std::string::npos);
+    // A material name that no material has is taken as 0, said.
+    EXPECT_NE(out.find("WARNING: in .AEL, no material is named 'WOOD' (first named by element 9): material 0 is kept.\n"),
+              std::string::npos);
     EXPECT_EQ(out.find("ANG parameters must be real"), std::string::npos);
 
     // Warnings are given once per process; an element read again replaces
@@ -149,6 +150,13 @@ TEST(SamcefElementDeck, StructuralElements) {
     read(db, again);
     EXPECT_EQ(cap.str(), "");
     EXPECT_EQ(db.getElements().at(7).getType(), 1101);
+
+    // A missing material is said once per name, for the first element.
+    auto pine = fileDeck({".MAI", " I 1 N 1 2", " I 2 N 1 2", ".AEL", " I 1 MAT 'PINE'", " I 2 MAT 'PINE'"});
+    read(db, pine);
+    EXPECT_EQ(cap.str(), "WARNING: in .AEL, no material is named 'PINE' (first named by element 1): "
+                         "material 0 is kept.\n");
+    EXPECT_EQ(db.getElements().at(2).getWords()[0], 0x1);
 }
 
 TEST(SamcefElementDeck, BadElements) {
@@ -179,7 +187,7 @@ TEST(SamcefElementDeck, BadElements) {
 TEST(SamcefElementDeck, MecanoElements) {
     dravik::samcef::dataBase db;
     auto maps = fileDeck({".MAI", " I 3 N 1 2", ".MCE", " I 1 HINGE ATT 5 6 7 N 4 5 6", " I 2 BUSH SPRI N 7 8",
-                          " I 3 N 9", " I 4 ATT 2", " I 5 FOO N 1 2", ".MCC", " I 1 FRM1 2.9 PHI 30. AXE1 12 EL1 4 BUSH KRR 1.",
+                          " I 3 N 9", " I 4 ATT 2", " I 5 SPRI N 1 2", ".MCC", " I 1 FRM1 2.9 PHI 30. AXE1 12 EL1 4 BUSH KRR 1.",
                           " I 2 FRM1 2.7 FRM1 5 LOCA 1.5", " I 3 FRM1 -1. KRR 2.", " I 7 PHI 1."});
     std::map<int, token> hyp;
     CoutCapture cap;
@@ -219,8 +227,6 @@ TEST(SamcefElementDeck, MecanoElements) {
     EXPECT_EQ(e3.getWords()[18], 0);
     // Each entity starts afresh.
     EXPECT_EQ(elements.at(4).getWords()[19], 0);
-    // A kind word that names no type is kept as the unknown type.
-    EXPECT_EQ(elements.at(5).getType(), 10000);
     EXPECT_EQ(elements.at(5).getWords()[19], 2);
     EXPECT_EQ(elements.at(4).getAttr1(), 2);
     EXPECT_EQ(elements.at(3).getAttr1(), -1);
@@ -242,6 +248,9 @@ TEST(SamcefElementDeck, BadMecanoElements) {
         {" I 5 HINGE N 1 2", " I 5 PHI 30", "bad type."},
         {" I 5 HINGE N 1 2", " I 5 EL1 3.", "bad type."},
         {" I 5 HINGE N 1 2", " I 5 FRM1 1e30", "invalid FRM1 value."},
+        // A kind word that names no type: the element and the word are named.
+        {" I 5 FOO N 1 2", " I 5 PHI 1.", "unknown kind \"FOO\" of element 5 in .MCE command"},
+        {" I 5 HINGE FOO N 1 2", " I 5 PHI 1.", "unknown kind \"FOO\" of element 5 in .MCE command"},
     };
     for (const auto& c : cases) {
         dravik::samcef::dataBase db;

@@ -103,8 +103,14 @@ TEST(SamcefMaterial, ThermalMoistureAndOtherBehaviours) {
     EXPECT_EQ(cla.getThermalData().at("lambdaT31"), 5.0f);
     ASSERT_TRUE(read("BEHA 'Hydrique' DIFF 1. 2. 3. YT 1. 2.").fillClaMaterial(cla));
     EXPECT_EQ(cla.getType(), 2);
-    ASSERT_TRUE(read("BEHA 'ELASTIC' YT 1. 2.").fillClaMaterial(cla));
-    EXPECT_EQ(cla.getType(), 0);
+    {
+        // Another behaviour gives the material without data, said.
+        CoutCapture cap;
+        ASSERT_TRUE(read("BEHA 'ELASTIC' YT 1. 2.").fillClaMaterial(cla));
+        EXPECT_EQ(cla.getType(), 0);
+        EXPECT_EQ(cap.str(), "WARNING: material 1 has the behaviour 'ELASTIC', none of 'Elastic', "
+                             "'Thermal' and 'Hydrique': none of its data is exported.\n");
+    }
 
     CoutCapture cap;
     const dravik::err e = expectErr([&] { read("YT 70000").fillClaMaterial(cla); });

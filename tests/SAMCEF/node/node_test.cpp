@@ -27,7 +27,7 @@ TEST(SamcefNode, CoordinatesOfEveryForm) {
     const std::vector<row> rows = {
         {"I 7 X 1.5 Y 2.5 Z 3.5", 1.5f, 2.5f, 3.5f}, {"I 7 X 1.5 2.5 3.5", 1.5f, 2.5f, 3.5f},
         {"I 7 X 1.5 2.5", 1.5f, 2.5f, 0.0f},         {"I 7 X 1 2 3", 1.0f, 2.0f, 3.0f},
-        {"I 7 1.0 2.0 3.0", 0.0f, 0.0f, 0.0f},       {"I 7", 0.0f, 0.0f, 0.0f},
+        {"I 7", 0.0f, 0.0f, 0.0f},
         {"I 7 Y 2.0 X 1.0 5.0", 1.0f, 5.0f, 0.0f},   {"I 7 W X 1.0", 1.0f, 0.0f, 0.0f},
         {"I 7 X 1.0 Y 1.0 Z 1.0 Z 9.0", 1.0f, 1.0f, 9.0f},
     };
@@ -53,6 +53,8 @@ TEST(SamcefNode, FaultyDefinitionsStopTheReading) {
         {"I 7 X 'a'", "expected real or integer value"},
         {"I 7 X 1.0 W 3.0", "unexpected parameter"},
         {"I 7 x 1.0", "unexpected parameter"},
+        // Coordinates without X would be the origin.
+        {"I 7 1.0 2.0 3.0", "coordinates must follow the X, Y or Z parameter"},
     };
     for (const auto& r : rows) {
         dataBase db;

@@ -148,6 +148,10 @@ TEST(SamcefScanner, FilingErrorsCloseEveryFile) {
         {".NOE\n X 0\n", "error in scanning instructions in \".NOE\" command"},
         {".NOE\n I 1.5 X 0\n", "expected integer after \"I\" parameter for entity definition"},
         {".NOE\n I\n", "expected integer after \"I\" parameter for entity definition"},
+        // One entity per "I": a second integer is refused, not read as one
+        // of the two ids.
+        {".NOE\n I 1 2 X 0\n", "\"I\" must be followed by one single integer argument"},
+        {".RBE\n I 30 31 N 1 2\n", "\"I\" must be followed by one single integer argument"},
         {".PLI\n PLI MAT 1\n", "expected integer after \"PLI\" parameter for Pli definition"},
         {".LAM\n LAM 'a'\n", "expected integer after \"LAM\" parameter for Lam definition"},
         {".SEL\n GROUPE\n", "expected integer after \"GROUPE\" parameter for Group definition"},
