@@ -74,7 +74,7 @@ op2::headerVerdict op2::describeHeader(const std::vector<int>& header, bool swap
         const float v = realWord(header, 5);
         h.intIds[0] = word(header, 4);
         stepCounter& steps = h.approachCode == 6 ? transient : nonlinear;
-        h.intIds[1] = steps.next(v, h.lcName, h.label);
+        h.intIds[1] = steps.next(v, h.lcName, h.intIds[0]);
         h.realIds[0] = v;
         h.scName = dataBase::buildResScName(h.approachCode == 6 ? "sol159" : "sol106",
                                             h.intIds[1], 0, v, 0.0f);
