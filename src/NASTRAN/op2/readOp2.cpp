@@ -462,7 +462,7 @@ void op2::planOp2Record(readContext& ctx, planState& state, const common::dataBa
     if (describeHeader(header, ctx.swap, state.transientSteps, state.nonlinearSteps, h) !=
         headerVerdict::read)
         return;
-    claimSubCaseNames(state.subCaseOfNames, db, h, nullptr);
+    claimSubCaseNames(ctx.subCaseOfNames, db, h, nullptr);
     if (r->plan == nullptr) return;
     std::size_t words = dataLength > 0 ? static_cast<std::size_t>(dataLength) : 0;
     if (words > data.size()) words = data.size();
