@@ -160,9 +160,16 @@ int readWholeRecord(const char* function, std::istream& is, std::vector<int>& wo
 // short then leaves the words read.
 int readRecordButN(std::istream& is, int n, int* array, std::vector<int>* vec, bool swap) {
     const char* function = "util::readWordsButN";
-    if (vec) {
+    // Empties the vector on the failures that come before the data.
+    struct emptyBeforeData {
+        std::vector<int>* words;
+        ~emptyBeforeData() {
+            if (words != nullptr) words->clear();
+        }
+    } beforeData{vec};
+    if (vec && vec->capacity() < 25000) {
         vec->clear();
-        if (vec->capacity() < 25000) vec->reserve(50010);
+        vec->reserve(50010);
     }
     if (n < 0) DRAVIK_RAISE(function, "negative number of words!");
 
@@ -179,9 +186,20 @@ int readRecordButN(std::istream& is, int n, int* array, std::vector<int>* vec, b
     int* dst = array;
     bool ok;
     if (vec) {
+        beforeData.words = nullptr;
         const std::size_t count = static_cast<std::size_t>(kept);
+        const bool inRoom = count <= vec->capacity();
         ok = readWordsInto(is, *vec, count);
-        if (!ok && count <= vec->capacity()) vec->resize(count);
+        if (!ok && inRoom) {
+            // The words that the read did not reach still hold those of an
+            // earlier record.
+            const std::size_t got =
+                std::min(static_cast<std::size_t>(std::max<std::streamsize>(is.gcount(), 0)),
+                         4 * count);
+            std::memset(reinterpret_cast<char*>(vec->data()) + got, 0, 4 * count - got);
+        } else if (!ok && count <= vec->capacity()) {
+            vec->resize(count);
+        }
         dst = vec->data();
     } else {
         ok = readBytes(is, array, 4 * static_cast<std::size_t>(kept));

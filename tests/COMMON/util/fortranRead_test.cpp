@@ -322,6 +322,16 @@ TEST(FortranRead, ReadWithoutFirstWords) {
     EXPECT_EQ(util::readWordsButN(is, 1, v, false), 1);
     EXPECT_EQ(v, (std::vector<int>{2}));
     EXPECT_EQ(util::readWordsButN(is, 0, v, false), 1);
+
+    // A record cut short, read into a vector whose storage held a longer one:
+    // the words the read did not reach are 0, not those of the record before.
+    auto cut = stream(record(iota(1, 4)) + int32(16, false) + wordBytes({7, 8, 9}));
+    std::vector<int> big;
+    EXPECT_EQ(util::readWordsButN(cut, 0, big, false), 4);
+    ASSERT_GE(big.capacity(), 25000u);
+    CoutCapture out;
+    expectErr([&] { util::readWordsButN(cut, 1, big, false); });
+    EXPECT_EQ(big, (std::vector<int>{8, 9, 0}));
 }
 
 TEST(FortranRead, SkipRecords) {
