@@ -8,17 +8,16 @@
 //
 // BM_readSubCases/N: the reading of the file of N sub-cases. Counters:
 // items_per_second (entries stored per second), nsPerEntry, allocsPerSubCase
-// (operator new calls of the reading, by sub-case) and peakMiB (growth of the
+// (allocation calls of the reading, by sub-case) and peakMiB (growth of the
 // resident memory of the child).
 // BM_subCaseGrowth: the five readings again, each in a fresh process, and the
 // exponent of the time against the number of sub-cases fitted over them
 // (1 when the cost of a sub-case does not depend on how many came before),
-// with that of the operator new calls.
+// with that of the allocation calls.
 //
 // PELOMARIX_OP2_SUBCASES_ENTRIES scales the entries of a sub-case (a
 // percentage).
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,8 +30,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <new>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -40,27 +37,54 @@
 
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/entryLayouts.hpp"
+#include "freshProcess.hpp"
 #include "op2Stream.hpp"
 
 namespace {
-std::atomic<long long> newCalls{0};
+std::atomic<long long> allocationCalls{0};
 } // namespace
 
-// The reading's allocations by operator new, counted in the child that reads.
-void* operator new(std::size_t n) {
-    newCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
+// The reading's allocations, counted in the child that reads: the C
+// allocation functions are replaced (forwarding to the C library's own), so
+// that operator new and the C functions count alike. Under the address
+// sanitizer they are its own and stay so (the count is then 0).
+extern "C" {
+#ifndef __SANITIZE_ADDRESS__
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t n) noexcept {
+    allocationCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* calloc(std::size_t n, std::size_t size) noexcept {
+    allocationCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+void* realloc(void* old, std::size_t n) noexcept {
+    allocationCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(old, n);
+}
+void* memalign(std::size_t alignment, std::size_t n) noexcept {
+    allocationCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept { return memalign(alignment, n); }
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
+    void* p = memalign(alignment, n);
+    if (p == nullptr) return 12; // ENOMEM
+    *out = p;
+    return 0;
+}
+void free(void* p) noexcept { __libc_free(p); }
+#endif
+}
 
 namespace {
 
-namespace layout = dravik::nastran::op2::layout;
 using benchSupport::appendEntry;
 using testing_support::op2TableHeader;
 using testing_support::op2Writer;
@@ -85,36 +109,16 @@ std::string fileOf(int n) {
                              std::to_string(getpid()) + "_" + std::to_string(n) + ".op2";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     benchSupport::op2Stream rs(out);
-    op2Writer head(false);
-    head.tapeHeader().blockHeader("OUGV1");
-    rs.flush(head);
+    benchSupport::writeDisplacementBlock(rs, n, nbrGrids());
     std::vector<int> data;
-    auto subtitle = [](int c) { return "LOAD CASE " + std::to_string(c + 1); };
-    for (int c = 0; c < n; ++c) {
-        rs.header(op2TableHeader(1, 1, 0, c + 1, 8, 0, 0, subtitle(c)));
-        data.clear();
-        for (int g = 1; g <= nbrGrids(); ++g) {
-            layout::pointValues p{10 * g + 1, 1, {}, {}};
-            for (int k = 0; k < 3; ++k) {
-                p.translation[k] = 1e-3f * g + k + c;
-                p.rotation[k] = 1e-5f * g - k - c;
-            }
-            appendEntry(data, p);
-        }
-        rs.blockRecord(data, c + 1 == n ? 0 : -5);
-    }
     op2Writer stresses(false);
     stresses.blockHeader("OES1X1");
     rs.flush(stresses);
     for (int c = 0; c < n; ++c) {
-        rs.header(op2TableHeader(1, 5, 33, c + 1, 17, 1, 0, subtitle(c)));
+        rs.header(op2TableHeader(1, 5, 33, c + 1, 17, 1, 0, benchSupport::loadCaseSubtitle(c)));
         data.clear();
-        for (int e = 1; e <= nbrShells(); ++e) {
-            const float v = 0.01f * e + c;
-            const layout::shellFibre f1{-0.5f, v, v + 1, v + 2, 0, v + 3, v + 4, v + 5};
-            const layout::shellFibre f2{0.5f, -v, v - 1, v - 2, 0, v + 3, v + 4, v + 5};
-            appendEntry(data, layout::centreShellStress{10 * e + 1, f1, f2});
-        }
+        for (int e = 1; e <= nbrShells(); ++e)
+            appendEntry(data, benchSupport::centreShell(e, 0.01f * e + c));
         rs.blockRecord(data, c + 1 == n ? 0 : -5);
     }
     rs.key(0);
@@ -130,80 +134,33 @@ std::string fileOf(int n) {
     return path;
 }
 
-long residentPeakKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.compare(0, 6, "VmHWM:") == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
+using measure = benchSupport::freshFigures;
 
-struct measure {
-    double seconds = 0;
-    long long allocations = 0;
-    double peakMiB = 0;
-    int failed = 0;
-};
-
-class nullBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-// Reads the file of n sub-cases in a child process.
+// Reads the file of n sub-cases in a child process; counted: the allocation
+// calls of the reading.
 measure readInFreshProcess(int n) {
     const std::string path = fileOf(n);
-    measure m;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        m.failed = 1;
-        return m;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        measure r;
-        nullBuffer sink;
-        std::cout.rdbuf(&sink);
-        const long before = residentPeakKb();
-        try {
+    return benchSupport::measureFresh(
+        [&] {
+            benchSupport::nullBuffer sink;
+            std::cout.rdbuf(&sink);
             dravik::nastran::dataBase db;
-            const long long calls = newCalls.load();
             const auto t0 = std::chrono::steady_clock::now();
             db.readOp2(path, "Results", {}, {}, {}, -1);
-            r.seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            r.allocations = newCalls.load() - calls;
-        } catch (...) {
-            r.failed = 1;
-        }
-        r.peakMiB = static_cast<double>(residentPeakKb() - before) / 1024.0;
-        if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(2);
-        _exit(0);
-    }
-    close(fds[1]);
-    if (pid < 0 || read(fds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) m.failed = 1;
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    return m;
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        },
+        [] { return allocationCalls.load(); });
 }
 
 void BM_readSubCases(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    measure last;
-    for (auto _ : state) {
-        last = readInFreshProcess(n);
-        if (last.failed != 0) {
-            state.SkipWithError("the reading failed");
-            return;
-        }
-        state.SetIterationTime(last.seconds);
-    }
+    const measure last =
+        benchSupport::timeEach<measure>(state, [n] { return readInFreshProcess(n); });
+    if (last.failed != 0) return;
     const std::size_t entries = entriesOf(n);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * entries));
     state.counters["nsPerEntry"] = 1e9 * last.seconds / static_cast<double>(entries);
-    state.counters["allocsPerSubCase"] = static_cast<double>(last.allocations) / n;
+    state.counters["allocsPerSubCase"] = static_cast<double>(last.counted) / n;
     state.counters["peakMiB"] = last.peakMiB;
 }
 
@@ -238,7 +195,7 @@ void BM_subCaseGrowth(benchmark::State& state) {
             }
             n.push_back(s);
             t.push_back(m.seconds);
-            a.push_back(static_cast<double>(m.allocations));
+            a.push_back(static_cast<double>(m.counted));
             total += m.seconds;
         }
         state.SetIterationTime(total);
