@@ -8,7 +8,8 @@
 //
 // BM_readSubCases/N: the reading of the file of N sub-cases. Counters:
 // items_per_second (entries stored per second), nsPerEntry, allocsPerSubCase
-// (allocation calls of the reading, by sub-case) and peakMiB (growth of the
+// (allocation calls of the reading, by sub-case: 0 under the address
+// sanitizer, whose allocation functions stay its own) and peakMiB (growth of the
 // resident memory of the child).
 // BM_subCaseGrowth: the five readings again, each in a fresh process, and the
 // exponent of the time against the number of sub-cases fitted over them
@@ -37,51 +38,9 @@
 
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/entryLayouts.hpp"
+#include "benchSupport.hpp"
 #include "freshProcess.hpp"
 #include "op2Stream.hpp"
-
-namespace {
-std::atomic<long long> allocationCalls{0};
-} // namespace
-
-// The reading's allocations, counted in the child that reads: the C
-// allocation functions are replaced (forwarding to the C library's own), so
-// that operator new and the C functions count alike. Under the address
-// sanitizer they are its own and stay so (the count is then 0).
-extern "C" {
-#ifndef __SANITIZE_ADDRESS__
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t n) noexcept {
-    allocationCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t size) noexcept {
-    allocationCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, size);
-}
-void* realloc(void* old, std::size_t n) noexcept {
-    allocationCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(old, n);
-}
-void* memalign(std::size_t alignment, std::size_t n) noexcept {
-    allocationCalls.fetch_add(1, std::memory_order_relaxed);
-    return __libc_memalign(alignment, n);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept { return memalign(alignment, n); }
-int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
-    void* p = memalign(alignment, n);
-    if (p == nullptr) return 12; // ENOMEM
-    *out = p;
-    return 0;
-}
-void free(void* p) noexcept { __libc_free(p); }
-#endif
-}
 
 namespace {
 
