@@ -1,7 +1,8 @@
 #ifndef PELOMARIX_BENCH_BENCHSUPPORT_HPP
 #define PELOMARIX_BENCH_BENCHSUPPORT_HPP
 
-// Heap accounting of the benchmark programs: the live bytes and their peak.
+// Heap accounting of the benchmark programs: the live bytes and their peak,
+// and the allocation calls.
 // The C allocation functions are replaced (forwarding to the C library's own),
 // so that everything is counted once, whether it comes through operator new
 // or straight from malloc and realloc. Each benchmark program is one source
@@ -18,6 +19,9 @@
 namespace {
 std::atomic<long long> liveBytes{0};
 std::atomic<long long> peakBytes{0};
+// The calls of the allocation functions (malloc, calloc, realloc, memalign
+// and those on them).
+std::atomic<long long> allocationCalls{0};
 
 inline void counted(long long delta) {
     const long long now = liveBytes += delta;
@@ -59,16 +63,19 @@ void* __libc_memalign(std::size_t, std::size_t);
 void __libc_free(void*);
 
 void* malloc(std::size_t n) noexcept {
+    allocationCalls.fetch_add(1, std::memory_order_relaxed);
     void* p = __libc_malloc(n);
     counted(usable(p));
     return p;
 }
 void* calloc(std::size_t n, std::size_t size) noexcept {
+    allocationCalls.fetch_add(1, std::memory_order_relaxed);
     void* p = __libc_calloc(n, size);
     counted(usable(p));
     return p;
 }
 void* realloc(void* old, std::size_t n) noexcept {
+    allocationCalls.fetch_add(1, std::memory_order_relaxed);
     const long long before = usable(old);
     void* p = __libc_realloc(old, n);
     // A failed realloc keeps the old block; a size of 0 may free it.
@@ -76,6 +83,7 @@ void* realloc(void* old, std::size_t n) noexcept {
     return p;
 }
 void* memalign(std::size_t alignment, std::size_t n) noexcept {
+    allocationCalls.fetch_add(1, std::memory_order_relaxed);
     void* p = __libc_memalign(alignment, n);
     counted(usable(p));
     return p;

@@ -30,7 +30,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,7 +41,6 @@
 #include <fstream>
 #include <iostream>
 #include <set>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -53,6 +51,7 @@
 #include "COMMON/util/largePages.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/entryLayouts.hpp"
+#include "freshProcess.hpp"
 #include "op2Stream.hpp"
 
 namespace {
@@ -109,24 +108,9 @@ std::size_t generate(const std::string& path, double scale) {
 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     benchSupport::op2Stream rs(out);
-    op2Writer head(false);
-    head.tapeHeader().blockHeader("OUGV1");
-    rs.flush(head);
+    benchSupport::writeDisplacementBlock(rs, nbrCases, grids);
     std::vector<int> data;
-    auto subtitle = [](int c) { return "LOAD CASE " + std::to_string(c + 1); };
-    for (int c = 0; c < nbrCases; ++c) {
-        rs.header(op2TableHeader(1, 1, 0, c + 1, 8, 0, 0, subtitle(c)));
-        data.clear();
-        for (int n = 1; n <= grids; ++n) {
-            layout::pointValues p{10 * n + 1, 1, {}, {}};
-            for (int k = 0; k < 3; ++k) {
-                p.translation[k] = 1e-3f * n + k + c;
-                p.rotation[k] = 1e-5f * n - k - c;
-            }
-            appendEntry(data, p);
-        }
-        rs.blockRecord(data, c + 1 == nbrCases ? 0 : -5);
-    }
+    const auto subtitle = benchSupport::loadCaseSubtitle;
 
     // The tables of the shells of one kind, sub-case after sub-case.
     auto shellBlock = [&](const char* name, bool plyTables) {
@@ -149,9 +133,7 @@ std::size_t generate(const std::string& path, double scale) {
                                                                 v + 7});
                         }
                     } else {
-                        const layout::shellFibre f1{-0.5f, v, v + 1, v + 2, 0, v + 3, v + 4, v + 5};
-                        const layout::shellFibre f2{0.5f, -v, v - 1, v - 2, 0, v + 3, v + 4, v + 5};
-                        appendEntry(data, layout::centreShellStress{10 * e + 1, f1, f2});
+                        appendEntry(data, benchSupport::centreShell(e, v));
                     }
                 }
                 const bool last = c + 1 == nbrCases && tria;
@@ -196,16 +178,6 @@ const generatedFile& benchFile() {
     return f;
 }
 
-// The resident memory of this process and its peak, in KiB.
-void residentKb(long& now, long& peak) {
-    now = peak = 0;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.compare(0, 6, "VmRSS:") == 0) now = std::atol(line.c_str() + 6);
-        if (line.compare(0, 6, "VmHWM:") == 0) peak = std::atol(line.c_str() + 6);
-    }
-}
-
 // The seconds that work takes.
 template <class Work>
 double timed(const Work& work) {
@@ -214,65 +186,22 @@ double timed(const Work& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-struct measure {
-    double seconds = 0;
-    double peakMiB = 0;
-    int failed = 0;
-};
+using measure = benchSupport::freshFigures;
 
 // Runs work in a child process: the time it reports and the growth of the
 // child's resident memory.
 template <class Work>
 measure inFreshProcess(const Work& work) {
-    int fds[2];
-    measure m;
-    if (pipe(fds) != 0) {
-        m.failed = 1;
-        return m;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        measure r;
-        long before, peakBefore;
-        residentKb(before, peakBefore);
-        try {
-            r.seconds = work();
-        } catch (...) {
-            r.failed = 1;
-        }
-        long now, peak;
-        residentKb(now, peak);
-        r.peakMiB = static_cast<double>(peak - before) / 1024.0;
-        if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(2);
-        _exit(0);
-    }
-    close(fds[1]);
-    if (pid < 0 || read(fds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) m.failed = 1;
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    return m;
+    return benchSupport::measureFresh(work);
 }
 
-class nullBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
+using benchSupport::nullBuffer;
 
 template <class Work>
 void runFresh(benchmark::State& state, const Work& work, std::size_t entries) {
     const generatedFile& f = benchFile();
-    measure last;
-    for (auto _ : state) {
-        last = inFreshProcess(work);
-        if (last.failed != 0) {
-            state.SkipWithError("the measure failed");
-            break;
-        }
-        state.SetIterationTime(last.seconds);
-    }
+    const measure last =
+        benchSupport::timeEach<measure>(state, [&] { return inFreshProcess(work); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.bytes));
     if (entries > 0) {
         state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * entries));

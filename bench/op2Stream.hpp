@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "../tests/NASTRAN/support/op2Writer.hpp"
@@ -56,12 +57,48 @@ private:
     std::ostream& out;
 };
 
+// The displacements of grid point n in sub-case c (0 first).
+inline dravik::nastran::op2::layout::pointValues gridPoint(int n, int c) {
+    dravik::nastran::op2::layout::pointValues p{10 * n + 1, 1, {}, {}};
+    for (int k = 0; k < 3; ++k) {
+        p.translation[k] = 1e-3f * n + k + c;
+        p.rotation[k] = 1e-5f * n - k - c;
+    }
+    return p;
+}
+
+// The centre stresses of the two fibres of shell e, from the value v.
+inline dravik::nastran::op2::layout::centreShellStress centreShell(int e, float v) {
+    using dravik::nastran::op2::layout::shellFibre;
+    const shellFibre f1{-0.5f, v, v + 1, v + 2, 0, v + 3, v + 4, v + 5};
+    const shellFibre f2{0.5f, -v, v - 1, v - 2, 0, v + 3, v + 4, v + 5};
+    return {10 * e + 1, f1, f2};
+}
+
 // Appends the words of an entry layout to a record.
 template <class T>
 void appendEntry(std::vector<int>& record, const T& entry) {
     const std::size_t at = record.size();
     record.resize(at + sizeof(T) / 4);
     std::memcpy(&record[at], &entry, sizeof(T));
+}
+
+// The subtitle of static sub-case c (0 first): "LOAD CASE c+1".
+inline std::string loadCaseSubtitle(int c) { return "LOAD CASE " + std::to_string(c + 1); }
+
+// The file's tape header and a block OUGV1 of the displacements of grid points
+// 1 to grids in static sub-cases 1 to subCases, one table each.
+inline void writeDisplacementBlock(op2Stream& rs, int subCases, int grids) {
+    testing_support::op2Writer head(false);
+    head.tapeHeader().blockHeader("OUGV1");
+    rs.flush(head);
+    std::vector<int> data;
+    for (int c = 0; c < subCases; ++c) {
+        rs.header(testing_support::op2TableHeader(1, 1, 0, c + 1, 8, 0, 0, loadCaseSubtitle(c)));
+        data.clear();
+        for (int n = 1; n <= grids; ++n) appendEntry(data, gridPoint(n, c));
+        rs.blockRecord(data, c + 1 == subCases ? 0 : -5);
+    }
 }
 
 } // namespace benchSupport

@@ -152,16 +152,31 @@ int readWholeRecord(const char* function, std::istream& is, std::vector<int>& wo
 }
 
 // Both forms of readWordsButN: the kept words go to the array, or make up the
-// vector when vec is given.
+// vector when vec is given. A failed vector form leaves in it what it had read
+// of the record: nothing when the record's length is refused, the W - n words
+// sized for it (those not read 0) when its data cannot be read, all of them
+// when its trailing marker is missing or wrong. A length beyond the storage
+// the vector has is sized as its data arrive, never at once: a record cut
+// short then leaves the words read.
 int readRecordButN(std::istream& is, int n, int* array, std::vector<int>* vec, bool swap) {
     const char* function = "util::readWordsButN";
+    // Empties the vector on the failures that come before the data.
+    struct emptyBeforeData {
+        std::vector<int>* words;
+        ~emptyBeforeData() {
+            if (words != nullptr) words->clear();
+        }
+    } beforeData{vec};
     if (vec && vec->capacity() < 25000) {
         vec->clear();
         vec->reserve(50010);
     }
     if (n < 0) DRAVIK_RAISE(function, "negative number of words!");
 
-    const int length = lengthOf(is, swap, function);
+    // A negative length holds fewer words than any n: the record cannot be
+    // read.
+    const int length = markerOf(is, swap, function);
+    if (length < 0) DRAVIK_RAISE(function, "failed read operation");
     const int nbrWords = length / 4;
     if (nbrWords < n) DRAVIK_RAISE(function, "failed read operation");
     if (!skipBytes(is, 4 * static_cast<std::int64_t>(n)))
@@ -171,7 +186,20 @@ int readRecordButN(std::istream& is, int n, int* array, std::vector<int>* vec, b
     int* dst = array;
     bool ok;
     if (vec) {
-        ok = readWordsInto(is, *vec, static_cast<std::size_t>(kept));
+        beforeData.words = nullptr;
+        const std::size_t count = static_cast<std::size_t>(kept);
+        const bool inRoom = count <= vec->capacity();
+        ok = readWordsInto(is, *vec, count);
+        if (!ok && inRoom) {
+            // The words that the read did not reach still hold those of an
+            // earlier record.
+            const std::size_t got =
+                std::min(static_cast<std::size_t>(std::max<std::streamsize>(is.gcount(), 0)),
+                         4 * count);
+            std::memset(reinterpret_cast<char*>(vec->data()) + got, 0, 4 * count - got);
+        } else if (!ok && count <= vec->capacity()) {
+            vec->resize(count);
+        }
         dst = vec->data();
     } else {
         ok = readBytes(is, array, 4 * static_cast<std::size_t>(kept));
@@ -280,10 +308,7 @@ int util::readWordsButN(std::istream& is, int n, int* words, bool swap) {
 
 int util::readWordsButN(std::istream& is, int n, std::vector<int>& words, bool swap) {
     try {
-        emptyOnFailure guard(words);
-        int kept = readRecordButN(is, n, nullptr, &words, swap);
-        guard.succeeded();
-        return kept;
+        return readRecordButN(is, n, nullptr, &words, swap);
     }
     DRAVIK_TRACE("util::readWordsButN")
 }

@@ -64,8 +64,8 @@ public:
     // kept words are byte-reversed as they are read. The readers read forward
     // only, in large blocks straight into the caller's vector, whose storage
     // is kept from call to call. A failure raises a dravik::err naming the
-    // reader and leaves the vector empty; the stream stays where the failing
-    // read stopped.
+    // reader and leaves the vector empty (readWordsButN: see there); the
+    // stream stays where the failing read stopped.
 
     // One whole record; returns its word count L / 4. An empty record fails.
     static int readWords(std::istream& is, std::vector<int>& words, bool swap);
@@ -82,7 +82,11 @@ public:
     static int skipFortranRecords(std::istream& is, int n, bool swap);
     // One record without its first n words; returns the number of words kept,
     // stored from the start of the array (room for them is the caller's
-    // business) or making up the whole vector.
+    // business) or making up the whole vector. After a failure the vector
+    // holds what was read of the record: nothing when its length is refused
+    // (negative, or fewer than n words), its words to keep (0 where they could
+    // not be read) when its data fail, all of them when its trailing marker
+    // does.
     static int readWordsButN(std::istream& is, int n, int* words, bool swap);
     static int readWordsButN(std::istream& is, int n, std::vector<int>& words, bool swap);
 

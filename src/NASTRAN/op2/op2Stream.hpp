@@ -41,8 +41,11 @@ bool getSwapEndiannes();
 
 // Opens the file for binary input into the context, decides its byte order
 // and moves past the tape header when the file has one; the stream then
-// stands at the first block header. Files of 64-bit words and files whose
-// tape header carries a version record fail with a message naming that form.
+// stands at the first block header. Files of 64-bit words (length markers of
+// 8) and files whose tape header carries a version record (a KEY 6 and its
+// 6 words after the label) are not read: they fail at that record, whose
+// length is not the one asked for ("FORTRAN record length first mismatch!"
+// after "8!=4" or "24!=4").
 void iopen(std::string fileName, readContext& ctx);
 
 // True when every word of the file must be byte-reversed, decided from the

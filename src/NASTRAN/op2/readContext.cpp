@@ -10,15 +10,17 @@
 namespace dravik {
 namespace nastran {
 
-int op2::stepCounter::next(float v, const std::string& newSubtitle, const std::string& newLabel) {
-    const bool sameTexts = newSubtitle == subtitle && newLabel == label;
-    if (sameTexts && v > previous)
+int op2::stepCounter::next(float v, const std::string& newSubtitle, int newSubCase) {
+    const bool same = newSubCase == subCase && newSubtitle == subtitle;
+    if (same && v > previous)
         ++index;
-    else if (!(sameTexts && v == previous))
+    else if (!(same && v == previous))
         index = 1;
     previous = v;
-    subtitle = newSubtitle;
-    label = newLabel;
+    if (!same) {
+        subtitle = newSubtitle;
+        subCase = newSubCase;
+    }
     return index;
 }
 

@@ -26,16 +26,18 @@ namespace nastran {
 namespace op2 {
 
 // The counter of the steps of one analysis kind (transient response or
-// nonlinear statics): a step whose value grows within one subtitle and label
-// is the next one; another subtitle or label, or a value that does not grow,
-// starts again at step 1.
+// nonlinear statics): a step whose value grows within one subtitle and
+// sub-case is the next one; another subtitle or sub-case, or a value that
+// does not grow, starts again at step 1. The label does not count: the solver
+// marks the tables of elements of nonlinear properties by a label of their
+// own ("NONLINEAR" before it) among the other tables of the same steps.
 struct stepCounter {
     float previous = 1.0e30f;
     std::string subtitle;
-    std::string label;
+    int subCase = 0;
     int index = 0;
 
-    int next(float v, const std::string& newSubtitle, const std::string& newLabel);
+    int next(float v, const std::string& newSubtitle, int newSubCase);
 };
 
 // What a reading changed in the stored results, so that a reading that fails

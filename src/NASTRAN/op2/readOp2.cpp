@@ -74,7 +74,7 @@ op2::headerVerdict op2::describeHeader(const std::vector<int>& header, bool swap
         const float v = realWord(header, 5);
         h.intIds[0] = word(header, 4);
         stepCounter& steps = h.approachCode == 6 ? transient : nonlinear;
-        h.intIds[1] = steps.next(v, h.lcName, h.label);
+        h.intIds[1] = steps.next(v, h.lcName, h.intIds[0]);
         h.realIds[0] = v;
         h.scName = dataBase::buildResScName(h.approachCode == 6 ? "sol159" : "sol106",
                                             h.intIds[1], 0, v, 0.0f);
@@ -462,7 +462,7 @@ void op2::planOp2Record(readContext& ctx, planState& state, const common::dataBa
     if (describeHeader(header, ctx.swap, state.transientSteps, state.nonlinearSteps, h) !=
         headerVerdict::read)
         return;
-    claimSubCaseNames(state.subCaseOfNames, db, h, nullptr);
+    claimSubCaseNames(ctx.subCaseOfNames, db, h, nullptr);
     if (r->plan == nullptr) return;
     std::size_t words = dataLength > 0 ? static_cast<std::size_t>(dataLength) : 0;
     if (words > data.size()) words = data.size();

@@ -117,16 +117,17 @@ tableKind getTableKind(std::vector<int>& header);
 void scanOp2Record(readContext& ctx, dataBase& db, std::string& blockName, int headerLength,
                    std::vector<int>& header, int dataLength, dataRecord& data);
 
-// Counts the entries that one (header record, data record) pair of a block
-// brings to each result, into the plan of the block; the header decoding's
-// state and the names owned are those of state, which the pairs of the block
-// go through in turn, as the reading will. Nothing is written.
+// Counts the entries that one (header record, data record) pair brings to
+// each result, into the plan of the pair, before the pair is read. The header
+// decoding's step counters are those of state, copies of the reading's taken
+// just before, so that the reading decodes the header alike. The names of the
+// pair are claimed for its sub-case in the reading's own owners
+// (claimSubCaseNames), as the reading of the pair then claims them: a claim
+// is made once, whoever makes it. Nothing is written.
 struct planState {
     explicit planState(const readContext& ctx)
-        : transientSteps(ctx.transientSteps), nonlinearSteps(ctx.nonlinearSteps),
-          subCaseOfNames(ctx.subCaseOfNames) {}
+        : transientSteps(ctx.transientSteps), nonlinearSteps(ctx.nonlinearSteps) {}
     stepCounter transientSteps, nonlinearSteps;
-    std::map<std::pair<std::string, std::string>, int> subCaseOfNames;
 };
 void planOp2Record(readContext& ctx, planState& state, const common::dataBase& db,
                    const std::string& blockName, const std::vector<int>& header,

@@ -55,10 +55,17 @@ void storeEnergy(energyWalk& w, const op2::layout::elementEnergy& e) {
     insert(w, w.density, e.density);
 }
 
+// The words of an element's energies.
+const int entryWords = static_cast<int>(sizeof(op2::layout::elementEnergy) / 4);
+
 } // namespace
 
 op2::tableAcceptance op2::accept_OEE(const tableHeader& h, const std::string& /*blockName*/) {
     if (energyName(h.tableCode) == nullptr) return refused(tableAcceptance::otherContent);
+    // The energies of an element type come in entries of their size; a block
+    // of entries of another size holds no element energies (the energies of
+    // the direct matrix input, keyed by the matrix name, in 5 words).
+    if (h.numwde != entryWords) return refused(tableAcceptance::wrongEntrySize, entryWords);
     return tableAcceptance();
 }
 
@@ -66,7 +73,7 @@ void op2::planOp2_OEE(const tableHeader& h, const std::string& blockName, std::s
                       entryPlan& plan) {
     if (!accept_OEE(h, blockName).accepted()) return;
     const char* name = energyName(h.tableCode);
-    const std::size_t n = words / 4;
+    const std::size_t n = words / static_cast<std::size_t>(entryWords);
     const std::string base(name);
     plan.add(base, n);
     plan.add(base + shareSuffix, n);
@@ -80,9 +87,14 @@ DRAVIK_OP2_TABLE_FINALISER(OEE) {
     energyWalk w{results.obtain(base, 0), results.obtain(base + shareSuffix, 0),
                  results.obtain(base + densitySuffix, 0), {}, {}};
     if (w.energy == nullptr && w.share == nullptr && w.density == nullptr) return;
+    if (!a.accepted()) {
+        tellRefusal(a, h, blockName);
+        return;
+    }
     w.one.setNbrVals(1);
     w.one.setCid(cidType::NONE);
-    walkRecord<layout::elementEnergy, energyWalk, storeEnergy>(ctx, w, dataLength, data, 4);
+    walkRecord<layout::elementEnergy, energyWalk, storeEnergy>(ctx, w, dataLength, data,
+                                                               entryWords);
 }
 
 } // namespace nastran

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -135,8 +136,18 @@ void storeBush(walk& w, const layout::bushValues& e) {
     w.storeTensor(1, r[0], 0, 0, r[1], 0, r[2]);
 }
 
+// The slot of the result of a failure theory (0 to 3); -1 for a theory of
+// no result.
+int theorySlot(const std::string& text) {
+    static const char* const theories[4] = {"HILL", "TSAI-WU", "HOFFMAN", "STRAIN"};
+    for (int i = 0; i < 4; ++i)
+        if (text == theories[i]) return i;
+    return -1;
+}
+
 // The failure theory of a ply entry: the slot of its result. A blank theory
-// is that of the entry before; a theory that has no result is refused.
+// is that of the entry before. The tables of a theory of no result are
+// passed over before their entries are walked (unknownTheory).
 void readTheory(walk& w, const int* words) {
     walk::theoryState& t = w.theory;
     if (t.known && words[0] == t.words[0] && words[1] == t.words[1]) return;
@@ -144,16 +155,28 @@ void readTheory(walk& w, const int* words) {
     t.words[0] = words[0];
     t.words[1] = words[1];
     t.known = true;
-    if (w.text.empty()) return;
-    static const char* const theories[4] = {"HILL", "TSAI-WU", "HOFFMAN", "STRAIN"};
-    for (int i = 0; i < 4; ++i) {
-        if (w.text == theories[i]) {
-            t.slot = i;
-            return;
-        }
+    if (!w.text.empty()) t.slot = theorySlot(w.text);
+}
+
+// True, with the theory in text, when a ply entry of the data record names a
+// failure theory of no result: the values of its plies have no result to go
+// to, and would be taken for those of the theory named before them.
+bool unknownTheory(op2::readContext& ctx, int dataLength, const op2::dataRecord& data,
+                   std::string& text) {
+    const int words = static_cast<int>(sizeof(layout::plyFailure) / 4);
+    const std::size_t n = op2::wholeEntries(dataLength, data, words);
+    op2::entryCursor entries(ctx, data, words);
+    const std::size_t at = offsetof(layout::plyFailure, theory) / 4;
+    int last[2] = {0, 0};
+    for (std::size_t e = 0; e < n; ++e) {
+        const int* theory = entries.next() + at;
+        if (e > 0 && theory[0] == last[0] && theory[1] == last[1]) continue;
+        last[0] = theory[0];
+        last[1] = theory[1];
+        util::convertOp2WordsToString(theory, 2, text, 1, ctx.swap);
+        if (!text.empty() && theorySlot(text) < 0) return true;
     }
-    std::cout << "   Theory = \"" << w.text << "\"" << std::endl;
-    DRAVIK_RAISE("op2::scanOp2_finalize_OEF", "Invalid failure theory");
+    return false;
 }
 
 // Plies: the failure index by theory (slots 0 to 3, sub-layer "Mid") and the
@@ -243,6 +266,9 @@ const op2::elementFamily* familyOf(int elType) {
     return op2::familyOfType(families, sizeof families / sizeof families[0], elType, 0);
 }
 
+// The family of the ply failure indices.
+const op2::elementFamily* plyFamily() { return familyOf(T::QUAD4LC); }
+
 // Strength ratios are written in stress blocks with the table code of the
 // failure indices.
 int selectorOf(const op2::tableHeader& h, const std::string& blockName) {
@@ -301,6 +327,10 @@ DRAVIK_OP2_TABLE_FINALISER(OEF) {
     if (!w.obtainSlots(results, selectorOf(h, blockName))) return;
     if (!a.accepted()) {
         tellRefusal(a, h, blockName);
+        return;
+    }
+    if (a.family == plyFamily() && unknownTheory(ctx, dataLength, data, w.text)) {
+        std::cout << "      Skipping table of failure theory \"" << w.text << "\"" << std::endl;
         return;
     }
     walkFamily(w, dataLength, data);

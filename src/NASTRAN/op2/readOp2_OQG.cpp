@@ -83,7 +83,7 @@ op2::tableAcceptance op2::accept_OQG(const tableHeader& h, const std::string& bl
     if (h.thermal != 0) return refused(tableAcceptance::thermal);
     std::string family, other;
     if (!familiesOf(h, blockName, family, other)) return refused(tableAcceptance::otherContent);
-    return tableAcceptance();
+    return acceptPointEntries(h);
 }
 
 void op2::planOp2_OQG(const tableHeader& h, const std::string& blockName, std::size_t words,
@@ -114,6 +114,10 @@ DRAVIK_OP2_TABLE_FINALISER(OQG) {
         any = any || w.res[i + 3] != nullptr;
     }
     if (!any) return;
+    if (!a.accepted()) {
+        tellRefusal(a, h, blockName);
+        return;
+    }
 
     // The reaction at a point is the sum of its single-point and multipoint
     // constraint forces: each table adds the other family's stored values,

@@ -67,7 +67,7 @@ void storePoint(pointWalk& w, const op2::layout::pointValues& e) {
 op2::tableAcceptance op2::accept_OUG(const tableHeader& h, const std::string& /*blockName*/) {
     if (resultBase(h.tableCode, h.thermal != 0) == nullptr)
         return refused(tableAcceptance::otherContent);
-    return tableAcceptance();
+    return acceptPointEntries(h);
 }
 
 void op2::planOp2_OUG(const tableHeader& h, const std::string& blockName, std::size_t words,
@@ -90,6 +90,10 @@ DRAVIK_OP2_TABLE_FINALISER(OUG) {
                 results.obtain(thermal ? std::string(base) : std::string(base) + ", Scalar", 0),
                 {}, {}, {}, {}};
     if (w.trans == nullptr && w.rot == nullptr && w.scal == nullptr) return;
+    if (!a.accepted()) {
+        tellRefusal(a, h, blockName);
+        return;
+    }
 
     const bool basic = blockName == "BOPHIG" || blockName == "BOUGV1" || blockName == "OUGV1PAT";
     const int cid = basic ? 0 : cidType::nodeCS;

@@ -363,6 +363,15 @@ tableAcceptance accept_OES(const tableHeader& h, const std::string& blockName);
 tableAcceptance accept_OGF(const tableHeader& h, const std::string& blockName);
 tableAcceptance accept_OEE(const tableHeader& h, const std::string& blockName);
 
+// The rule of the entries of the point tables (displacements and the like,
+// constraint forces): a table of entries of another size than a point's
+// holds no points (wrongEntrySize).
+inline tableAcceptance acceptPointEntries(const tableHeader& h) {
+    const int words = static_cast<int>(sizeof(layout::pointValues) / 4);
+    if (h.numwde != words) return refused(tableAcceptance::wrongEntrySize, words);
+    return tableAcceptance();
+}
+
 // Decodes the header of a table (tableHeader::decode) into h and follows the
 // rule of its kind into a. False when the table is not read: the decoding has
 // said why, or the rule has refused it before its results are obtained (after

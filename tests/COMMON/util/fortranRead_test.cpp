@@ -151,8 +151,12 @@ TEST(FortranRead, CorruptRecordsFailCleanly) {
         reader read;
         std::vector<std::string> lines;
         std::streamoff consumed;
+        // What the vector holds after the failure (readWordsButN keeps what
+        // it read of the record; the others keep nothing).
+        std::vector<int> left = {};
     };
     const std::string ten(10, 'x');
+    const int xxxx = 0x78787878;
     const std::vector<Case> cases = {
         {"length not a multiple of 4", rawRecord(ten, 10, 10), whole,
          std::vector<std::string>{"10!=8"} +
@@ -215,9 +219,15 @@ TEST(FortranRead, CorruptRecordsFailCleanly) {
         {"without n words, last mismatch", rawRecord(ten, 10, 10), butN(0),
          std::vector<std::string>{"10!=8"} +
              raisedAndTraced("util::readWordsButN", "FORTRAN record length last mismatch!"),
-         18},
+         18, {xxxx, xxxx}},
+        {"without n words, data cut short", int32(12, false) + wordBytes({1, 2}), butN(1),
+         raisedAndTraced("util::readWordsButN", "failed read operation"), 12, {2, 0}},
+        {"without n words, trailing marker missing", int32(8, false) + wordBytes({1, 2}),
+         butN(0), raisedAndTraced("util::readWordsButN", "failed read operation"), 12, {1, 2}},
         {"without n words, negative length", rawRecord("", -2, -2), butN(0),
-         raisedAndTraced("util::readWordsButN", "negative FORTRAN record length!"), 4},
+         raisedAndTraced("util::readWordsButN", "failed read operation"), 4},
+        {"without n words, length below -3", rawRecord(wordBytes({1, 2}), -8, -8), butN(0),
+         raisedAndTraced("util::readWordsButN", "failed read operation"), 4},
         {"without n words, negative n", record({1}), butN(-1),
          raisedAndTraced("util::readWordsButN", "negative number of words!"), 0},
     };
@@ -228,7 +238,7 @@ TEST(FortranRead, CorruptRecordsFailCleanly) {
         CoutCapture out;
         expectErr([&] { c.read(is, v); });
         EXPECT_EQ(withoutLineNumbers(out.lines()), c.lines);
-        EXPECT_TRUE(v.empty()) << "a failed read left words in the vector";
+        EXPECT_EQ(v, c.left);
         EXPECT_EQ(consumed(is), c.consumed);
     }
 
@@ -312,6 +322,16 @@ TEST(FortranRead, ReadWithoutFirstWords) {
     EXPECT_EQ(util::readWordsButN(is, 1, v, false), 1);
     EXPECT_EQ(v, (std::vector<int>{2}));
     EXPECT_EQ(util::readWordsButN(is, 0, v, false), 1);
+
+    // A record cut short, read into a vector whose storage held a longer one:
+    // the words the read did not reach are 0, not those of the record before.
+    auto cut = stream(record(iota(1, 4)) + int32(16, false) + wordBytes({7, 8, 9}));
+    std::vector<int> big;
+    EXPECT_EQ(util::readWordsButN(cut, 0, big, false), 4);
+    ASSERT_GE(big.capacity(), 25000u);
+    CoutCapture out;
+    expectErr([&] { util::readWordsButN(cut, 1, big, false); });
+    EXPECT_EQ(big, (std::vector<int>{8, 9, 0}));
 }
 
 TEST(FortranRead, SkipRecords) {

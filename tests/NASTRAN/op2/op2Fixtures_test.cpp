@@ -368,3 +368,24 @@ TEST_F(op2FixtureTest, realTablesOfAnotherFormatCodeAreRead) {
     }
     EXPECT_EQ(step, 6);
 }
+
+// The strain energies of the direct matrix input (DMIG) come in a block of
+// entries of 5 words keyed by the matrix name: they are no element energies
+// and are passed over with a line; the element energies beside them stay.
+TEST_F(op2FixtureTest, energiesOfMatrixInputAreNoElements) {
+    CoutCapture out;
+    db.readOp2(nastranFixture("wild/ab4.op2"), "Model/Results", {}, {}, {}, -1);
+    EXPECT_NE(out.str().find("      Skipping table of entries of 5 words (4 expected)\n"),
+              std::string::npos)
+        << out.str();
+    lc = " THREE - PANEL TRUSS COLLECTION";
+    const dravik::result* energy = stored(db, lc, sc, "Element Strain Energy");
+    ASSERT_NE(energy, nullptr);
+    for (const auto& e : energy->getData()) {
+        EXPECT_GT(e.first.getElemId(), 0);
+        EXPECT_LT(e.first.getElemId(), 100000);
+    }
+    expectValues(at("Element Strain Energy", 101, -999), {0.75f}, -9999);
+    expectValues(at("Element Strain Energy", 1001, -999), {0.75f});
+    expectValues(at("Element Strain Energy", 1, -999), {56.27771f});
+}

@@ -611,6 +611,12 @@ TEST_F(op2TablesTest, entriesAreReadWholeAndOfTheirOwnSize) {
          "      Skipping table of entries of -8 words (at least 8 needed)\n"},
         {"OEF1X", op2TableHeader(1, 4, 33, 1, 8, 0, 1), op2Nums({11}),
          "      Skipping table of entries of 8 words (at least 9 needed)\n"},
+        {"ONRGY1", op2TableHeader(1, 18, 0, 1, 5), op2Nums({11, 0, 0, 0, -1}),
+         "      Skipping table of entries of 5 words (4 expected)\n"},
+        {"OUGV1", op2TableHeader(1, 1, 0, 1, 10), pointEntry(1, 1, {1}) + op2Nums({0, 0}),
+         "      Skipping table of entries of 10 words (8 expected)\n"},
+        {"OQG1", op2TableHeader(1, 3, 0, 1, 4), pointEntry(1, 1, {1}),
+         "      Skipping table of entries of 4 words (8 expected)\n"},
     };
     for (const testCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -646,28 +652,34 @@ TEST_F(op2TablesTest, compositeFailureIndicesByTheory) {
     }
 }
 
-// A theory that has no result of its own is refused, after a line naming it,
-// and the reading stores nothing; the stored results stay as they were.
-TEST_F(op2TablesTest, compositeUnknownFailureTheoryFails) {
+// A table whose plies name a theory that has no result of its own is passed
+// over, after a line naming it: none of its values is stored (the stored ones
+// stay), and the tables after it are read.
+TEST_F(op2TablesTest, compositeUnknownFailureTheorySkipsItsTable) {
     read(file(false, "OEF1C",
               {{op2TableHeader(1, 25, 95, 1, 9), plyFailure(5, "HILL", 1, 0.5f, -1)}}, "_hill"));
-    const std::size_t before = db.getNbrResults();
-    for (const char* theory : {"PUCK", "TSAIWU"}) {
-        SCOPED_TRACE(theory);
-        const words data = plyFailure(5, "HILL", 1, 0.75f, -1) +
-                           plyFailure(6, theory, 1, 9.0f, realBits(-1.0f));
-        const std::string path =
-            file(false, "OEF1C", {{op2TableHeader(1, 25, 95, 1, 9), data}}, theory);
-        CoutCapture out;
-        expectErr([&] { db.readOp2(path, "Results", {}, {}, {}, -1); });
-        EXPECT_NE(out.str().find(std::string("   Theory = \"") + theory + "\"\n"
-                                 "Error in function op2::scanOp2_finalize_OEF (NASTRAN/op2/"
-                                 "readOp2_OEF:"),
-                  std::string::npos)
-            << out.str();
-        EXPECT_NE(out.str().find("   Invalid failure theory\n"), std::string::npos);
-        EXPECT_EQ(db.getNbrResults(), before);
-        expectValues(at("Composite Failure Index, Tsai-Hill", 5, -999, 1, 102), {0.5f}, -9999);
+    for (bool be : {false, true}) {
+        for (const char* theory : {"PUCK", "TSAIWU"}) {
+            SCOPED_TRACE(theory);
+            const words data = plyFailure(5, "HILL", 1, 0.75f, realBits(0.5f)) +
+                               plyFailure(6, theory, 1, 9.0f, realBits(0.25f));
+            const words after = plyFailure(8, "TSAI-WU", 2, 1.5f, -1);
+            const std::string out =
+                read(file(be, "OEF1C",
+                          {{op2TableHeader(1, 25, 95, 1, 9), data},
+                           {op2TableHeader(1, 25, 97, 1, 9), after}},
+                          theory));
+            EXPECT_NE(out.find(std::string("      Skipping table of failure theory \"") + theory +
+                               "\"\n"),
+                      std::string::npos)
+                << out;
+            expectValues(at("Composite Failure Index, Tsai-Hill", 5, -999, 1, 102), {0.5f},
+                         -9999);
+            EXPECT_EQ(at("Composite Failure Index, Tsai-Hill", 6, -999, 1, 102), nullptr);
+            EXPECT_EQ(at("Composite Failure Index, Interlaminar Shear Stress", 5, -999, 1, 101),
+                      nullptr);
+            expectValues(at("Composite Failure Index, Tsai-Wu", 8, -999, 2, 102), {1.5f});
+        }
     }
 }
 

@@ -155,8 +155,10 @@ TEST_F(headerTest, skippedTablesSayWhy) {
 }
 
 TEST_F(headerTest, stepsCountWithinASubCaseAndStartAgain) {
-    auto step = [this](int acode, float v, const std::string& subtitle = "SUB") {
-        const decoded d = decode(header({{1, acode}, {4, 1}, {5, realBits(v)}}, subtitle));
+    auto step = [this](int acode, float v, const std::string& subtitle = "SUB",
+                       const std::string& label = "LBL", int subCase = 1) {
+        const decoded d =
+            decode(header({{1, acode}, {4, subCase}, {5, realBits(v)}}, subtitle, label));
         EXPECT_TRUE(d.ok);
         EXPECT_EQ(d.realIds[0], v);
         return std::make_pair(d.intIds[1], d.scName);
@@ -174,6 +176,16 @@ TEST_F(headerTest, stepsCountWithinASubCaseAndStartAgain) {
     EXPECT_EQ(step(61, 0.1f), p(1, "Step 1 (t = 0.1000)"));
     EXPECT_EQ(step(61, 0.2f, "OTHER"), p(1, "Step 1 (t = 0.2000)"));
     EXPECT_EQ(step(61, 0.3f, "OTHER"), p(2, "Step 2 (t = 0.3000)"));
+    // The solver labels the tables of nonlinear elements apart within the
+    // steps of one sub-case: they count with the others.
+    EXPECT_EQ(step(101, 0.25f, "SUB", "SUBCASE 1"), p(1, "Step 1 (s = 0.2500)"));
+    EXPECT_EQ(step(101, 0.25f, "SUB", "NONLINEAR    SUBCASE 1"), p(1, "Step 1 (s = 0.2500)"));
+    EXPECT_EQ(step(101, 0.5f, "SUB", "SUBCASE 1"), p(2, "Step 2 (s = 0.5000)"));
+    EXPECT_EQ(step(101, 0.5f, "SUB", "NONLINEAR    SUBCASE 1"), p(2, "Step 2 (s = 0.5000)"));
+    // Another sub-case of the same subtitle starts again, its load factors
+    // going on from those of the one before.
+    EXPECT_EQ(step(101, 0.75f, "SUB", "SUBCASE 2", 2), p(1, "Step 1 (s = 0.7500)"));
+    EXPECT_EQ(step(101, 1.0f, "SUB", "SUBCASE 2", 2), p(2, "Step 2 (s = 1.0000)"));
     // A new reading starts afresh.
     op2::readContext next;
     decoded d;
