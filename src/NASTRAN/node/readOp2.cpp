@@ -9,12 +9,35 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/node/node.hpp"
+#include "NASTRAN/util/op2Entries.hpp"
 
 namespace dravik {
 namespace nastran {
 
+namespace {
+
+// The entries of the GRID records: ID CP X1 X2 X3 CD PS SEID, the
+// coordinates as reals (4501,45,1), or as reals of double precision in two
+// words each (4501,45,1120001).
+const op2Entries::layout singleGrid("ICRRRCGG"), doubleIds("IC"), doubleTail("CGG");
+constexpr int singleWords = 8, doubleWords = 11;
+
+// The coordinates of an entry, false when it does not read as a grid point.
+bool gridReads(const int* w, bool doublePrecision, bool swapped, float x[3]) {
+    if (!doublePrecision) {
+        for (int i = 0; i < 3; ++i) std::memcpy(&x[i], &w[2 + i], sizeof(float));
+        return singleGrid.reads(w);
+    }
+    if (!doubleIds.reads(w) || !doubleTail.reads(w + 8)) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!op2Entries::doubleReads(w + 2 + 2 * i, swapped, x[i])) return false;
+    return true;
+}
+
+} // namespace
+
 void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
-                         const std::vector<int>& words) {
+                         const std::vector<int>& words, bool swapped) {
     try {
         // Never read past the words held, whatever count the caller gives.
         const int n = std::min<int>(nbrWords, static_cast<int>(words.size()));
@@ -28,21 +51,34 @@ void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
                       << " of length " << nbrWords << std::endl;
             return;
         }
-        if (h0 != 4501 || h1 != 45 || h2 != 1) {
+        const bool doublePrecision = h0 == 4501 && h1 == 45 && h2 == 1120001;
+        if (!doublePrecision && (h0 != 4501 || h1 != 45 || h2 != 1)) {
             std::ostringstream msg;
             msg << "unknown numbers (" << h0 << "," << h1 << "," << h2 << ")";
             DRAVIK_RAISE("node::scanOp2Record", msg.str());
         }
-        dataBase::nodeMap& nodes = db.getNodes();
+        // Every entry is checked before any is stored: a record that is not
+        // whole entries reading as grid points is skipped with one line.
+        const int size = doublePrecision ? doubleWords : singleWords;
+        const int cdWord = doublePrecision ? 8 : 5;
+        bool whole = (n - 3) % size == 0;
         float x[3];
-        for (int k = 0; 3 + 8 * (k + 1) <= n; ++k) {
-            const int* w = words.data() + 3 + 8 * k;
+        for (int p = 3; whole && p < n; p += size)
+            whole = gridReads(words.data() + p, doublePrecision, swapped, x);
+        if (!whole) {
+            std::cout << "      Skipping Problematic GRID IFP record(" << h0 << "," << h1 << ","
+                      << h2 << ")" << " of length " << nbrWords << std::endl;
+            return;
+        }
+        dataBase::nodeMap& nodes = db.getNodes();
+        for (int p = 3; p < n; p += size) {
+            const int* w = words.data() + p;
+            gridReads(w, doublePrecision, swapped, x);
             node g;
             g.id = w[0];
             g.cp = w[1];
-            for (int i = 0; i < 3; ++i) std::memcpy(&x[i], &w[2 + i], sizeof(float));
             g.coords.fillComponents(x);
-            g.cd = w[5];
+            g.cd = w[cdWord];
             nodes.insert_or_assign(g.id, g);
         }
     }

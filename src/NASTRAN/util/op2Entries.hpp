@@ -1,0 +1,133 @@
+#ifndef DRAVIK_NASTRAN_UTIL_OP2ENTRIES_HPP
+#define DRAVIK_NASTRAN_UTIL_OP2ENTRIES_HPP
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace dravik {
+namespace nastran {
+
+// The entries of the records of the OP2 model blocks. A record holds the
+// entries of one kind after its three code words, and the solver's versions
+// write some kinds in entries of more than one size: a record is read in the
+// one layout of its kind whose entries fill its words exactly and all read
+// as entries, word by word. A layout that merely divides the length cuts the
+// words into entries that do not read (a real where an id stands, an id
+// where a real stands), so the record is never cut into garbage.
+namespace op2Entries {
+
+// The letters of a layout, one a word:
+//   I  an id: a positive integer;
+//   G  a grid point, a component code or an optional id: 0 or more;
+//   C  a coordinate system: -1 or more;
+//   F  a flag or a small code: -1 to 999999;
+//   R  a real: 0 (either sign), or a finite float of magnitude 1e-30 at
+//      least (an integer word read as a real is a denormal or a tiny
+//      number);
+//   M  THETA or MCID: a real, or a coordinate system;
+//   V  X1 or G0: a real, or a grid point;
+//   X  any word (texts, and the words the library keeps uninterpreted).
+inline bool realReads(int w) {
+    if (w == 0 || w == static_cast<int>(0x80000000u)) return true;
+    float x;
+    std::memcpy(&x, &w, sizeof x);
+    return std::isfinite(x) && std::fabs(x) >= 1e-30f;
+}
+
+inline bool wordReads(char letter, int w) {
+    switch (letter) {
+    case 'I': return w >= 1;
+    case 'G': return w >= 0;
+    case 'C': return w >= -1;
+    case 'F': return w >= -1 && w <= 999999;
+    case 'R': return realReads(w);
+    case 'M': return w >= -1 || realReads(w);
+    case 'V': return w >= 0 || realReads(w);
+    default: return true;
+    }
+}
+
+// The letters of an entry, written with counts: "I2G20" is two ids and
+// twenty grid points.
+class layout {
+public:
+    explicit layout(const char* compact) {
+        for (const char* c = compact; *c != '\0';) {
+            const char letter = *c++;
+            unsigned n = 0;
+            while (*c >= '0' && *c <= '9') n = 10 * n + static_cast<unsigned>(*c++ - '0');
+            letters.append(n == 0 ? 1 : n, letter);
+        }
+    }
+    unsigned size() const { return static_cast<unsigned>(letters.size()); }
+    bool reads(const int* entry) const {
+        for (std::size_t k = 0; k < letters.size(); ++k)
+            if (!wordReads(letters[k], entry[k])) return false;
+        return true;
+    }
+
+private:
+    std::string letters;
+};
+
+// Whether the words [first, end) of w are whole entries of l that all read.
+inline bool fills(const layout& l, const int* w, unsigned first, unsigned end) {
+    const unsigned n = l.size();
+    if (n == 0 || end < first || (end - first) % n != 0) return false;
+    for (unsigned p = first; p < end; p += n)
+        if (!l.reads(w + p)) return false;
+    return true;
+}
+
+// The one of the layouts that fills the words [first, end) of w: its index,
+// or -1 when none does, or more than one (the record cannot tell which
+// version wrote it).
+inline int onlyLayout(const std::vector<layout>& ls, const int* w, unsigned first,
+                      unsigned end) {
+    int found = -1;
+    for (std::size_t k = 0; k < ls.size(); ++k) {
+        if (!fills(ls[k], w, first, end)) continue;
+        if (found >= 0) return -1;
+        found = static_cast<int>(k);
+    }
+    return found;
+}
+
+// A real of double precision, held in two words (the records of the solver's
+// double-precision output), as a float: false when it is no number, lies
+// beyond the range of floats, or is a tiny number that only words of
+// integers give. The stream puts every word of the file in the host's
+// order, so the half that comes first in the file comes first in w: the
+// low half in a little-endian file, the high half in a big-endian one.
+// swapped: the file's byte order is not the host's.
+inline bool doubleReads(const int* w, bool swapped, float& x) {
+    const std::uint16_t one = 1;
+    unsigned char first;
+    std::memcpy(&first, &one, 1);
+    const bool bigEndianFile = (first == 0) != swapped;
+    const std::uint64_t lo = static_cast<std::uint32_t>(w[bigEndianFile ? 1 : 0]),
+                        hi = static_cast<std::uint32_t>(w[bigEndianFile ? 0 : 1]);
+    const std::uint64_t bits = lo | (hi << 32);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    if (!std::isfinite(d) || std::fabs(d) > 3.4e38 || (d != 0.0 && std::fabs(d) < 1e-30))
+        return false;
+    x = static_cast<float>(d);
+    return true;
+}
+
+inline std::vector<layout> layouts(std::initializer_list<const char*> compact) {
+    std::vector<layout> out;
+    for (const char* c : compact) out.emplace_back(c);
+    return out;
+}
+
+} // namespace op2Entries
+} // namespace nastran
+} // namespace dravik
+
+#endif
