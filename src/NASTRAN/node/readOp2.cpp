@@ -22,12 +22,9 @@ namespace {
 const op2Entries::layout singleGrid("ICRRRCGG"), doubleIds("IC"), doubleTail("CGG");
 constexpr int singleWords = 8, doubleWords = 11;
 
-// The coordinates of an entry, false when it does not read as a grid point.
-bool gridReads(const int* w, bool doublePrecision, bool swapped, float x[3]) {
-    if (!doublePrecision) {
-        for (int i = 0; i < 3; ++i) std::memcpy(&x[i], &w[2 + i], sizeof(float));
-        return singleGrid.reads(w);
-    }
+// Whether a double-precision entry reads as a grid point; its coordinates
+// into x when it does.
+bool doubleGridReads(const int* w, bool swapped, float x[3]) {
     if (!doubleIds.reads(w) || !doubleTail.reads(w + 8)) return false;
     for (int i = 0; i < 3; ++i)
         if (!op2Entries::doubleReads(w + 2 + 2 * i, swapped, x[i])) return false;
@@ -64,7 +61,8 @@ void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
         bool whole = (n - 3) % size == 0;
         float x[3];
         for (int p = 3; whole && p < n; p += size)
-            whole = gridReads(words.data() + p, doublePrecision, swapped, x);
+            whole = doublePrecision ? doubleGridReads(words.data() + p, swapped, x)
+                                    : singleGrid.reads(words.data() + p);
         if (!whole) {
             std::cout << "      Skipping Problematic GRID IFP record(" << h0 << "," << h1 << ","
                       << h2 << ")" << " of length " << nbrWords << std::endl;
@@ -73,7 +71,10 @@ void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
         dataBase::nodeMap& nodes = db.getNodes();
         for (int p = 3; p < n; p += size) {
             const int* w = words.data() + p;
-            gridReads(w, doublePrecision, swapped, x);
+            if (doublePrecision)
+                doubleGridReads(w, swapped, x);
+            else
+                std::memcpy(x, w + 2, sizeof x);
             node g;
             g.id = w[0];
             g.cp = w[1];

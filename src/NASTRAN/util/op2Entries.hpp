@@ -25,17 +25,16 @@ namespace op2Entries {
 //   G  a grid point, a component code or an optional id: 0 or more;
 //   C  a coordinate system: -1 or more;
 //   F  a flag or a small code: -1 to 999999;
-//   R  a real: 0 (either sign), or a finite float of magnitude 1e-30 at
-//      least (an integer word read as a real is a denormal or a tiny
-//      number);
+//   R  a real: 0 (either sign), or a finite float of magnitude 2^-100
+//      (about 8e-31) at least (an integer word read as a real is a denormal
+//      or a tiny number);
 //   M  THETA or MCID: a real, or a coordinate system;
 //   V  X1 or G0: a real, or a grid point;
 //   X  any word (texts, and the words the library keeps uninterpreted).
 inline bool realReads(int w) {
-    if (w == 0 || w == static_cast<int>(0x80000000u)) return true;
-    float x;
-    std::memcpy(&x, &w, sizeof x);
-    return std::isfinite(x) && std::fabs(x) >= 1e-30f;
+    const std::uint32_t u = static_cast<std::uint32_t>(w);
+    const std::uint32_t exponent = (u >> 23) & 0xFFu;
+    return (u & 0x7FFFFFFFu) == 0 || (exponent >= 27 && exponent != 0xFFu);
 }
 
 inline bool wordReads(char letter, int w) {
@@ -60,18 +59,51 @@ public:
             const char letter = *c++;
             unsigned n = 0;
             while (*c >= '0' && *c <= '9') n = 10 * n + static_cast<unsigned>(*c++ - '0');
-            letters.append(n == 0 ? 1 : n, letter);
+            for (unsigned k = 0; k < (n == 0 ? 1 : n); ++k) add(letter);
         }
     }
-    unsigned size() const { return static_cast<unsigned>(letters.size()); }
+    unsigned size() const { return static_cast<unsigned>(low.size()); }
+    // Every word is tested, without a branch (the loop vectorizes): an
+    // integer within the letter's bounds, or a real where the letter allows
+    // one.
     bool reads(const int* entry) const {
-        for (std::size_t k = 0; k < letters.size(); ++k)
-            if (!wordReads(letters[k], entry[k])) return false;
-        return true;
+        unsigned bad = 0;
+        const std::size_t n = low.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint32_t u = static_cast<std::uint32_t>(entry[k]);
+            const std::uint32_t exponent = (u >> 23) & 0xFFu;
+            const unsigned isReal = ((u & 0x7FFFFFFFu) == 0) | ((exponent >= 27) & (exponent != 0xFFu));
+            const unsigned inRange = (u - low[k]) <= span[k];
+            bad |= ~((integer[k] & inRange) | (real[k] & isReal)) & 1u;
+        }
+        return bad == 0;
     }
 
 private:
-    std::string letters;
+    // Word k reads as an integer of [low, low + span] when integer is 1, as
+    // a real when real is 1.
+    std::vector<std::uint32_t> low, span;
+    std::vector<unsigned> integer, real;
+    void add(char letter) {
+        const auto from = [this](std::int32_t l, std::int32_t h, unsigned isInteger,
+                                 unsigned isReal) {
+            low.push_back(static_cast<std::uint32_t>(l));
+            span.push_back(static_cast<std::uint32_t>(h) - static_cast<std::uint32_t>(l));
+            integer.push_back(isInteger);
+            real.push_back(isReal);
+        };
+        const std::int32_t top = 0x7FFFFFFF;
+        switch (letter) {
+        case 'I': from(1, top, 1, 0); break;
+        case 'G': from(0, top, 1, 0); break;
+        case 'C': from(-1, top, 1, 0); break;
+        case 'F': from(-1, 999999, 1, 0); break;
+        case 'R': from(0, 0, 0, 1); break;
+        case 'M': from(-1, top, 1, 1); break;
+        case 'V': from(0, top, 1, 1); break;
+        default: from(-top - 1, top, 1, 0); break;
+        }
+    }
 };
 
 // Whether the words [first, end) of w are whole entries of l that all read.
