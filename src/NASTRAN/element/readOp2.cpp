@@ -78,40 +78,32 @@ void writeHeader(const char* text, int w0, int w1, int w2, int length) {
 // of the nonlinear solutions (the record does not tell the two apart), the
 // CTRIA6 and CQUAD8 of newer versions, and the solids and CQUAD of the
 // hyperelastic properties.
-struct geom2Kind {
-    int kind;
-    std::vector<op2Entries::layout> forms;
-};
-
-const geom2Kind* recordKind(int w0, int w1, int w2) {
+const op2Entries::kindLayouts* recordKind(int w0, int w1, int w2) {
     using op2Entries::layouts;
     using k = element::elemType;
-    static const std::vector<geom2Kind> kinds = [] {
-        std::vector<geom2Kind> v = {
-            {k::CDAMP1, layouts({"IIGGFF"})},     {k::CDAMP2, layouts({"IRGGFF"})},
-            {k::CDAMP3, layouts({"IIGG"})},       {k::CDAMP4, layouts({"IRGG"})},
-            {k::CELAS1, layouts({"IIGGFF"})},     {k::CELAS2, layouts({"IRGGFFRR"})},
-            {k::CELAS3, layouts({"IIGG"})},       {k::CELAS4, layouts({"IRGG"})},
-            {k::CMASS1, layouts({"IIGGFF"})},     {k::CMASS2, layouts({"IRGGFF"})},
-            {k::CMASS3, layouts({"IIGG"})},       {k::CMASS4, layouts({"IRGG"})},
-            {k::CONM1, layouts({"IGCR21"})},      {k::CONM2, layouts({"IGCR10"})},
-            {k::CONROD, layouts({"IGGIR4"})},     {k::CGAP, layouts({"IIGGVRRFC"})},
-            {k::CBAR, layouts({"IIGGVRRFGGR6"})}, {k::CBUSH, layouts({"IIGGVRRFCRCR3"})},
-            {k::CROD, layouts({"IIGG"})},         {k::CSHEAR, layouts({"IIG4"})},
-            {k::CTUBE, layouts({"IIGG"})},        {k::CVISC, layouts({"IIGG"})},
-            {k::CPENTA, layouts({"IIG15"})},      {k::CBEND, layouts({"IIGGVRRFX5"})},
-            {k::CQUAD8, layouts({"IIG8R4MRF", "IIG8R4MR"})},
-            {k::CTRIA6, layouts({"IIG6MRR3F", "IIG6MRR3"})},
-            {k::SPOINT, layouts({"I"})},          {k::CQUAD4, layouts({"IIG4MRXFR4"})},
-            {k::PLOTEL, layouts({"IGG"})},        {k::CBEAM, layouts({"IIG4VRRFGGR6"})},
-            {k::CTETRA, layouts({"IIG10"})},      {k::CBUSH1D, layouts({"IIGGCX3"})},
-            {k::CTRIA3, layouts({"IIG3MRXXFR3"})}, {k::CHEXA, layouts({"IIG20"})},
-            {k::CQUADR, layouts({"IIG4MRXFR4"})}, {k::CQUAD, layouts({"IIG9"})},
-            {k::CTRIAR, layouts({"IIG3MRXXFR3"})}, {k::CFASTP, layouts({"IIX80"})},
-            {k::CFAST, layouts({"IIX26"})},       {k::CDAMP5, layouts({"IIGG"})},
-        };
-        return v;
-    }();
+    static const std::vector<op2Entries::kindLayouts> kinds = {
+        {k::CDAMP1, layouts({"IIGGFF"})},     {k::CDAMP2, layouts({"IRGGFF"})},
+        {k::CDAMP3, layouts({"IIGG"})},       {k::CDAMP4, layouts({"IRGG"})},
+        {k::CELAS1, layouts({"IIGGFF"})},     {k::CELAS2, layouts({"IRGGFFRR"})},
+        {k::CELAS3, layouts({"IIGG"})},       {k::CELAS4, layouts({"IRGG"})},
+        {k::CMASS1, layouts({"IIGGFF"})},     {k::CMASS2, layouts({"IRGGFF"})},
+        {k::CMASS3, layouts({"IIGG"})},       {k::CMASS4, layouts({"IRGG"})},
+        {k::CONM1, layouts({"IGCR21"})},      {k::CONM2, layouts({"IGCR10"})},
+        {k::CONROD, layouts({"IGGIR4"})},     {k::CGAP, layouts({"IIGGVRRFC"})},
+        {k::CBAR, layouts({"IIGGVRRFGGR6"})}, {k::CBUSH, layouts({"IIGGVRRFCRCR3"})},
+        {k::CROD, layouts({"IIGG"})},         {k::CSHEAR, layouts({"IIG4"})},
+        {k::CTUBE, layouts({"IIGG"})},        {k::CVISC, layouts({"IIGG"})},
+        {k::CPENTA, layouts({"IIG15"})},      {k::CBEND, layouts({"IIGGVRRFX5"})},
+        {k::CQUAD8, layouts({"IIG8R4MRF", "IIG8R4MR"})},
+        {k::CTRIA6, layouts({"IIG6MRR3F", "IIG6MRR3"})},
+        {k::SPOINT, layouts({"I"})},          {k::CQUAD4, layouts({"IIG4MRXFR4"})},
+        {k::PLOTEL, layouts({"IGG"})},        {k::CBEAM, layouts({"IIG4VRRFGGR6"})},
+        {k::CTETRA, layouts({"IIG10"})},      {k::CBUSH1D, layouts({"IIGGCX3"})},
+        {k::CTRIA3, layouts({"IIG3MRXXFR3"})}, {k::CHEXA, layouts({"IIG20"})},
+        {k::CQUADR, layouts({"IIG4MRXFR4"})}, {k::CQUAD, layouts({"IIG9"})},
+        {k::CTRIAR, layouts({"IIG3MRXXFR3"})}, {k::CFASTP, layouts({"IIX80"})},
+        {k::CFAST, layouts({"IIX26"})},       {k::CDAMP5, layouts({"IIGG"})},
+    };
     struct other {
         int w0, w1, w2, kind;
     };
@@ -125,9 +117,7 @@ const geom2Kind* recordKind(int w0, int w1, int w2) {
     int kind = w1;
     for (const other& o : others)
         if (o.w0 == w0 && o.w1 == w1 && o.w2 == w2) kind = o.kind;
-    for (const geom2Kind& g : kinds)
-        if (g.kind == kind) return &g;
-    return nullptr;
+    return op2Entries::rowOf(kinds, kind);
 }
 
 } // namespace
@@ -150,7 +140,7 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
         const int w0 = util::convertWordToInt(&record[0]);
         const int w1 = util::convertWordToInt(&record[1]);
         const int w2 = util::convertWordToInt(&record[2]);
-        const geom2Kind* g = recordKind(w0, w1, w2);
+        const op2Entries::kindLayouts* g = recordKind(w0, w1, w2);
         const int kind = g != nullptr ? g->kind : w1;
         if (!elemType::isEnabled(kind)) {
             writeHeader("      Skipping element IFP record(", w0, w1, w2, recordLength);

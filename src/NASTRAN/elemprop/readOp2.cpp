@@ -23,11 +23,7 @@ namespace {
 const std::vector<op2Entries::layout>* fixedLayouts(int kind) {
     using op2Entries::layouts;
     using p = elemprop::propType;
-    struct kindLayouts {
-        int kind;
-        std::vector<op2Entries::layout> forms;
-    };
-    static const std::vector<kindLayouts> table = {
+    static const std::vector<op2Entries::kindLayouts> table = {
         {p::PDAMP, layouts({"IR"})},         {p::PMASS, layouts({"IR"})},
         {p::PDAMPT, layouts({"IG"})},        {p::PDAMP5, layouts({"IGR"})},
         {p::PVISC, layouts({"IRR"})},        {p::PELAS, layouts({"IRRR"})},
@@ -40,9 +36,8 @@ const std::vector<op2Entries::layout>* fixedLayouts(int kind) {
         {p::PFAST, layouts({"IX24"})},       {p::PBEND, layouts({"IGX24"})},
         {p::PBUSH1D, layouts({"IX37"})},     {p::PBEAM, layouts({"IGX195"})},
     };
-    for (const kindLayouts& k : table)
-        if (k.kind == kind) return &k.forms;
-    return nullptr;
+    const op2Entries::kindLayouts* row = op2Entries::rowOf(table, kind);
+    return row != nullptr ? &row->forms : nullptr;
 }
 
 // The words of an entry that hold text (four characters each): PSOLID FCTN,

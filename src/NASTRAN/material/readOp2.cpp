@@ -27,11 +27,7 @@ void skipLine(const std::string& what, const int* h, int len) {
 const std::vector<op2Entries::layout>* layoutsOf(int kind) {
     using op2Entries::layouts;
     using m = material::matType;
-    struct kindLayouts {
-        int kind;
-        std::vector<op2Entries::layout> forms;
-    };
-    static const std::vector<kindLayouts> table = {
+    static const std::vector<op2Entries::kindLayouts> table = {
         {m::MAT1, layouts({"IR10C"})},
         {m::MAT2, layouts({"IR15C", "IR15CX6"})},
         {m::MATS1, layouts({"IGFRFFRRX3", "IGFRFFRRX4"})},
@@ -50,9 +46,8 @@ const std::vector<op2Entries::layout>* layoutsOf(int kind) {
         {m::MAT10, layouts({"IR4", "IR5"})},
         {m::MAT11, layouts({"IR31", "IR19"})},
     };
-    for (const kindLayouts& k : table)
-        if (k.kind == kind) return &k.forms;
-    return nullptr;
+    const op2Entries::kindLayouts* row = op2Entries::rowOf(table, kind);
+    return row != nullptr ? &row->forms : nullptr;
 }
 
 bool readWhole(int kind) {

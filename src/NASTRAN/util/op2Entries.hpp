@@ -158,6 +158,20 @@ inline std::vector<layout> layouts(std::initializer_list<const char*> compact) {
     return out;
 }
 
+// The layouts of the entries of a kind, the kind's own first, as the
+// readers table them.
+struct kindLayouts {
+    int kind;
+    std::vector<layout> forms;
+};
+
+// The row of a kind in a table of kindLayouts; null when it has none.
+inline const kindLayouts* rowOf(const std::vector<kindLayouts>& table, int kind) {
+    for (const kindLayouts& k : table)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
 } // namespace op2Entries
 } // namespace nastran
 } // namespace dravik
