@@ -122,8 +122,12 @@ public:
     // after its three header words. Each system is stored, unresolved, in
     // the database's map under its id, replacing any former one.
     static void scanBdfCard(dataBase& db, const scanBdf::card& card);
+    // A record that is not whole entries reading as systems of its kind is
+    // skipped with one line; CORD2 records of double-precision points are
+    // read into single precision (swapped: the file's byte order is not the
+    // host's).
     static void scanOp2Record(dataBase& db, std::string name, int nbrWords,
-                              std::vector<int>& words);
+                              std::vector<int>& words, bool swapped = false);
 
     // Coordinates in this system (x, y, z / r, theta, z / r, theta, phi,
     // angles in degrees) to basic coordinates and back, and the local unit

@@ -9,14 +9,68 @@
 #include "NASTRAN/coordSys/coordSys.hpp"
 #include "NASTRAN/coordSys/cordLayout.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/util/op2Entries.hpp"
 
 namespace dravik {
 namespace nastran {
 
 using namespace cordLayout;
 
+namespace {
+
+// The CORD records: their code words, the kind, and the precision of their
+// reals. The entries hold CID, the system's form (1 R, 2 C, 3 S), 1 for a
+// system given by three grid points or 2 for one given by three points,
+// then G1 to G3, or RID and the points A, B, C, whose reals some versions
+// write in double precision, in two words each.
+struct cordRecord {
+    int w0, w1, w2, kind;
+    bool doublePrecision;
+};
+const cordRecord records[] = {
+    {1701, 17, 6, coordSys::csType::CORD1C, false},
+    {1801, 18, 5, coordSys::csType::CORD1R, false},
+    {1901, 19, 7, coordSys::csType::CORD1S, false},
+    {2001, 20, 9, coordSys::csType::CORD2C, false},
+    {2101, 21, 8, coordSys::csType::CORD2R, false},
+    {2201, 22, 10, coordSys::csType::CORD2S, false},
+    {2001, 20, 2220009, coordSys::csType::CORD2C, true},
+    {2101, 21, 2220008, coordSys::csType::CORD2R, true},
+    {2201, 22, 2220010, coordSys::csType::CORD2S, true},
+};
+
+// The form word of a kind: R 1, C 2, S 3.
+int formOf(int kind) {
+    using cs = coordSys::csType;
+    return kind == cs::CORD1R || kind == cs::CORD2R ? 1 : kind == cs::CORD1C || kind == cs::CORD2C ? 2 : 3;
+}
+
+// The stored words of an entry e of the record r (13 or 6 words, reals in
+// single precision), false when the entry does not read as a system of its
+// kind.
+bool entryReads(const cordRecord& r, const int* e, bool swapped, int* out) {
+    static const op2Entries::layout cord1("IFFGGG"), cord2("IFFGR9"), cord2Ids("IFFG");
+    const bool two = isCord2(r.kind);
+    if (e[1] != formOf(r.kind) || e[2] != (two ? 2 : 1)) return false;
+    if (!r.doublePrecision) {
+        if (!(two ? cord2 : cord1).reads(e)) return false;
+        std::memcpy(out, e, sizeof(int) * (two ? nbrCord2Words : nbrCord1Words));
+        return true;
+    }
+    if (!cord2Ids.reads(e)) return false;
+    std::memcpy(out, e, sizeof(int) * firstPointWord);
+    for (int k = 0; k < 9; ++k) {
+        float x;
+        if (!op2Entries::doubleReads(e + firstPointWord + 2 * k, swapped, x)) return false;
+        std::memcpy(out + firstPointWord + k, &x, sizeof x);
+    }
+    return true;
+}
+
+} // namespace
+
 void coordSys::scanOp2Record(dataBase& db, std::string /*name*/, int nbrWords,
-                             std::vector<int>& words) {
+                             std::vector<int>& words, bool swapped) {
     try {
         // A length that the record does not hold, or one without its
         // header, would read past the words.
@@ -37,28 +91,34 @@ void coordSys::scanOp2Record(dataBase& db, std::string /*name*/, int nbrWords,
                       << std::endl;
             return;
         }
-        static const int triples[6][3] = {{1701, 17, 6},  {1801, 18, 5},  {1901, 19, 7},
-                                          {2001, 20, 9},  {2101, 21, 8},  {2201, 22, 10}};
-        int kind = -1;
-        for (const auto& t : triples)
-            if (t[0] == h0 && t[1] == h1 && t[2] == h2) {
-                kind = t[1];
-                break;
-            }
-        if (kind < 0)
+        const cordRecord* r = nullptr;
+        for (const cordRecord& c : records)
+            if (c.w0 == h0 && c.w1 == h1 && c.w2 == h2) r = &c;
+        if (r == nullptr)
             DRAVIK_RAISE("coordSys::scanOp2Record", "unknown numbers (" + std::to_string(h0) +
                                                         "," + std::to_string(h1) + "," +
                                                         std::to_string(h2) + ")");
         coordSys cs;
-        cs.type = kind;
-        const int size = isCord1(kind) ? nbrCord1Words : nbrCord2Words;
+        cs.type = r->kind;
+        const int size = isCord1(r->kind) ? nbrCord1Words : nbrCord2Words;
+        const int entryWords = r->doublePrecision ? firstPointWord + 18 : size;
         cs.setNbrWords(size);
+        // Every entry is checked before any is stored: a record that is not
+        // whole entries reading as systems of its kind is skipped with one
+        // line.
+        bool whole = (nbrWords - 3) % entryWords == 0;
+        for (int p = 3; whole && p < nbrWords; p += entryWords)
+            whole = entryReads(*r, &words[static_cast<std::size_t>(p)], swapped, cs.words);
+        if (!whole) {
+            std::cout << "      Skipping Problematic " << csType::getNameFromId(r->kind)
+                      << " IFP record(" << h0 << "," << h1 << "," << h2 << ")" << " of length "
+                      << nbrWords << std::endl;
+            return;
+        }
         dataBase::coordSysMap& systems = db.getCoordinateSystems();
-        const int n = (nbrWords - 3) / size;
-        for (int e = 0; e < n; ++e) {
-            const int* entry = &words[3 + static_cast<std::size_t>(e) * size];
-            cs.id = util::convertWordToInt(entry);
-            for (int k = 0; k < size; ++k) cs.words[k] = util::convertWordToInt(entry + k);
+        for (int p = 3; p < nbrWords; p += entryWords) {
+            entryReads(*r, &words[static_cast<std::size_t>(p)], swapped, cs.words);
+            cs.id = cs.words[0];
             systems[cs.id] = cs;
         }
     }

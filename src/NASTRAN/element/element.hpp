@@ -178,8 +178,10 @@ public:
     static void scanBdfCard(dataBase& db, const scanBdf::card& card);
     // The same for a card whose kind code (from its name) the caller knows.
     static void scanBdfCard(dataBase& db, const scanBdf::card& card, int kind);
-    // The OP2 record of a file written with the PARAM POST value postParam
-    // (-2 gives the 16-word CQUAD8 entries).
+    // The OP2 record, read in the one entry layout of its kind that its
+    // entries fill and read as (the 16-word CQUAD8 entries of some versions
+    // among them); a record that fits none is skipped with one line. The
+    // file's PARAM POST value postParam does not tell the layout.
     static void scanOp2Record(dataBase& db, std::string tableName, int recordLength,
                               std::vector<int>& record, int postParam);
 

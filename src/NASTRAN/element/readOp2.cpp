@@ -7,6 +7,7 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
 #include "NASTRAN/element/elemType.hpp"
+#include "NASTRAN/util/op2Entries.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -19,17 +20,12 @@ namespace kept {
 // CQUAD4, CTRIA3, CQUADR, CTRIAR: the material direction flag, 1 MCID or 2
 // THETA, which the entry does not carry.
 constexpr int shellMatDirection = 8;
-// CQUAD8: the thickness flag, the word that the 16-word entries lack.
-constexpr int cquad8Tflag = 16;
 // The orientation flags of CBAR and CBEAM.
 constexpr int barOrientation = 7;
 constexpr int beamOrientation = 9;
 // CFAST and CFASTP: EID, PID, TYPE, IDA, IDB, GS, GA, GB, XS, YS, ZS.
 enum fastener : int { eid, pid, type, ida, idb, gs, ga, gb, xs, fastenerWords = xs + 3 };
 } // namespace kept
-
-// Words of the 16-word CQUAD8 entries (PARAM POST -2), which end before TFLAG.
-constexpr int cquad8ShortEntryWords = 16;
 
 // A fastener entry of a GEOM2 record: the TYPE word kept (1 PROP, 2 ELEM),
 // and the positions of the words kept. A CFAST entry holds the
@@ -74,10 +70,63 @@ void writeHeader(const char* text, int w0, int w1, int w2, int length) {
               << std::endl;
 }
 
+// The GEOM2 records of a kind: the kind its elements are stored as, and the
+// layouts of its entries (op2Entries), the kind's own first. CQUAD8 and
+// CTRIA6 entries end before TFLAG in some versions (16 and 13 words). The
+// records of other numbers that some versions write for elements of these
+// cards hold the card's own layout: the fluid CHEXA, the CQUAD4 and CQUADR
+// of the nonlinear solutions (the record does not tell the two apart), the
+// CTRIA6 and CQUAD8 of newer versions, and the solids and CQUAD of the
+// hyperelastic properties.
+const op2Entries::kindLayouts* recordKind(int w0, int w1, int w2) {
+    using op2Entries::layouts;
+    using k = element::elemType;
+    static const std::vector<op2Entries::kindLayouts> kinds = {
+        {k::CDAMP1, layouts({"IIGGFF"})},     {k::CDAMP2, layouts({"IRGGFF"})},
+        {k::CDAMP3, layouts({"IIGG"})},       {k::CDAMP4, layouts({"IRGG"})},
+        {k::CELAS1, layouts({"IIGGFF"})},     {k::CELAS2, layouts({"IRGGFFRR"})},
+        {k::CELAS3, layouts({"IIGG"})},       {k::CELAS4, layouts({"IRGG"})},
+        {k::CMASS1, layouts({"IIGGFF"})},     {k::CMASS2, layouts({"IRGGFF"})},
+        {k::CMASS3, layouts({"IIGG"})},       {k::CMASS4, layouts({"IRGG"})},
+        {k::CONM1, layouts({"IGCR21"})},      {k::CONM2, layouts({"IGCR10"})},
+        {k::CONROD, layouts({"IGGIR4"})},     {k::CGAP, layouts({"IIGGVRRFC"})},
+        {k::CBAR, layouts({"IIGGVRRFGGR6"})}, {k::CBUSH, layouts({"IIGGVRRFCRCR3"})},
+        {k::CROD, layouts({"IIGG"})},         {k::CSHEAR, layouts({"IIG4"})},
+        {k::CTUBE, layouts({"IIGG"})},        {k::CVISC, layouts({"IIGG"})},
+        {k::CPENTA, layouts({"IIG15"})},      {k::CBEND, layouts({"IIGGVRRFX5"})},
+        {k::CQUAD8, layouts({"IIG8R4MRF", "IIG8R4MR"})},
+        {k::CTRIA6, layouts({"IIG6MRR3F", "IIG6MRR3"})},
+        {k::SPOINT, layouts({"I"})},          {k::CQUAD4, layouts({"IIG4MRXFR4"})},
+        {k::PLOTEL, layouts({"IGG"})},        {k::CBEAM, layouts({"IIG4VRRFGGR6"})},
+        {k::CTETRA, layouts({"IIG10"})},      {k::CBUSH1D, layouts({"IIGGCX3"})},
+        {k::CTRIA3, layouts({"IIG3MRXXFR3"})}, {k::CHEXA, layouts({"IIG20"})},
+        {k::CQUADR, layouts({"IIG4MRXFR4"})}, {k::CQUAD, layouts({"IIG9"})},
+        {k::CTRIAR, layouts({"IIG3MRXXFR3"})}, {k::CFASTP, layouts({"IIX80"})},
+        {k::CFAST, layouts({"IIX26"})},       {k::CDAMP5, layouts({"IIGG"})},
+    };
+    struct other {
+        int w0, w1, w2, kind;
+    };
+    static const other others[] = {
+        {7409, 74, 9991, k::CHEXA},    {15401, 154, 9954, k::CQUAD4}, {15801, 158, 9955, k::CTRIA6},
+        {15901, 159, 9956, k::CQUAD8}, {14000, 140, 9990, k::CHEXA},  {16300, 163, 9989, k::CHEXA},
+        {16000, 160, 9988, k::CPENTA}, {16500, 165, 9987, k::CPENTA}, {16100, 161, 9986, k::CTETRA},
+        {16600, 166, 9985, k::CTETRA}, {13900, 139, 9984, k::CQUAD},  {16400, 164, 9983, k::CQUAD},
+        {17000, 170, 9980, k::CQUAD},
+    };
+    int kind = w1;
+    for (const other& o : others)
+        if (o.w0 == w0 && o.w1 == w1 && o.w2 == w2) kind = o.kind;
+    return op2Entries::rowOf(kinds, kind);
+}
+
 } // namespace
 
+// The form of the entries follows from the entries themselves: PARAM POST
+// does not tell the version of the file (files written with -1 hold the
+// 16-word CQUAD8 entries too).
 void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordLength,
-                            std::vector<int>& record, int postParam) {
+                            std::vector<int>& record, int /*postParam*/) {
     try {
         // A length that the record does not hold, or one without its
         // header, would read past the words.
@@ -91,29 +140,33 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
         const int w0 = util::convertWordToInt(&record[0]);
         const int w1 = util::convertWordToInt(&record[1]);
         const int w2 = util::convertWordToInt(&record[2]);
-        if (!elemType::isEnabled(w1)) {
+        const op2Entries::kindLayouts* g = recordKind(w0, w1, w2);
+        const int kind = g != nullptr ? g->kind : w1;
+        if (!elemType::isEnabled(kind)) {
             writeHeader("      Skipping element IFP record(", w0, w1, w2, recordLength);
             return;
         }
-        e.type = w1;
-        // E words an entry of the record, S words kept by the element.
-        const fastenerEntry* fastener = w1 == elemType::CFASTP  ? &cfastpEntry
-                                        : w1 == elemType::CFAST ? &cfastEntry
-                                                                : nullptr;
-        int E = getNbrWordsFromTypeId(w1), S = E;
-        if (w1 == elemType::CQUAD8 && postParam == -2)
-            E = cquad8ShortEntryWords;
-        else if (fastener != nullptr)
-            S = kept::fastenerWords;
-        if (E <= 0) {
+        if (g == nullptr) {
             writeHeader("         Skipping IFP record(", w0, w1, w2, recordLength);
             return;
         }
-        if ((recordLength - 3) % E != 0) {
-            std::cout << "      Skipping Problematic " << elemType::getNameFromId(w1);
+        if (recordLength == 3) return;
+        const int form = op2Entries::onlyLayout(g->forms, record.data(), 3,
+                                                static_cast<unsigned>(recordLength));
+        if (form < 0) {
+            std::cout << "      Skipping Problematic " << elemType::getNameFromId(kind);
             writeHeader(" IFP record(", w0, w1, w2, recordLength);
             return;
         }
+        e.type = kind;
+        // E words an entry of the record, S words kept by the element: the
+        // words that a shorter form lacks (TFLAG) are 0.
+        const fastenerEntry* fastener = kind == elemType::CFASTP  ? &cfastpEntry
+                                        : kind == elemType::CFAST ? &cfastEntry
+                                                                  : nullptr;
+        const int E = static_cast<int>(g->forms[static_cast<std::size_t>(form)].size());
+        const int S = fastener != nullptr ? static_cast<int>(kept::fastenerWords)
+                                          : getNbrWordsFromTypeId(kind);
         try {
             const int n = (recordLength - 3) / E;
             for (int k = 0; k < n; ++k) {
@@ -125,10 +178,10 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
                     keepFastener(*fastener, r, w);
                 } else {
                     for (int i = 0; i < E; ++i) w[i] = util::convertWordToInt(r + i);
-                    if (S > E) w[kept::cquad8Tflag] = 0;
+                    for (int i = E; i < S; ++i) w[i] = 0;
                 }
                 float unused;
-                switch (w1) {
+                switch (kind) {
                 case elemType::CQUAD4: case elemType::CTRIA3: case elemType::CQUADR:
                 case elemType::CTRIAR:
                     // The material direction flag is no word of the record.

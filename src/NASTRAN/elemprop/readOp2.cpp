@@ -9,32 +9,35 @@
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
 #include "NASTRAN/scanBdf/cardWords.hpp"
+#include "NASTRAN/util/op2Entries.hpp"
 
 namespace dravik {
 namespace nastran {
 
 namespace {
 
-// Words of an entry of the fixed-size kinds, 0 for the others.
-unsigned fixedEntrySize(int kind) {
+// The layouts of the EPT entries of the fixed-size kinds (op2Entries), the
+// kind's own first; null for the others. PBUSH entries hold one GE (18
+// words) or six (23, another version's); PBUSHT entries one table of GE (20)
+// or six (25). PTUBE entries hold no OD2 (words PID MID OD T NSM).
+const std::vector<op2Entries::layout>* fixedLayouts(int kind) {
+    using op2Entries::layouts;
     using p = elemprop::propType;
-    switch (kind) {
-    case p::PDAMP: case p::PMASS: case p::PDAMPT: return 2;
-    case p::PDAMP5: case p::PVISC: return 3;
-    case p::PELAS: case p::PELAST: return 4;
-    // PTUBE entries hold no OD2 (words PID MID OD T NSM): it is OD.
-    case p::PTUBE: return 5;
-    case p::PROD: case p::PSHEAR: return 6;
-    case p::PSOLID: case p::PLSOLID: return 7;
-    case p::PGAP: case p::PSHELL: case p::PLPLANE: return 11;
-    case p::PBUSH: return 18;
-    case p::PBAR: return 19;
-    case p::PBUSHT: case p::PFAST: return 25;
-    case p::PBEND: return 26;
-    case p::PBUSH1D: return 38;
-    case p::PBEAM: return 197;
-    default: return 0;
-    }
+    static const std::vector<op2Entries::kindLayouts> table = {
+        {p::PDAMP, layouts({"IR"})},         {p::PMASS, layouts({"IR"})},
+        {p::PDAMPT, layouts({"IG"})},        {p::PDAMP5, layouts({"IGR"})},
+        {p::PVISC, layouts({"IRR"})},        {p::PELAS, layouts({"IRRR"})},
+        {p::PELAST, layouts({"IGGG"})},      {p::PTUBE, layouts({"IGRRR"})},
+        {p::PROD, layouts({"IGR4"})},        {p::PSHEAR, layouts({"IGR4"})},
+        {p::PSOLID, layouts({"IGCFFFX"})},   {p::PLSOLID, layouts({"IGX5"})},
+        {p::PGAP, layouts({"IR10"})},        {p::PSHELL, layouts({"IGRCRCRRRRC"})},
+        {p::PLPLANE, layouts({"IGCX8"})},    {p::PBUSH, layouts({"IR17", "IR22"})},
+        {p::PBAR, layouts({"IGR5XR11"})},    {p::PBUSHT, layouts({"IG24", "IG19"})},
+        {p::PFAST, layouts({"IX24"})},       {p::PBEND, layouts({"IGX24"})},
+        {p::PBUSH1D, layouts({"IX37"})},     {p::PBEAM, layouts({"IGX195"})},
+    };
+    const op2Entries::kindLayouts* row = op2Entries::rowOf(table, kind);
+    return row != nullptr ? &row->forms : nullptr;
 }
 
 // The words of an entry that hold text (four characters each): PSOLID FCTN,
@@ -76,6 +79,70 @@ void skipLine(const std::string& what, const int* h, int len) {
               << " of length " << len << std::endl;
 }
 
+
+typedef std::vector<std::pair<unsigned, unsigned>> entryBounds;
+
+// Whether the words [p, p + n) of w each read as the one letter.
+bool allRead(char letter, const int* w, unsigned p, unsigned n) {
+    for (unsigned k = p; k < p + n; ++k)
+        if (!op2Entries::wordReads(letter, w[k])) return false;
+    return true;
+}
+
+// The entries of a record of a kind whose entries vary in size, as (first
+// word, size): PCOMP (8 words, then 4 a ply: MID T THETA SOUT), PCOMPG (8,
+// then 5 a ply: GPLYID MID T THETA SOUT, closed by five -1), PBARL and
+// PBEAML (PID MID GROUP TYPE, then reals to the first -1 from word 6 on).
+// False when the words are not whole entries that read.
+bool variableEntries(int kind, const int* w, unsigned len, entryBounds& entries) {
+    using p = elemprop::propType;
+    static const op2Entries::layout head("IXRRRFRR"), pcompPly("GRRF"), pcompgPly("GGRRF"),
+        section("IGX4");
+    for (unsigned at = 3; at < len;) {
+        unsigned long long size = 0;
+        if (kind == p::PCOMP || kind == p::PCOMPG) {
+            if (at + 8 > len || !head.reads(w + at)) return false;
+            const op2Entries::layout& ply = kind == p::PCOMP ? pcompPly : pcompgPly;
+            unsigned q = at + 8;
+            if (kind == p::PCOMP) {
+                if (w[at + 1] == 0) return false;
+                const unsigned long long n = static_cast<unsigned long long>(std::llabs(w[at + 1]));
+                if (at + 8 + ply.size() * n > len) return false;
+                for (unsigned long long i = 0; i < n; ++i, q += ply.size())
+                    if (!ply.reads(w + q)) return false;
+            } else {
+                for (; q + 5 <= len &&
+                       !std::all_of(w + q, w + q + 5, [](int x) { return x == -1; });
+                     q += 5)
+                    if (!ply.reads(w + q)) return false;
+                if (q + 5 > len) return false;
+                q += 5;
+            }
+            size = q - at;
+        } else {
+            if (at + 6 > len || !section.reads(w + at)) return false;
+            unsigned q = at + 6;
+            while (q < len && w[q] != -1) ++q;
+            if (q >= len || !allRead('R', w, at + 6, q - at - 6)) return false;
+            size = q - at + 1;
+        }
+        entries.emplace_back(at, static_cast<unsigned>(size));
+        at += static_cast<unsigned>(size);
+    }
+    return true;
+}
+
+// The entries of a record of a fixed-size kind: the one layout of the kind
+// whose entries fill the record and read.
+bool fixedEntries(const std::vector<op2Entries::layout>& forms, const int* w, unsigned len,
+                  entryBounds& entries) {
+    const int form = op2Entries::onlyLayout(forms, w, 3, len);
+    if (form < 0) return false;
+    const unsigned size = forms[static_cast<std::size_t>(form)].size();
+    for (unsigned at = 3; at < len; at += size) entries.emplace_back(at, size);
+    return true;
+}
+
 } // namespace
 
 void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWords,
@@ -101,48 +168,19 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
         if (len == 3) return;
 
         // The entries, as (first word, size), all checked before anything
-        // is stored.
-        std::vector<std::pair<unsigned, unsigned>> entries;
-        const unsigned fixed = fixedEntrySize(kind);
-        bool whole = true;
-        for (unsigned p = 3; p < len && whole;) {
-            unsigned long long size = fixed;
-            if (kind == propType::PCOMP) {
-                if (p + 8 > len) {
-                    whole = false;
-                    break;
-                }
-                size = 8 + 4 * static_cast<unsigned long long>(std::llabs(w[p + 1]));
-            } else if (kind == propType::PCOMPG) {
-                // The header, then plies of five words closed by five -1.
-                unsigned q = p + 8;
-                while (q + 5 <= len && !std::all_of(w.begin() + q, w.begin() + q + 5,
-                                                    [](int x) { return x == -1; }))
-                    q += 5;
-                if (q + 5 > len) {
-                    whole = false;
-                    break;
-                }
-                size = q + 5 - p;
-            } else if (kind == propType::PBARL || kind == propType::PBEAML) {
-                unsigned q = p + 6;
-                while (q < len && w[q] != -1) ++q;
-                if (q >= len) {
-                    whole = false;
-                    break;
-                }
-                size = q - p + 1;
-            } else if (fixed == 0) {
-                skipLine("IFP", h, nbrWords);
-                return;
-            }
-            if (size == 0 || p + size > len) {
-                whole = false;
-                break;
-            }
-            entries.emplace_back(p, static_cast<unsigned>(size));
-            p += static_cast<unsigned>(size);
+        // is stored: a record that fits no single layout of its kind (one of
+        // another version, which the usual one would cut into garbage) is
+        // skipped whole.
+        const std::vector<op2Entries::layout>* forms = fixedLayouts(kind);
+        const bool variable = kind == propType::PCOMP || kind == propType::PCOMPG ||
+                              kind == propType::PBARL || kind == propType::PBEAML;
+        if (forms == nullptr && !variable) {
+            skipLine("IFP", h, nbrWords);
+            return;
         }
+        entryBounds entries;
+        const bool whole = variable ? variableEntries(kind, w.data(), len, entries)
+                                    : fixedEntries(*forms, w.data(), len, entries);
         if (!whole) {
             const std::string name = propType::getNameFromId(kind);
             skipLine((name.empty() ? std::string("elemprop") : name) + " (entries of unknown size)",

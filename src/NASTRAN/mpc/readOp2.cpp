@@ -5,6 +5,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
+#include "NASTRAN/util/op2Entries.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -118,19 +119,25 @@ void mpc::scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string&, int nbrW
             skipLine("      Skipping unknown IFP record(", w, nbrWords);
             return;
         }
-        // The forms of the layouts, the usual one first.
-        std::vector<unsigned> sizes, tails = {0};
-        if (kind == 65) sizes = {6, 5};
-        if (kind == 66) sizes = {8, 7, 9};
-        if (kind == 69 || kind == 71) tails = {0, 2};
-        if (sizes.empty()) sizes = {0};
+        // The forms of other solver versions: RROD of 5 words (6 usual), RBAR
+        // of 7 or 9 (8 usual), told by the layout (op2Entries) that alone
+        // fills the record; RBE2 and RBE3 followed by ALPHA and TREF.
         std::vector<entity> entities;
         bool ok = false;
-        for (unsigned s : sizes) {
-            if (s > 0 && (len - 3) % s != 0) continue;
+        if (kind == 65 || kind == 66) {
+            static const std::vector<op2Entries::layout> rrod = op2Entries::layouts(
+                                                             {"IGGFFR", "IGGFF"}),
+                                                         rbar = op2Entries::layouts(
+                                                             {"IGGFFFFR", "IGGFFFF", "IGGFFFFRR"});
+            const std::vector<op2Entries::layout>& forms = kind == 65 ? rrod : rbar;
+            const int form = op2Entries::onlyLayout(forms, w, 3, len);
+            ok = form >= 0 &&
+                 cut(kind, w, len, forms[static_cast<std::size_t>(form)].size(), 0, entities);
+        } else {
+            const std::vector<unsigned> tails =
+                kind == 69 || kind == 71 ? std::vector<unsigned>{0, 2} : std::vector<unsigned>{0};
             for (unsigned t : tails)
-                if (!ok && cut(kind, w, len, s, t, entities)) ok = true;
-            if (ok) break;
+                if (!ok && cut(kind, w, len, 0, t, entities)) ok = true;
         }
         if (!ok) {
             skipLine(std::string("      Skipping ") + k->name + " (entities of unknown size) record(",

@@ -55,11 +55,13 @@ public:
     static void scanGrdsetCard(const scanBdf::card& c, grdset& defaults);
     // Gives the grid points read with a blank CP or CD the defaults.
     static void applyGrdset(dataBase& db, const grdset& defaults);
-    // Reads a GEOM1 GRID record (4501,45,1): 8 words a grid point. Words
-    // after the last whole entry are ignored; a record of a disabled kind is
-    // skipped with one line.
+    // Reads a GEOM1 GRID record: 8 words a grid point (4501,45,1), or 11 with
+    // the coordinates in double precision (4501,45,1120001; swapped: the
+    // file's byte order is not the host's). A record that is not whole
+    // entries reading as grid points, or of a disabled kind, is skipped with
+    // one line.
     static void scanOp2Record(dataBase& db, const std::string& tableName, int nbrWords,
-                              const std::vector<int>& words);
+                              const std::vector<int>& words, bool swapped = false);
 
     bool isCpBlank() const { return cpBlank; }
     bool isCdBlank() const { return cdBlank; }

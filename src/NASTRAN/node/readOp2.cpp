@@ -9,12 +9,32 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/node/node.hpp"
+#include "NASTRAN/util/op2Entries.hpp"
 
 namespace dravik {
 namespace nastran {
 
+namespace {
+
+// The entries of the GRID records: ID CP X1 X2 X3 CD PS SEID, the
+// coordinates as reals (4501,45,1), or as reals of double precision in two
+// words each (4501,45,1120001).
+const op2Entries::layout singleGrid("ICRRRCGG"), doubleIds("IC"), doubleTail("CGG");
+constexpr int singleWords = 8, doubleWords = 11;
+
+// Whether a double-precision entry reads as a grid point; its coordinates
+// into x when it does.
+bool doubleGridReads(const int* w, bool swapped, float x[3]) {
+    if (!doubleIds.reads(w) || !doubleTail.reads(w + 8)) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!op2Entries::doubleReads(w + 2 + 2 * i, swapped, x[i])) return false;
+    return true;
+}
+
+} // namespace
+
 void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
-                         const std::vector<int>& words) {
+                         const std::vector<int>& words, bool swapped) {
     try {
         // Never read past the words held, whatever count the caller gives.
         const int n = std::min<int>(nbrWords, static_cast<int>(words.size()));
@@ -28,21 +48,38 @@ void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
                       << " of length " << nbrWords << std::endl;
             return;
         }
-        if (h0 != 4501 || h1 != 45 || h2 != 1) {
+        const bool doublePrecision = h0 == 4501 && h1 == 45 && h2 == 1120001;
+        if (!doublePrecision && (h0 != 4501 || h1 != 45 || h2 != 1)) {
             std::ostringstream msg;
             msg << "unknown numbers (" << h0 << "," << h1 << "," << h2 << ")";
             DRAVIK_RAISE("node::scanOp2Record", msg.str());
         }
-        dataBase::nodeMap& nodes = db.getNodes();
+        // Every entry is checked before any is stored: a record that is not
+        // whole entries reading as grid points is skipped with one line.
+        const int size = doublePrecision ? doubleWords : singleWords;
+        const int cdWord = doublePrecision ? 8 : 5;
+        bool whole = (n - 3) % size == 0;
         float x[3];
-        for (int k = 0; 3 + 8 * (k + 1) <= n; ++k) {
-            const int* w = words.data() + 3 + 8 * k;
+        for (int p = 3; whole && p < n; p += size)
+            whole = doublePrecision ? doubleGridReads(words.data() + p, swapped, x)
+                                    : singleGrid.reads(words.data() + p);
+        if (!whole) {
+            std::cout << "      Skipping Problematic GRID IFP record(" << h0 << "," << h1 << ","
+                      << h2 << ")" << " of length " << nbrWords << std::endl;
+            return;
+        }
+        dataBase::nodeMap& nodes = db.getNodes();
+        for (int p = 3; p < n; p += size) {
+            const int* w = words.data() + p;
+            if (doublePrecision)
+                doubleGridReads(w, swapped, x);
+            else
+                std::memcpy(x, w + 2, sizeof x);
             node g;
             g.id = w[0];
             g.cp = w[1];
-            for (int i = 0; i < 3; ++i) std::memcpy(&x[i], &w[2 + i], sizeof(float));
             g.coords.fillComponents(x);
-            g.cd = w[5];
+            g.cd = w[cdWord];
             nodes.insert_or_assign(g.id, g);
         }
     }

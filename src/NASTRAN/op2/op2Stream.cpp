@@ -432,13 +432,16 @@ private:
     int n;
 };
 
-// The six coordinate system kinds of a GEOM1 block, by their record codes,
-// each tested one word after the other.
+// The six coordinate system kinds of a GEOM1 block, by their record codes
+// (and the CORD2 records of points in double precision), each tested one
+// word after the other.
 bool isCoordSysRecord(const codeWords& w) {
     using cs = coordSys::csType;
-    static const int codes[6][3] = {{1701, cs::CORD1C, 6}, {1801, cs::CORD1R, 5},
-                                    {1901, cs::CORD1S, 7}, {2001, cs::CORD2C, 9},
-                                    {2101, cs::CORD2R, 8}, {2201, cs::CORD2S, 10}};
+    static const int codes[9][3] = {{1701, cs::CORD1C, 6},        {1801, cs::CORD1R, 5},
+                                    {1901, cs::CORD1S, 7},        {2001, cs::CORD2C, 9},
+                                    {2101, cs::CORD2R, 8},        {2201, cs::CORD2S, 10},
+                                    {2001, cs::CORD2C, 2220009},  {2101, cs::CORD2R, 2220008},
+                                    {2201, cs::CORD2S, 2220010}};
     for (const auto& c : codes)
         if (w[0] == c[0] && w[1] == c[1] && w[2] == c[2]) return true;
     return false;
@@ -461,11 +464,12 @@ void op2::scanIFPRecord(readContext& ctx, std::ostream& os, std::string blockNam
         const codeWords w(record, recordLength);
         if (startsWith(blockName, "GEOM1")) {
             if (isCoordSysRecord(w)) {
-                coordSys::scanOp2Record(db, blockName, recordLength, record);
+                coordSys::scanOp2Record(db, blockName, recordLength, record, ctx.swap);
                 return;
             }
-            if (w[0] == 4501 && w[1] == 45 && w[2] == 1) {
-                node::scanOp2Record(db, blockName, recordLength, record);
+            // GRID, and GRID of coordinates in double precision.
+            if (w[0] == 4501 && w[1] == 45 && (w[2] == 1 || w[2] == 1120001)) {
+                node::scanOp2Record(db, blockName, recordLength, record, ctx.swap);
                 return;
             }
             if (w.endMarker()) return;

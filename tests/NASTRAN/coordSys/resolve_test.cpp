@@ -294,12 +294,11 @@ TEST(NastranCoordSysResolve, Readers) {
         EXPECT_EQ(db.getCoordinateSystems().count(5), 0u);
     }
 
-    // OP2 GEOM1 records: two CORD2R entries and five words left over.
+    // OP2 GEOM1 records: two CORD2R entries.
     std::vector<int> rec = {2101, 21, 8, 2, 1, 2, 0, 0x00000000, static_cast<int>(0xC0000000), 0,
                             0x3F81701E, static_cast<int>(0xC0000000), 0, 0, 0, 0};
     const std::vector<int> second = {3, 1, 2, 2, 0, 0, 0, 0, 0, floatBits(1), floatBits(1), 0, 0};
     rec.insert(rec.end(), second.begin(), second.end());
-    rec.insert(rec.end(), {9, 9, 9, 9, 9});
     dataBase op2;
     nastranCs::scanOp2Record(op2, "GEOM1", static_cast<int>(rec.size()), rec);
     ASSERT_EQ(op2.getCoordinateSystems().size(), 2u);

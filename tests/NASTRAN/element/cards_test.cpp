@@ -235,8 +235,9 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
 TEST(NastranElementCards, Op2Records) {
     // Two CQUAD4 entries: an angle and an MCID; word 8 is computed.
     std::vector<int> rec = {2958, 51, 177};
-    for (int w : {1, 4, 1, 2, 3, 4, bits(30.f), 0, 0, 0, -1, -1, -1, -1}) rec.push_back(w);
-    for (int w : {2, 4, 1, 2, 3, 4, 5, 0, 0, 0, -1, -1, -1, -1}) rec.push_back(w);
+    const int none = bits(-1.f);
+    for (int w : {1, 4, 1, 2, 3, 4, bits(30.f), 0, 0, 0, none, none, none, none}) rec.push_back(w);
+    for (int w : {2, 4, 1, 2, 3, 4, 5, 0, 0, 0, none, none, none, none}) rec.push_back(w);
     dataBase db;
     element::scanOp2Record(db, "GEOM2", static_cast<int>(rec.size()), rec, -1);
     EXPECT_EQ(db.getElements().at(1).getWords()[8], 2);
@@ -296,7 +297,11 @@ TEST(NastranElementCards, Op2FastenersAndShortCquad8Entries) {
         int postParam;
         std::vector<int> kept;
     };
-    std::vector<int> shortQuad8 = entry(16, 4, 0), keptQuad8 = shortQuad8;
+    // The 16-word CQUAD8 entries end before TFLAG; their real words read as
+    // reals.
+    std::vector<int> shortQuad8 = entry(16, 4, 0);
+    for (int i : {10, 11, 12, 13, 15}) shortQuad8[static_cast<std::size_t>(i)] = bits(0.5f * i);
+    std::vector<int> keptQuad8 = shortQuad8;
     keptQuad8.push_back(0);
     const Case cases[] = {
         {"CFASTP", 93, entry(82, 1, 0), 1,
@@ -306,7 +311,7 @@ TEST(NastranElementCards, Op2FastenersAndShortCquad8Entries) {
         {"CFAST located (form 10)", 98, entry(28, 2, 10), 1,
          {2, 1001, 2, 0, 0, 1002, 1004, 1005, 1016, 1017, 1018}},
         {"CFAST by GS", 98, entry(28, 3, 1), 1, {3, 1001, 2, 0, 0, 1002, 1004, 1005, 0, 0, 0}},
-        {"CQUAD8 of PARAM POST -2", 47, shortQuad8, -2, keptQuad8},
+        {"CQUAD8 of 16-word entries", 47, shortQuad8, -2, keptQuad8},
     };
     for (const Case& c : cases) {
         dataBase db;
@@ -332,11 +337,11 @@ TEST(NastranElementCards, WriteAndDump) {
     bulkElement("CBAR", {"13", "1", "23", "27", "0.", "1.", "0."}).write(os);
     EXPECT_EQ(os.str(), "CBAR     13      1       23      27      0.      1.      0.             \n");
 
-    element e = op2Element(14, std::vector<int>(24, 0));
+    element e = op2Element(14, conm1Entry(1, 0));
     os.str("");
     dravik::nastran::opfManip opf(os);
     opf << e;
-    EXPECT_EQ(os.str(), "UNKNOWN  0       0       0      \n");
+    EXPECT_EQ(os.str(), "UNKNOWN  1       0       0      \n");
 
     // No card for a code without kind: the words are dumped.
     dataBase db;

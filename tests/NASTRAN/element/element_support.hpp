@@ -33,6 +33,15 @@ inline element op2Element(int type, const std::vector<int>& entry) {
     return db.getElements().at(entry[0]);
 }
 
+// A CONM1 entry (code 14, a kind without a name): EID, G, CID 0 and the 21
+// mass words 0.
+inline std::vector<int> conm1Entry(int eid, int g) {
+    std::vector<int> e(24, 0);
+    e[0] = eid;
+    e[1] = g;
+    return e;
+}
+
 inline element bulkElement(const std::string& name, const std::vector<std::string>& texts) {
     dataBase db;
     element::scanBdfCard(db, cardOf(name, texts));
@@ -75,6 +84,7 @@ inline bool printed(const std::vector<std::string>& lines, const std::string& me
 
 using testing_support::bits;
 using testing_support::bulkElement;
+using testing_support::conm1Entry;
 using testing_support::cardOf;
 using testing_support::cardText;
 using testing_support::CoutCapture;

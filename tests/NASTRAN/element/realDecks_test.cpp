@@ -103,8 +103,9 @@ TEST(NastranElementRealDecks, CquadrThicknessesAndHigherOrderShells) {
     ASSERT_FALSE(op2.getElements().empty());
     const std::set<int> compared = compare(bulk, op2);
     EXPECT_EQ(compared.size(), op2.getElements().size());
-    // The solids come in record forms of other codes, skipped.
-    EXPECT_EQ(op2.getElements().size(), 7u);
+    // The CQUAD8 and CTRIA6 come in records of numbers of their own, of
+    // their cards' layouts; the solids in records of other forms, skipped.
+    EXPECT_EQ(op2.getElements().size(), 10u);
     // The angle as written on the card is kept.
     EXPECT_EQ(realOf(bulk.getElements().at(3313).getWords()[6]), 382.5f);
 }

@@ -78,7 +78,7 @@ TEST(NastranElementRecord, WordsCopiesAndCounts) {
     for (const Count& k : {Count{14, 24}, Count{93, 82}, Count{98, 28}, Count{49, 1},
                            Count{-1, -1}, Count{0, -1}, Count{1, -1}, Count{107, -1}})
         EXPECT_EQ(element::getNbrWordsFromTypeId(k.code), k.words) << k.code;
-    EXPECT_EQ(op2Element(14, std::vector<int>(24, 3)).getTypeName(), "UNKNOWN");
+    EXPECT_EQ(op2Element(14, conm1Entry(3, 3)).getTypeName(), "UNKNOWN");
 }
 
 TEST(NastranElementRecord, NodeLists) {
@@ -90,6 +90,7 @@ TEST(NastranElementRecord, NodeLists) {
     std::vector<int> hexa(22, 0);
     for (int k = 0; k < 8; ++k) hexa[2 + k] = 11 + k;
     hexa[0] = 1;
+    hexa[1] = 2;
     std::vector<int> hexa10 = hexa;
     hexa10[10] = 91;
     hexa10[15] = 96;
@@ -154,7 +155,7 @@ TEST(NastranElementRecord, Classification) {
         {op2Element(51, {1, 9, 11, 12, 13, 14, 0, 0, 0, 0, 0, 0, 0, 0}), 2, 20004, 9, -1},
         {op2Element(9, {1, bits(5.0f), 11, 0}), 0, 20001, -1, -1},
         {op2Element(8, {1, 7, 11, 0}), 0, 20001, 7, 7},
-        {op2Element(14, std::vector<int>(24, 1)), 0, 20001, -1, -1},
+        {op2Element(14, conm1Entry(1, 1)), 0, 20001, -1, -1},
         {op2Element(73, std::vector<int>(22, 1)), 3, 20007, 1, -1},
         {op2Element(49, {5}), 0, 20001, -1, -1},
     };
@@ -169,7 +170,7 @@ TEST(NastranElementRecord, Classification) {
     }
 
     CoutCapture out;
-    const element code14 = op2Element(14, std::vector<int>(24, 1));
+    const element code14 = op2Element(14, conm1Entry(1, 1));
     expectErr([&] { code14.checkTypeExists(); });
     EXPECT_EQ(out.lines()[0], "type = 14");
     EXPECT_TRUE(printed(out.lines(), "The type does not exist."));

@@ -65,6 +65,33 @@ TEST(NastranElempropOp2, Records) {
     EXPECT_EQ(props.at(22).getType(), 12);
 }
 
+TEST(NastranElempropOp2, EntryLayoutsOfOtherVersions) {
+    // 23 PBUSH of 18 words fill 18 of 23 words (another version's, with six
+    // GE), and the reverse: each record is read in the one layout whose
+    // entries read. A PBUSHT of the version that writes one table of GE
+    // holds 20 words.
+    const auto pbush = [](int pid, int words) {
+        std::vector<int> e = {pid};
+        for (int k = 1; k < words; ++k) e.push_back(bits(static_cast<float>(k)));
+        return e;
+    };
+    struct Case {
+        std::vector<int> header;
+        int entries, words;
+    };
+    for (const Case& c : {Case{{1402, 14, 37}, 23, 18}, Case{{1402, 14, 37}, 18, 23},
+                          Case{{702, 7, 38}, 2, 20}}) {
+        std::vector<std::vector<int>> entries;
+        for (int k = 0; k < c.entries; ++k)
+            entries.push_back(c.header[1] == 7 ? std::vector<int>(20, k + 1) : pbush(k + 1, c.words));
+        elemprop::propertyMap props;
+        EXPECT_EQ(read(props, record(c.header, entries)), "") << c.words;
+        ASSERT_EQ(props.size(), static_cast<std::size_t>(c.entries)) << c.words;
+        EXPECT_EQ(props.at(c.entries).getNbrWords(), static_cast<unsigned>(c.words));
+        EXPECT_EQ(wordsOf(props.at(c.entries)), entries.back());
+    }
+}
+
 TEST(NastranElempropOp2, TextWordsOfAFileOfEitherByteOrder) {
     // PSOLID FCTN and PBARL GROUP/TYPE as the bulk reader packs them, from
     // a file of the host's byte order and from one of the other order, whose
@@ -101,6 +128,12 @@ TEST(NastranElempropOp2, SkippedRecords) {
               "      Skipping PCOMP (entries of unknown size) record(2706,27,287) of length 15\n");
     EXPECT_EQ(read(props, record({9102, 91, 52}, {{7, 1, 0, 0, 0, 0, 0}})),
               "      Skipping PBARL (entries of unknown size) record(9102,91,52) of length 10\n");
+    // Entries of the usual size whose words do not read: integers where the
+    // reals of a PROD stand, a PCOMP ply of an integer thickness.
+    EXPECT_EQ(read(props, record({902, 9, 29}, {{3, 1, 1, 2, 1, 0}})),
+              "      Skipping PROD (entries of unknown size) record(902,9,29) of length 9\n");
+    EXPECT_EQ(read(props, record({2706, 27, 287}, {{4, 1, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0}})),
+              "      Skipping PCOMP (entries of unknown size) record(2706,27,287) of length 15\n");
     EXPECT_EQ(read(props, {1, 300, 2}), "      Skipping elemprop IFP record(1,300,2) of length 3\n");
     EXPECT_EQ(read(props, {1, 5, 2, 1, 2, 3, 4, 5}),
               "      Skipping IFP record(1,5,2) of length 8\n");

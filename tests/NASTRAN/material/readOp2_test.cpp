@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/material/material.hpp"
+#include "NASTRAN/support/cardFields.hpp"
 #include "support/capture.hpp"
 
 using dravik::nastran::material;
@@ -20,23 +21,50 @@ std::string read(material::materialMap& mats, const std::vector<int>& rec) {
     return out.str();
 }
 
+// An entry: the id, then words reals (1.5, 2.5, ...).
+std::vector<int> entry(int id, int words) {
+    std::vector<int> e = {id};
+    for (int k = 0; k < words; ++k) e.push_back(bits(1.5f + static_cast<float>(k)));
+    return e;
+}
+
+std::vector<int> record(std::vector<int> rec, int entries, int id, int words) {
+    for (int k = 0; k < entries; ++k) {
+        const std::vector<int> e = entry(id + k, words);
+        rec.insert(rec.end(), e.begin(), e.end());
+    }
+    return rec;
+}
+
 } // namespace
 
 TEST(NastranMaterialOp2, Records) {
-    material::materialMap mats;
-    std::vector<int> rec = {103, 1, 77};
-    for (int id : {1, 2}) {
-        rec.push_back(id);
-        rec.insert(rec.end(), 11, id * 10);
+    // Each record is read in the one layout of its kind whose entries fill
+    // it: another version's entries are not cut into the usual size (five
+    // MAT10 of 6 words are no six of 5, 2 MAT2 of 23 words no 46 / 17).
+    struct Case {
+        std::vector<int> header;
+        int entries, words, kept;
+    };
+    const Case cases[] = {
+        {{103, 1, 77}, 2, 12, 12},    {{2801, 28, 365}, 6, 5, 5},
+        {{2801, 28, 365}, 5, 6, 6},   {{203, 2, 78}, 2, 17, 17},
+        {{203, 2, 78}, 2, 23, 17},    {{2903, 29, 371}, 1, 32, 32},
+        {{2503, 25, 288}, 3, 19, 19},
+    };
+    for (const Case& c : cases) {
+        material::materialMap mats;
+        EXPECT_EQ(read(mats, record(c.header, c.entries, 100, c.words - 1)), "") << c.header[1];
+        ASSERT_EQ(mats.size(), static_cast<std::size_t>(c.entries)) << c.header[1];
+        const material& last = mats.at(100 + c.entries - 1);
+        EXPECT_EQ(last.getType(), c.header[1]);
+        ASSERT_EQ(last.getNbrWords(), static_cast<unsigned>(c.kept));
+        EXPECT_EQ(last.getWords()[c.kept - 1], bits(0.5f + static_cast<float>(c.kept - 1)));
     }
-    EXPECT_EQ(read(mats, rec), "");
-    ASSERT_EQ(mats.size(), 2u);
-    EXPECT_EQ(mats.at(2).getType(), 1);
-    EXPECT_EQ(mats.at(2).getNbrWords(), 12u);
-    EXPECT_EQ(mats.at(2).getWords()[11], 20);
 
     // A MATHP entry of 43 words when its word 34 is set.
-    rec = {4506, 45, 374, 5};
+    material::materialMap mats;
+    std::vector<int> rec = {4506, 45, 374, 5};
     rec.insert(rec.end(), 33, 0);
     rec.push_back(1);
     rec.insert(rec.end(), 8, 0);
@@ -54,6 +82,15 @@ TEST(NastranMaterialOp2, SkippedRecords) {
     rec.insert(rec.end(), 56, 1);
     EXPECT_EQ(read(mats, rec),
               "      Skipping MAT9 (entries of unknown size) record(2603,26,300) of length 59\n");
+    // Entries whose length fits but whose words do not read: integers where
+    // the reals of a MAT1 stand.
+    rec = {103, 1, 77};
+    for (int id : {1, 2}) {
+        rec.push_back(id);
+        rec.insert(rec.end(), 11, id * 10);
+    }
+    EXPECT_EQ(read(mats, rec),
+              "      Skipping MAT1 (entries of unknown size) record(103,1,77) of length 27\n");
     EXPECT_EQ(read(mats, {1, 300, 2}), "      Skipping material IFP record(1,300,2) of length 3\n");
     EXPECT_EQ(read(mats, {1, 10, 2, 1, 2, 3, 4, 5}), "      Skipping IFP record(1,10,2) of length 8\n");
     EXPECT_EQ(read(mats, {1, 10, 2}), "");

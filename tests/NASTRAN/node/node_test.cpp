@@ -60,7 +60,7 @@ TEST(NastranNode, GridCardsAndGrdsetDefaults) {
 TEST(NastranNode, Geom1Records) {
     dataBase db;
     std::vector<int> rec = {4501, 45, 1, 7, 2, bits(1.f), bits(2.f), bits(3.f), 4, 0, 0,
-                            8, 0, bits(4.f), 0, 0, 0, 0, 0, 9};
+                            8, 0, bits(4.f), 0, 0, 0, 0, 0};
     node::scanOp2Record(db, "GEOM1", static_cast<int>(rec.size()), rec);
     ASSERT_EQ(db.getNodes().size(), 2u);
     EXPECT_EQ(db.getNodes().at(7).getRCid(), 2);
