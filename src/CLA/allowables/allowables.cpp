@@ -183,12 +183,11 @@ void allowables::changeUnits(const units& in) {
 }
 
 void allowables::changeUnits(const std::map<std::string, std::string>& data) {
+    const char* const f = "allowables::changeUnits(const map<string,string> &data)";
     try {
-        units target;
-        target.setUnits(data);
-        changeUnits(target);
+        changeUnits(conversionTarget(data, f));
     }
-    DRAVIK_TRACE("allowables::changeUnits(const map<string,string> &data)")
+    DRAVIK_TRACE(f)
 }
 
 // ---------------------------------------------------------------------------

@@ -239,19 +239,6 @@ void convertLoads(dataBase::loadMap& loads, const units& target) {
     for (dataBase::loadMap::value_type& entry : loads) entry.second.changeUnits(target);
 }
 
-// The target of a conversion given by unit names: the default unit system
-// with the named categories replaced. A name that its category does not know
-// would leave the category without unit, and every value would be converted
-// as if the default unit stood there: refused before anything is converted.
-units conversionTarget(const std::map<std::string, std::string>& data,
-                       const char* functionText) {
-    const std::string unknown = units::unknownUnit(data, false);
-    if (!unknown.empty()) DRAVIK_RAISE(functionText, unknown);
-    units target;
-    target.setUnits(data);
-    return target;
-}
-
 } // namespace
 
 namespace {
@@ -289,7 +276,7 @@ void dataBase::changeUnitsAllMaterials(const units& in) {
 void dataBase::changeUnitsAllMaterials(const std::map<std::string, std::string>& data) {
     const char* const f = "dataBase::changeUnitsAllMaterials(const map<string,string> &data)";
     try {
-        changeUnitsAllMaterials(conversionTarget(data, f));
+        changeUnitsAllMaterials(units::conversionTarget(data, f));
     }
     DRAVIK_TRACE(f)
 }
@@ -306,7 +293,7 @@ void dataBase::changeUnitsAllLaminates(const units& in) {
 void dataBase::changeUnitsAllLaminates(const std::map<std::string, std::string>& data) {
     const char* const f = "dataBase::changeUnitsAllLaminates(const map<string,string> &data)";
     try {
-        changeUnitsAllLaminates(conversionTarget(data, f));
+        changeUnitsAllLaminates(units::conversionTarget(data, f));
     }
     DRAVIK_TRACE(f)
 }
@@ -322,7 +309,7 @@ void dataBase::changeUnitsAllLoads(const units& in) {
 void dataBase::changeUnitsAllLoads(const std::map<std::string, std::string>& data) {
     const char* const f = "dataBase::changeUnitsAllLoads(const map<string,string> &data)";
     try {
-        changeUnitsAllLoads(conversionTarget(data, f));
+        changeUnitsAllLoads(units::conversionTarget(data, f));
     }
     DRAVIK_TRACE(f)
 }
@@ -343,7 +330,7 @@ void dataBase::changeUnitsAllEntities(const units& in) {
 void dataBase::changeUnitsAllEntities(const std::map<std::string, std::string>& data) {
     const char* const f = "dataBase::changeUnitsAllEntities(const map<string,string> &data)";
     try {
-        changeUnitsAllEntities(conversionTarget(data, f));
+        changeUnitsAllEntities(units::conversionTarget(data, f));
     }
     DRAVIK_TRACE(f)
 }

@@ -342,12 +342,11 @@ void laminate::changeUnits(const units& in) {
 }
 
 void laminate::changeUnits(const std::map<std::string, std::string>& data) {
+    const char* const f = "laminate::changeUnits(const map<string,string> &data)";
     try {
-        units target;
-        target.setUnits(data);
-        changeUnits(target);
+        changeUnits(conversionTarget(data, f));
     }
-    DRAVIK_TRACE("laminate::changeUnits(const map<string,string> &data)")
+    DRAVIK_TRACE(f)
 }
 
 // ---------------------------------------------------------------------------

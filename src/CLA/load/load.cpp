@@ -579,12 +579,11 @@ void load::changeUnits(const units& in) {
 }
 
 void load::changeUnits(const std::map<std::string, std::string>& data) {
+    const char* const f = "load::changeUnits(const map<string,string> &data)";
     try {
-        units target;
-        target.setUnits(data);
-        changeUnits(target);
+        changeUnits(conversionTarget(data, f));
     }
-    DRAVIK_TRACE("load::changeUnits(const map<string,string> &data)")
+    DRAVIK_TRACE(f)
 }
 
 // ---------------------------------------------------------------------------

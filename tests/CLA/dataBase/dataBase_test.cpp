@@ -316,8 +316,8 @@ TEST(DataBaseUnits, EachKindAloneAndLaminateResponses) {
 TEST(DataBaseUnits, AnUnknownUnitNameConvertsNothing) {
     // Read as no unit, "mmm" would convert every length as if it were a
     // metre and leave the length without unit: refused before any change,
-    // by every conversion. A relabelling is no conversion and is left as it
-    // is.
+    // by every conversion and every relabelling (which may take a unit away
+    // with "NONE", but not with a misspelt name).
     dataBase db = sample();
     db.setDbUnits({{"L", "mm"}});
     const std::vector<std::string> before = neutralLines(db);
@@ -342,9 +342,24 @@ TEST(DataBaseUnits, AnUnknownUnitNameConvertsNothing) {
             const std::string message = bad.count("L") ? "unknown unit \"mmm\" for \"L\""
                                                        : "unknown unit \"NONE\" for \"T\"";
             EXPECT_EQ(withoutLineNumbers(out.lines()),
-                      raised(c.function, message) + traced(c.function));
+                      raisedLines("CLA/util/units:N", c.function, message) + traced(c.function));
             EXPECT_EQ(neutralLines(db), before);
         }
+    const std::function<void(const unitMap&)> relabellings[] = {
+        [&](const unitMap& m) { db.setDbUnits(m); },
+        [&](const unitMap& m) { db.setUnitsAllMaterials(m); },
+        [&](const unitMap& m) { db.setUnitsAllLaminates(m); },
+        [&](const unitMap& m) { db.setUnitsAllLoads(m); },
+        [&](const unitMap& m) { db.setUnitsAllEntities(m); },
+    };
+    for (const auto& relabel : relabellings) {
+        CoutCapture out;
+        expectErr([&] { relabel(unitMap{{"F", "kN"}, {"L", "mmm"}}); });
+        const lines printed = withoutLineNumbers(out.lines());
+        ASSERT_GE(printed.size(), 2u);
+        EXPECT_EQ(printed[1], "   unknown unit \"mmm\" for \"L\"");
+        EXPECT_EQ(neutralLines(db), before);
+    }
 }
 
 TEST(DataBaseUnits, FailingLaminateChangesNothing) {

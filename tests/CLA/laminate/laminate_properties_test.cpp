@@ -212,19 +212,42 @@ TEST(LaminateProperties, SingleIsotropicPlyShearStiffness) {
 
 // A ply that does not conduct through its thickness stops the flow: the
 // resistance of the stack is infinite, whatever the other plies add.
-TEST(LaminateProperties, NonConductingPlyMakesTheResistanceInfinite) {
+TEST(LaminateProperties, ResistanceOfPliesWithoutConductionData) {
+    // A material cleared of its conduction data (one read from a file
+    // without them) conducts as a new material does, 1e-25: the resistance
+    // is large but finite, the same however the material was made. A
+    // conductivity given as 0 is taken as given.
     dataBase db;
     db.insertMaterial(isotropic(idfier("alu"), 70.0f, 0.25f));
     material bare = isotropic(idfier("bare"), 70.0f, 0.25f);
     bare.clearThermalData();
     bare.clearMoistureData();
     db.insertMaterial(bare);
+    material zero = isotropic(idfier("zero"), 70.0f, 0.25f);
+    zero.fillThermalData({{"lambdaT", 0.0f}});
+    db.insertMaterial(zero);
     laminate l;
     l.addPly(idfier("alu"), 1.0f, 0.0f, 0.0f);
     l.addPly(idfier("bare"), 1.0f, 0.0f, 0.0f);
     l.calcLaminateProperties(db);
+    const laminate fresh = [&] {
+        dataBase d;
+        d.insertMaterial(isotropic(idfier("alu"), 70.0f, 0.25f));
+        material never;
+        never.setType(1);
+        never.setId(idfier("bare"));
+        never.fillModuli({{"E", 70.0f}, {"nu", 0.25f}});
+        d.insertMaterial(never);
+        laminate f(l);
+        f.calcLaminateProperties(d);
+        return f;
+    }();
+    EXPECT_TRUE(std::isfinite(l.getR33T()));
+    EXPECT_EQ(l.getR33T(), fresh.getR33T());
+    EXPECT_EQ(l.getR33H(), fresh.getR33H());
+    l.setPly(1, idfier("zero"), 1.0f, 0.0f, 0.0f);
+    l.calcLaminateProperties(db);
     EXPECT_EQ(l.getR33T(), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(l.getR33H(), std::numeric_limits<float>::infinity());
 }
 
 TEST(LaminateProperties, EmptyLaminateAndRepeatedCalculation) {

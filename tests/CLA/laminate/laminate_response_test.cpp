@@ -1023,7 +1023,8 @@ TEST(LaminateResponse, TwoLaminatesComputedAtOnce) {
         j.lam.calcResponse(db, j.theta, j.ld, true, true, true);
         for (const namedGet& g : laminateResults) o.results.push_back(at(j.lam, g.get, j.theta));
         j.lam.calcPliesCrit(&db, 2, 1.0f, j.crit, o.criteria);
-        float** k = db.getMaterial(idfier(1 + variant))->getInPlaneStiffnessMatrixComponents(
+        const float* const* k =
+            db.getMaterial(idfier(1 + variant))->getInPlaneStiffnessMatrixComponents(
             30.0f * (variant + 1));
         for (int r = 0; r < 3; ++r) o.stiffness.insert(o.stiffness.end(), k[r], k[r] + 3);
         std::vector<std::string> lines;

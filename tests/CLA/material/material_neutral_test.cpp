@@ -42,17 +42,6 @@ std::vector<std::string> readerRefusal(const std::string& message) {
     return raisedLines(location, readerText, message) + tracedLines(location, readerText);
 }
 
-void expectReset(const material& m) {
-    EXPECT_EQ(m.getType(), 0);
-    EXPECT_TRUE(m.getId().isNil());
-    EXPECT_TRUE(units::checkEquality(m, units()));
-    EXPECT_TRUE(m.getDataModuli().empty());
-    EXPECT_TRUE(m.getDataCTEs().empty());
-    EXPECT_TRUE(m.getThermalData().empty());
-    EXPECT_TRUE(m.getDataAllowables().empty());
-    EXPECT_EQ(m.getRho(), 0.0f);
-}
-
 // A material that has been given everything, to show that a reading keeps
 // nothing of it.
 material dirty() {
@@ -64,6 +53,9 @@ material dirty() {
     m.setUnit(units::types::F, "kN");
     return m;
 }
+
+// A refused block leaves the material as it was.
+void expectUnchanged(const material& m) { EXPECT_EQ(linesOf(m), linesOf(dirty())); }
 
 } // namespace
 
@@ -268,7 +260,7 @@ TEST(MaterialReader, BlockChecks) {
         EXPECT_EQ(e.getFunctionText(), readerText);
         EXPECT_EQ(withoutLineNumbers(cap.lines()), c.printed)
             << (c.lines.empty() ? std::string("(no line)") : c.lines[0]);
-        expectReset(m);
+        expectUnchanged(m);
     }
 }
 
@@ -287,11 +279,7 @@ TEST(MaterialReader, FailuresOfCalledOperations) {
                   tracedLines(fill, "material::insertModuli(...)") +
                   tracedLines(fill, "material::fillModuli(...)") +
                   tracedLines(location, readerText));
-    EXPECT_EQ(m.getId().intId, 8);
-    units mm;
-    mm.setUnit(units::types::L, "mm");
-    EXPECT_TRUE(units::checkEquality(m, mm));
-    EXPECT_TRUE(m.getDataModuli().empty());
+    expectUnchanged(m);
 
     cap.clear();
     material n;
@@ -309,6 +297,7 @@ TEST(MaterialReader, FailuresOfCalledOperations) {
         const auto printed = withoutLineNumbers(cap.lines());
         ASSERT_GE(printed.size(), 3u);
         EXPECT_EQ(printed[printed.size() - 2], "   in function :  " + readerText);
+        expectUnchanged(o);
     }
 }
 
