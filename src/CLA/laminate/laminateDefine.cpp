@@ -228,9 +228,20 @@ void laminate::setAllPliesIlss(float Ilss) {
     for (ply& p : plies) p.ilss = Ilss;
 }
 
-laminate::ply* laminate::getPly(int index) {
+const laminate::ply* laminate::getPly(int index) const {
     if (index < 0 || index >= getNbrPlies()) return nullptr;
     return &plies[index];
+}
+
+laminate::ply* laminate::editPly(int index) {
+    if (index < 0 || index >= getNbrPlies()) return nullptr;
+    propertiesCalculated = false;
+    return &plies[index];
+}
+
+laminate::ply::position& laminate::responseAt(int index, int position) {
+    ply& p = plies[static_cast<std::size_t>(index)];
+    return position == 0 ? p.inf : position == 1 ? p.mid : p.sup;
 }
 
 int laminate::getPlyIndexFromId(const idfier& plyId) const {
@@ -243,11 +254,18 @@ int laminate::getPlyIndexFromId(const idfier& plyId) const {
     DRAVIK_TRACE("laminate::getPlyIndexFromId(...)")
 }
 
-laminate::ply* laminate::getPly(const idfier& plyId) {
+const laminate::ply* laminate::getPly(const idfier& plyId) const {
     try {
         return getPly(getPlyIndexFromId(plyId));
     }
     DRAVIK_TRACE("laminate::getPly(const idfier &plyId)")
+}
+
+laminate::ply* laminate::editPly(const idfier& plyId) {
+    try {
+        return editPly(getPlyIndexFromId(plyId));
+    }
+    DRAVIK_TRACE("laminate::editPly(const idfier &plyId)")
 }
 
 void laminate::getPlyData(int index, idfier& plyId, idfier& matId, float& plyThickness,
