@@ -185,7 +185,8 @@ public:
     // numbered 1 to n from the bottom and get the allowables of the "-ply
     // interface" entries. The laminate is stored in db (and computed there)
     // only when it has plies and as many as "layers" gives; otherwise the
-    // refusal is reported on standard output and lines are left as they are.
+    // counts are printed and the section is refused ("Does not insert
+    // laminate ..."), lines left as they are.
     static void scanEdfLines(dataBase* db, std::string& sectionName,
                              std::vector<std::string>& lines);
     // Empties plies, then expands the layer list that begins at position.

@@ -775,12 +775,14 @@ void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         std::uint64_t n = 0;
         edfParams::iterator position = section.firstLayer;
         layerExpansion(scanEdfText, params, &lineOf, 0, true).run(position, expanded, n);
+        // A laminate left out of the import, while the import goes on, would
+        // be lost without the caller knowing: the file is refused.
         if (n == 0 || layers < 0 || n != static_cast<std::uint64_t>(layers)) {
+            err::flushStdStreams();
             lam.getId().write(std::cout);
             std::cout << "vPlies.size() = " << n << std::endl;
             std::cout << "nbrLayers = " << static_cast<unsigned int>(layers) << std::endl;
-            std::cout << "Does not insert laminate \"" << section.name << "\"" << std::endl;
-            return;
+            DRAVIK_RAISE(scanEdfText, "Does not insert laminate \"" + section.name + "\"");
         }
         if (!db->reserveEdfPlies(static_cast<std::size_t>(layers)))
             DRAVIK_RAISE(scanEdfText,

@@ -532,8 +532,11 @@ void material::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         } else if (mechanical == "PI") {
             mat.setType("isotropic");
         } else {
-            std::cout << "unsupported material type: \"" << mechanical << "\"." << std::endl;
-            return;
+            // A ply left out would make the laminates that use it fail or,
+            // with a material of that name already there, compute silently
+            // with another one: the file is refused.
+            DRAVIK_RAISE("material::scanEdfLines(...)",
+                         "unsupported material type: \"" + mechanical + "\".");
         }
 
         floatMap data[3]; // moduli, CTEs, CMEs

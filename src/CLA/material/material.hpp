@@ -89,7 +89,7 @@ public:
     // section (type from "mechanical", identifier from "name", moduli and
     // expansion coefficients, allowables from the last qualifying "SF1"
     // stress block), stores it in db and empties lines. An unsupported
-    // mechanical code is reported on standard output and nothing is stored.
+    // mechanical code is refused ("unsupported material type: ...").
     // Values are taken as they stand, in the default unit system.
     static void scanEdfLines(dataBase* db, std::string& sectionName,
                              std::vector<std::string>& lines);
