@@ -176,8 +176,8 @@ public:
     void addNeutralLines(std::vector<std::string>& lines) const;
     void getNeutralLines(std::vector<std::string>& lines) const;
     void writeNeutralLines(std::ostream& os) const;
-    // Clears the laminate, then fills it from one block; no property is
-    // calculated.
+    // Replaces the laminate by the content of one block; no property is
+    // calculated. A refused block leaves the laminate as it was.
     void scanNeutralLines(const std::vector<std::string>& lines);
 
     // EDF "laminate" section: the layer list is expanded into plies (layers
@@ -570,6 +570,8 @@ private:
     // stiffness, expansion and conduction terms summed over the plies, which
     // give the compliance blocks b and d; then the out-of-plane shear
     // stresses and compliance that follow from them.
+    // The reading of scanNeutralLines, on a new laminate.
+    void readNeutralBlock(const std::vector<std::string>& lines);
     // The calculation itself, on the copy that calcLaminateProperties makes.
     void computeProperties(const dataBase& db);
     void sumPlyStiffness(const dataBase& db, algebra::matrixN& b, algebra::matrixN& d);

@@ -427,10 +427,20 @@ std::ostream& operator<<(std::ostream& os, const laminate& lam) {
     return os;
 }
 
+// Read into a new laminate, which replaces this one once the block has
+// passed: a refused block leaves the laminate as it was.
 void laminate::scanNeutralLines(const std::vector<std::string>& lines) {
-    const char* const fn = "laminate::scanNeutralLines(...)";
     try {
-        clear();
+        laminate read;
+        read.readNeutralBlock(lines);
+        *this = std::move(read);
+    }
+    DRAVIK_TRACE("laminate::scanNeutralLines(...)")
+}
+
+void laminate::readNeutralBlock(const std::vector<std::string>& lines) {
+    const char* const fn = "laminate::scanNeutralLines(...)";
+    {
         const std::size_t n = lines.size();
         if (n < 3)
             DRAVIK_RAISE(fn, "too small number of lines to defined a Laminate");
@@ -476,7 +486,6 @@ void laminate::scanNeutralLines(const std::vector<std::string>& lines) {
             }
         }
     }
-    DRAVIK_TRACE(fn)
 }
 
 // ---------------------------------------------------------------------------
