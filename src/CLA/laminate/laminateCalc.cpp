@@ -573,15 +573,21 @@ struct loadingTerms {
 // The mid-plane value and gradient of a loading defined by its bottom and
 // top values, and its expansion terms at theta, read as the getters named
 // read them (Eh1 to Eh3, s0, s1, then the Gh1 and Gh2 that s0 and s1 use).
-void termsAt(const laminate& lam, float theta, float inf, float sup,
+// Without out-of-plane shear stiffness (shear false) the laminate takes no
+// out-of-plane shear: its free shear strains are 0.
+void termsAt(const laminate& lam, float theta, float inf, float sup, bool shear,
              const char* const (&names)[7], const laminateTerms::storedVector (&terms)[5],
              loadingTerms& L, propertyScratch& s) {
     L.mid = (inf + sup) * 0.5f;
     L.gradient = (sup - inf) / lam.getThickness();
     for (int k = 0; k < 3; ++k) laminateTerms::inPlane(lam, names[k], terms[k], theta, *L.E[k], s);
-    for (int k = 0; k < 2; ++k)
-        laminateTerms::shearStrains(lam, names[3 + k], names[5 + k], terms[3 + k], theta, *L.s[k],
-                                    s);
+    for (int k = 0; k < 2; ++k) {
+        if (shear)
+            laminateTerms::shearStrains(lam, names[3 + k], names[5 + k], terms[3 + k], theta,
+                                        *L.s[k], s);
+        else
+            L.s[k]->initZero(2);
+    }
 }
 
 // Right-hand sides. The in-plane system is written with the stiffness: a
@@ -733,7 +739,7 @@ void plyVector(const float* inPlane, float c33, const float* shear, vectorN& out
 void plyResponse(const material& mat, const units& lamUnits, laminate::ply& p,
                  const bool (&asked)[3], const vectorN& epsFM, const vectorN& sigQ,
                  const loadingTerms& T, float refT, const loadingTerms& H, float refH,
-                 laminate::workspace& w) {
+                 bool shear, laminate::workspace& w) {
     const float fP = units::convertPressure(1.0f, mat, lamUnits);
     const float fCTE = units::convertCTE(1.0f, mat, lamUnits);
     const float fCME = units::convertCME(1.0f, mat, lamUnits);
@@ -798,7 +804,13 @@ void plyResponse(const material& mat, const units& lamUnits, laminate::ply& p,
         mat.calcInPlaneStressTensor(dT / fT, dH, w.e3, w.s3, w.m3);
         if (fP != 1.0f) w.s3.multiplyBy(fP);
         w.tq.setToProduct(at.sigQMat, sigQ);
-        w.gm.setToProduct(w.S2, w.tq);
+        // Without shear stiffness the shear stresses are 0, and so are the
+        // mechanical shear strains (the compliance of a ply without shear
+        // moduli is infinite).
+        if (shear)
+            w.gm.setToProduct(w.S2, w.tq);
+        else
+            w.gm.initZero(2);
         w.gt = w.gm;
         if (thermal) w.gt.addProduct(dT, w.aS);
         if (moisture) w.gt.addProduct(dH, w.bS);
@@ -832,20 +844,11 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ld, boo
 void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, bool bInf,
                             bool bMid, bool bSup, workspace& w) {
     try {
-        if (!propertiesCalculated) calcLaminateProperties(db);
-
-        const load* ld = &ldIn;
-        if (!checkEquality(*this, ldIn)) {
-            if (!w.convertedLoad) w.convertedLoad.reset(new load);
-            *w.convertedLoad = ldIn;
-            w.convertedLoad->changeUnits(*this);
-            ld = w.convertedLoad.get();
-        }
-
         // Every check, and everything that can fail, comes before the first
         // change: a failed call leaves the previous response and its flags
-        // as they were.
-        const int* componentTypes = ld->getComponentTypes();
+        // as they were (and properties not calculated as they were, when
+        // the checks refuse the call).
+        const int* componentTypes = ldIn.getComponentTypes();
         for (int i = 0; i < 8; ++i) {
             if (componentTypes[i] >= 1 && componentTypes[i] <= 3) continue;
             err::flushStdStreams();
@@ -855,6 +858,24 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
         }
         for (const ply& p : plies)
             plyMaterial(db, p.matId, "laminate::calcResponse");
+        if (!propertiesCalculated) calcLaminateProperties(db);
+        // A laminate without out-of-plane shear stiffness (a ply material
+        // without shear moduli) answers the loads without out-of-plane shear
+        // alone: a shear force or strain would have no defined answer.
+        const bool shear = allFinite(G);
+        if (!shear)
+            for (int k = 0; k < 2; ++k)
+                if (componentTypes[6 + k] == 2 || ldIn.getQ().component(k) != 0.0f)
+                    DRAVIK_RAISE("laminate::calcResponse",
+                                 "laminate out-of-plane shear stiffness undefined.");
+
+        const load* ld = &ldIn;
+        if (!checkEquality(*this, ldIn)) {
+            if (!w.convertedLoad) w.convertedLoad.reset(new load);
+            *w.convertedLoad = ldIn;
+            w.convertedLoad->changeUnits(*this);
+            ld = w.convertedLoad.get();
+        }
 
         // The getters of each family, as the response calls them.
         static const char* const alfaNames[7] = {
@@ -876,12 +897,15 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
         propertyScratch& s = w.terms;
         loadingTerms T = {ld->isTdefined(), T0, GradT, {&w.aE1, &w.aE2, &w.aE3}, {&w.as0, &w.as1}};
         if (T.defined)
-            termsAt(*this, theta, ld->getTinf(), ld->getTsup(), alfaNames, alfaTerms, T, s);
+            termsAt(*this, theta, ld->getTinf(), ld->getTsup(), shear, alfaNames, alfaTerms, T, s);
         loadingTerms H = {ld->isHdefined(), H0, GradH, {&w.bE1, &w.bE2, &w.bE3}, {&w.bs0, &w.bs1}};
         if (H.defined)
-            termsAt(*this, theta, ld->getHinf(), ld->getHsup(), betaNames, betaTerms, H, s);
+            termsAt(*this, theta, ld->getHinf(), ld->getHsup(), shear, betaNames, betaTerms, H, s);
         laminateTerms::ABBD(*this, theta, w.stiffness, s);
-        laminateTerms::g(*this, theta, w.compliance, s);
+        if (shear)
+            laminateTerms::g(*this, theta, w.compliance, s);
+        else
+            w.compliance.initZero(2);
         // The plies are turned into their own axes below: a ply angle that
         // is no number would stop the calculation half-way.
         for (const ply& p : plies)
@@ -925,7 +949,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
         const bool asked[3] = {bInf, bMid, bSup};
         for (ply& p : plies)
             plyResponse(*db.getMaterial(p.matId), *this, p, asked, epsFM, sigQ, T, refT, H,
-                        refH, w);
+                        refH, shear, w);
     }
     DRAVIK_TRACE("laminate::calcResponse(...)")
 }

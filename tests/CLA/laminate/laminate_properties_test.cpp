@@ -689,10 +689,24 @@ TEST(LaminateProperties, PliesWithoutShearModuliLeaveTheShearStiffnessUndefined)
         expectErr([&] { (l.*f)(10.0f, v); });
         EXPECT_EQ(withoutLineNumbers(cap.lines())[1], std::string("   ") + undefined);
     }
+    // A load without out-of-plane shear is answered, with no shear strain
+    // and no NaN anywhere; one with a shear force has no defined answer.
+    load hot = forces({100, 20, 0, 1, 0, 0, 0, 0});
+    hot.setTinfsup(0, 20.0f, 60.0f);
+    l.calcResponse(db, 15.0f, hot, true, true, true);
+    vectorN strains;
+    l.getShearStrains(0.0f, strains);
+    EXPECT_EQ(valuesOf(strains), std::vector<float>({0.0f, 0.0f}));
+    std::map<idfier, vectorN> plyStrains;
+    l.getPliesEpsilon(plyStrains, {});
+    EXPECT_EQ(plyStrains.size(), 6u);
+    for (const auto& e : plyStrains)
+        for (float x : valuesOf(e.second)) EXPECT_TRUE(std::isfinite(x)) << e.first.strId;
     CoutCapture cap;
-    expectErr([&] { l.calcResponse(db, 0.0f, forces({100, 0, 0, 0, 0, 0, 0, 0}), 1, 1, 1); });
+    expectErr([&] { l.calcResponse(db, 0.0f, forces({100, 0, 0, 0, 0, 0, 5, 0}), 1, 1, 1); });
     EXPECT_EQ(withoutLineNumbers(cap.lines())[1], std::string("   ") + undefined);
-    EXPECT_FALSE(l.isMdefined());
+    l.getShearStrains(0.0f, strains); // the previous response stays
+    EXPECT_EQ(valuesOf(strains), std::vector<float>({0.0f, 0.0f}));
 }
 
 // A laminate of some thickness whose ABBD is singular would get zero
