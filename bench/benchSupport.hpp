@@ -1,7 +1,8 @@
 #ifndef PELOMARIX_BENCH_BENCHSUPPORT_HPP
 #define PELOMARIX_BENCH_BENCHSUPPORT_HPP
 
-// Heap accounting of the benchmark programs: the live bytes and their peak.
+// Heap accounting of the benchmark programs: the live bytes and their peak,
+// and the count of blocks obtained (allocationCalls).
 // The C allocation functions are replaced (forwarding to the C library's own),
 // so that everything is counted once, whether it comes through operator new
 // or straight from malloc and realloc. Each benchmark program is one source
@@ -18,6 +19,7 @@
 namespace {
 std::atomic<long long> liveBytes{0};
 std::atomic<long long> peakBytes{0};
+std::atomic<long long> allocationCalls{0};
 
 inline void counted(long long delta) {
     const long long now = liveBytes += delta;
@@ -60,23 +62,27 @@ void __libc_free(void*);
 
 void* malloc(std::size_t n) noexcept {
     void* p = __libc_malloc(n);
+    ++allocationCalls;
     counted(usable(p));
     return p;
 }
 void* calloc(std::size_t n, std::size_t size) noexcept {
     void* p = __libc_calloc(n, size);
+    ++allocationCalls;
     counted(usable(p));
     return p;
 }
 void* realloc(void* old, std::size_t n) noexcept {
     const long long before = usable(old);
     void* p = __libc_realloc(old, n);
+    ++allocationCalls;
     // A failed realloc keeps the old block; a size of 0 may free it.
     if (p != nullptr || n == 0) counted(usable(p) - before);
     return p;
 }
 void* memalign(std::size_t alignment, std::size_t n) noexcept {
     void* p = __libc_memalign(alignment, n);
+    ++allocationCalls;
     counted(usable(p));
     return p;
 }
