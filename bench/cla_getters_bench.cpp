@@ -14,6 +14,7 @@
 #include "COMMON/algebra/matrixN.hpp"
 #include "COMMON/algebra/vectorN.hpp"
 #include "benchSupport.hpp"
+#include "claSample.hpp"
 
 using dravik::algebra::matrixN;
 using dravik::algebra::vectorN;
@@ -27,12 +28,7 @@ namespace {
 const laminate& computed() {
     static const laminate lam = [] {
         dravik::cla::dataBase db;
-        material m;
-        m.setType("orthotropic");
-        m.setId(idfier(1));
-        m.fillModuli({{"E1", 140000}, {"E2", 9000}, {"E3", 9000}, {"G12", 4600}, {"G23", 3100},
-                      {"G31", 4600}, {"nu12", 0.3f}, {"nu23", 0.45f}, {"nu31", 0.02f}});
-        m.fillCTEs({{"alfa1", -1e-6f}, {"alfa2", 3e-5f}});
+        material m = claSample::carbonEpoxy();
         m.fillCMEs({{"beta2", 4e-3f}});
         m.fillThermalData({{"lambdaT1", 5.0f}, {"lambdaT2", 0.5f}, {"lambdaT3", 0.5f}});
         db.insertMaterial(m);

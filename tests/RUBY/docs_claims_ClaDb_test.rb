@@ -15,16 +15,19 @@ class DocsClaimsClaDbTest < Minitest::Test
     db
   end
 
-  # Whether the laminate's properties are calculated.
-  def self.calculated?(lam)
-    lam.get_ABBD
-    true
-  rescue Exception
-    false
-  end
-
   def self.edf_file(m, text)
     m.write("db.edf", text)
+  end
+
+  # Reads text as an EDF file into cross_ply_db, which a refused read must
+  # leave as it was; the refusal goes on to the row.
+  def self.refused_edf(m, text)
+    db = cross_ply_db
+    before = db.getNeutralLines
+    db.readEdf(edf_file(m, text))
+  rescue Exception
+    raise if db.getNeutralLines != before
+    raise
   end
 
   ROWS = [
@@ -321,15 +324,8 @@ class DocsClaimsClaDbTest < Minitest::Test
      raises('unsupported material type: "XX".')],
     ["readEdf fails on a laminate whose layers do not give its plies, the database as it was",
      lambda do |m|
-       db = cross_ply_db
-       before = db.getNeutralLines
-       begin
-         db.readEdf(edf_file(m, "[ply]\nname=ALU\nmechanical=PI\nE1=70000\nn12=0.25\n[laminate]\nname=L\n" \
-                                "layers=7\n-layer\nmodifier=LY\nply=ALU\nthickness=1\n"))
-       rescue Exception
-         raise if db.getNeutralLines != before
-         raise
-       end
+       refused_edf(m, "[ply]\nname=ALU\nmechanical=PI\nE1=70000\nn12=0.25\n[laminate]\nname=L\n" \
+                      "layers=7\n-layer\nmodifier=LY\nply=ALU\nthickness=1\n")
      end, raises('Does not insert laminate "L"', "nbrLayers = 7")],
     ["a file written after eraseMaterial reads back, the laminate not calculated",
      lambda do |_|
@@ -351,15 +347,8 @@ class DocsClaimsClaDbTest < Minitest::Test
      ->(_) { cross_ply_db.readEdf("/nonexistent/x.edf") }, raises("impossible to open file")],
     ["readEdf of a file holding a fault fails, the database left as it was",
      lambda do |m|
-       db = cross_ply_db
-       before = db.getNeutralLines
-       begin
-         db.readEdf(edf_file(m, "[ply]\nname=ALU\nmechanical=PI\nE1=70000\nn12=0.25\n[laminate]\nname=p\nlayers=1\n" \
-                                "-layer\nmodifier=LY\nply=ALU\nthickness=abc\n"))
-       rescue Exception
-         raise if db.getNeutralLines != before
-         raise
-       end
+       refused_edf(m, "[ply]\nname=ALU\nmechanical=PI\nE1=70000\nn12=0.25\n[laminate]\nname=p\nlayers=1\n" \
+                      "-layer\nmodifier=LY\nply=ALU\nthickness=abc\n")
      end, raises('no number in "thickness=abc"')]
   ].freeze
 

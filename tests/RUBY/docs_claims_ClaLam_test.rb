@@ -45,11 +45,16 @@ class DocsClaimsClaLamTest < Minitest::Test
     [lam, db]
   end
 
-  def self.calculated?(lam)
-    lam.get_ABBD
-    true
-  rescue Exception
-    false
+  # A laminate of one ply whose material has no G23 or G31.
+  def self.without_shear_moduli
+    db = qi_db
+    m = orthotropic("noShear")
+    m.fillModuli({ "E1" => 130000.0, "E2" => 9000.0, "nu12" => 0.3, "G12" => 5000.0 })
+    db.insertMaterial(m)
+    l = ClaLam.new
+    l.addPly(1, "noShear", 0.1, 0.0, 0.0)
+    l.calcLaminateProperties(db)
+    l
   end
 
   def self.shell_forces(*keys)
@@ -408,13 +413,7 @@ class DocsClaimsClaLamTest < Minitest::Test
      end, returns(true)],
     ["a ply material without G23 or G31 leaves the shear stiffness undefined, the rest computed",
      lambda do |_|
-       db = qi_db
-       m = orthotropic("noShear")
-       m.fillModuli({ "E1" => 130000.0, "E2" => 9000.0, "nu12" => 0.3, "G12" => 5000.0 })
-       db.insertMaterial(m)
-       l = ClaLam.new
-       l.addPly(1, "noShear", 0.1, 0.0, 0.0)
-       l.calcLaminateProperties(db)
+       l = without_shear_moduli
        refused = %i[get_G get_g_complMat get_alfaGh1 get_betas1].count do |g|
          l.send(g)
          false
@@ -424,16 +423,7 @@ class DocsClaimsClaLamTest < Minitest::Test
        [l.get_ABBD.size, l.get_engineering.size, l.get_engineering.key?("G_xz"), refused]
      end, returns([6, 15, false, 4])],
     ["... and the getters of the shear terms say so",
-     lambda do |_|
-       db = qi_db
-       m = orthotropic("noShear")
-       m.fillModuli({ "E1" => 130000.0, "E2" => 9000.0, "nu12" => 0.3, "G12" => 5000.0 })
-       db.insertMaterial(m)
-       l = ClaLam.new
-       l.addPly(1, "noShear", 0.1, 0.0, 0.0)
-       l.calcLaminateProperties(db)
-       l.get_G
-     end, raises("laminate out-of-plane shear stiffness undefined.")],
+     ->(_) { without_shear_moduli.get_G }, raises("laminate out-of-plane shear stiffness undefined.")],
     ["after a failed calculation the properties count as not calculated",
      lambda do |_|
        l = qi
