@@ -29,7 +29,6 @@ constexpr unsigned int fieldValue(unsigned int word, unsigned int type) {
 
 constexpr unsigned int maskL = fieldMask(units::types::L);
 constexpr unsigned int maskM = fieldMask(units::types::M);
-constexpr unsigned int maskF = fieldMask(units::types::F);
 constexpr unsigned int maskTime = fieldMask(units::types::t);
 constexpr unsigned int maskTemp = fieldMask(units::types::T);
 constexpr unsigned int maskE = fieldMask(units::types::E);
