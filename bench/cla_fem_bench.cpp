@@ -29,6 +29,7 @@
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/result/result.hpp"
 #include "benchSupport.hpp"
+#include "claSample.hpp"
 
 // The model of the tests, which answers every query of a model database.
 #pragma GCC diagnostic push
@@ -58,12 +59,7 @@ public:
 dravik::cla::dataBase& claDb() {
     static dravik::cla::dataBase db = [] {
         dravik::cla::dataBase d;
-        material m;
-        m.setType("orthotropic");
-        m.setId(idfier(1));
-        m.fillModuli({{"E1", 140000}, {"E2", 9000}, {"E3", 9000}, {"G12", 4600}, {"G23", 3100},
-                      {"G31", 4600}, {"nu12", 0.3f}, {"nu23", 0.45f}, {"nu31", 0.02f}});
-        m.fillCTEs({{"alfa1", -1e-6f}, {"alfa2", 3e-5f}});
+        material m = claSample::carbonEpoxy();
         m.insertAllowables({{"s1t", 2000}, {"s1c", 1200}, {"s2t", 50}, {"s2c", 200},
                             {"s12", 80}, {"F12", -1e-6f}});
         d.insertMaterial(m);

@@ -218,7 +218,8 @@ class ClaLamTest < Minitest::Test
     after = core_failure("too small number of lines to defined a Laminate", "p lam.Id, lam.getNbrPlies") do
       "lam.initWithNeutralLines([\"BEGIN Laminate\", \"END Laminate\"])"
     end
-    assert_equal %w[nil 0], after
+    # The refused block leaves the laminate as it was.
+    assert_equal %w[7 2], after
   end
 
   # --- properties ----------------------------------------------------------

@@ -83,7 +83,9 @@ class ClaLoadTest < Minitest::Test
     assert_equal [[1.0, 2.0, 3.0], "FM", "FM", "FM"], ld.getMembrane
     ld.setMembrane([1.0, 2.0, 3.0], "SC")
     assert_equal [[1.0, 2.0, 3.0], "SC", "FM", "FM"], ld.getMembrane
-    ld.setFlexural([1.0, 2.0, 3.0], "XYZ")
+    # A type name outside the table is refused, the load left as it was.
+    assert_raises(Exception) { ld.setFlexural([7.0, 8.0, 9.0], "XYZ") }
+    ld.setFlexural([1.0, 2.0, 3.0], "UNDEF")
     assert_equal [[1.0, 2.0, 3.0], "UNDEF", "FM", "FM"], ld.getFlexural
     ld.setOutOfPlane([5.0, 6.0], "SC", "NS")
     assert_equal [[5.0, 6.0], "SC", "NS"], ld.getOutOfPlane

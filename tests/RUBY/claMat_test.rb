@@ -137,7 +137,8 @@ class ClaMatTest < Minitest::Test
     RUBY
     assert_includes lines, "   invalid material type"
     assert_includes lines, "   too small number of lines to defined a Material"
-    assert_equal %w[raised raised nil 0], lines.grep(/^(raised|nil|\d)$/)
+    # The refused block leaves the material as it was.
+    assert_equal %w[raised raised 4 0], lines.grep(/^(raised|nil|\d)$/)
 
     m = orthotropic([3, "T300"])
     m.fillAllowables({ "s1t" => 1.5e9 })

@@ -10,6 +10,14 @@ module ClaFixtures
     [x].pack("f").unpack1("f")
   end
 
+  # Whether the laminate's properties are calculated: its getters answer.
+  def calculated?(lam)
+    lam.get_ABBD
+    true
+  rescue Exception
+    false
+  end
+
   def orthotropic(id)
     m = Pelomarix::ClaMat.new
     m.Id = id

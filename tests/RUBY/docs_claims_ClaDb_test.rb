@@ -19,6 +19,17 @@ class DocsClaimsClaDbTest < Minitest::Test
     m.write("db.edf", text)
   end
 
+  # Reads text as an EDF file into cross_ply_db, which a refused read must
+  # leave as it was; the refusal goes on to the row.
+  def self.refused_edf(m, text)
+    db = cross_ply_db
+    before = db.getNeutralLines
+    db.readEdf(edf_file(m, text))
+  rescue Exception
+    raise if db.getNeutralLines != before
+    raise
+  end
+
   ROWS = [
     # Identifiers
     ["a Float identifier is refused", ->(_) { ClaDb.new.Id = 7.0 }, raises("invalid argument")],
@@ -49,9 +60,10 @@ class DocsClaimsClaDbTest < Minitest::Test
      lambda do |_|
        db = cross_ply_db
        c = db.clone
+       abbd = c.getLaminateCopy(1).get_ABBD
        c.eraseMaterial("T300")
-       [db.getMaterialsNbr, c.getMaterialsNbr, c.getLaminateCopy(1).get_ABBD.size]
-     end, returns([1, 0, 6])],
+       [db.getMaterialsNbr, c.getMaterialsNbr, db.getLaminateCopy(1).get_ABBD == abbd]
+     end, returns([1, 0, true])],
     # Materials
     ["insertMaterial returns nil and replaces a material of the same identifier",
      lambda do |_|
@@ -60,6 +72,28 @@ class DocsClaimsClaDbTest < Minitest::Test
        m.fillModuli(ClaFixtures::MODULI.merge("E1" => 1.0e9))
        [db.insertMaterial(m), db.getMaterialsNbr, db.getMaterialCopy("T300").getDataModuli["E1"]]
      end, returns([nil, 1, 1.0e9])],
+    ["insertMaterial computes again the laminates that use the material",
+     lambda do |_|
+       db = cross_ply_db
+       before = db.getLaminateCopy(1).get_ABBD[0][0]
+       m = orthotropic("T300")
+       m.fillModuli(ClaFixtures::MODULI.merge("E1" => 2 * ClaFixtures::MODULI["E1"]))
+       db.insertMaterial(m)
+       db.getLaminateCopy(1).get_ABBD[0][0] > 1.5 * before
+     end, returns(true)],
+    ["insertMaterial of a material of undefined stiffness leaves them not calculated",
+     lambda do |_|
+       db = cross_ply_db
+       m = orthotropic("T300")
+       m.fillModuli(ClaFixtures::MODULI.merge("E2" => 0.0))
+       db.insertMaterial(m)
+       db.getLaminateCopy(1).get_ABBD
+     end, raises("laminate properties are not calculated yet.")],
+    ["eraseMaterial leaves the laminates that use it, not calculated",
+     lambda do |_|
+       db = db_without_its_material
+       [db.getLaminatesNbr, calculated?(db.getLaminateCopy(1))]
+     end, returns([1, false])],
     ["insertMaterial refuses anything but a ClaMat",
      ->(_) { ClaDb.new.insertMaterial(ClaLam.new) }, raises('"Mat" argument must be a CLA::Material object.')],
     ["eraseMaterial of an absent identifier is no error", ->(_) { ClaDb.new.eraseMaterial("absent") }, returns(nil)],
@@ -150,16 +184,28 @@ class DocsClaimsClaDbTest < Minitest::Test
     ["getDbUnits gives the default system",
      ->(_) { ClaDb.new.getDbUnits },
      returns({"E"=>"J", "F"=>"N", "L"=>"m", "M"=>"kg", "T"=>"\xB0C".b, "W"=>"%w", "t"=>"s"})],
-    ["setDbUnits relabels the database alone; an unknown unit name leaves it without unit",
+    ["setDbUnits relabels the database alone; NONE takes the unit away",
      lambda do |_|
        db = cross_ply_db
-       db.setDbUnits({ "L" => "mmm" })
+       db.setDbUnits({ "L" => "NONE" })
        [db.getDbUnits["L"], db.getMaterialCopy("T300").getUnits["L"]]
      end, returns(["NONE", "m"])],
+    ["setDbUnits and setUnitsAllEntities refuse an unknown unit name, the database as it was",
+     lambda do |_|
+       db = cross_ply_db
+       before = db.getNeutralLines
+       %i[setDbUnits setUnitsAllEntities setUnitsAllMaterials].map do |m|
+         db.send(m, { "L" => "mmm" })
+       rescue Exception
+         db.getNeutralLines == before
+       end
+     end, returns([true, true, true])],
+    ["the refusal names the unit", ->(_) { cross_ply_db.setDbUnits({ "L" => "mmm" }) },
+     raises('unknown unit "mmm" for "L"')],
     ["setUnitsAllEntities relabels everything, the database too, converting nothing",
      lambda do |_|
        db = cross_ply_db
-       db.setUnitsAllEntities({ "L" => "mmm", "zz" => "q" })
+       db.setUnitsAllEntities({ "L" => "NONE", "zz" => "q" })
        [db.getDbUnits["L"], db.getMaterialCopy("T300").getUnits["L"], db.getLaminateCopy(1).getUnits["L"],
         db.getLaminateCopy(1).getPlyData(0)[2] == f32(1.25e-4), db.getLaminateCopy(1).get_ABBD.size]
      end, returns(["NONE", "NONE", "NONE", true, 6])],
@@ -267,25 +313,42 @@ class DocsClaimsClaDbTest < Minitest::Test
        db.readEdf(EDF)
        [db.getMaterialsNbr, db.getLaminatesNbr, db.getLoadsNbr, db.getMaterialCopy("UD").getUnits["L"]]
      end, returns([3, 2, 1, "m"], prints: 'line 26: unknown section "[notes]" dropped')],
-    ["readEdf reports sections it does not support and stores nothing for them",
+    ["readEdf reports a loading it does not support and stores nothing for it",
      lambda do |m|
        db = ClaDb.new
-       db.readEdf(edf_file(m, "[ply]\nname=A\nmechanical=XX\nE1=1\n[loading]\nname=L\ntype=ZZZ\n"))
-       [db.getMaterialsNbr, db.getLoadsNbr]
-     end, returns([0, 0], prints: ['unsupported material type: "XX".', 'unsupported loading: "ZZZ"'])],
+       db.readEdf(edf_file(m, "[loading]\nname=L\ntype=ZZZ\n"))
+       db.getLoadsNbr
+     end, returns(0, prints: ['unsupported loading: "ZZZ"'])],
+    ["readEdf fails on a ply of an unknown mechanical code",
+     ->(m) { ClaDb.new.readEdf(edf_file(m, "[ply]\nname=A\nmechanical=XX\nE1=1\n")) },
+     raises('unsupported material type: "XX".')],
+    ["readEdf fails on a laminate whose layers do not give its plies, the database as it was",
+     lambda do |m|
+       refused_edf(m, "[ply]\nname=ALU\nmechanical=PI\nE1=70000\nn12=0.25\n[laminate]\nname=L\n" \
+                      "layers=7\n-layer\nmodifier=LY\nply=ALU\nthickness=1\n")
+     end, raises('Does not insert laminate "L"', "nbrLayers = 7")],
+    ["a file written after eraseMaterial reads back, the laminate not calculated",
+     lambda do |_|
+       db = db_without_its_material
+       back = ClaDb.new
+       back.initWithNeutralLines(db.getNeutralLines)
+       [back.getNeutralLines == db.getNeutralLines, calculated?(back.getLaminateCopy(1))]
+     end, returns([true, false])],
+    ["a laminate block before its material's is computed when the material is read",
+     lambda do |_|
+       lines = cross_ply_db.getNeutralLines
+       mat = lines.index("BEGIN Material")..lines.index("END Material")
+       lam = lines.index("BEGIN Laminate")..lines.index("END Laminate")
+       db = ClaDb.new
+       db.initWithNeutralLines(lines[0...mat.first] + lines[lam] + lines[mat])
+       db.getLaminateCopy(1).get_ABBD.size
+     end, returns(6)],
     ["readEdf of a file that cannot be read fails",
      ->(_) { cross_ply_db.readEdf("/nonexistent/x.edf") }, raises("impossible to open file")],
     ["readEdf of a file holding a fault fails, the database left as it was",
      lambda do |m|
-       db = cross_ply_db
-       before = db.getNeutralLines
-       begin
-         db.readEdf(edf_file(m, "[ply]\nname=ALU\nmechanical=PI\nE1=70000\nn12=0.25\n[laminate]\nname=p\nlayers=1\n" \
-                                "-layer\nmodifier=LY\nply=ALU\nthickness=abc\n"))
-       rescue Exception
-         raise if db.getNeutralLines != before
-         raise
-       end
+       refused_edf(m, "[ply]\nname=ALU\nmechanical=PI\nE1=70000\nn12=0.25\n[laminate]\nname=p\nlayers=1\n" \
+                      "-layer\nmodifier=LY\nply=ALU\nthickness=abc\n")
      end, raises('no number in "thickness=abc"')]
   ].freeze
 

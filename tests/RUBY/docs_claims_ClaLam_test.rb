@@ -45,11 +45,16 @@ class DocsClaimsClaLamTest < Minitest::Test
     [lam, db]
   end
 
-  def self.calculated?(lam)
-    lam.get_ABBD
-    true
-  rescue Exception
-    false
+  # A laminate of one ply whose material has no G23 or G31.
+  def self.without_shear_moduli
+    db = qi_db
+    m = orthotropic("noShear")
+    m.fillModuli({ "E1" => 130000.0, "E2" => 9000.0, "nu12" => 0.3, "G12" => 5000.0 })
+    db.insertMaterial(m)
+    l = ClaLam.new
+    l.addPly(1, "noShear", 0.1, 0.0, 0.0)
+    l.calcLaminateProperties(db)
+    l
   end
 
   def self.shell_forces(*keys)
@@ -302,9 +307,19 @@ class DocsClaimsClaLamTest < Minitest::Test
     ["getUnits gives the default system",
      ->(_) { ClaLam.new.getUnits },
      returns({"E"=>"J", "F"=>"N", "L"=>"m", "M"=>"kg", "T"=>"\xB0C".b, "W"=>"%w", "t"=>"s"})],
-    ["setUnits relabels and marks the properties as not calculated; an unknown name gives NONE",
-     ->(_) { l = qi; l.setUnits({ "L" => "mmm" }); [l.getUnits["L"], l.getPlyData(0)[2], calculated?(l)] },
+    ["setUnits relabels and marks the properties as not calculated; NONE takes the unit away",
+     ->(_) { l = qi; l.setUnits({ "L" => "NONE" }); [l.getUnits["L"], l.getPlyData(0)[2], calculated?(l)] },
      returns(["NONE", 0.125, false])],
+    ["setUnits refuses an unknown unit name, the laminate as it was",
+     lambda do |_|
+       l = qi
+       begin
+         l.setUnits({ "L" => "mmm" })
+       rescue Exception
+       end
+       [l.getUnits["L"], calculated?(l)]
+     end, returns(["mm", true])],
+    ["the refusal names the unit", ->(_) { qi.setUnits({ "L" => "mmm" }) }, raises('unknown unit "mmm" for "L"')],
     ["changeUnits converts thicknesses, allowables and reference values",
      lambda do |_|
        l = qi
@@ -319,13 +334,25 @@ class DocsClaimsClaLamTest < Minitest::Test
      end],
     ["changeUnits discards the stored response",
      ->(_) { lam, = loaded; lam.changeUnits({ "L" => "mm" }); lam.isMechanicalLoadingDefined }, returns(false)],
-    ["changeUnits to an unknown name converts as into the default unit and keeps the reference temperature",
+    ["changeUnits refuses an unknown unit name and NONE, nothing converted",
+     lambda do |_|
+       l = qi
+       [{ "L" => "mmm" }, { "T" => "NONE" }].map do |target|
+         begin
+           l.changeUnits(target)
+         rescue Exception
+         end
+         [l.getUnits["L"], l.getPlyData(0)[2]]
+       end
+     end, returns([["mm", 0.125], ["mm", 0.125]])],
+    ["a category without unit counts as its default unit when converted",
      lambda do |_|
        l = qi
        l.setRefT(20.0)
-       l.changeUnits({ "L" => "mmm", "T" => "KK" })
-       [l.getUnits.values_at("L", "T"), l.getPlyData(0)[2], l.getRefT]
-     end, gives { |v| v[0] == ["NONE", "NONE"] && (v[1] / 1.25e-4 - 1).abs < 1e-6 && v[2] == 20.0 }],
+       l.setUnits({ "L" => "NONE", "T" => "NONE" })
+       l.changeUnits({ "L" => "mm", "M" => "t", "T" => "K" })
+       [l.getPlyData(0)[2], l.getRefT]
+     end, gives { |v| (v[0] / 125.0 - 1).abs < 1e-6 && (v[1] - 293.15).abs < 1e-3 }],
     ["getNeutralLines gives the block of the laminate",
      lambda do |_|
        l = ClaLam.new
@@ -342,15 +369,15 @@ class DocsClaimsClaLamTest < Minitest::Test
      end, returns(["QI", 4, 45.0, false])],
     ["a block too small fails",
      ->(_) { qi.initWithNeutralLines(["BEGIN Laminate"]) }, raises("too small number of lines to defined a Laminate")],
-    ["a failed block leaves the laminate cleared",
+    ["a failed block leaves the laminate as it was",
      lambda do |_|
        l = qi
-       begin
-         l.initWithNeutralLines(["a"])
+       [["a"], ["BEGIN Laminate", "refT=20x", "END Laminate"]].map do |lines|
+         l.initWithNeutralLines(lines)
        rescue Exception
+         [l.Id, l.getNbrPlies, calculated?(l)]
        end
-       [l.Id, l.getNbrPlies]
-     end, returns([nil, 0])],
+     end, returns([["QI", 4, true], ["QI", 4, true]])],
     # Properties
     ["the getters fail before calcLaminateProperties",
      ->(_) { ClaLam.new.get_ABBD }, raises("laminate properties are not calculated yet.")],
@@ -374,6 +401,29 @@ class DocsClaimsClaLamTest < Minitest::Test
        l.addPly(1, "weak", 0.1, 0.0, 0.0)
        l.calcLaminateProperties(db)
      end, raises("moduli of material weak give an undefined stiffness")],
+    ["a failed calculation leaves the laminate as it was: its properties those it had",
+     lambda do |_|
+       l = qi
+       abbd = l.get_ABBD
+       begin
+         l.calcLaminateProperties(ClaDb.new)
+       rescue Exception
+       end
+       l.get_ABBD == abbd
+     end, returns(true)],
+    ["a ply material without G23 or G31 leaves the shear stiffness undefined, the rest computed",
+     lambda do |_|
+       l = without_shear_moduli
+       refused = %i[get_G get_g_complMat get_alfaGh1 get_betas1].count do |g|
+         l.send(g)
+         false
+       rescue Exception
+         true
+       end
+       [l.get_ABBD.size, l.get_engineering.size, l.get_engineering.key?("G_xz"), refused]
+     end, returns([6, 15, false, 4])],
+    ["... and the getters of the shear terms say so",
+     ->(_) { without_shear_moduli.get_G }, raises("laminate out-of-plane shear stiffness undefined.")],
     ["after a failed calculation the properties count as not calculated",
      lambda do |_|
        l = qi
@@ -443,7 +493,7 @@ class DocsClaimsClaLamTest < Minitest::Test
      lambda do |_|
        lam, db = loaded
        ld = ClaLoad.new
-       ld.setMembrane([1.0, 0.0, 0.0], "XYZ")
+       ld.setMembrane([1.0, 0.0, 0.0], "UNDEF")
        begin
          lam.calcResponse(db, 0.0, ld)
        rescue Exception

@@ -32,9 +32,18 @@ class DocsClaimsClaLoadTest < Minitest::Test
   ROWS = [
     ["all values are Floats: an Integer is refused",
      ->(_) { ClaLoad.new.setT("noFem", 20) }, raises('"Tinf" argument must be a Real object.')],
-    ["a misspelt type is stored as UNDEF", ->(_) { membrane([1.0, 0.0, 0.0], "fm").getMembrane[1] }, returns("UNDEF")],
+    ["a misspelt type is refused", ->(_) { membrane([1.0, 0.0, 0.0], "fm") }, raises('unknown load type "fm"')],
+    ["a refused type leaves the load as it was",
+     lambda do |_|
+       ld = membrane([1.0, 0.0, 0.0], "SC")
+       begin
+         ld.setMembrane([5.0, 5.0, 5.0], "FM", "XYZ")
+       rescue Exception
+       end
+       ld.getMembrane
+     end, returns([[1.0, 0.0, 0.0], "SC", "FM", "FM"])],
     ["a load with an UNDEF component is refused by the calculations",
-     ->(_) { db = cross_ply_db; db.getLaminateCopy(1).calcResponse(db, 0.0, membrane([1.0, 0.0, 0.0], "XYZ")) },
+     ->(_) { db = cross_ply_db; db.getLaminateCopy(1).calcResponse(db, 0.0, membrane([1.0, 0.0, 0.0], "UNDEF")) },
      raises("all component types of Load must be set.")],
     ["calcResponse refuses the fem types",
      ->(_) { db = cross_ply_db; db.getLaminateCopy(1).calcResponse(db, 0.0, membrane([1.0, 0.0, 0.0], "femFM")) },
@@ -126,6 +135,9 @@ class DocsClaimsClaLoadTest < Minitest::Test
     ["loads whose component types differ fail",
      ->(_) { ClaLoad.new.setToCombili(0.0, 0.0, [1.0, 1.0], [ClaLoad.new, membrane([1.0, 0.0, 0.0], "SC")]) },
      raises("incompatible component types")],
+    ["a load with a femFM or femSC component fails",
+     ->(_) { ClaLoad.new.setToCombili(0.0, 0.0, [1.0], [membrane([1.0, 0.0, 0.0], "femFM")]) },
+     raises("no finite element components are accepted in load object")],
     ["a load with a fem loading fails",
      ->(_) { e = ClaLoad.new; e.setT("fem", 1.0); ClaLoad.new.setToCombili(0.0, 0.0, [1.0], [e]) },
      raises("no finite element components are accepted in load object")],
@@ -176,12 +188,14 @@ class DocsClaimsClaLoadTest < Minitest::Test
     ["getUnits gives the default system",
      ->(_) { ClaLoad.new.getUnits },
      returns({"E"=>"J", "F"=>"N", "L"=>"m", "M"=>"kg", "T"=>"\xB0C".b, "W"=>"%w", "t"=>"s"})],
-    ["setUnits relabels; an unknown unit name leaves its category without unit",
+    ["setUnits relabels; NONE takes the unit away",
      lambda do |_|
        ld = membrane([200.0, 0.0, 0.0])
-       ld.setUnits({ "L" => "mmm" })
+       ld.setUnits({ "L" => "NONE" })
        [ld.getUnits["L"], ld.getMembrane[0][0]]
      end, returns(["NONE", 200.0])],
+    ["setUnits refuses an unknown unit name", ->(_) { ClaLoad.new.setUnits({ "L" => "mmm" }) },
+     raises('unknown unit "mmm" for "L"')],
     ["changeUnits converts 20 degrees Celsius into 293.15 K",
      lambda do |_|
        ld = ClaLoad.new
@@ -196,15 +210,27 @@ class DocsClaimsClaLoadTest < Minitest::Test
        ld.changeUnits({ "L" => "mm", "M" => "t" })
        [ld.getMembrane[0][0], ld.getFlexural[0][0]]
      end, returns([f32(0.2), f32(0.001)])],
-    ["changeUnits to an unknown unit name converts as into the default unit, temperatures kept",
+    ["changeUnits refuses an unknown unit name and NONE, nothing converted",
      lambda do |_|
        ld = ClaLoad.new
        ld.setUnits({ "L" => "mm", "T" => "K" })
        ld.setMembrane([200.0, 0.0, 0.0])
        ld.setT("noFem", 300.0)
-       ld.changeUnits({ "L" => "mmm", "T" => "KK" })
-       [ld.getUnits.values_at("L", "T"), ld.getMembrane[0][0], ld.getTinf]
-     end, gives { |v| v[0] == ["NONE", "NONE"] && (v[1] / 200000.0 - 1).abs < 1e-6 && v[2] == 300.0 }],
+       [{ "L" => "mmm" }, { "T" => "NONE" }].map do |target|
+         begin
+           ld.changeUnits(target)
+         rescue Exception
+         end
+         [ld.getUnits.values_at("L", "T"), ld.getMembrane[0][0], ld.getTinf]
+       end.uniq
+     end, returns([[%w[mm K], 200.0, 300.0]])],
+    ["a category without unit counts as its default unit when converted",
+     lambda do |_|
+       ld = membrane([200.0, 0.0, 0.0])
+       ld.setUnits({ "L" => "NONE" })
+       ld.changeUnits({ "L" => "mm" })
+       ld.getMembrane[0][0]
+     end, returns(f32(0.2))],
     ["a shell result that cannot be converted leaves the load as it was",
      lambda do |_|
        ld = membrane([200.0, 0.0, 0.0])
@@ -224,7 +250,7 @@ class DocsClaimsClaLoadTest < Minitest::Test
      ->(_) { ["femFM", "femSC"].map { |t| membrane([1.0, 0.0, 0.0], t).getNeutralLines.grep(/Nxx/).first } },
      returns(["   Nxx=1.000000e+000;\"FM\"", "   Nxx=1.000000e+000;\"SC\""])],
     ["a component of type UNDEF cannot be written",
-     ->(_) { membrane([1.0, 0.0, 0.0], "XYZ").getNeutralLines }, raises("invalid type of component")],
+     ->(_) { membrane([1.0, 0.0, 0.0], "UNDEF").getNeutralLines }, raises("invalid type of component")],
     ["a component of type noFem cannot be written",
      ->(_) { membrane([1.0, 0.0, 0.0], "noFem").getNeutralLines }, raises("invalid type of component")],
     ["initWithNeutralLines fills the load from a block",
@@ -244,15 +270,18 @@ class DocsClaimsClaLoadTest < Minitest::Test
     ["a block too small fails",
      ->(_) { ClaLoad.new.initWithNeutralLines(["BEGIN Load", "END Load"]) },
      raises("too small number of lines to defined a Load")],
-    ["a failed block leaves the load reset",
+    ["a block of a type without written form fails, naming its line",
+     ->(_) { ClaLoad.new.initWithNeutralLines(["BEGIN Load", "Nxx=1.0;\"XX\"", "END Load"]) },
+     raises('line 2: invalid type of component "XX"')],
+    ["a failed block leaves the load as it was",
      lambda do |_|
        ld = membrane([5.0, 0.0, 0.0])
-       begin
-         ld.initWithNeutralLines(["a"])
+       [["a"], ["BEGIN Load", "Nxx=1.0;\"XX\"", "END Load"], ["BEGIN Load", "Tinf=20x", "END Load"]].map do |lines|
+         ld.initWithNeutralLines(lines)
        rescue Exception
-       end
-       ld.getMembrane[0]
-     end, returns([0.0, 0.0, 0.0])]
+         ld.getMembrane[0]
+       end.uniq
+     end, returns([[5.0, 0.0, 0.0]])]
   ].freeze
 
   def test_the_statements_of_the_page_hold

@@ -162,6 +162,18 @@ class DocsClaimsClaMatTest < Minitest::Test
        m.clearThermalData
        [m.getThermalData, m.getRho, m.getCp]
      end, returns([{}, 0.0, 0.0])],
+    ["clearThermalData and clearMoistureData give the conductivities of a new material",
+     lambda do |_|
+       m = typed(1)
+       m.insertThermalData({ "lambdaT" => 2.0 })
+       m.insertMoistureData({ "lambdaH" => 3.0 })
+       m.clearThermalData
+       m.clearMoistureData
+       [m.getInPlaneLambdaT, m.getInPlaneLambdaH] == [typed(1).getInPlaneLambdaT, typed(1).getInPlaneLambdaH]
+     end, returns(true)],
+    ["... that is 1.0e-25 on the diagonal",
+     ->(_) { m = typed(1); m.clearThermalData; m.getInPlaneLambdaT.map { |r| r.map { |x| x.round(30) } } },
+     returns([[1.0e-25, 0.0], [0.0, 1.0e-25]])],
     ["insertAllowables keeps the others; other names are ignored",
      ->(_) { m = t300; m.insertAllowables({ "s1t" => 1.0, "bogus" => 2.0 }); m.getDataAllowables.size }, returns(5)],
     ["fillAllowables keeps only those given",
@@ -175,25 +187,43 @@ class DocsClaimsClaMatTest < Minitest::Test
     ["getUnits gives the default system",
      ->(_) { ClaMat.new.getUnits },
      returns({"E"=>"J", "F"=>"N", "L"=>"m", "M"=>"kg", "T"=>"\xB0C".b, "W"=>"%w", "t"=>"s"})],
-    ["setUnits relabels; an unknown unit name leaves its category without unit",
-     ->(_) { m = t300; m.setUnits({ "L" => "mmm", "zz" => "q" }); [m.getUnits["L"], m.getDataModuli["E1"]] },
+    ["setUnits relabels; NONE takes the unit away, other keys are ignored",
+     ->(_) { m = t300; m.setUnits({ "L" => "NONE", "zz" => "q" }); [m.getUnits["L"], m.getDataModuli["E1"]] },
      returns(["NONE", 130000.0])],
+    ["setUnits refuses a unit name the category does not know, the material as it was",
+     lambda do |_|
+       m = t300
+       begin
+         m.setUnits({ "F" => "kN", "L" => "mmm" })
+       rescue Exception
+       end
+       m.getUnits.values_at("F", "L")
+     end, returns(%w[N mm])],
+    ["setUnits prints the unknown unit", ->(_) { t300.setUnits({ "L" => "mmm" }) },
+     raises('unknown unit "mmm" for "L"')],
     ["changeUnits converts into the default system with the categories given",
      ->(_) { m = t300; m.changeUnits({ "L" => "mm" }); [m.getUnits["M"], m.getDataModuli["E1"]] },
      returns(["kg", 130000.0])],
-    ["changeUnits to an unknown unit name converts as into the default unit and labels it NONE",
+    ["changeUnits refuses an unknown unit name and NONE, nothing converted",
      lambda do |_|
        m = t300
-       m.changeUnits({ "L" => "mmm" })
-       [m.getUnits["L"], m.getDataModuli["E1"], m.getDataAllowables["s1t"]]
-     end, gives { |v| v[0] == "NONE" && (v[1] / 1.3e11 - 1).abs < 1e-6 && (v[2] / 1.5e9 - 1).abs < 1e-6 }],
-    ["a category without unit counts as its default unit when converted later",
+       [{ "L" => "mmm" }, { "L" => "NONE" }].map do |target|
+         begin
+           m.changeUnits(target)
+         rescue Exception
+         end
+         [m.getUnits["L"], m.getDataModuli["E1"]]
+       end
+     end, returns([["mm", 130000.0], ["mm", 130000.0]])],
+    ["changeUnits prints the unknown unit", ->(_) { t300.changeUnits({ "L" => "NONE" }) },
+     raises('unknown unit "NONE" for "L"')],
+    ["a category without unit counts as its default unit when converted",
      lambda do |_|
        m = t300
-       m.changeUnits({ "L" => "mmm" })
+       m.setUnits({ "L" => "NONE", "M" => "kg" })
        m.changeUnits({ "L" => "mm", "M" => "t" })
        m.getDataModuli["E1"]
-     end, gives { |v| (v / 130000.0 - 1).abs < 1e-6 }],
+     end, gives { |v| (v / 0.13 - 1).abs < 1e-6 }],
     # Matrices and vectors
     ["the angle getters give their sizes, without angle and at an angle",
      lambda do |_|
@@ -211,6 +241,22 @@ class DocsClaimsClaMatTest < Minitest::Test
     ["a material whose moduli give an undefined stiffness is refused",
      ->(_) { m = t300; m.fillModuli({ "E1" => 1.0, "E2" => 0.0 }); m.getInPlaneStiffness },
      raises("moduli of material T300 give an undefined stiffness")],
+    ["a material without G23 or G31 gives its in-plane matrices",
+     ->(_) { m = t300; m.fillModuli({ "E1" => 130000.0, "E2" => 9000.0, "nu12" => 0.3, "G12" => 5000.0 }); m.getInPlaneStiffness[2][2] },
+     returns(5000.0)],
+    ["a material without G23 or G31 is refused by the getters of its out-of-plane shear terms",
+     lambda do |_|
+       m = t300
+       m.fillModuli({ "E1" => 130000.0, "E2" => 9000.0, "nu12" => 0.3, "G12" => 5000.0 })
+       %i[getStiffness getCompliance getOOPSStiffness getOOPSCompliance getOOPSAlfaG getOOPSBetaG].count do |g|
+         m.send(g)
+         false
+       rescue Exception
+         true
+       end
+     end, returns(6)],
+    ["the refusal names the material", ->(_) { m = t300; m.fillModuli({ "E1" => 1.0, "E2" => 1.0 }); m.getOOPSStiffness },
+     raises("moduli of material T300 give no out-of-plane shear stiffness")],
     ["a material without moduli gives zeros",
      ->(_) { m = typed(2); [m.getStiffness.flatten.uniq, m.getOOPSCompliance.flatten.uniq, m.getInPlaneAlfaE.uniq] },
      returns([[0.0], [0.0], [0.0]])],
@@ -235,15 +281,37 @@ class DocsClaimsClaMatTest < Minitest::Test
     ["a block too small fails",
      ->(_) { t300.initWithNeutralLines(["BEGIN Material", "END Material"]) },
      raises("too small number of lines to defined a Material")],
-    ["a failed block leaves the material reset",
+    ["a failed block leaves the material as it was",
      lambda do |_|
        m = t300
-       begin
-         m.initWithNeutralLines([])
+       before = m.getNeutralLines
+       ok = [[], ["BEGIN Material", "E1=1.3e11xyz", "END Material"],
+             ["BEGIN Material", "UNITS=[L=mmm]", "END Material"], ["BEGIN Material", "UNITS=[Q=mm]", "END Material"],
+             ["BEGIN Material", "UNITS=[L=mm", "END Material"]].map do |lines|
+         m.initWithNeutralLines(lines)
+         false
        rescue Exception
+         m.getNeutralLines == before
        end
-       [m.Id, m.TypeName, m.getDataModuli]
-     end, returns([nil, "NONE", {}])]
+       ok.uniq
+     end, returns([true])],
+    ["a value that is not one number names its line",
+     ->(_) { t300.initWithNeutralLines(["BEGIN Material", "E1=1.3e11xyz", "END Material"]) },
+     raises('line 2: no number in "1.3e11xyz"')],
+    ["a UNITS line whose last pair is not closed is refused",
+     ->(_) { t300.initWithNeutralLines(["BEGIN Material", "UNITS=[L=mm", "END Material"]) },
+     raises('unit list not closed by "]"')],
+    ["every allowable given is written and read back, ilss and the other set's included",
+     lambda do |_|
+       m = typed(1)
+       m.Id = 3
+       m.insertAllowables({ "st" => 300.0, "s1t" => 1500.0, "ilss" => 40.0 })
+       back = ClaMat.new
+       back.initWithNeutralLines(m.getNeutralLines)
+       back.getDataAllowables
+     end, returns({ "ilss" => 40.0, "s1t" => 1500.0, "st" => 300.0 })],
+    ["an identifier text with a line feed cannot be written",
+     ->(_) { m = t300; m.Id = "a\nb"; m.getNeutralLines }, raises("identifier text holds a line feed")]
   ].freeze
 
   def test_the_statements_of_the_page_hold

@@ -181,21 +181,23 @@ class DocsClaimsErrorsTest < Minitest::Test
     ["Setting and converting: the target of changeUnits is the default system with the named categories replaced",
      ->(_) { mat = material({ "F" => "kN", "L" => "mm" }); mat.changeUnits({ "L" => "mm" }); mat.getUnits.values_at("F", "L") },
      returns(%w[N mm])],
-    ['Setting and converting: setUnits with an unknown name: "NONE", no value changes',
-     ->(_) { mat = material(NMM); mat.setUnits({ "L" => "mmm" }); [mat.getUnits["L"], modulus(mat)] },
-     returns(["NONE", "   E=7.000000e+004"])],
-    ['Setting and converting: changeUnits with an unknown name converts to metres and labels "NONE"',
+    ["Setting and converting: setUnits refuses an unknown name and changes nothing",
      lambda do |_|
        mat = material(NMM)
-       mat.changeUnits({ "L" => "mmm" })
-       same = material(NMM)
-       same.changeUnits({ "L" => "m" })
-       [mat.getUnits["L"], modulus(mat) == modulus(same)]
-     end, returns(["NONE", true])],
+       begin
+         mat.setUnits({ "L" => "mmm" })
+       rescue Exception
+       end
+       [mat.getUnits["L"], modulus(mat)]
+     end, returns(["mm", "   E=7.000000e+004"])],
+    ["Setting and converting: changeUnits refuses an unknown name and NONE",
+     ->(_) { material(NMM).changeUnits({ "L" => "NONE" }) }, raises('unknown unit "NONE" for "L"')],
+    ["Setting and converting: setUnits takes NONE",
+     ->(_) { mat = material(NMM); mat.setUnits({ "L" => "NONE" }); mat.getUnits["L"] }, returns("NONE")],
     ['Setting and converting: "NONE" lengths are taken as metres later',
      ->(_) { mat = material({ "L" => "NONE" }); mat.changeUnits(NMM); modulus(mat) }, returns("   E=7.000000e-002")],
-    ["Setting and converting: setDbUnits takes an unknown name too",
-     ->(_) { db = Pelomarix::ClaDb.new; db.setDbUnits({ "L" => "mmm" }); db.getDbUnits["L"] }, returns("NONE")],
+    ["Setting and converting: setDbUnits refuses an unknown name too",
+     ->(_) { Pelomarix::ClaDb.new.setDbUnits({ "L" => "mmm" }) }, raises('unknown unit "mmm" for "L"')],
     ["Setting and converting: the changeUnitsAll... methods refuse it",
      ->(_) { Pelomarix::ClaDb.new.changeUnitsAllMaterials({ "L" => "mmm" }) }, raises('unknown unit "mmm" for "L"')],
     ["Setting and converting: keys that are no category are ignored",

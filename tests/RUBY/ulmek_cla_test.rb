@@ -14,7 +14,9 @@ class UlmekClaTest < Minitest::Test
   end
 
   def test_string_to_identifier
-    [["[12,abc]", [12, "abc"]], ["12", 12], ["12abc", 12], ["abc", "abc"]].each do |text, id|
+    # A text that is a whole integer is the integer; any other text, one
+    # that begins with digits included, is the text.
+    [["[12,abc]", [12, "abc"]], ["12", 12], ["-5", -5], ["12abc", "12abc"], ["abc", "abc"]].each do |text, id|
       assert_equal id, Ulmek.convertStringToIdfier(text), text
     end
     ["", "[]", nil].each { |text| assert_nil Ulmek.convertStringToIdfier(text) }

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "CLA/RUBY/claWrap.hpp"
@@ -648,8 +649,12 @@ VALUE cClaLam_calcFiniteElementResponse(wrapper::call& c, VALUE self, VALUE args
     c.check();
     ownedOutputs outputs;
     try {
-        femCalc::calcFiniteElementResponse(nullptr, *db, &lam, angle, *ld, bPlies, lamResReq,
+        // Computed on a copy that replaces the laminate once every element
+        // has passed: a refused call leaves the laminate as it was.
+        laminate work(lam);
+        femCalc::calcFiniteElementResponse(nullptr, *db, &work, angle, *ld, bPlies, lamResReq,
                                            plyResReq, fos, requests, outputs.map);
+        lam = std::move(work);
     } catch (...) {
         rethrowAfterCleaning(outputs.map, c.name, DRAVIK_FILE, __LINE__);
     }
@@ -674,7 +679,9 @@ VALUE cClaLam_calcFiniteElementCriteria(wrapper::call& c, VALUE self, VALUE args
     c.check();
     ownedOutputs outputs;
     try {
-        femCalc::calcFiniteElementCriteria(nullptr, *db, &lam, inRes, fos, requests, outputs.map);
+        laminate work(lam);
+        femCalc::calcFiniteElementCriteria(nullptr, *db, &work, inRes, fos, requests, outputs.map);
+        lam = std::move(work);
     } catch (...) {
         rethrowAfterCleaning(outputs.map, c.name, DRAVIK_FILE, __LINE__);
     }

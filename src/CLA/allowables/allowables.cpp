@@ -22,12 +22,13 @@ namespace {
 enum class quantity { stress, strain, inverseStressSquared };
 
 // Positions in namedFields: the isotropic keys, then the orthotropic keys, in
-// the order of the neutral lines, then ilss, which has no line.
+// the order of the neutral lines, then ilss.
 const int isoFirst = 0;
 const int isoEnd = 6;
 const int orthoFirst = 6;
 const int orthoEnd = 27;
-const int neutralEnd = 27;
+const int ilssField = 27;
+const int neutralEnd = 28;
 
 } // namespace
 
@@ -183,12 +184,11 @@ void allowables::changeUnits(const units& in) {
 }
 
 void allowables::changeUnits(const std::map<std::string, std::string>& data) {
+    const char* const f = "allowables::changeUnits(const map<string,string> &data)";
     try {
-        units target;
-        target.setUnits(data);
-        changeUnits(target);
+        changeUnits(conversionTarget(data, f));
     }
-    DRAVIK_TRACE("allowables::changeUnits(const map<string,string> &data)")
+    DRAVIK_TRACE(f)
 }
 
 // ---------------------------------------------------------------------------
@@ -211,8 +211,14 @@ void allowables::addNeutralLines(std::vector<std::string>& lines, int typeCode) 
                 lines.push_back(std::move(line));
             }
         };
-        if (static_cast<unsigned int>(typeCode) <= 1u) addSet(isoFirst, isoEnd);
-        if (typeCode == 0 || typeCode == 2 || typeCode == 3) addSet(orthoFirst, orthoEnd);
+        // Every defined allowable is written, the set of the type first, so
+        // that a read gives back what was defined whatever the type; a
+        // material's ilss too (a laminate writes its own).
+        if (typeCode < 0 || typeCode > 3) return;
+        const bool orthoFirstSet = typeCode == 2 || typeCode == 3;
+        addSet(orthoFirstSet ? orthoFirst : isoFirst, orthoFirstSet ? orthoEnd : isoEnd);
+        addSet(orthoFirstSet ? isoFirst : orthoFirst, orthoFirstSet ? isoEnd : orthoEnd);
+        if (typeCode != 0) addSet(ilssField, ilssField + 1);
     }
     DRAVIK_TRACE("allowables::addNeutralLines(...)")
 }

@@ -82,15 +82,18 @@ public:
     void changeUnits(const std::map<std::string, std::string>& data);
 
     // Lines "   key=value" of the neutral text format, one per defined
-    // allowable, in a fixed order. typeCode selects the keys: 0 both sets, 1
-    // the isotropic set, 2 or 3 the orthotropic set, anything else none.
+    // allowable, in a fixed order. typeCode orders the keys: 0 and 1 the
+    // isotropic set first, 2 or 3 the orthotropic set first, the other set
+    // after it, then, for the material types 1 to 3, ilss; anything else
+    // none.
     // addNeutralLines appends, getNeutralLines replaces, writeNeutralLines
     // writes them to a stream, each line ended and flushed.
     void addNeutralLines(std::vector<std::string>& lines, int typeCode) const;
     void getNeutralLines(std::vector<std::string>& lines, int typeCode) const;
     void writeNeutralLines(std::ostream& os, int typeCode) const;
     // Reads the value of one line into the allowable named key (any of the 27
-    // keys of either set). False, with nothing changed, for another key. A
+    // keys of either set, or ilss). False, with nothing changed, for another
+    // key. A
     // value text that holds no number is an error naming the line (the
     // first of the lines read, or the one of the given index among them).
     bool scanNeutralKeyVal(const std::string& key, const std::string& value);

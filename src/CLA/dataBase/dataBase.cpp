@@ -154,18 +154,85 @@ void dataBase::takeOverStaged(dataBase& staged) noexcept {
     std::swap(unitWord, staged.unitWord);
 }
 
+namespace {
+
+bool usesMaterial(const laminate& lam, const idfier& matId) {
+    const int n = lam.getNbrPlies();
+    for (int i = 0; i < n; ++i)
+        if (lam.getPly(i)->matId == matId) return true;
+    return false;
+}
+
+} // namespace
+
+bool dataBase::computable(const laminate& lam) const {
+    const int n = lam.getNbrPlies();
+    for (int i = 0; i < n; ++i) {
+        const material* mat = getMaterial(lam.getPly(i)->matId);
+        if (mat == nullptr || !mat->stiffnessFault().empty()) return false;
+    }
+    return true;
+}
+
 void dataBase::insertMaterial(const material& arg) {
     try {
-        store(materials, arg.getId(), arg);
+        const idfier& key = arg.getId();
+        // A staging database takes in the laminates of its target that use
+        // the material, so that they are computed with it and replace the
+        // target's when the staged content is taken over.
+        if (stagedFor != nullptr)
+            for (const laminateMap::value_type& entry : stagedFor->laminates)
+                if (laminates.count(entry.first) == 0 && usesMaterial(entry.second, key))
+                    laminates.emplace(entry.first, entry.second);
+        std::vector<laminate*> users;
+        for (laminateMap::value_type& entry : laminates)
+            if (usesMaterial(entry.second, key)) users.push_back(&entry.second);
+        if (users.empty()) {
+            store(materials, key, arg);
+            return;
+        }
+        // The laminates that use the material are computed again with it,
+        // on copies and against the database as it will be: a failure leaves
+        // the database as it was. One that cannot be computed (another of
+        // its materials missing or of undefined stiffness) counts as not
+        // calculated.
+        dataBase trial;
+        trial.stageOn(*this);
+        trial.materials.emplace(key, arg);
+        std::vector<laminate> computed;
+        computed.reserve(users.size());
+        for (laminate* user : users) {
+            computed.push_back(*user);
+            if (trial.computable(computed.back()))
+                computed.back().calcLaminateProperties(trial);
+            else
+                computed.back().markPropertiesNotCalculated();
+        }
+        const materialMap::iterator it = materials.find(key);
+        if (it != materials.end())
+            it->second = std::move(trial.materials.begin()->second);
+        else
+            materials.merge(trial.materials);
+        for (std::size_t i = 0; i < users.size(); ++i) users[i]->takeProperties(computed[i]);
     }
     DRAVIK_TRACE("dataBase::insertMaterial(const material &arg)")
 }
 
+// The stored copy counts as not calculated until its calculation against
+// this database has passed, whatever the argument carried.
 void dataBase::insertLaminate(const laminate& arg) {
     try {
-        store(laminates, arg.getId(), arg).calcLaminateProperties(*this);
+        laminate& stored = store(laminates, arg.getId(), arg);
+        stored.markPropertiesNotCalculated();
+        stored.calcLaminateProperties(*this);
     }
     DRAVIK_TRACE("dataBase::insertLaminate(const laminate &arg)")
+}
+
+void dataBase::storeAsRead(const laminate& arg) {
+    laminate& stored = store(laminates, arg.getId(), arg);
+    stored.markPropertiesNotCalculated();
+    if (computable(stored)) stored.calcLaminateProperties(*this);
 }
 
 void dataBase::insertLaminateAllOrNothing(const laminate& arg) {
@@ -186,6 +253,10 @@ void dataBase::insertLoad(const load& arg) {
 
 void dataBase::eraseMaterial(const idfier& matId) {
     try {
+        // The laminates that use it can no longer be computed.
+        if (materials.count(matId) != 0)
+            for (laminateMap::value_type& entry : laminates)
+                if (usesMaterial(entry.second, matId)) entry.second.markPropertiesNotCalculated();
         materials.erase(matId);
     }
     DRAVIK_TRACE("dataBase::eraseMaterial(const idfier &matId)")
@@ -239,19 +310,6 @@ void convertLoads(dataBase::loadMap& loads, const units& target) {
     for (dataBase::loadMap::value_type& entry : loads) entry.second.changeUnits(target);
 }
 
-// The target of a conversion given by unit names: the default unit system
-// with the named categories replaced. A name that its category does not know
-// would leave the category without unit, and every value would be converted
-// as if the default unit stood there: refused before anything is converted.
-units conversionTarget(const std::map<std::string, std::string>& data,
-                       const char* functionText) {
-    const std::string unknown = units::unknownUnit(data, false);
-    if (!unknown.empty()) DRAVIK_RAISE(functionText, unknown);
-    units target;
-    target.setUnits(data);
-    return target;
-}
-
 } // namespace
 
 namespace {
@@ -289,7 +347,7 @@ void dataBase::changeUnitsAllMaterials(const units& in) {
 void dataBase::changeUnitsAllMaterials(const std::map<std::string, std::string>& data) {
     const char* const f = "dataBase::changeUnitsAllMaterials(const map<string,string> &data)";
     try {
-        changeUnitsAllMaterials(conversionTarget(data, f));
+        changeUnitsAllMaterials(units::conversionTarget(data, f));
     }
     DRAVIK_TRACE(f)
 }
@@ -306,7 +364,7 @@ void dataBase::changeUnitsAllLaminates(const units& in) {
 void dataBase::changeUnitsAllLaminates(const std::map<std::string, std::string>& data) {
     const char* const f = "dataBase::changeUnitsAllLaminates(const map<string,string> &data)";
     try {
-        changeUnitsAllLaminates(conversionTarget(data, f));
+        changeUnitsAllLaminates(units::conversionTarget(data, f));
     }
     DRAVIK_TRACE(f)
 }
@@ -322,7 +380,7 @@ void dataBase::changeUnitsAllLoads(const units& in) {
 void dataBase::changeUnitsAllLoads(const std::map<std::string, std::string>& data) {
     const char* const f = "dataBase::changeUnitsAllLoads(const map<string,string> &data)";
     try {
-        changeUnitsAllLoads(conversionTarget(data, f));
+        changeUnitsAllLoads(units::conversionTarget(data, f));
     }
     DRAVIK_TRACE(f)
 }
@@ -343,7 +401,7 @@ void dataBase::changeUnitsAllEntities(const units& in) {
 void dataBase::changeUnitsAllEntities(const std::map<std::string, std::string>& data) {
     const char* const f = "dataBase::changeUnitsAllEntities(const map<string,string> &data)";
     try {
-        changeUnitsAllEntities(conversionTarget(data, f));
+        changeUnitsAllEntities(units::conversionTarget(data, f));
     }
     DRAVIK_TRACE(f)
 }
@@ -555,7 +613,7 @@ void dataBase::scanNeutralLines(const std::vector<std::string>& lines) {
                 staged.insertMaterial(mat);
             } else if (line.find("Laminate") != std::string::npos) {
                 lam.scanNeutralLines(block);
-                staged.insertLaminate(lam);
+                staged.storeAsRead(lam);
             } else if (line.find("Load") != std::string::npos) {
                 // The load reader keeps the identifier its load held: a block
                 // without ID line would take the previous block's and

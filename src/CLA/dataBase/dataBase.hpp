@@ -30,7 +30,9 @@ namespace cla {
 //
 // A laminate is computed against the database when it is stored: its
 // materials must be stored first. A laminate whose calculation fails stays
-// stored, its properties marked as not calculated.
+// stored, its properties marked as not calculated. Its properties then follow
+// its materials: storing a material again computes again the laminates that
+// use it, erasing one leaves them not calculated.
 class dataBase : public units {
 public:
     typedef std::map<idfier, material> materialMap;
@@ -76,6 +78,10 @@ public:
     // Store a copy under the argument's identifier, replacing any entity of
     // that identifier. insertLaminate then computes the stored copy's
     // properties against this database, whatever the argument carried.
+    // insertMaterial computes again every stored laminate that uses the
+    // material (one whose other materials are missing or of undefined
+    // stiffness counts as not calculated); when one of them fails, nothing
+    // is stored.
     void insertMaterial(const material& arg);
     void insertLaminate(const laminate& arg);
     void insertLoad(const load& arg);
@@ -84,8 +90,8 @@ public:
     // before anything is stored. insertLaminate keeps such a laminate, its
     // properties not calculated, as the laminate tables of the models need.
     void insertLaminateAllOrNothing(const laminate& arg);
-    // An absent identifier is no error. Erasing a material changes no
-    // stored laminate.
+    // An absent identifier is no error. Erasing a material leaves the stored
+    // laminates that use it not calculated.
     void eraseMaterial(const idfier& matId);
     void eraseLaminate(const idfier& lamId);
     void eraseLoad(const idfier& loadId);
@@ -129,8 +135,12 @@ public:
     // initWithNeutralLines, which empties the database and scans them.
     // scanNeutralLines adds to the database: the version line (1;0;0, 1;1;0
     // or 1;2;0), optional ID and UNITS head lines, then blocks cut at their
-    // END lines and stored in the order of the lines. A read is all or
-    // nothing: one that fails leaves the database as it was.
+    // END lines and stored in the order of the lines. A laminate is stored
+    // as it is read, computed when its materials are there, and computed by
+    // the material blocks that come after it otherwise: a file written from
+    // a database that holds a laminate without its material reads back, the
+    // laminate not calculated. A read is all or nothing: one that fails
+    // leaves the database as it was.
     void readNeutralFile(const std::string& fileName);
     void initWithNeutralLines(const std::vector<std::string>& lines);
     void scanNeutralLines(const std::vector<std::string>& lines);
@@ -180,6 +190,11 @@ private:
     // moved into the stored one, in place, the others are moved over; nothing
     // is copied, so nothing can fail.
     void stageOn(const dataBase& target);
+    // Whether every ply material of lam is there, of defined stiffness.
+    bool computable(const laminate& lam) const;
+    // Stores a laminate read from a file: computed when computable, not
+    // calculated otherwise.
+    void storeAsRead(const laminate& arg);
     void takeOverStaged(dataBase& staged) noexcept;
     // Runs change on a copy of this database, then, when it passed, on this
     // one, handing it the copy whose laminates it computed.

@@ -119,10 +119,19 @@ public:
     // removed, or the laminate is cleared, assigned or destroyed.
     int getNbrPlies() const { return static_cast<int>(plies.size()); }
     // Null for an invalid index.
-    ply* getPly(int index);
+    const ply* getPly(int index) const;
     // The lowest ply whose identifier equals plyId; -1 or null when none.
     int getPlyIndexFromId(const idfier& plyId) const;
-    ply* getPly(const idfier& plyId);
+    const ply* getPly(const idfier& plyId) const;
+    // The ply for writing: its definition may change through the pointer, so
+    // the computed properties count as not calculated from then on (their
+    // values stay).
+    ply* editPly(int index);
+    ply* editPly(const idfier& plyId);
+    // The response stored at one position (0 bottom, 1 middle, 2 top) of
+    // the ply of a valid index, for writing by a caller that computes ply
+    // states itself; the definition and the properties are untouched.
+    ply::position& responseAt(int index, int position);
     void getPlyData(int index, idfier& plyId, idfier& matId, float& plyThickness,
                     float& plyAngle, float& plyIlss) const;
     // Replaces the ply at a valid index by a new one (nil ply identifier in
@@ -167,8 +176,8 @@ public:
     void addNeutralLines(std::vector<std::string>& lines) const;
     void getNeutralLines(std::vector<std::string>& lines) const;
     void writeNeutralLines(std::ostream& os) const;
-    // Clears the laminate, then fills it from one block; no property is
-    // calculated.
+    // Replaces the laminate by the content of one block; no property is
+    // calculated. A refused block leaves the laminate as it was.
     void scanNeutralLines(const std::vector<std::string>& lines);
 
     // EDF "laminate" section: the layer list is expanded into plies (layers
@@ -176,7 +185,8 @@ public:
     // numbered 1 to n from the bottom and get the allowables of the "-ply
     // interface" entries. The laminate is stored in db (and computed there)
     // only when it has plies and as many as "layers" gives; otherwise the
-    // refusal is reported on standard output and lines are left as they are.
+    // counts are printed and the section is refused ("Does not insert
+    // laminate ..."), lines left as they are.
     static void scanEdfLines(dataBase* db, std::string& sectionName,
                              std::vector<std::string>& lines);
     // Empties plies, then expands the layer list that begins at position.
@@ -210,9 +220,8 @@ public:
     static void rotateVector(const algebra::matrixN& R, algebra::vectorN& V);
     static void rotateMatrix(const algebra::matrixN& R, algebra::matrixN& M);
     // rotateMatrix on each listed matrix, then rotateVector on each listed
-    // vector, in list order. A null pointer in either list is refused before
-    // anything is rotated; a size failure stops the operation, the objects
-    // before it staying rotated.
+    // vector, in list order. A null pointer in either list, and a size that
+    // the rotations refuse, are refused before anything is rotated.
     static void rotateMatricesAndVectors(const algebra::matrixN& R,
                                          const std::vector<algebra::matrixN*>& matrices,
                                          const std::vector<algebra::vectorN*>& vectors);
@@ -220,9 +229,15 @@ public:
     // --- property calculation and retrieval ------------------------------
     // Computes every property below from the plies and the materials that db
     // holds, each converted from the material's units into the laminate's.
-    // A ply whose material db lacks stops it with an error; the properties
-    // then count as not calculated.
+    // A ply whose material db lacks, or a singular ABBD or shear compliance
+    // (of a laminate that has some thickness), stops it with an error, the
+    // laminate left as it was. A ply material without out-of-plane shear
+    // moduli leaves the out-of-plane shear stiffness G undefined: the
+    // getters that read it (G, g, the shear expansion terms) and the response
+    // refuse it, the other properties are computed.
     void calcLaminateProperties(const dataBase& db);
+    // The computed properties count as not calculated; their values stay.
+    void markPropertiesNotCalculated() { propertiesCalculated = false; }
     // Takes the properties that from computed, those of the laminate and of
     // its plies' positions, in exchange for its own; nothing else of either
     // changes. from must hold the same plies: a copy of this laminate given
@@ -328,8 +343,8 @@ public:
                       bool bSup, workspace& work);
     // Steps of the in-place solution of a square system M x = V whose
     // variables are either imposed (constrainVariable) or eliminated (one
-    // Gauss-Jordan step without pivot test); once every variable has had
-    // its step, V holds x.
+    // Gauss-Jordan step; a pivot below 1e-20 is refused, "Detection of zero
+    // pivot"); once every variable has had its step, V holds x.
     static void constrainVariable(algebra::matrixN& M, algebra::vectorN& V, int k, float value);
     static void elimVariable(algebra::matrixN& M, algebra::vectorN& V, int k);
 
@@ -339,9 +354,11 @@ public:
     // material when db is given (stresses converted into its units), else
     // the laminate's. The map form keys by (ply identifier integer, 101 to
     // 103) and returns false, map untouched, for a criterion the kind does
-    // not define; the vector form keys by layer identifier (ply index, "Inf",
-    // "Mid" or "Sup"), evaluates the defined ids among critIds in order and
-    // keeps the positions that filter admits (all when it is empty).
+    // not define; when a ply's material is missing, the map holds the values
+    // of the plies before it. The vector form keys by layer identifier (ply
+    // index, "Inf", "Mid" or "Sup"), evaluates the defined ids among critIds
+    // in order and keeps the positions that filter admits (all when it is
+    // empty).
     // The map form refuses a laminate whose plies do not each have an
     // integer identifier of their own (see plyIntIdConflict), map untouched.
     bool calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
@@ -553,6 +570,10 @@ private:
     // stiffness, expansion and conduction terms summed over the plies, which
     // give the compliance blocks b and d; then the out-of-plane shear
     // stresses and compliance that follow from them.
+    // The reading of scanNeutralLines, on a new laminate.
+    void readNeutralBlock(const std::vector<std::string>& lines);
+    // The calculation itself, on the copy that calcLaminateProperties makes.
+    void computeProperties(const dataBase& db);
     void sumPlyStiffness(const dataBase& db, algebra::matrixN& b, algebra::matrixN& d);
     void sumPlyShearCompliance(const dataBase& db, const algebra::matrixN& b,
                                const algebra::matrixN& d);
@@ -566,6 +587,10 @@ private:
     // (CLA/laminate/workspace.hpp).
     friend struct laminateTerms;
 
+    // The values of calcPliesCrit's list form once its checks have passed:
+    // values is emptied, then holds the plies before a failing one.
+    void evaluatePlies(const dataBase* db, int kind, float fos, int critId,
+                       std::vector<plyValue>& values, workspace& w) const;
     // One criterion value at a ply position: interlaminar shear with the
     // ply's allowable, any other criterion with the allowables of the ply's
     // material, stresses carried into their units (converted holds them) and

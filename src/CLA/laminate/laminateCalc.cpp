@@ -2,6 +2,7 @@
 #include <climits>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -191,6 +192,14 @@ void laminate::rotateMatricesAndVectors(const matrixN& R, const std::vector<matr
             if (V == nullptr)
                 DRAVIK_RAISE("laminate::rotateMatricesAndVectors", "null vector pointer in list");
         }
+        // Every size is checked before the first object turns, so that a
+        // refused list leaves every object as it was.
+        for (const matrixN* M : matrices)
+            requireRotationSizes(R, M->getSize(), "laminate::rotateMatrix",
+                                 "invalid rotation matrix size", "invalid rotated matrix size");
+        for (const vectorN* V : vectors)
+            requireRotationSizes(R, V->getSize(), "laminate::rotateVector",
+                                 "invalid rotation Matrix size", "invalid rotated Vector size");
         // When R is itself among the matrices, every object is rotated by R as
         // it was at the call, not by what its own rotation made of it.
         matrixN copyOfR;
@@ -221,6 +230,22 @@ const material& plyMaterial(const dataBase& db, const idfier& matId, const char*
     DRAVIK_RAISE(functionText, "Material not found in DataBase");
 }
 
+bool allZero(const matrixN& M) {
+    const int n = M.getSize();
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (M.component(i, j) != 0.0f) return false;
+    return true;
+}
+
+bool allFinite(const matrixN& M) {
+    const int n = M.getSize();
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (!std::isfinite(M.component(i, j))) return false;
+    return true;
+}
+
 // Coupling of the out-of-plane shear stage, -(E diag(X, X) K), with E
 // picking the rows (xx, xy) and (xy, yy) of the in-plane equilibrium and K
 // weighting them by mu_x and mu_y; written out element by element.
@@ -248,8 +273,19 @@ float kindValue(const allowables& A, int kind, float fos, int critId, const vect
 
 } // namespace
 
+// The property calculation runs on a copy whose properties the laminate
+// then takes: a calculation that fails leaves the laminate as it was.
 void laminate::calcLaminateProperties(const dataBase& db) {
     try {
+        laminate work(*this);
+        work.computeProperties(db);
+        takeProperties(work);
+    }
+    DRAVIK_TRACE("laminate::calcLaminateProperties(const dataBase &db)")
+}
+
+void laminate::computeProperties(const dataBase& db) {
+    {
         propertiesCalculated = false;
         thickness = 0.0f;
         for (const ply& p : plies) thickness += p.thickness;
@@ -272,7 +308,6 @@ void laminate::calcLaminateProperties(const dataBase& db) {
         sumPlyShearCompliance(db, b, d);
         propertiesCalculated = true;
     }
-    DRAVIK_TRACE("laminate::calcLaminateProperties(const dataBase &db)")
 }
 
 void laminate::sumPlyStiffness(const dataBase& db, matrixN& b, matrixN& d) {
@@ -355,7 +390,10 @@ void laminate::sumPlyStiffness(const dataBase& db, matrixN& b, matrixN& d) {
             M[i + 3][j] = B.component(i, j);
             M[i + 3][j + 3] = D.component(i, j);
         }
-    abbd.setToInverse(ABBD, true);
+    // A laminate without thickness has no stiffness at all, and its zero
+    // compliance blocks give it zero shear terms; any other singular ABBD
+    // is refused, as zero blocks would make every shear term wrong.
+    abbd.setToInverse(ABBD, allZero(ABBD));
     b.setSize(3);
     d.setSize(3);
     for (int i = 0; i < 3; ++i)
@@ -454,7 +492,17 @@ void laminate::sumPlyShearCompliance(const dataBase& db, const matrixN& b, const
         betaGh1.addProduct(p.thickness, bGvect);
         betaGh2.addProduct(0.5f * (zs2 - zi2), bGvect);
     }
-    G.setToInverse(invG, true);
+    // A ply without out-of-plane shear moduli makes the shear compliance
+    // infinite: the shear stiffness is then undefined, held as NaN, and
+    // refused by every getter and response that needs it. A laminate
+    // without thickness keeps its zero stiffness; any other singular shear
+    // compliance is refused.
+    if (!allFinite(invG)) {
+        G.initZero(2);
+        G.multiplyBy(std::numeric_limits<float>::quiet_NaN());
+        return;
+    }
+    G.setToInverse(invG, allZero(invG));
 }
 
 // ---------------------------------------------------------------------------
@@ -486,6 +534,9 @@ void laminate::elimVariable(matrixN& M, vectorN& V, int k) {
         float** m = M.getComponents();
         float* v = V.getComponents();
         const float p = m[k][k];
+        // A degenerate stiffness would spread infinite or NaN strains.
+        if (std::fabs(static_cast<double>(p)) < 1e-20)
+            DRAVIK_RAISE("laminate::elimVariable", "Detection of zero pivot");
         for (int i = 0; i < n; ++i) {
             if (i == k) continue;
             const float a = m[i][k];
@@ -522,15 +573,21 @@ struct loadingTerms {
 // The mid-plane value and gradient of a loading defined by its bottom and
 // top values, and its expansion terms at theta, read as the getters named
 // read them (Eh1 to Eh3, s0, s1, then the Gh1 and Gh2 that s0 and s1 use).
-void termsAt(const laminate& lam, float theta, float inf, float sup,
+// Without out-of-plane shear stiffness (shear false) the laminate takes no
+// out-of-plane shear: its free shear strains are 0.
+void termsAt(const laminate& lam, float theta, float inf, float sup, bool shear,
              const char* const (&names)[7], const laminateTerms::storedVector (&terms)[5],
              loadingTerms& L, propertyScratch& s) {
     L.mid = (inf + sup) * 0.5f;
     L.gradient = (sup - inf) / lam.getThickness();
     for (int k = 0; k < 3; ++k) laminateTerms::inPlane(lam, names[k], terms[k], theta, *L.E[k], s);
-    for (int k = 0; k < 2; ++k)
-        laminateTerms::shearStrains(lam, names[3 + k], names[5 + k], terms[3 + k], theta, *L.s[k],
-                                    s);
+    for (int k = 0; k < 2; ++k) {
+        if (shear)
+            laminateTerms::shearStrains(lam, names[3 + k], names[5 + k], terms[3 + k], theta,
+                                        *L.s[k], s);
+        else
+            L.s[k]->initZero(2);
+    }
 }
 
 // Right-hand sides. The in-plane system is written with the stiffness: a
@@ -682,7 +739,7 @@ void plyVector(const float* inPlane, float c33, const float* shear, vectorN& out
 void plyResponse(const material& mat, const units& lamUnits, laminate::ply& p,
                  const bool (&asked)[3], const vectorN& epsFM, const vectorN& sigQ,
                  const loadingTerms& T, float refT, const loadingTerms& H, float refH,
-                 laminate::workspace& w) {
+                 bool shear, laminate::workspace& w) {
     const float fP = units::convertPressure(1.0f, mat, lamUnits);
     const float fCTE = units::convertCTE(1.0f, mat, lamUnits);
     const float fCME = units::convertCME(1.0f, mat, lamUnits);
@@ -747,7 +804,13 @@ void plyResponse(const material& mat, const units& lamUnits, laminate::ply& p,
         mat.calcInPlaneStressTensor(dT / fT, dH, w.e3, w.s3, w.m3);
         if (fP != 1.0f) w.s3.multiplyBy(fP);
         w.tq.setToProduct(at.sigQMat, sigQ);
-        w.gm.setToProduct(w.S2, w.tq);
+        // Without shear stiffness the shear stresses are 0, and so are the
+        // mechanical shear strains (the compliance of a ply without shear
+        // moduli is infinite).
+        if (shear)
+            w.gm.setToProduct(w.S2, w.tq);
+        else
+            w.gm.initZero(2);
         w.gt = w.gm;
         if (thermal) w.gt.addProduct(dT, w.aS);
         if (moisture) w.gt.addProduct(dH, w.bS);
@@ -781,20 +844,11 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ld, boo
 void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, bool bInf,
                             bool bMid, bool bSup, workspace& w) {
     try {
-        if (!propertiesCalculated) calcLaminateProperties(db);
-
-        const load* ld = &ldIn;
-        if (!checkEquality(*this, ldIn)) {
-            if (!w.convertedLoad) w.convertedLoad.reset(new load);
-            *w.convertedLoad = ldIn;
-            w.convertedLoad->changeUnits(*this);
-            ld = w.convertedLoad.get();
-        }
-
         // Every check, and everything that can fail, comes before the first
         // change: a failed call leaves the previous response and its flags
-        // as they were.
-        const int* componentTypes = ld->getComponentTypes();
+        // as they were (and properties not calculated as they were, when
+        // the checks refuse the call).
+        const int* componentTypes = ldIn.getComponentTypes();
         for (int i = 0; i < 8; ++i) {
             if (componentTypes[i] >= 1 && componentTypes[i] <= 3) continue;
             err::flushStdStreams();
@@ -804,6 +858,24 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
         }
         for (const ply& p : plies)
             plyMaterial(db, p.matId, "laminate::calcResponse");
+        if (!propertiesCalculated) calcLaminateProperties(db);
+        // A laminate without out-of-plane shear stiffness (a ply material
+        // without shear moduli) answers the loads without out-of-plane shear
+        // alone: a shear force or strain would have no defined answer.
+        const bool shear = allFinite(G);
+        if (!shear)
+            for (int k = 0; k < 2; ++k)
+                if (componentTypes[6 + k] == 2 || ldIn.getQ().component(k) != 0.0f)
+                    DRAVIK_RAISE("laminate::calcResponse",
+                                 "laminate out-of-plane shear stiffness undefined.");
+
+        const load* ld = &ldIn;
+        if (!checkEquality(*this, ldIn)) {
+            if (!w.convertedLoad) w.convertedLoad.reset(new load);
+            *w.convertedLoad = ldIn;
+            w.convertedLoad->changeUnits(*this);
+            ld = w.convertedLoad.get();
+        }
 
         // The getters of each family, as the response calls them.
         static const char* const alfaNames[7] = {
@@ -825,16 +897,29 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
         propertyScratch& s = w.terms;
         loadingTerms T = {ld->isTdefined(), T0, GradT, {&w.aE1, &w.aE2, &w.aE3}, {&w.as0, &w.as1}};
         if (T.defined)
-            termsAt(*this, theta, ld->getTinf(), ld->getTsup(), alfaNames, alfaTerms, T, s);
+            termsAt(*this, theta, ld->getTinf(), ld->getTsup(), shear, alfaNames, alfaTerms, T, s);
         loadingTerms H = {ld->isHdefined(), H0, GradH, {&w.bE1, &w.bE2, &w.bE3}, {&w.bs0, &w.bs1}};
         if (H.defined)
-            termsAt(*this, theta, ld->getHinf(), ld->getHsup(), betaNames, betaTerms, H, s);
+            termsAt(*this, theta, ld->getHinf(), ld->getHsup(), shear, betaNames, betaTerms, H, s);
         laminateTerms::ABBD(*this, theta, w.stiffness, s);
-        laminateTerms::g(*this, theta, w.compliance, s);
+        if (shear)
+            laminateTerms::g(*this, theta, w.compliance, s);
+        else
+            w.compliance.initZero(2);
         // The plies are turned into their own axes below: a ply angle that
         // is no number would stop the calculation half-way.
         for (const ply& p : plies)
             if (!std::isfinite(p.angle)) getTt(p.angle, w.rot);
+
+        // The variations from the reference values: those of the stored
+        // response when the load has no such loading.
+        const float dT0 = (T.defined ? T.mid : T0) - refT;
+        const float dH0 = (H.defined ? H.mid : H0) - refH;
+        w.F = ld->getFM();
+        w.q = ld->getQ();
+        rightHandSides(componentTypes, thickness, T, dT0, H, dH0, w);
+        solveSystems(componentTypes, w);
+        laminateResults(componentTypes, T, dT0, H, dH0, w.sf, w);
 
         Tdefined = T.defined;
         if (T.defined) {
@@ -847,14 +932,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
             GradH = H.gradient;
         }
         Mdefined = true;
-        const float dT0 = T0 - refT;
-        const float dH0 = H0 - refH;
-
-        w.F = ld->getFM();
-        w.q = ld->getQ();
-        rightHandSides(componentTypes, thickness, T, dT0, H, dH0, w);
-        solveSystems(componentTypes, w);
-        laminateResults(componentTypes, T, dT0, H, dH0, sigFM, w);
+        sigFM = w.sf;
 
         // Stored in laminate axes.
         epsFM = w.F;
@@ -871,7 +949,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
         const bool asked[3] = {bInf, bMid, bSup};
         for (ply& p : plies)
             plyResponse(*db.getMaterial(p.matId), *this, p, asked, epsFM, sigQ, T, refT, H,
-                        refH, w);
+                        refH, shear, w);
     }
     DRAVIK_TRACE("laminate::calcResponse(...)")
 }
@@ -924,18 +1002,32 @@ bool distinctIntIds(const std::vector<laminate::ply>& plies, std::vector<int>& i
 
 } // namespace
 
+// The map form hands the evaluation to the list form and keys its values:
+// once the checks have passed, the map is replaced, and a failure at a ply
+// (its material missing) leaves it holding the plies before that one.
 bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
                              std::map<iiKey, float>& values) const {
-    workspace work;
-    std::vector<plyValue> list;
-    if (!calcPliesCrit(db, kind, fos, critId, list, work)) return false;
     try {
-        values.clear();
-        iiKey key;
-        for (const plyValue& v : list) {
-            key.init(v.plyId, v.position);
-            values.emplace_hint(values.end(), key, v.value);
+        if (!allowables::calcType::isDefined(kind, critId)) return false;
+        workspace work;
+        if (!distinctIntIds(plies, work.plyIds))
+            DRAVIK_RAISE("laminate::calcPliesCrit", plyIntIdConflict());
+        std::vector<plyValue> list;
+        const auto keyed = [&]() {
+            values.clear();
+            iiKey key;
+            for (const plyValue& v : list) {
+                key.init(v.plyId, v.position);
+                values[key] = v.value;
+            }
+        };
+        try {
+            evaluatePlies(db, kind, fos, critId, list, work);
+        } catch (...) {
+            keyed();
+            throw;
         }
+        keyed();
         return true;
     }
     DRAVIK_TRACE("laminate::calcPliesCrit(...)")
@@ -1027,26 +1119,31 @@ float laminate::plyCriterion::generalValue(int plyIndex, const float* eps, const
                       s.converted);
 }
 
+void laminate::evaluatePlies(const dataBase* db, int kind, float fos, int critId,
+                             std::vector<plyValue>& values, workspace& w) const {
+    values.clear();
+    for (const ply& p : plies) {
+        const material* mat =
+            db == nullptr ? nullptr : &plyMaterial(*db, p.matId, "laminate::calcPliesCrit");
+        for (int k = 0; k < 3; ++k) {
+            const laminate::ply::position& at = plyPositions[k].of(p);
+            if (!at.done) continue;
+            if (critId == allowables::critType::Ilss && k != 0) continue;
+            const float value = positionValue(p, mat, at, kind, fos, critId, w.converted);
+            values.push_back(plyValue{p.plyId.intId, 101 + k, value});
+        }
+    }
+    if (!std::is_sorted(values.begin(), values.end(), inKeyOrder))
+        std::sort(values.begin(), values.end(), inKeyOrder);
+}
+
 bool laminate::calcPliesCrit(const dataBase* db, int kind, float fos, int critId,
                              std::vector<plyValue>& values, workspace& w) const {
     try {
         if (!allowables::calcType::isDefined(kind, critId)) return false;
         if (!distinctIntIds(plies, w.plyIds))
             DRAVIK_RAISE("laminate::calcPliesCrit", plyIntIdConflict());
-        values.clear();
-        for (const ply& p : plies) {
-            const material* mat =
-                db == nullptr ? nullptr : &plyMaterial(*db, p.matId, "laminate::calcPliesCrit");
-            for (int k = 0; k < 3; ++k) {
-                const laminate::ply::position& at = plyPositions[k].of(p);
-                if (!at.done) continue;
-                if (critId == allowables::critType::Ilss && k != 0) continue;
-                const float value = positionValue(p, mat, at, kind, fos, critId, w.converted);
-                values.push_back(plyValue{p.plyId.intId, 101 + k, value});
-            }
-        }
-        if (!std::is_sorted(values.begin(), values.end(), inKeyOrder))
-            std::sort(values.begin(), values.end(), inKeyOrder);
+        evaluatePlies(db, kind, fos, critId, values, w);
         return true;
     }
     DRAVIK_TRACE("laminate::calcPliesCrit(...)")

@@ -228,9 +228,20 @@ void laminate::setAllPliesIlss(float Ilss) {
     for (ply& p : plies) p.ilss = Ilss;
 }
 
-laminate::ply* laminate::getPly(int index) {
+const laminate::ply* laminate::getPly(int index) const {
     if (index < 0 || index >= getNbrPlies()) return nullptr;
     return &plies[index];
+}
+
+laminate::ply* laminate::editPly(int index) {
+    if (index < 0 || index >= getNbrPlies()) return nullptr;
+    propertiesCalculated = false;
+    return &plies[index];
+}
+
+laminate::ply::position& laminate::responseAt(int index, int position) {
+    ply& p = plies[static_cast<std::size_t>(index)];
+    return position == 0 ? p.inf : position == 1 ? p.mid : p.sup;
 }
 
 int laminate::getPlyIndexFromId(const idfier& plyId) const {
@@ -243,11 +254,18 @@ int laminate::getPlyIndexFromId(const idfier& plyId) const {
     DRAVIK_TRACE("laminate::getPlyIndexFromId(...)")
 }
 
-laminate::ply* laminate::getPly(const idfier& plyId) {
+const laminate::ply* laminate::getPly(const idfier& plyId) const {
     try {
         return getPly(getPlyIndexFromId(plyId));
     }
     DRAVIK_TRACE("laminate::getPly(const idfier &plyId)")
+}
+
+laminate::ply* laminate::editPly(const idfier& plyId) {
+    try {
+        return editPly(getPlyIndexFromId(plyId));
+    }
+    DRAVIK_TRACE("laminate::editPly(const idfier &plyId)")
 }
 
 void laminate::getPlyData(int index, idfier& plyId, idfier& matId, float& plyThickness,
@@ -342,12 +360,11 @@ void laminate::changeUnits(const units& in) {
 }
 
 void laminate::changeUnits(const std::map<std::string, std::string>& data) {
+    const char* const f = "laminate::changeUnits(const map<string,string> &data)";
     try {
-        units target;
-        target.setUnits(data);
-        changeUnits(target);
+        changeUnits(conversionTarget(data, f));
     }
-    DRAVIK_TRACE("laminate::changeUnits(const map<string,string> &data)")
+    DRAVIK_TRACE(f)
 }
 
 // ---------------------------------------------------------------------------
@@ -410,10 +427,20 @@ std::ostream& operator<<(std::ostream& os, const laminate& lam) {
     return os;
 }
 
+// Read into a new laminate, which replaces this one once the block has
+// passed: a refused block leaves the laminate as it was.
 void laminate::scanNeutralLines(const std::vector<std::string>& lines) {
-    const char* const fn = "laminate::scanNeutralLines(...)";
     try {
-        clear();
+        laminate read;
+        read.readNeutralBlock(lines);
+        *this = std::move(read);
+    }
+    DRAVIK_TRACE("laminate::scanNeutralLines(...)")
+}
+
+void laminate::readNeutralBlock(const std::vector<std::string>& lines) {
+    const char* const fn = "laminate::scanNeutralLines(...)";
+    {
         const std::size_t n = lines.size();
         if (n < 3)
             DRAVIK_RAISE(fn, "too small number of lines to defined a Laminate");
@@ -459,7 +486,6 @@ void laminate::scanNeutralLines(const std::vector<std::string>& lines) {
             }
         }
     }
-    DRAVIK_TRACE(fn)
 }
 
 // ---------------------------------------------------------------------------
@@ -758,12 +784,14 @@ void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         std::uint64_t n = 0;
         edfParams::iterator position = section.firstLayer;
         layerExpansion(scanEdfText, params, &lineOf, 0, true).run(position, expanded, n);
+        // A laminate left out of the import, while the import goes on, would
+        // be lost without the caller knowing: the file is refused.
         if (n == 0 || layers < 0 || n != static_cast<std::uint64_t>(layers)) {
+            err::flushStdStreams();
             lam.getId().write(std::cout);
             std::cout << "vPlies.size() = " << n << std::endl;
             std::cout << "nbrLayers = " << static_cast<unsigned int>(layers) << std::endl;
-            std::cout << "Does not insert laminate \"" << section.name << "\"" << std::endl;
-            return;
+            DRAVIK_RAISE(scanEdfText, "Does not insert laminate \"" + section.name + "\"");
         }
         if (!db->reserveEdfPlies(static_cast<std::size_t>(layers)))
             DRAVIK_RAISE(scanEdfText,

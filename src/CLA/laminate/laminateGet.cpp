@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <map>
@@ -26,6 +27,17 @@ const char* const notCalculated = "laminate properties are not calculated yet.";
 const char* const mechanicalUndefined = "laminate mechanical loading undefined.";
 const char* const thermalUndefined = "laminate thermal loading undefined.";
 const char* const moistureUndefined = "laminate moisture loading undefined.";
+const char* const shearUndefined = "laminate out-of-plane shear stiffness undefined.";
+
+// The out-of-plane shear stiffness, NaN when a ply material has no shear
+// moduli.
+bool shearDefined(const matrixN& G) {
+    const int n = G.getSize();
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (std::isnan(G.component(i, j))) return false;
+    return true;
+}
 
 // The precondition of an operation: raises under its function text when the
 // flag is false.
@@ -101,11 +113,14 @@ void tripleAt(const vectorN& stored, int offset, float theta, rotationBuilder bu
 // calculated and traced as "name(...)".
 std::string traced(const char* name) { return std::string(name) + "(...)"; }
 
+// The scratch storage of the getters that call other getters is their own:
+// kept by the thread from the first call on, it makes a repeated call
+// allocate nothing.
 void expansionGetter(const laminate& lam, bool calculated, const char* name, vectorFill first,
                      vectorFill second, float theta, vectorN& V) {
     try {
         require(calculated, name, notCalculated);
-        propertyScratch s;
+        thread_local propertyScratch s;
         expansionStrains(lam, theta, first, second, s, V);
     }
     DRAVIK_TRACE(traced(name).c_str())
@@ -114,7 +129,7 @@ void expansionGetter(const laminate& lam, bool calculated, const char* name, vec
 void halfGetter(const laminate& lam, const char* name, vectorFill full, int offset, float theta,
                 vectorN& V) {
     try {
-        vectorN F;
+        thread_local vectorN F;
         expansionHalf(lam, theta, full, offset, F, V);
     }
     DRAVIK_TRACE(traced(name).c_str())
@@ -255,6 +270,7 @@ void laminateTerms::ABBD(const laminate& lam, float theta, matrixN& M, propertyS
 void laminateTerms::G(const laminate& lam, float theta, matrixN& M, propertyScratch& s) {
     try {
         require(lam.propertiesCalculated, "laminate::fill_G_matrix", notCalculated);
+        require(shearDefined(lam.G), "laminate::fill_G_matrix", shearUndefined);
         shearMatrixAt(lam.G, theta, s.Sp, s.SpT, M);
     }
     DRAVIK_TRACE("laminate::fill_G_matrix(...)")
@@ -282,6 +298,7 @@ void laminateTerms::shear(const laminate& lam, const char* name, storedVector st
                           vectorN& V, propertyScratch& s) {
     try {
         require(lam.propertiesCalculated, name, notCalculated);
+        require(shearDefined(lam.G), name, shearUndefined);
         shearAt(lam.*stored, theta, s.Sp, V);
     }
     DRAVIK_TRACE(traced(name).c_str())
@@ -299,42 +316,45 @@ void laminateTerms::shearStrains(const laminate& lam, const char* name, const ch
     DRAVIK_TRACE(traced(name).c_str())
 }
 
-// The public getters, each with scratch storage of its own.
+// The public getters, each with scratch storage of its own, kept by the
+// thread from its first call on: a repeated call allocates nothing. The
+// getters of one family share a helper's storage, which none of them uses
+// while another runs.
 
 namespace {
 
 void inPlaneTerm(const laminate& lam, const char* name, laminateTerms::storedVector stored,
                  float theta, vectorN& V) {
-    propertyScratch s;
+    thread_local propertyScratch s;
     laminateTerms::inPlane(lam, name, stored, theta, V, s);
 }
 
 void shearTerm(const laminate& lam, const char* name, laminateTerms::storedVector stored,
                float theta, vectorN& V) {
-    propertyScratch s;
+    thread_local propertyScratch s;
     laminateTerms::shear(lam, name, stored, theta, V, s);
 }
 
 void shearStrainsTerm(const laminate& lam, const char* name, const char* termName,
                       laminateTerms::storedVector term, float theta, vectorN& V) {
-    propertyScratch s;
+    thread_local propertyScratch s;
     laminateTerms::shearStrains(lam, name, termName, term, theta, V, s);
 }
 
 } // namespace
 
 void laminate::fill_ABBD_matrix(float theta, matrixN& M) const {
-    propertyScratch s;
+    thread_local propertyScratch s;
     laminateTerms::ABBD(*this, theta, M, s);
 }
 
 void laminate::fill_G_matrix(float theta, matrixN& M) const {
-    propertyScratch s;
+    thread_local propertyScratch s;
     laminateTerms::G(*this, theta, M, s);
 }
 
 void laminate::fill_g_matrix(float theta, matrixN& M) const {
-    propertyScratch s;
+    thread_local propertyScratch s;
     laminateTerms::g(*this, theta, M, s);
 }
 
@@ -403,7 +423,7 @@ void laminate::fill_betas1_vector(float theta, vectorN& V) const {
 
 void laminate::fill_abbd_matrix(float theta, matrixN& M) const {
     try {
-        matrixN stiffness;
+        thread_local matrixN stiffness;
         require(propertiesCalculated, "laminate::fill_abbd_matrix", notCalculated);
         fill_ABBD_matrix(theta, stiffness);
         M.setToInverse(stiffness, false);
@@ -469,39 +489,45 @@ void laminate::fill_betak1_vector(float theta, vectorN& V) const {
 void laminate::fill_engineering(float theta, std::map<std::string, float>& constants) const {
     try {
         require(propertiesCalculated, "laminate::fill_engineering", notCalculated);
+        // Built aside: a failure leaves the caller's map as it was.
         matrixN a, S, C, D, g;
-        constants.clear();
+        std::map<std::string, float> out;
         fill_abbd_matrix(theta, a);
         fill_ABBD_matrix(theta, S);
         const float t = thickness;
         float** ac = a.getComponents();
-        constants["E_xx"] = 1.0f / (ac[0][0] * t);
-        constants["E_yy"] = 1.0f / (ac[1][1] * t);
-        constants["G_xy"] = 1.0f / (ac[2][2] * t);
-        constants["nu_xy"] = -ac[0][1] / ac[0][0];
-        constants["nu_yx"] = -ac[0][1] / ac[1][1];
+        out["E_xx"] = 1.0f / (ac[0][0] * t);
+        out["E_yy"] = 1.0f / (ac[1][1] * t);
+        out["G_xy"] = 1.0f / (ac[2][2] * t);
+        out["nu_xy"] = -ac[0][1] / ac[0][0];
+        out["nu_yx"] = -ac[0][1] / ac[1][1];
 
         C.setSize(3);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) C.component(i, j) = S.component(i, j) / t;
         D.setToInverse(C, false);
         float** dc = D.getComponents();
-        constants["E_k0_xx"] = 1.0f / dc[0][0];
-        constants["E_k0_yy"] = 1.0f / dc[1][1];
-        constants["G_k0_xy"] = 1.0f / dc[2][2];
-        constants["nu_k0_xy"] = -dc[0][1] / dc[0][0];
-        constants["nu_k0_yx"] = -dc[0][1] / dc[1][1];
+        out["E_k0_xx"] = 1.0f / dc[0][0];
+        out["E_k0_yy"] = 1.0f / dc[1][1];
+        out["G_k0_xy"] = 1.0f / dc[2][2];
+        out["nu_k0_xy"] = -dc[0][1] / dc[0][0];
+        out["nu_k0_yx"] = -dc[0][1] / dc[1][1];
 
         const float f = t * t * t / 12.0f;
-        constants["E_f_xx"] = 1.0f / (f * ac[3][3]);
-        constants["E_f_yy"] = 1.0f / (f * ac[4][4]);
-        constants["G_f_xy"] = 1.0f / (f * ac[5][5]);
-        constants["nu_f_xy"] = -ac[3][4] / ac[3][3];
-        constants["nu_f_yx"] = -ac[3][4] / ac[4][4];
+        out["E_f_xx"] = 1.0f / (f * ac[3][3]);
+        out["E_f_yy"] = 1.0f / (f * ac[4][4]);
+        out["G_f_xy"] = 1.0f / (f * ac[5][5]);
+        out["nu_f_xy"] = -ac[3][4] / ac[3][3];
+        out["nu_f_yx"] = -ac[3][4] / ac[4][4];
 
-        fill_g_matrix(theta, g);
-        constants["G_xz"] = 1.0f / (g.component(0, 0) * t);
-        constants["G_yz"] = 1.0f / (g.component(1, 1) * t);
+        // Without out-of-plane shear stiffness (a ply material without shear
+        // moduli) the shear constants are left out.
+        if (shearDefined(G)) {
+            fill_g_matrix(theta, g);
+            out["G_xz"] = 1.0f / (g.component(0, 0) * t);
+            out["G_yz"] = 1.0f / (g.component(1, 1) * t);
+        }
+        constants.swap(out);
     }
     DRAVIK_TRACE("laminate::fill_engineering(...)")
 }
@@ -520,7 +546,7 @@ float laminate::getAverageDensity() const { return surfacicMass / thickness; }
 void laminate::fill_LambdaT_matrix(float theta, matrixN& M) const {
     try {
         require(propertiesCalculated, "laminate::fill_LambdaT_matrix", notCalculated);
-        matrixN R, Rt;
+        thread_local matrixN R, Rt;
         shearMatrixAt(LambdaT, theta, R, Rt, M);
     }
     DRAVIK_TRACE("laminate::fill_LambdaT_matrix(...)")
@@ -529,7 +555,7 @@ void laminate::fill_LambdaT_matrix(float theta, matrixN& M) const {
 void laminate::fill_LambdaH_matrix(float theta, matrixN& M) const {
     try {
         require(propertiesCalculated, "laminate::fill_LambdaH_matrix", notCalculated);
-        matrixN R, Rt;
+        thread_local matrixN R, Rt;
         shearMatrixAt(LambdaH, theta, R, Rt, M);
     }
     DRAVIK_TRACE("laminate::fill_LambdaH_matrix(...)")

@@ -66,7 +66,7 @@ public:
 
     // The response: right-hand sides, expansion terms at theta, the systems
     // and the ply loop.
-    algebra::vectorN F, q, g, gQ, Fgiven, qGiven, s;
+    algebra::vectorN F, q, g, gQ, Fgiven, qGiven, s, sf;
     algebra::vectorN aE1, aE2, aE3, as0, as1;
     algebra::vectorN bE1, bE2, bE3, bs0, bs1;
     algebra::matrixN stiffness, compliance, M6, M2, S2, C3;

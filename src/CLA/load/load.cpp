@@ -44,11 +44,31 @@ void getGroup(const char* functionText, const char* sizeMessage, const vectorN& 
     for (int i = 0; i < n; ++i) dst[i] = src[i];
 }
 
-// Group write of a setter, both sizes tested before anything is written.
+// Whether a type id is one of the table.
+bool knownType(int type) {
+    switch (type) {
+    case -1: case 0: case 1: case 2: case 3: case 10: case 11: case 12: return true;
+    default: return false;
+    }
+}
+
+// The id of a type name; a name outside the table would be stored as UNDEF
+// and turn up as an unset component only when the load is used: refused.
+int typeOf(const char* functionText, const std::string& name) {
+    const int type = load::loadType::getType(name);
+    if (type == -1 && name != "UNDEF")
+        DRAVIK_RAISE(functionText, "unknown load type \"" + name + "\"");
+    return type;
+}
+
+// Group write of a setter, sizes and types tested before anything is
+// written.
 void setGroup(const char* functionText, const char* sizeMessage, vectorN& to, int fullSize,
               int first, int n, const vectorN& V, const int* types, int* typeSlots) {
     if (to.getSize() != fullSize) DRAVIK_RAISE(functionText, sizeMessage);
     if (V.getSize() != n) DRAVIK_RAISE(functionText, "invalid size for argument vector");
+    for (int i = 0; i < n; ++i)
+        if (!knownType(types[i])) DRAVIK_RAISE(functionText, "invalid load type");
     const float* src = V.getComponents();
     float* dst = to.getComponents() + first;
     for (int i = 0; i < n; ++i) {
@@ -341,7 +361,8 @@ void load::setMembrane(const vectorN& V, int t1, int t2, int t3) {
 void load::setMembrane(const vectorN& V, const std::string& t1, const std::string& t2,
                        const std::string& t3) {
     try {
-        setMembrane(V, loadType::getType(t1), loadType::getType(t2), loadType::getType(t3));
+        const char* const f = "load::setMembrane";
+        setMembrane(V, typeOf(f, t1), typeOf(f, t2), typeOf(f, t3));
     }
     DRAVIK_TRACE("load::setMembrane")
 }
@@ -358,7 +379,8 @@ void load::setFlexural(const vectorN& V, int t1, int t2, int t3) {
 void load::setFlexural(const vectorN& V, const std::string& t1, const std::string& t2,
                        const std::string& t3) {
     try {
-        setFlexural(V, loadType::getType(t1), loadType::getType(t2), loadType::getType(t3));
+        const char* const f = "load::setFlexural";
+        setFlexural(V, typeOf(f, t1), typeOf(f, t2), typeOf(f, t3));
     }
     DRAVIK_TRACE("load::setFlexural")
 }
@@ -374,7 +396,8 @@ void load::setOutOfPlane(const vectorN& V, int t1, int t2) {
 
 void load::setOutOfPlane(const vectorN& V, const std::string& t1, const std::string& t2) {
     try {
-        setOutOfPlane(V, loadType::getType(t1), loadType::getType(t2));
+        const char* const f = "load::setOutOfPlane";
+        setOutOfPlane(V, typeOf(f, t1), typeOf(f, t2));
     }
     DRAVIK_TRACE("load::setOutOfPlane")
 }
@@ -579,12 +602,11 @@ void load::changeUnits(const units& in) {
 }
 
 void load::changeUnits(const std::map<std::string, std::string>& data) {
+    const char* const f = "load::changeUnits(const map<string,string> &data)";
     try {
-        units target;
-        target.setUnits(data);
-        changeUnits(target);
+        changeUnits(conversionTarget(data, f));
     }
-    DRAVIK_TRACE("load::changeUnits(const map<string,string> &data)")
+    DRAVIK_TRACE(f)
 }
 
 // ---------------------------------------------------------------------------
@@ -597,7 +619,11 @@ void load::setToCombili(float RefT, float RefH, const std::vector<float>& factor
             DRAVIK_RAISE("load::setToCombili", "incompatible sizes");
         for (const load* operand : loads) {
             if (operand == nullptr) DRAVIK_RAISE("load::setToCombili", "null load pointer");
-            if (operand->Ttype == 10 || operand->Htype == 10)
+            // The sum holds no shell results: a finite-element component
+            // could take no value from it.
+            bool fem = operand->Ttype == 10 || operand->Htype == 10;
+            for (int i = 0; i < 8; ++i) fem = fem || operand->componentTypes[i] >= 10;
+            if (fem)
                 DRAVIK_RAISE("load::setToCombili",
                              "no finite element components are accepted in load object");
         }
@@ -701,10 +727,21 @@ std::ostream& operator<<(std::ostream& os, const load& ld) {
     return os;
 }
 
+// Read into a new load, which replaces this one once the block has passed:
+// a refused block leaves the load as it was.
 void load::scanNeutralLines(const std::vector<std::string>& lines) {
-    const char* const fn = "load::scanNeutralLines(...)";
     try {
-        initialize();
+        load read;
+        read.id = id;
+        read.readNeutralBlock(lines);
+        *this = std::move(read);
+    }
+    DRAVIK_TRACE("load::scanNeutralLines(...)")
+}
+
+void load::readNeutralBlock(const std::vector<std::string>& lines) {
+    const char* const fn = "load::scanNeutralLines(...)";
+    {
         const std::size_t n = lines.size();
         if (n < 3)
             DRAVIK_RAISE(fn, "too small number of lines to defined a Load");
@@ -727,11 +764,18 @@ void load::scanNeutralLines(const std::vector<std::string>& lines) {
                 float value = 0.0f;
                 convert::readNumber(fn, values[0], value, i);
                 convert::fromNtrlStr(values[1], typeName);
+                // Only the written forms: any other type would be read and
+                // then refused when written, or taken for a finite-element
+                // type without shell results.
+                const int type = loadType::getType(typeName);
+                if (type < 1 || type > 3)
+                    DRAVIK_RAISE(fn, convert::lineOrigin::at(i) + "invalid type of component \"" +
+                                         typeName + "\"");
                 if (component < 6)
                     FM.component(component) = value;
                 else
                     Q.component(component - 6) = value;
-                componentTypes[component] = loadType::getType(typeName);
+                componentTypes[component] = type;
                 continue;
             }
             const bool temperature = key == "T" || key == "Tinf" || key == "Tsup";
@@ -759,7 +803,6 @@ void load::scanNeutralLines(const std::vector<std::string>& lines) {
             }
         }
     }
-    DRAVIK_TRACE(fn)
 }
 
 } // namespace cla

@@ -76,8 +76,8 @@ public:
 
     // The getters resize V to the group (3, 3 or 2) and give the types as ids
     // or names. The setters take exactly as many values as the group holds and
-    // store the types unchecked (a name outside the table is stored as -1);
-    // a refused call changes nothing.
+    // types of the table: another id ("invalid load type") or name ("unknown
+    // load type \"XX\"") is refused, and a refused call changes nothing.
     void getMembrane(algebra::vectorN& V, int& t1, int& t2, int& t3) const;
     void getMembrane(algebra::vectorN& V, std::string& t1, std::string& t2,
                      std::string& t3) const;
@@ -151,7 +151,8 @@ public:
     // temperatures and moistures combined as increments over RefT and RefH.
     // The operands are converted into the unit system of the first one, which
     // the result takes; all must have the component types of the first, and
-    // none a thermal or moisture loading of type fem. The identifier is kept;
+    // none a finite-element component or a thermal or moisture loading of
+    // type fem. The identifier is kept;
     // the shell results are released. This load may be among the operands. On
     // failure this load is left as it was.
     void setToCombili(float RefT, float RefH, const std::vector<float>& factors,
@@ -164,8 +165,10 @@ public:
     void addNeutralLines(std::vector<std::string>& lines) const;
     void getNeutralLines(std::vector<std::string>& lines) const;
     void writeNeutralLines(std::ostream& os) const;
-    // Resets the load (keeping its identifier when the block has no ID line)
-    // and fills it from one block.
+    // Replaces the load (keeping its identifier when the block has no ID
+    // line) by the content of one block, whose component types must be
+    // written forms ("FM", "SC", "NS"). A refused block leaves the load as it
+    // was.
     void scanNeutralLines(const std::vector<std::string>& lines);
 
     // --- EDF loading section ---------------------------------------------
@@ -197,6 +200,8 @@ protected:
     std::unique_ptr<result> shellMoistures;
 
 private:
+    // The reading of scanNeutralLines, on a new load.
+    void readNeutralBlock(const std::vector<std::string>& lines);
     // Every field but the identifier and the shell results, unit word
     // included.
     void copyPlainFields(const load& in);

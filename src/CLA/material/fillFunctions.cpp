@@ -654,8 +654,8 @@ void material::clearCMEs() {
 void material::clearThermalData() {
     try {
         thermalData.clear();
-        lambdaT3D.initZero(3);
-        lambdaT2D.initZero(2);
+        initConductivity(lambdaT3D, 3);
+        initConductivity(lambdaT2D, 2);
         rho = 0.0f;
         Cp = 0.0f;
     }
@@ -665,8 +665,8 @@ void material::clearThermalData() {
 void material::clearMoistureData() {
     try {
         moistureData.clear();
-        lambdaH3D.initZero(3);
-        lambdaH2D.initZero(2);
+        initConductivity(lambdaH3D, 3);
+        initConductivity(lambdaH2D, 2);
     }
     DRAVIK_TRACE("material::clearMoistureData(...)")
 }
@@ -728,12 +728,11 @@ void material::changeUnits(const units& in) {
 }
 
 void material::changeUnits(const std::map<std::string, std::string>& data) {
+    const char* const f = "material::changeUnits(const map<string,string> &data)";
     try {
-        units target;
-        target.setUnits(data);
-        changeUnits(target);
+        changeUnits(conversionTarget(data, f));
     }
-    DRAVIK_TRACE("material::changeUnits(const map<string,string> &data)")
+    DRAVIK_TRACE(f)
 }
 
 // ---------------------------------------------------------------------------

@@ -42,10 +42,24 @@ std::string material::stiffnessFault() const {
     return "moduli of material " + name + " give an undefined stiffness";
 }
 
+std::string material::shearStiffnessFault() const {
+    if (defined(complianceOOPS, true)) return std::string();
+    std::string name;
+    idfier::idfierToString(id, name);
+    return "moduli of material " + name + " give no out-of-plane shear stiffness";
+}
+
 namespace {
 
 void requireDefinedStiffness(const material& m, const char* functionText) {
     const std::string fault = m.stiffnessFault();
+    if (!fault.empty()) DRAVIK_RAISE(functionText, fault);
+}
+
+// The matrices and vectors that hold the out-of-plane shear terms.
+void requireDefinedShear(const material& m, const char* functionText) {
+    requireDefinedStiffness(m, functionText);
+    const std::string fault = m.shearStiffnessFault();
     if (!fault.empty()) DRAVIK_RAISE(functionText, fault);
 }
 
@@ -57,11 +71,11 @@ void requireDefinedStiffness(const material& m, const char* functionText) {
 // ---------------------------------------------------------------------------
 // 3-D stiffness and compliance: the angle 0 gives the member itself.
 
-float** material::getStiffnessMatrixComponents(float thetaDeg) const {
+const float* const* material::getStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getStiffnessMatrixComponents(float thetaDeg)";
     try {
         requireOrder(stiffness3D, 6, f);
-        requireDefinedStiffness(*this, f);
+        requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f) return stiffness3D.getComponents();
         thread_local matrixN mat(6);
         fill3DStiffnessMatrix(mat, thetaDeg);
@@ -70,11 +84,11 @@ float** material::getStiffnessMatrixComponents(float thetaDeg) const {
     DRAVIK_TRACE(f)
 }
 
-float** material::getComplianceMatrixComponents(float thetaDeg) const {
+const float* const* material::getComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getComplianceMatrixComponents(float thetaDeg)";
     try {
         requireOrder(compliance3D, 6, f);
-        requireDefinedStiffness(*this, f);
+        requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f) return compliance3D.getComponents();
         thread_local matrixN mat(6);
         fill3DComplianceMatrix(mat, thetaDeg);
@@ -86,7 +100,7 @@ float** material::getComplianceMatrixComponents(float thetaDeg) const {
 // ---------------------------------------------------------------------------
 // In-plane and out-of-plane shear stiffness and compliance, conductivities
 
-float** material::getInPlaneStiffnessMatrixComponents(float thetaDeg) const {
+const float* const* material::getInPlaneStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneStiffnessMatrixComponents(float thetaDeg)";
     thread_local matrixN mat(3);
     try {
@@ -101,7 +115,7 @@ float** material::getInPlaneStiffnessMatrixComponents(float thetaDeg) const {
     DRAVIK_TRACE(f)
 }
 
-float** material::getInPlaneComplianceMatrixComponents(float thetaDeg) const {
+const float* const* material::getInPlaneComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneComplianceMatrixComponents(float thetaDeg)";
     thread_local matrixN mat(3);
     try {
@@ -116,12 +130,12 @@ float** material::getInPlaneComplianceMatrixComponents(float thetaDeg) const {
     DRAVIK_TRACE(f)
 }
 
-float** material::getOOPSStiffnessMatrixComponents(float thetaDeg) const {
+const float* const* material::getOOPSStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getOOPSStiffnessMatrixComponents(float thetaDeg)";
     thread_local matrixN mat(2);
     try {
         requireOrder(stiffnessOOPS, 2, f);
-        requireDefinedStiffness(*this, f);
+        requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f)
             fillOOPSStiffnessMatrix(mat);
         else
@@ -131,12 +145,12 @@ float** material::getOOPSStiffnessMatrixComponents(float thetaDeg) const {
     DRAVIK_TRACE(f)
 }
 
-float** material::getOOPSComplianceMatrixComponents(float thetaDeg) const {
+const float* const* material::getOOPSComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getOOPSComplianceMatrixComponents(float thetaDeg)";
     thread_local matrixN mat(2);
     try {
         requireOrder(complianceOOPS, 2, f);
-        requireDefinedStiffness(*this, f);
+        requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f)
             fillOOPSComplianceMatrix(mat);
         else
@@ -146,7 +160,7 @@ float** material::getOOPSComplianceMatrixComponents(float thetaDeg) const {
     DRAVIK_TRACE(f)
 }
 
-float** material::getInPlaneLambdaTMatrixComponents(float thetaDeg) const {
+const float* const* material::getInPlaneLambdaTMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneLambdaTMatrixComponents(float thetaDeg)";
     thread_local matrixN mat(2);
     try {
@@ -160,7 +174,7 @@ float** material::getInPlaneLambdaTMatrixComponents(float thetaDeg) const {
     DRAVIK_TRACE(f)
 }
 
-float** material::getInPlaneLambdaHMatrixComponents(float thetaDeg) const {
+const float* const* material::getInPlaneLambdaHMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneLambdaHMatrixComponents(float thetaDeg)";
     thread_local matrixN mat(2);
     try {
@@ -208,7 +222,7 @@ float material::getBeta33(const char* functionText) const {
 // ---------------------------------------------------------------------------
 // Expansion vectors
 
-float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
+const float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
     thread_local vectorN vect(3);
     try {
         if (thetaDeg == 0.0f)
@@ -220,7 +234,7 @@ float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
     DRAVIK_TRACE("material::getInPlaneAlfaVectorComponents(float thetaDeg)")
 }
 
-float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
+const float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
     thread_local vectorN vect(3);
     try {
         if (thetaDeg == 0.0f)
@@ -232,7 +246,7 @@ float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
     DRAVIK_TRACE("material::getInPlaneBetaVectorComponents(float thetaDeg)")
 }
 
-float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
+const float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
     thread_local vectorN vect(3);
     try {
         requireDefinedStiffness(*this, "material::getInPlaneAlfaEVectorComponents(float thetaDeg)");
@@ -245,7 +259,7 @@ float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
     DRAVIK_TRACE("material::getInPlaneAlfaEVectorComponents(float thetaDeg)")
 }
 
-float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
+const float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
     thread_local vectorN vect(3);
     try {
         requireDefinedStiffness(*this, "material::getInPlaneBetaEVectorComponents(float thetaDeg)");
@@ -258,7 +272,7 @@ float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
     DRAVIK_TRACE("material::getInPlaneBetaEVectorComponents(float thetaDeg)")
 }
 
-float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
+const float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
     thread_local vectorN vect(2);
     try {
         if (thetaDeg == 0.0f)
@@ -270,7 +284,7 @@ float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
     DRAVIK_TRACE("material::getOOPSAlfaVectorComponents(float thetaDeg)")
 }
 
-float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
+const float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
     thread_local vectorN vect(2);
     try {
         if (thetaDeg == 0.0f)
@@ -282,10 +296,10 @@ float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
     DRAVIK_TRACE("material::getOOPSBetaVectorComponents(float thetaDeg)")
 }
 
-float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
+const float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
     thread_local vectorN vect(2);
     try {
-        requireDefinedStiffness(*this, "material::getOOPSAlfaGVectorComponents(float thetaDeg)");
+        requireDefinedShear(*this, "material::getOOPSAlfaGVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fillOOPSalfaGVector(vect);
         else
@@ -295,10 +309,10 @@ float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
     DRAVIK_TRACE("material::getOOPSAlfaGVectorComponents(float thetaDeg)")
 }
 
-float* material::getOOPSBetaGVectorComponents(float thetaDeg) const {
+const float* material::getOOPSBetaGVectorComponents(float thetaDeg) const {
     thread_local vectorN vect(2);
     try {
-        requireDefinedStiffness(*this, "material::getOOPSBetaGVectorComponents(float thetaDeg)");
+        requireDefinedShear(*this, "material::getOOPSBetaGVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fillOOPSbetaGVector(vect);
         else

@@ -2,6 +2,7 @@
 #include "CLA/material/keyNames.hpp"
 
 #include <iostream>
+#include <utility>
 
 #include "CLA/dataBase/dataBase.hpp"
 #include "CLA/util/convert.hpp"
@@ -15,13 +16,6 @@ using algebra::matrixN;
 using algebra::vectorN;
 
 namespace {
-
-const float conductivityFloor = 1e-25f;
-
-void initConductivity(matrixN& M, int n) {
-    M.initZero(n);
-    for (int i = 0; i < n; ++i) M.component(i, i) = conductivityFloor;
-}
 
 using namespace materialKeys;
 
@@ -58,6 +52,11 @@ keyKind classify(const std::string& key) {
 
 // ---------------------------------------------------------------------------
 // Lifecycle
+
+void material::initConductivity(matrixN& M, int n) {
+    M.initZero(n);
+    for (int i = 0; i < n; ++i) M.component(i, i) = 1e-25f;
+}
 
 material::material() try : allowables(), type(0), rho(0.0f), Cp(0.0f) {
     initialize();
@@ -355,12 +354,20 @@ std::ostream& operator<<(std::ostream& os, const material& mat) {
 // ---------------------------------------------------------------------------
 // Neutral block reader
 
+// Read into a new material, which replaces this one once the block has
+// passed: a refused block leaves the material as it was.
 void material::scanNeutralLines(const std::vector<std::string>& lines) {
-    const char* const fn = "material::scanNeutralLines(...)";
     try {
-        // The working state, as after clear() and initialize(): nothing of
-        // the previous content survives, whatever happens below.
-        initialize();
+        material read;
+        read.readNeutralBlock(lines);
+        *this = std::move(read);
+    }
+    DRAVIK_TRACE("material::scanNeutralLines(...)")
+}
+
+void material::readNeutralBlock(const std::vector<std::string>& lines) {
+    const char* const fn = "material::scanNeutralLines(...)";
+    {
         const std::size_t n = lines.size();
         if (n < 3)
             DRAVIK_RAISE(fn, "too small number of lines to defined a Material");
@@ -430,7 +437,6 @@ void material::scanNeutralLines(const std::vector<std::string>& lines) {
         fillThermalData(thermalIn);
         fillMoistureData(moistureIn);
     }
-    DRAVIK_TRACE(fn)
 }
 
 // ---------------------------------------------------------------------------
@@ -526,8 +532,11 @@ void material::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         } else if (mechanical == "PI") {
             mat.setType("isotropic");
         } else {
-            std::cout << "unsupported material type: \"" << mechanical << "\"." << std::endl;
-            return;
+            // A ply left out would make the laminates that use it fail or,
+            // with a material of that name already there, compute silently
+            // with another one: the file is refused.
+            DRAVIK_RAISE("material::scanEdfLines(...)",
+                         "unsupported material type: \"" + mechanical + "\".");
         }
 
         floatMap data[3]; // moduli, CTEs, CMEs

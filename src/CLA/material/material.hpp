@@ -35,9 +35,9 @@ class dataBase;
 // The derived members keep their working sizes (6, 3, 2) from construction
 // or initialize() on. The operations at an angle build their rotations in
 // storage of their own call; no scratch storage is shared between calls. The
-// component getters return storage of their own that their next call in the
-// same thread overwrites (or, for the angle 0 of the 3-D getters, the member
-// itself).
+// component getters return read-only storage of their own that their next
+// call in the same thread overwrites (or, for the angle 0 of the 3-D getters,
+// the member itself, which stays read-only).
 class material : public allowables {
 public:
     // --- lifecycle -------------------------------------------------------
@@ -80,7 +80,8 @@ public:
     void addNeutralLines(std::vector<std::string>& lines) const;
     void getNeutralLines(std::vector<std::string>& lines) const;
     void writeNeutralLines(std::ostream& os) const;
-    // Replaces the whole material by the content of one block.
+    // Replaces the whole material by the content of one block; a block
+    // refused leaves the material as it was.
     void scanNeutralLines(const std::vector<std::string>& lines);
 
     // --- EDF ply section ---------------------------------------------------
@@ -88,7 +89,7 @@ public:
     // section (type from "mechanical", identifier from "name", moduli and
     // expansion coefficients, allowables from the last qualifying "SF1"
     // stress block), stores it in db and empties lines. An unsupported
-    // mechanical code is reported on standard output and nothing is stored.
+    // mechanical code is refused ("unsupported material type: ...").
     // Values are taken as they stand, in the default unit system.
     static void scanEdfLines(dataBase* db, std::string& sectionName,
                              std::vector<std::string>& lines);
@@ -100,8 +101,9 @@ public:
     const std::map<std::string, float>& getThermalData() const { return thermalData; }
     const std::map<std::string, float>& getMoistureData() const { return moistureData; }
 
-    // Each clear empties its map and zeroes the members derived from it (the
-    // conductivity diagonals included).
+    // Each clear empties its map and zeroes the members derived from it; the
+    // conductivities go back to the 1e-25 diagonal of a new material, so that
+    // a material without conduction data conducts alike however it was made.
     void clearModuli();
     void clearCTEs();
     void clearCMEs();
@@ -175,22 +177,22 @@ public:
     // --- component getters -----------------------------------------------
     // Row pointers of a matrix, or the components of a vector, at the angle;
     // the angle 0 (or -0) gives the values in material axes.
-    float** getStiffnessMatrixComponents(float thetaDeg) const;
-    float** getComplianceMatrixComponents(float thetaDeg) const;
-    float** getInPlaneStiffnessMatrixComponents(float thetaDeg) const;
-    float** getInPlaneComplianceMatrixComponents(float thetaDeg) const;
-    float** getOOPSStiffnessMatrixComponents(float thetaDeg) const;
-    float** getOOPSComplianceMatrixComponents(float thetaDeg) const;
-    float** getInPlaneLambdaTMatrixComponents(float thetaDeg) const;
-    float** getInPlaneLambdaHMatrixComponents(float thetaDeg) const;
-    float* getInPlaneAlfaVectorComponents(float thetaDeg) const;
-    float* getInPlaneBetaVectorComponents(float thetaDeg) const;
-    float* getInPlaneAlfaEVectorComponents(float thetaDeg) const;
-    float* getInPlaneBetaEVectorComponents(float thetaDeg) const;
-    float* getOOPSAlfaVectorComponents(float thetaDeg) const;
-    float* getOOPSBetaVectorComponents(float thetaDeg) const;
-    float* getOOPSAlfaGVectorComponents(float thetaDeg) const;
-    float* getOOPSBetaGVectorComponents(float thetaDeg) const;
+    const float* const* getStiffnessMatrixComponents(float thetaDeg) const;
+    const float* const* getComplianceMatrixComponents(float thetaDeg) const;
+    const float* const* getInPlaneStiffnessMatrixComponents(float thetaDeg) const;
+    const float* const* getInPlaneComplianceMatrixComponents(float thetaDeg) const;
+    const float* const* getOOPSStiffnessMatrixComponents(float thetaDeg) const;
+    const float* const* getOOPSComplianceMatrixComponents(float thetaDeg) const;
+    const float* const* getInPlaneLambdaTMatrixComponents(float thetaDeg) const;
+    const float* const* getInPlaneLambdaHMatrixComponents(float thetaDeg) const;
+    const float* getInPlaneAlfaVectorComponents(float thetaDeg) const;
+    const float* getInPlaneBetaVectorComponents(float thetaDeg) const;
+    const float* getInPlaneAlfaEVectorComponents(float thetaDeg) const;
+    const float* getInPlaneBetaEVectorComponents(float thetaDeg) const;
+    const float* getOOPSAlfaVectorComponents(float thetaDeg) const;
+    const float* getOOPSBetaVectorComponents(float thetaDeg) const;
+    const float* getOOPSAlfaGVectorComponents(float thetaDeg) const;
+    const float* getOOPSBetaGVectorComponents(float thetaDeg) const;
 
     // Empty when the moduli define the in-plane stiffness; otherwise the
     // message refusing the material ("moduli of material ... give an
@@ -200,6 +202,14 @@ public:
     // stiffness-weighted expansion vectors, and the laminate property
     // calculation, refuse such a material with it.
     std::string stiffnessFault() const;
+    // Empty when the moduli define the out-of-plane shear stiffness;
+    // otherwise the message refusing the material ("moduli of material ...
+    // give no out-of-plane shear stiffness"): an orthotropic material
+    // without G23 or G31 has infinite shear compliances. Its in-plane
+    // matrices stay defined; the getters of its 3-D and out-of-plane shear
+    // matrices and of its shear-stiffness-weighted expansion vectors refuse
+    // it, as does the out-of-plane shear stiffness of a laminate of it.
+    std::string shearStiffnessFault() const;
 
     // Through-thickness conductivities, density and specific heat.
     float getOOPLambdaT() const;
@@ -224,6 +234,11 @@ public:
                                  algebra::vectorN& sig, algebra::vectorN& epsSig) const;
 
 private:
+    // Order n, zero but for the 1e-25 diagonal of a material without
+    // conduction data.
+    static void initConductivity(algebra::matrixN& M, int n);
+    // The reading of scanNeutralLines, on a new material.
+    void readNeutralBlock(const std::vector<std::string>& lines);
     // The part of initialize() and clear() that leaves the derived members
     // alone: nil identifier, type NONE, no data, no allowables.
     void clearEntries();

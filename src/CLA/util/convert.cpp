@@ -33,7 +33,7 @@ inline bool isSpace(char c) {
 // space. False when no digit stands where the number starts or when the number
 // lies outside the int range; the digits that follow a number too large are
 // part of it all the same.
-bool readInt(const char* p, const char* end, int& out) {
+bool readInt(const char* p, const char* end, int& out, const char** stop = nullptr) {
     while (p < end && isSpace(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
@@ -51,6 +51,7 @@ bool readInt(const char* p, const char* end, int& out) {
     }
     if (tooLarge) return false;
     out = static_cast<int>(negative ? -acc : acc);
+    if (stop != nullptr) *stop = p;
     return true;
 }
 
@@ -59,7 +60,7 @@ bool readInt(const char* p, const char* end, int& out) {
 // digit, then an exponent only when its mark is followed by digits (a dangling
 // "e" or "e+" ends the number before it). False when there is no mantissa
 // digit, or when the value overflows or underflows to zero in double precision.
-bool readReal(const char* p, const char* end, double& out) {
+bool readReal(const char* p, const char* end, double& out, const char** stop = nullptr) {
     while (p < end && isSpace(*p)) ++p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
@@ -95,7 +96,37 @@ bool readReal(const char* p, const char* end, double& out) {
     // out_of_range: overflow, or a nonzero number that underflows to zero.
     if (r.ec != std::errc() || r.ptr != numberEnd) return false;
     out = negative ? -value : value;
+    if (stop != nullptr) *stop = numberEnd;
     return true;
+}
+
+// True when [p, end) holds white space only.
+bool blankTo(const char* p, const char* end) {
+    while (p < end && isSpace(*p)) ++p;
+    return p == end;
+}
+
+// The special forms of the real writer, at p after white space; stop is set
+// after the form.
+bool readSpecial(const char* p, const char* end, float& val, const char** stop) {
+    while (p < end && isSpace(*p)) ++p;
+    const std::size_t left = static_cast<std::size_t>(end - p);
+    struct form {
+        const char* text;
+        float value;
+    };
+    static const form forms[] = {{"-inf", -std::numeric_limits<float>::infinity()},
+                                 {"inf", std::numeric_limits<float>::infinity()},
+                                 {"nan", std::numeric_limits<float>::quiet_NaN()}};
+    for (const form& f : forms) {
+        const std::size_t n = std::strlen(f.text);
+        if (left >= n && std::memcmp(p, f.text, n) == 0) {
+            val = f.value;
+            *stop = p + n;
+            return true;
+        }
+    }
+    return false;
 }
 
 // Nearest float, with infinity beyond the float range (round to nearest, ties
@@ -252,18 +283,32 @@ bool readField(const std::string& field, float& val, bool special) {
         val = narrowToFloat(d);
         return true;
     }
-    if (!special) return false;
-    while (p < end && isSpace(*p)) ++p;
-    const std::string rest(p, end);
-    if (rest.compare(0, 3, "inf") == 0) {
-        val = std::numeric_limits<float>::infinity();
-    } else if (rest.compare(0, 4, "-inf") == 0) {
-        val = -std::numeric_limits<float>::infinity();
-    } else if (rest.compare(0, 3, "nan") == 0) {
-        val = std::numeric_limits<float>::quiet_NaN();
-    } else {
+    const char* stop = nullptr;
+    return special && readSpecial(p, end, val, &stop);
+}
+
+bool readWholeField(const std::string& field, int& val) {
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    const char* stop = nullptr;
+    int v = 0;
+    if (!readInt(p, end, v, &stop) || !blankTo(stop, end)) return false;
+    val = v;
+    return true;
+}
+
+bool readWholeField(const std::string& field, float& val) {
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    const char* stop = nullptr;
+    double d;
+    float v = 0.0f;
+    if (readReal(p, end, d, &stop))
+        v = narrowToFloat(d);
+    else if (!readSpecial(p, end, v, &stop))
         return false;
-    }
+    if (!blankTo(stop, end)) return false;
+    val = v;
     return true;
 }
 
@@ -281,13 +326,13 @@ std::size_t lineOrigin::number(std::size_t index) { return firstLineNumber + ind
 
 void readNumber(const char* functionText, const std::string& field, float& val,
                 std::size_t lineIndex) {
-    if (!readField(field, val, true))
+    if (!readWholeField(field, val))
         DRAVIK_RAISE(functionText, lineOrigin::at(lineIndex) + "no number in \"" + field + "\"");
 }
 
 void readNumber(const char* functionText, const std::string& field, int& val,
                 std::size_t lineIndex) {
-    if (!readField(field, val))
+    if (!readWholeField(field, val))
         DRAVIK_RAISE(functionText, lineOrigin::at(lineIndex) + "no integer in \"" + field + "\"");
 }
 
@@ -329,6 +374,8 @@ const std::string& toNtrlStr(double val) {
 const std::string& toNtrlStr(const idfier& id) {
     thread_local std::string ntrlStr;
     try {
+        if (id.strId.find('\n') != std::string::npos)
+            DRAVIK_RAISE("convert::toNtrlStr", "identifier text holds a line feed");
         const bool hasInt = id.intId != INT_MIN;
         const bool hasStr = !id.strId.empty();
         ntrlStr.assign(1, '[');
@@ -370,7 +417,7 @@ void fromNtrlStr(const std::string& ntrlStr, idfier& id) {
                 fromNtrlStr(inner, strPart);
                 id.setData(strPart);
             } else {
-                if (!readField(inner, intPart))
+                if (!readWholeField(inner, intPart))
                     DRAVIK_RAISE("convert::fromNtrlStr", "invalid idfier");
                 id.setData(intPart);
             }
@@ -380,7 +427,7 @@ void fromNtrlStr(const std::string& ntrlStr, idfier& id) {
         std::string intText = inner.substr(0, comma);
         stripWhites(intText);
         // An integer part that is there must be an integer in range.
-        if (!intText.empty() && !readField(intText, intPart))
+        if (!intText.empty() && !readWholeField(intText, intPart))
             DRAVIK_RAISE("convert::fromNtrlStr", "invalid idfier");
         fromNtrlStr(inner.substr(comma + 1), strPart);
         id.setData(intPart, strPart);

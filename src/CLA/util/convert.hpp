@@ -51,9 +51,13 @@ void fromNtrlStr(const std::string& ntrlStr, double& val);
 // the type's range).
 bool readField(const std::string& field, int& val);
 bool readField(const std::string& field, float& val, bool special);
-// readField for the line of the given index: an error naming the line, under
-// the function text of the reader, when the field holds no number (the
-// writers' special forms are numbers).
+// The whole field as one number, white space around it allowed (the
+// writers' special forms included): false, the target unchanged, when
+// anything else stands in it, "1.3e11xyz" as "abc".
+bool readWholeField(const std::string& field, int& val);
+bool readWholeField(const std::string& field, float& val);
+// readWholeField for the line of the given index: an error naming the line,
+// under the function text of the reader, when the field is not one number.
 void readNumber(const char* functionText, const std::string& field, float& val,
                 std::size_t lineIndex);
 void readNumber(const char* functionText, const std::string& field, int& val,
@@ -86,8 +90,10 @@ const std::string& toNtrlStr(float val);
 const std::string& toNtrlStr(double val);
 
 // Identifier: "[]", "[12]", "[\"abc\"]" or "[12,\"abc\"]". The reader fails with
-// "invalid idfier" when the text does not begin with "[" and end with "]", and
-// leaves the identifier as it was on any error.
+// "invalid idfier" when the text does not begin with "[" and end with "]", or
+// when its integer part is not one integer, and leaves the identifier as it
+// was on any error. The writer refuses a text that holds a line feed: the
+// line it is written on would be cut in two.
 void fromNtrlStr(const std::string& ntrlStr, idfier& id);
 const std::string& toNtrlStr(const idfier& id);
 

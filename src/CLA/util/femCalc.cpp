@@ -1057,7 +1057,7 @@ public:
     void storeLastPair(laminate& lam) const {
         if (pendingLam == nullptr) return;
         for (const plyState& s : states) {
-            laminate::ply::position& at = plyPositions[s.position].of(*lam.getPly(s.plyIndex));
+            laminate::ply::position& at = lam.responseAt(s.plyIndex, s.position);
             at.sigma.setSize(6);
             at.epsilon.setSize(6);
             at.epsilonEq.setSize(6);

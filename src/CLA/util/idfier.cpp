@@ -132,6 +132,28 @@ void idfier::idfierToString(const idfier& id, std::string& str) {
     DRAVIK_TRACE("idfier::idfierToString")
 }
 
+namespace {
+
+// A whole decimal integer, as the plain text writer gives one: an optional
+// minus sign and digits, nothing else, within the 32-bit range and above
+// the unset value.
+bool wholeInteger(const std::string& s, std::size_t from, std::size_t to, int& value) {
+    std::size_t i = from;
+    const bool negative = i < to && s[i] == '-';
+    if (negative) ++i;
+    if (i == to) return false;
+    long long acc = 0;
+    for (; i < to; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        acc = acc * 10 + (s[i] - '0');
+        if (acc > static_cast<long long>(INT_MAX)) return false;
+    }
+    value = static_cast<int>(negative ? -acc : acc);
+    return true;
+}
+
+} // namespace
+
 void idfier::stringToIdfier(const std::string& str, idfier& id) {
     try {
         if (str.empty()) {
@@ -140,9 +162,10 @@ void idfier::stringToIdfier(const std::string& str, idfier& id) {
         }
         const std::size_t lastClose = str.rfind(']');
         const bool bracketed = str[0] == '[' && lastClose == str.size() - 1;
+        int value = 0;
         if (!bracketed) {
-            if (str[0] >= '0' && str[0] <= '9')
-                id.setData(util::str2int(str));
+            if (wholeInteger(str, 0, str.size(), value))
+                id.setData(value);
             else
                 id.setData(str);
             return;
@@ -157,8 +180,11 @@ void idfier::stringToIdfier(const std::string& str, idfier& id) {
             DRAVIK_RAISE("idfier::stringToIdfier", "invalid string");
         }
         // The comma lies before the final "]", which is the last character.
-        const int intPart = util::str2int(str.substr(1, comma - 1));
-        id.setData(intPart, str.substr(comma + 1, lastClose - comma - 1));
+        if (!wholeInteger(str, 1, comma, value)) {
+            std::cout << "string is :  \"" << str << "\"" << std::endl;
+            DRAVIK_RAISE("idfier::stringToIdfier", "invalid string");
+        }
+        id.setData(value, str.substr(comma + 1, lastClose - comma - 1));
     }
     DRAVIK_TRACE("idfier::stringToIdfier")
 }

@@ -63,6 +63,9 @@ public:
     // "[" integer "," text "]" when both are set.
     static void idfierToString(const idfier& id, std::string& str);
     // Reads the plain text form; the identifier is left as it was on error.
+    // A text that is a whole integer as the writer gives one (an optional
+    // minus sign and digits) is the integer; any other text ("12abc",
+    // " 5") is the text. Between "[" and "," only such an integer is read.
     static void stringToIdfier(const std::string& str, idfier& id);
 };
 

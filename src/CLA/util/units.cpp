@@ -29,7 +29,6 @@ constexpr unsigned int fieldValue(unsigned int word, unsigned int type) {
 
 constexpr unsigned int maskL = fieldMask(units::types::L);
 constexpr unsigned int maskM = fieldMask(units::types::M);
-constexpr unsigned int maskF = fieldMask(units::types::F);
 constexpr unsigned int maskTime = fieldMask(units::types::t);
 constexpr unsigned int maskTemp = fieldMask(units::types::T);
 constexpr unsigned int maskE = fieldMask(units::types::E);
@@ -351,13 +350,28 @@ void units::getUnits(std::map<std::string, std::string>& data) const {
 
 void units::setUnits(const std::map<std::string, std::string>& data) {
     try {
+        // A unit name that its category does not know would leave the
+        // category without unit, and every later conversion would take it
+        // for the default unit: refused before anything changes.
         initCrossTables();
+        const std::string unknown = unknownUnit(data, true);
+        if (!unknown.empty())
+            DRAVIK_RAISE("units::setUnits(const map<string,string> &data)", unknown);
         for (const auto& entry : data) {
             const unsigned int type = getTypeFromName(entry.first);
             if (type >= types::L && type <= types::W) setUnit(type, entry.second);
         }
     }
     DRAVIK_TRACE("units::setUnits(const map<string,string> &data)")
+}
+
+units units::conversionTarget(const std::map<std::string, std::string>& data,
+                              const char* functionText) {
+    const std::string unknown = unknownUnit(data, false);
+    if (!unknown.empty()) DRAVIK_RAISE(functionText, unknown);
+    units target;
+    target.setUnits(data);
+    return target;
 }
 
 std::string units::unknownUnit(const std::map<std::string, std::string>& data,
@@ -426,13 +440,24 @@ void units::scanNeutralLines(const std::vector<std::string>& lines) {
             }
             cursor = found + 1;
         }
+        // What the line names and does not set would be lost without a word:
+        // a last pair that no ";" or "]" closes, a key that is no category.
         // A unit name that the category does not know would silently give
         // the category no unit at all; "NONE", which the writer gives a
         // category without unit, stays readable.
+        const char* const fn = "units::scanNeutralLines(vector<string> &lines)";
+        if (line.find_first_not_of(" \t\r", cursor) != std::string::npos)
+            DRAVIK_RAISE(fn, convert::lineOrigin::at(0) + "unit list not closed by \"]\"");
+        // An empty pair (";;") names nothing.
+        const auto empty = names.find(std::string());
+        if (empty != names.end() && empty->second.empty()) names.erase(empty);
+        initCrossTables();
+        for (const auto& entry : names)
+            if (getTypeFromName(entry.first) == types::NONE)
+                DRAVIK_RAISE(fn, convert::lineOrigin::at(0) + "unknown unit category \"" +
+                                     entry.first + "\"");
         const std::string unknown = unknownUnit(names, true);
-        if (!unknown.empty())
-            DRAVIK_RAISE("units::scanNeutralLines(vector<string> &lines)",
-                         convert::lineOrigin::at(0) + unknown);
+        if (!unknown.empty()) DRAVIK_RAISE(fn, convert::lineOrigin::at(0) + unknown);
         setUnits(names);
     }
     DRAVIK_TRACE("units::scanNeutralLines(vector<string> &lines)")

@@ -103,7 +103,9 @@ public:
     // Name map: category name ("E", "F", "L", "M", "T", "W", "t") to unit name.
     // getUnits replaces the whole map with the seven categories ("NONE" for a
     // category without unit); setUnits sets the categories that the map names
-    // and ignores keys that are no category name.
+    // and ignores keys that are no category name. A unit name that its
+    // category does not know ("mmm" for "L") is refused as unknownUnit
+    // gives it, nothing changed; "NONE" takes the unit away.
     void getUnits(std::map<std::string, std::string>& data) const;
     void setUnits(const std::map<std::string, std::string>& data);
     // The first pair of a name map whose unit name its category does not
@@ -112,6 +114,12 @@ public:
     // accepts "NONE", the name of a category without unit.
     static std::string unknownUnit(const std::map<std::string, std::string>& data,
                                    bool noneAllowed);
+    // The target of a conversion given by unit names: the default unit
+    // system with the named categories replaced. A name that its category
+    // does not know, "NONE" included, would have the values converted as if
+    // the default unit stood there: refused under functionText.
+    static units conversionTarget(const std::map<std::string, std::string>& data,
+                                  const char* functionText);
 
     // The "UNITS" line of the neutral text format, for instance
     // "   UNITS=[E=J;F=N;L=m;M=kg;T=\xB0C;W=%w;t=s]". addNeutralLines appends it,
@@ -119,7 +127,10 @@ public:
     void addNeutralLines(std::vector<std::string>& lines) const;
     void getNeutralLines(std::vector<std::string>& lines) const;
     // Reads a UNITS line, which must be the only element of lines (anything
-    // else is passed over). Categories the line does not name keep their units.
+    // else is passed over). Categories the line does not name keep their
+    // units. A last pair that neither ";" nor "]" closes, a key that is no
+    // category and a unit name that its category does not know are refused,
+    // nothing changed.
     void scanNeutralLines(const std::vector<std::string>& lines);
 
 protected:

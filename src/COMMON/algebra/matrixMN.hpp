@@ -64,8 +64,8 @@ public:
     void setToProduct(const matrixMN& A, const matrixMN& B, const matrixMN& C); // A*(B*C)
     void setToTranspose(const matrixMN& A);
 
-    // Inversion of a square matrix by Gauss-Jordan elimination without row
-    // exchange; a zero pivot lists the matrix on standard output and raises
+    // Inversion of a square matrix by the Gauss-Jordan elimination of
+    // matrixN; a singular matrix is listed on standard output and raises
     // "Detection of zero pivot", inv unchanged. inv may be this matrix.
     void inverseTo(matrixMN& inv) const;
     void setToInverse(const matrixMN& A);

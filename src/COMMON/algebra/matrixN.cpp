@@ -8,6 +8,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "COMMON/algebra/matrixMN.hpp"
 #include "COMMON/util/err.hpp"
@@ -208,8 +209,11 @@ void matrixN::multiplyBy(float f) {
 }
 
 void matrixN::divideBy(float f) {
-    const float r = 1.0f / f;
-    multiplyBy(r);
+    try {
+        if (f == 0.0f) DRAVIK_RAISE("matrixN::divideBy", "division by zero");
+        multiplyBy(1.0f / f);
+    }
+    DRAVIK_TRACE("matrixN::divideBy")
 }
 
 void matrixN::addProduct(float a, const matrixN& B) {
@@ -330,34 +334,52 @@ void matrixN::rotateBy(const matrixN& R) {
 
 namespace {
 
-// Gauss-Jordan elimination of M into inv (another object than M). The pivots
-// are taken on the diagonal as the elimination leaves it, without row
-// exchange.
+// Gauss-Jordan elimination of M into inv (another object than M), worked
+// in scratch storage: inv is written only with the inverse, or with zeros by
+// the quiet form, never with a half-done elimination. The pivots are taken on
+// the diagonal as the elimination leaves it; a row is exchanged with the
+// lower one of largest magnitude only when its pivot is below 1e-20, so that
+// a matrix that needs no exchange is inverted exactly as without one. A row
+// whose term in the pivot column is zero is left alone, and a pivot row
+// divided by its pivot gets an exact 1 there: a diagonal term that is
+// infinite and coupled to nothing (a compliance of a modulus left at 0)
+// inverts to 0 instead of spreading NaN over the matrix.
 void gaussJordan(const matrixN& M, matrixN& inv, bool quiet) {
     const int n = M.getSize();
     scratch W(n);
+    scratch V(n);
     W.copy(M);
-    inv.initUnit(n);
+    V.zero();
     float** w = W.rows;
-    float** v = inv.getComponents();
+    float** v = V.rows;
+    for (int i = 0; i < n; ++i) v[i][i] = 1.0f;
 
     for (int i = 0; i < n; ++i) {
-        const float p = w[i][i];
-        if (std::fabs(static_cast<double>(p)) < 1e-20) {
-            if (quiet) {
-                inv.initZero();
-                return;
+        if (std::fabs(static_cast<double>(w[i][i])) < 1e-20) {
+            int best = i;
+            for (int j = i + 1; j < n; ++j)
+                if (std::fabs(w[j][i]) > std::fabs(w[best][i])) best = j;
+            if (best != i && std::fabs(static_cast<double>(w[best][i])) >= 1e-20) {
+                std::swap(w[i], w[best]);
+                std::swap(v[i], v[best]);
+            } else {
+                if (quiet) {
+                    inv.initZero(n);
+                    return;
+                }
+                M.write(std::cout);
+                std::cout.flush();
+                DRAVIK_RAISE("matrixN::inverseTo(matrixN &inv)", "Detection of zero pivot");
             }
-            M.write(std::cout);
-            std::cout.flush();
-            DRAVIK_RAISE("matrixN::inverseTo(matrixN &inv)", "Detection of zero pivot");
         }
+        const float p = w[i][i];
         for (int k = 0; k < n; ++k) {
-            w[i][k] = w[i][k] / p;
+            w[i][k] = k == i ? 1.0f : w[i][k] / p;
             v[i][k] = v[i][k] / p;
         }
         for (int j = i + 1; j < n; ++j) {
             const float f = -w[j][i];
+            if (f == 0.0f) continue;
             for (int k = 0; k < n; ++k) {
                 w[j][k] = f * w[i][k] + w[j][k];
                 v[j][k] = f * v[i][k] + v[j][k];
@@ -367,25 +389,23 @@ void gaussJordan(const matrixN& M, matrixN& inv, bool quiet) {
     for (int i = n - 1; i >= 1; --i)
         for (int j = 0; j < i; ++j) {
             const float f = -w[j][i];
+            if (f == 0.0f) continue;
             for (int k = 0; k < n; ++k) {
                 w[j][k] = f * w[i][k] + w[j][k];
                 v[j][k] = f * v[i][k] + v[j][k];
             }
         }
+    inv.setSize(n);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k) inv.component(i, k) = v[i][k];
 }
 
 } // namespace
 
 void matrixN::inverseTo(matrixN& inv, bool quiet) const {
     try {
-        if (&inv == this) {
-            // Inverting in place: the source must stay intact until the end.
-            matrixN result;
-            gaussJordan(*this, result, quiet);
-            inv = result;
-        } else {
-            gaussJordan(*this, inv, quiet);
-        }
+        // The elimination works on a copy of this matrix: inv may be this one.
+        gaussJordan(*this, inv, quiet);
     }
     DRAVIK_TRACE("matrixN::inverseTo(...)")
 }

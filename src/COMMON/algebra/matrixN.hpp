@@ -59,7 +59,8 @@ public:
     // Scaling and sums. The partial sums of the products are rounded to
     // single precision after each term, the terms in ascending order.
     void multiplyBy(float f);
-    // Multiplies by the single-precision reciprocal of f (no test for 0).
+    // Multiplies by the single-precision reciprocal of f; 0 is refused
+    // ("division by zero"), the matrix unchanged.
     void divideBy(float f);
     void addProduct(float a, const matrixN& B);          // this += a*B
     void addProduct(const matrixN& A, const matrixN& B);  // this += A*B
@@ -73,10 +74,12 @@ public:
     // this = R * this * transpose(R). R must be another object.
     void rotateBy(const matrixN& R);
 
-    // Gauss-Jordan inversion without row exchange: a pivot below 1e-20 in
-    // magnitude stops it even when the matrix is regular. A zero pivot gives
-    // the zero matrix when quiet is true; otherwise the matrix is listed on
-    // standard output and "Detection of zero pivot" is raised.
+    // Gauss-Jordan inversion. The pivots are taken on the diagonal; only
+    // one below 1e-20 in magnitude has its row exchanged with the lower row
+    // of largest magnitude in its column, and when none reaches 1e-20 the
+    // matrix is singular: the quiet form gives the zero matrix, the other
+    // lists the matrix on standard output and raises "Detection of zero
+    // pivot", inv unchanged. inv may be this matrix.
     void inverseTo(matrixN& inv, bool quiet) const;
     void setToInverse(const matrixN& M, bool quiet);
 

@@ -147,8 +147,11 @@ void vectorN::multiplyBy(float s) {
 }
 
 void vectorN::divideBy(float s) {
-    const float r = 1.0f / s;
-    multiplyBy(r);
+    try {
+        if (s == 0.0f) DRAVIK_RAISE("vectorN::divideBy", "division by zero");
+        multiplyBy(1.0f / s);
+    }
+    DRAVIK_TRACE("vectorN::divideBy")
 }
 
 void vectorN::addProduct(float s, const vectorN& x) {

@@ -43,7 +43,8 @@ public:
     }
 
     void multiplyBy(float s);
-    // Multiplies by the single-precision reciprocal of s (no test for 0).
+    // Multiplies by the single-precision reciprocal of s; 0 is refused
+    // ("division by zero"), the vector unchanged.
     void divideBy(float s);
     void addProduct(float s, const vectorN& x);      // this += s*x; x may be this
     void addProduct(const matrixN& M, const vectorN& x); // this += M*x; x is not this

@@ -198,7 +198,7 @@ TEST(AllowablesUnits, OtherCategoriesLeaveValuesBitForBit) {
     for (const std::string& n : probe::fieldNames()) all[n] = (v *= 1.91f);
     a.insertAllowables(all);
     const probe before(a);
-    a.changeUnits(inUnits({{"t", "min"}, {"T", "K"}, {"E", "cal"}, {"M", "g"}, {"W", ""}}));
+    a.changeUnits(inUnits({{"t", "min"}, {"T", "K"}, {"E", "cal"}, {"M", "g"}, {"W", "NONE"}}));
     for (const std::string& n : probe::fieldNames()) {
         float x = a.field(n), y = const_cast<probe&>(before).field(n);
         EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << n;

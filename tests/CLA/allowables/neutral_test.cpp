@@ -41,12 +41,20 @@ lines keysOf(const lines& ls) {
 
 } // namespace
 
-TEST(AllowablesNeutral, TypeCodeSelectsTheSets) {
+// Every defined allowable is written, whatever the type, so that nothing is
+// lost on a round trip: the type orders the sets, and a material's ilss
+// comes last.
+TEST(AllowablesNeutral, TypeCodeOrdersTheSets) {
     const probe a = everything();
     lines both = isoKeys;
     both.insert(both.end(), orthoKeys.begin(), orthoKeys.end());
+    lines isoFirst = both;
+    isoFirst.push_back("ilss");
+    lines orthoFirst = orthoKeys;
+    orthoFirst.insert(orthoFirst.end(), isoKeys.begin(), isoKeys.end());
+    orthoFirst.push_back("ilss");
     const std::vector<std::pair<int, lines>> cases = {
-        {0, both}, {1, isoKeys}, {2, orthoKeys}, {3, orthoKeys}, {4, {}}, {-1, {}}};
+        {0, both}, {1, isoFirst}, {2, orthoFirst}, {3, orthoFirst}, {4, {}}, {-1, {}}};
     for (const auto& c : cases) {
         lines out = {"kept?"};
         a.getNeutralLines(out, c.first);
@@ -62,19 +70,22 @@ TEST(AllowablesNeutral, LinesOfDefinedKeysInWritingOrder) {
 
     a.insertAllowables({{"g12", 0.02f}, {"s1t", 1500.0f}, {"sc", 150.0f}, {"ilss", 45.0f}});
     a.getNeutralLines(out, 2);
-    EXPECT_EQ(out, (lines{"   s1t=1.500000e+003", "   g12=2.000000e-002"}));
+    EXPECT_EQ(out, (lines{"   s1t=1.500000e+003", "   g12=2.000000e-002", "   sc=1.500000e+002",
+                          "   ilss=4.500000e+001"}));
     a.getNeutralLines(out, 1);
-    EXPECT_EQ(out, (lines{"   sc=1.500000e+002"}));
+    EXPECT_EQ(out, (lines{"   sc=1.500000e+002", "   s1t=1.500000e+003", "   g12=2.000000e-002",
+                          "   ilss=4.500000e+001"}));
 
     // The field gives the value; add appends, get replaces.
-    a.insertAllowables({{"sc", -0.5f}});
+    probe b;
+    b.insertAllowables({{"sc", -0.5f}});
     out = {"   head"};
-    a.addNeutralLines(out, 1);
-    a.addNeutralLines(out, 1);
+    b.addNeutralLines(out, 1);
+    b.addNeutralLines(out, 1);
     EXPECT_EQ(out, (lines{"   head", "   sc=-5.000000e-001", "   sc=-5.000000e-001"}));
     a.insertAllowables({{"sc", 0.0f}});
     a.getNeutralLines(out, 1);
-    EXPECT_EQ(out, (lines{"   sc=0.000000e+000"}));
+    EXPECT_EQ(out[0], "   sc=0.000000e+000");
 
     std::ostringstream os;
     a.writeNeutralLines(os, 0);
@@ -94,10 +105,18 @@ TEST(AllowablesNeutral, WrittenLinesReadBack) {
         EXPECT_TRUE(b.scanNeutralKeyVal(l.substr(3, eq - 3), l.substr(eq + 1))) << l;
     }
     valueMap expected = a.getDataAllowables();
-    expected.erase("ilss"); // never written
+    expected.erase("ilss"); // a laminate writes its own
     EXPECT_EQ(b.getDataAllowables(), expected);
     for (const auto& e : expected) EXPECT_EQ(b.field(e.first), e.second) << e.first;
     EXPECT_EQ(b.field("ilss"), 0.0f);
+    // A material's allowables come back whole, ilss included.
+    a.getNeutralLines(out, 2);
+    probe c;
+    for (const std::string& l : out) {
+        const std::size_t eq = l.find('=');
+        EXPECT_TRUE(c.scanNeutralKeyVal(l.substr(3, eq - 3), l.substr(eq + 1))) << l;
+    }
+    EXPECT_EQ(c.getDataAllowables(), a.getDataAllowables());
 }
 
 TEST(AllowablesNeutral, ScanKeysAndValues) {
@@ -123,10 +142,11 @@ TEST(AllowablesNeutral, ScanKeysAndValues) {
     EXPECT_EQ(a.getDataAllowables().at("sc"), 200.0f);
 
     const valueMap before = a.getDataAllowables();
-    for (const std::string key : {"ilss", "SC", "f12", "G12", " sc", "sc ", "", "UNITS"})
+    for (const std::string key : {"ILSS", "SC", "f12", "G12", " sc", "sc ", "", "UNITS"})
         EXPECT_FALSE(a.scanNeutralKeyVal(key, "3.0")) << key;
     EXPECT_EQ(a.getDataAllowables(), before);
-    EXPECT_EQ(a.field("ilss"), 0.0f);
+    EXPECT_TRUE(a.scanNeutralKeyVal("ilss", "3.0"));
+    EXPECT_EQ(a.field("ilss"), 3.0f);
 }
 
 TEST(AllowablesNeutral, ValueWithoutNumberIsAnError) {

@@ -102,6 +102,30 @@ TEST(DataBaseEdf, AMisspeltSectionIsReportedAndTheImportGoesOn) {
     EXPECT_EQ(db.getLoadsNbr(), 0);
 }
 
+TEST(DataBaseEdf, APlyOrLaminateLeftOutFailsTheImport) {
+    // An unsupported ply, or a laminate whose plies do not match "layers",
+    // would otherwise be left out while the import reports success.
+    const std::string lam = "name=L\nlayers=1\n-layer\nmodifier=LY\nply=ALU\nthickness=1\n";
+    const std::pair<std::string, std::string> files[] = {
+        {"[ply]\n" + plyAlu + "[ply]\nname=X\nmechanical=PA\n[laminate]\n" + lam,
+         "unsupported material type: \"PA\"."},
+        {"[ply]\n" + plyAlu + "[laminate]\nname=L\nlayers=7\n-layer\nmodifier=LY\nply=ALU\n"
+                               "thickness=1\n",
+         "Does not insert laminate \"L\""},
+    };
+    for (const auto& f : files) {
+        dataBase db;
+        db.insertLoad(tension(idfier("earlier"), 1.0f));
+        const std::vector<std::string> before = neutralLines(db);
+        tempFile edf("db_left_out.edf");
+        edf.write(f.first);
+        CoutCapture out;
+        expectErr([&] { db.readEdf(edf.path); });
+        EXPECT_EQ(raisedMessage(out), f.second);
+        EXPECT_EQ(neutralLines(db), before);
+    }
+}
+
 TEST(DataBaseEdf, ThePliesOfOneReadAreBounded) {
     // Each laminate stays within the bound, the file does not: the read is
     // refused whole, at the laminate that goes beyond it.

@@ -332,20 +332,24 @@ TEST(DataBaseNeutral, EachLoadBlockStartsFromAFreshLoad) {
     EXPECT_FALSE(nil.isTdefined());
 }
 
-TEST(DataBaseNeutral, LaminateBeforeItsMaterial) {
+TEST(DataBaseNeutral, LaminatesAreComputedOnceTheirMaterialsAreRead) {
+    // A laminate block before the block of its material is stored as read
+    // and computed when the material comes.
     lines in = withHead({"ID=[1]"});
     in.insert(in.end(), lamBlock.begin(), lamBlock.end());
     in.insert(in.end(), aluBlock.begin(), aluBlock.end());
     dataBase db;
-    CoutCapture out;
-    const dravik::err e = expectErr([&] { db.initWithNeutralLines(in); });
-    EXPECT_EQ(e.getFunctionText(), "dataBase::initWithNeutralLines(...)");
-    EXPECT_EQ(raisedMessage(out), "Material not found in DataBase");
-    EXPECT_EQ(lastLines(out, 9), traced("dataBase::insertLaminate(const laminate &arg)") +
-                                     traced("dataBase::scanNeutralLines(...)") +
-                                     traced("dataBase::initWithNeutralLines(...)"));
-    // Nothing of the lines is kept, not even what was read before.
-    EXPECT_EQ(neutralLines(db), neutralLines(dataBase()));
+    EXPECT_EQ(scanOutcome(db, in), "");
+    EXPECT_TRUE(lamProbe::calculated(*db.getLaminate(idfier("lam"))));
+
+    // A database holding a laminate whose material was erased is written and
+    // reads back as it was: the laminate there, not calculated.
+    db.eraseMaterial(idfier("alu"));
+    const lines written = neutralLines(db);
+    dataBase back;
+    back.initWithNeutralLines(written);
+    EXPECT_EQ(neutralLines(back), written);
+    EXPECT_FALSE(lamProbe::calculated(*back.getLaminate(idfier("lam"))));
 }
 
 TEST(DataBaseNeutral, CutShortLinesFail) {

@@ -74,9 +74,10 @@ TEST(DataBase, KindsShareIdentifiersAndErasingIsPerKind) {
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(db.getMaterial(id), nullptr);
     EXPECT_EQ(db.getLoadsNbr(), 1);
-    // Erasing a material leaves the laminates that use it as they were.
+    // Erasing a material leaves the laminates that use it, not calculated:
+    // their properties would be those of a material that is gone.
     ASSERT_NE(db.getLaminate(id), nullptr);
-    EXPECT_TRUE(lamProbe::calculated(*db.getLaminate(id)));
+    EXPECT_FALSE(lamProbe::calculated(*db.getLaminate(id)));
     db.eraseLaminate(id);
     db.eraseLoad(id);
     EXPECT_EQ(db.getLaminatesNbr() + db.getLoadsNbr(), 0);
@@ -109,13 +110,18 @@ TEST(DataBase, InsertedLaminateIsComputedAgainstThisDatabase) {
                 isoA11(1000.0f, 0.5f) + isoA11(8000.0f, 0.5f), 1e-2f);
     EXPECT_TRUE(lamProbe::calculated(*lam));
 
-    // Changing a material later leaves the stored properties until the
-    // laminate is stored again.
-    const float before = lamProbe::A11(*lam);
+    // Storing a material again computes again the laminates that use it.
     first.insertMaterial(isoMaterial(idfier("m2"), 8000.0f));
-    EXPECT_EQ(lamProbe::A11(*first.getLaminate(idfier("lam"))), before);
-    first.insertLaminate(laminate(*lam));
-    EXPECT_NE(lamProbe::A11(*first.getLaminate(idfier("lam"))), before);
+    EXPECT_TRUE(lamProbe::calculated(*lam));
+    EXPECT_NEAR(lamProbe::A11(*lam), isoA11(1000.0f, 0.5f) + isoA11(8000.0f, 0.5f), 1e-2f);
+    // A material of undefined stiffness leaves them not calculated; one
+    // stored again afterwards computes them.
+    material flat = isoMaterial(idfier("m2"), 0.0f);
+    first.insertMaterial(flat);
+    EXPECT_FALSE(lamProbe::calculated(*lam));
+    first.insertMaterial(isoMaterial(idfier("m2"), 2000.0f));
+    EXPECT_TRUE(lamProbe::calculated(*lam));
+    EXPECT_NEAR(lamProbe::A11(*lam), isoA11(1000.0f, 0.5f) + isoA11(2000.0f, 0.5f), 1e-2f);
 }
 
 TEST(DataBase, LaminateWithMissingMaterialStaysStoredUncalculated) {
@@ -150,7 +156,7 @@ TEST(DataBase, AllOrNothingInsertionOfALaminateWithMissingMaterialStoresNothing)
     EXPECT_EQ(raisedMessage(out), "Material not found in DataBase");
     EXPECT_EQ(lastLines(out, 3), traced("dataBase::insertLaminate(const laminate &arg)"));
     EXPECT_EQ(db.getLaminate(idfier("lam")), held);
-    EXPECT_TRUE(lamProbe::calculated(*held));
+    EXPECT_FALSE(lamProbe::calculated(*held)); // its material erased
     EXPECT_EQ(lamProbe::A11(*held), a11);
 
     // Into a database without it; with the materials it is stored computed.
@@ -168,8 +174,8 @@ TEST(DataBase, CopiesAreIndependentAndKeepProperties) {
     dataBase db = sample();
     db.setId(idfier(4, "db"));
     db.setDbUnits({{"L", "mm"}});
-    // Laminates arrive with their properties even when their materials are
-    // gone from the source.
+    // Laminates arrive with their properties and their state: not
+    // calculated when their materials are gone from the source.
     db.eraseMaterial(idfier("m2"));
 
     const dataBase copy(db);
@@ -180,7 +186,7 @@ TEST(DataBase, CopiesAreIndependentAndKeepProperties) {
         EXPECT_EQ(wordOf(*c), wordOf(db));
         EXPECT_EQ(c->getId(), idfier(4, "db"));
         EXPECT_EQ(neutralLines(*c), neutralLines(db));
-        EXPECT_TRUE(lamProbe::calculated(*c->getLaminate(idfier("lam"))));
+        EXPECT_FALSE(lamProbe::calculated(*c->getLaminate(idfier("lam"))));
         EXPECT_EQ(lamProbe::A11(*c->getLaminate(idfier("lam"))),
                   lamProbe::A11(*db.getLaminate(idfier("lam"))));
     }
@@ -316,8 +322,8 @@ TEST(DataBaseUnits, EachKindAloneAndLaminateResponses) {
 TEST(DataBaseUnits, AnUnknownUnitNameConvertsNothing) {
     // Read as no unit, "mmm" would convert every length as if it were a
     // metre and leave the length without unit: refused before any change,
-    // by every conversion. A relabelling is no conversion and is left as it
-    // is.
+    // by every conversion and every relabelling (which may take a unit away
+    // with "NONE", but not with a misspelt name).
     dataBase db = sample();
     db.setDbUnits({{"L", "mm"}});
     const std::vector<std::string> before = neutralLines(db);
@@ -342,9 +348,24 @@ TEST(DataBaseUnits, AnUnknownUnitNameConvertsNothing) {
             const std::string message = bad.count("L") ? "unknown unit \"mmm\" for \"L\""
                                                        : "unknown unit \"NONE\" for \"T\"";
             EXPECT_EQ(withoutLineNumbers(out.lines()),
-                      raised(c.function, message) + traced(c.function));
+                      raisedLines("CLA/util/units:N", c.function, message) + traced(c.function));
             EXPECT_EQ(neutralLines(db), before);
         }
+    const std::function<void(const unitMap&)> relabellings[] = {
+        [&](const unitMap& m) { db.setDbUnits(m); },
+        [&](const unitMap& m) { db.setUnitsAllMaterials(m); },
+        [&](const unitMap& m) { db.setUnitsAllLaminates(m); },
+        [&](const unitMap& m) { db.setUnitsAllLoads(m); },
+        [&](const unitMap& m) { db.setUnitsAllEntities(m); },
+    };
+    for (const auto& relabel : relabellings) {
+        CoutCapture out;
+        expectErr([&] { relabel(unitMap{{"F", "kN"}, {"L", "mmm"}}); });
+        const lines printed = withoutLineNumbers(out.lines());
+        ASSERT_GE(printed.size(), 2u);
+        EXPECT_EQ(printed[1], "   unknown unit \"mmm\" for \"L\"");
+        EXPECT_EQ(neutralLines(db), before);
+    }
 }
 
 TEST(DataBaseUnits, FailingLaminateChangesNothing) {

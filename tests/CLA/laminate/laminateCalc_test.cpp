@@ -302,7 +302,7 @@ TEST(LaminateRotation, RotateMatricesAndVectors) {
     EXPECT_EQ(valuesOf(w), (std::vector<float>{2, 2, 3}));
 }
 
-TEST(LaminateRotation, RotateMatricesAndVectorsStopsAtTheFirstFailure) {
+TEST(LaminateRotation, RotateMatricesAndVectorsRefusesASizeBeforeTurningAnything) {
     matrixN first = fromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
     matrixN bad(4);
     bad.component(0, 1) = 5.0f;
@@ -313,10 +313,9 @@ TEST(LaminateRotation, RotateMatricesAndVectorsStopsAtTheFirstFailure) {
         [&] { laminate::rotateMatricesAndVectors(swapXY, {&first, &bad, &third}, {&v}); });
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               errorOf("laminate::rotateMatrix", "invalid rotated matrix size") +
-                  traceOf("laminate::rotateMatrix(...)") +
                   traceOf("laminate::rotateMatricesAndVectors(...)"));
     EXPECT_EQ(e.getFunctionText(), "laminate::rotateMatricesAndVectors(...)");
-    EXPECT_EQ(elementsOf(first), (std::vector<float>{5, 4, 6, 2, 1, 3, 8, 7, 9}));
+    EXPECT_EQ(elementsOf(first), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(bad.component(0, 1), 5.0f);
     EXPECT_EQ(elementsOf(third), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(valuesOf(v), (std::vector<float>{1, 2, 3}));

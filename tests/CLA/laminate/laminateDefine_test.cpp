@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "CLA/dataBase/dataBase.hpp"
 #include "CLA/laminate/laminate_support.hpp"
 #include "support/alloc_failure.hpp"
+
+using dravik::algebra::matrixN;
+using dravik::cla::dataBase;
+using dravik::cla::material;
 
 TEST(LaminatePlies, EmptyLaminate) {
     laminate l;
@@ -47,8 +52,24 @@ TEST(LaminatePlies, IndexAndIdentifierLookups) {
     EXPECT_EQ(l.getPlyIndexFromId(idfier(3)), -1);
     EXPECT_EQ(l.getPly(idfier("none")), nullptr);
 
-    // The pointer gives write access to the stored ply.
-    l.getPly(idfier(3, "p3"))->angle = 60.0f;
+    // The writing form gives access to the stored ply, and the computed
+    // properties then count as not calculated.
+    dataBase db;
+    material m;
+    m.setType(1);
+    m.setId(idfier("mat"));
+    m.fillModuli({{"E", 70.0f}, {"nu", 0.3f}});
+    db.insertMaterial(m);
+    for (int i = 0; i < l.getNbrPlies(); ++i) l.editPly(i)->matId = idfier("mat");
+    l.calcLaminateProperties(db);
+    matrixN ABBD;
+    l.fill_ABBD_matrix(0.0f, ABBD); // reading leaves the properties calculated
+    l.editPly(idfier(3, "p3"))->angle = 60.0f;
+    {
+        CoutCapture cap;
+        expectErr([&] { l.fill_ABBD_matrix(0.0f, ABBD); });
+    }
+    l.editPly(idfier(3, "p3"))->matId = idfier("mat");
     idfier plyId, matId;
     float t, a, s;
     l.getPlyData(2, plyId, matId, t, a, s);

@@ -73,6 +73,20 @@ std::string scan(dataBase& db, lines& in) {
     return out.str();
 }
 
+// Reads one laminate section that is refused; returns what was printed
+// before the error, then its message.
+std::string refusal(dataBase& db, lines& in) {
+    std::string name = "laminate";
+    CoutCapture out;
+    expectErr([&] { laminate::scanEdfLines(&db, name, in); });
+    std::string before;
+    for (const std::string& line : out.lines()) {
+        if (line.compare(0, 17, "Error in function") == 0) break;
+        before += line + "\n";
+    }
+    return before + raisedMessage(out) + "\n";
+}
+
 lines layerLines(const std::string& mat, const std::string& thickness = "0.5") {
     return {"-layer", "modifier=LY", "ply=" + mat, "thickness=" + thickness, "angle=30"};
 }
@@ -190,10 +204,11 @@ TEST(LaminateEdf, PlyCountMustMatchLayers) {
          "idfier(-2147483648,)\nvPlies.size() = 1\nnbrLayers = 4294967295\n"
          "Does not insert laminate \"\"\n"},
     };
+    // Refused, so that the import fails rather than lose the laminate.
     for (const countCase& c : cases) {
         dataBase db = withMaterials();
         lines in = c.in;
-        EXPECT_EQ(scan(db, in), c.printed);
+        EXPECT_EQ(refusal(db, in), c.printed);
         EXPECT_EQ(in, c.in);
         EXPECT_EQ(db.getLaminatesNbr(), 0);
     }
@@ -293,7 +308,7 @@ TEST(LaminateEdf, HostileLayerLists) {
     for (const refusedCase& c : refused) {
         dataBase db = withMaterials();
         lines in = c.in;
-        EXPECT_EQ(scan(db, in), c.printed);
+        EXPECT_EQ(refusal(db, in), c.printed);
         EXPECT_EQ(db.getLaminatesNbr(), 0);
     }
 

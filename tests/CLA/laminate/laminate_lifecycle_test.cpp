@@ -65,7 +65,7 @@ TEST(LaminateLifecycle, CopiesCarryNoResponse) {
     EXPECT_EQ(copy.getPly(2)->sup.sigma.component(5), 12.0f);
     // Deep: the copy's matrices and plies are its own.
     lamFields::ABBD(copy).component(0, 0) = 7.0f;
-    copy.getPly(1)->angle = 10.0f;
+    copy.editPly(1)->angle = 10.0f;
     EXPECT_EQ(lamFields::ABBD(source).component(0, 0), 1.0f);
     EXPECT_EQ(source.getPly(1)->angle, 45.0f);
     EXPECT_TRUE(anyResponse(source));

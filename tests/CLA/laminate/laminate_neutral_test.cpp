@@ -136,29 +136,32 @@ TEST(LaminateNeutral, ReaderFailures) {
         {block({"UNITS=[L=furlong]"}), "line 2: unknown unit \"furlong\" for \"L\""},
         {block({"ply=1;[1];1;0;0"}), "invalid idfier"},
     };
+    // A refused block leaves the laminate as it was, its properties and its
+    // response included.
     for (const refused& c : cases) {
         laminate l = threePlies();
         l.insertAllowables({{"sc", 1.0f}});
         calculate(l);
+        std::vector<std::string> before;
+        l.getNeutralLines(before);
         CoutCapture out;
         expectErr([&] { l.scanNeutralLines(c.in); });
         EXPECT_EQ(raisedMessage(out), c.message) << c.in[1];
-        // The reset came first.
-        EXPECT_EQ(l.getNbrPlies(), 0);
-        EXPECT_TRUE(l.getId().isNil());
-        EXPECT_TRUE(l.getDataAllowables().empty());
-        EXPECT_FALSE(lamFields::calculated(l));
-        EXPECT_FALSE(anyResponse(l));
+        std::vector<std::string> after;
+        l.getNeutralLines(after);
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(lamFields::calculated(l));
+        EXPECT_TRUE(anyResponse(l));
     }
 
-    // The lines before a failing one stay read.
+    // Nothing of the lines before a failing one is kept.
     laminate l;
     CoutCapture out;
     expectErr([&] {
         l.scanNeutralLines(block({"ply=[];[1];1;0;0", "refT=7", "ply=[];[1];0;0;0"}));
     });
-    EXPECT_EQ(l.getNbrPlies(), 1);
-    EXPECT_EQ(l.getRefT(), 7.0f);
+    EXPECT_EQ(l.getNbrPlies(), 0);
+    EXPECT_EQ(l.getRefT(), 0.0f);
     EXPECT_EQ(withoutLineNumbers(out.lines()),
               raised("laminate::addPly(...)", "invalid thickness") +
                   traced("laminate::addPly(...)") + traced("laminate::scanNeutralLines(...)"));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "CLA/laminate/laminate_calc_support.hpp"
+#include "support/alloc_failure.hpp"
 
 namespace {
 
@@ -212,19 +213,42 @@ TEST(LaminateProperties, SingleIsotropicPlyShearStiffness) {
 
 // A ply that does not conduct through its thickness stops the flow: the
 // resistance of the stack is infinite, whatever the other plies add.
-TEST(LaminateProperties, NonConductingPlyMakesTheResistanceInfinite) {
+TEST(LaminateProperties, ResistanceOfPliesWithoutConductionData) {
+    // A material cleared of its conduction data (one read from a file
+    // without them) conducts as a new material does, 1e-25: the resistance
+    // is large but finite, the same however the material was made. A
+    // conductivity given as 0 is taken as given.
     dataBase db;
     db.insertMaterial(isotropic(idfier("alu"), 70.0f, 0.25f));
     material bare = isotropic(idfier("bare"), 70.0f, 0.25f);
     bare.clearThermalData();
     bare.clearMoistureData();
     db.insertMaterial(bare);
+    material zero = isotropic(idfier("zero"), 70.0f, 0.25f);
+    zero.fillThermalData({{"lambdaT", 0.0f}});
+    db.insertMaterial(zero);
     laminate l;
     l.addPly(idfier("alu"), 1.0f, 0.0f, 0.0f);
     l.addPly(idfier("bare"), 1.0f, 0.0f, 0.0f);
     l.calcLaminateProperties(db);
+    const laminate fresh = [&] {
+        dataBase d;
+        d.insertMaterial(isotropic(idfier("alu"), 70.0f, 0.25f));
+        material never;
+        never.setType(1);
+        never.setId(idfier("bare"));
+        never.fillModuli({{"E", 70.0f}, {"nu", 0.25f}});
+        d.insertMaterial(never);
+        laminate f(l);
+        f.calcLaminateProperties(d);
+        return f;
+    }();
+    EXPECT_TRUE(std::isfinite(l.getR33T()));
+    EXPECT_EQ(l.getR33T(), fresh.getR33T());
+    EXPECT_EQ(l.getR33H(), fresh.getR33H());
+    l.setPly(1, idfier("zero"), 1.0f, 0.0f, 0.0f);
+    l.calcLaminateProperties(db);
     EXPECT_EQ(l.getR33T(), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(l.getR33H(), std::numeric_limits<float>::infinity());
 }
 
 TEST(LaminateProperties, EmptyLaminateAndRepeatedCalculation) {
@@ -296,7 +320,8 @@ TEST(LaminateProperties, MaterialInOtherUnitsIsConverted) {
 
 TEST(LaminateProperties, MissingMaterialStopsAtItsPly) {
     // Calculated against a database that holds material 7, then against one
-    // that lacks it: the third ply stops the calculation.
+    // that lacks it: the third ply stops the calculation, which leaves the
+    // laminate as it was, its properties those of the first calculation.
     dataBase full = orthoBase();
     material seven = orthotropic(idfier(7));
     full.insertMaterial(seven);
@@ -304,6 +329,8 @@ TEST(LaminateProperties, MissingMaterialStopsAtItsPly) {
     laminate l = crossPly();
     l.setPly(2, idfier(7), 0.25f, 90.0f, 40.0f);
     l.calcLaminateProperties(full);
+    matrixN before;
+    l.fill_ABBD_matrix(0.0f, before);
     CoutCapture cap;
     const dravik::err e = expectErr([&] { l.calcLaminateProperties(db); });
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
@@ -314,10 +341,9 @@ TEST(LaminateProperties, MissingMaterialStopsAtItsPly) {
     EXPECT_EQ(e.getFunctionText(), "laminate::calcLaminateProperties(const dataBase &db)");
     EXPECT_EQ(l.getThickness(), 1.0f);
     EXPECT_EQ(l.getPly(2)->inf.z, 0.0f);
-    cap.clear();
     matrixN M;
-    expectErr([&] { l.fill_ABBD_matrix(0.0f, M); });
-    EXPECT_EQ(M.getSize(), 0);
+    l.fill_ABBD_matrix(0.0f, M);
+    EXPECT_EQ(elementsOf(M), elementsOf(before));
 }
 
 // ---------------------------------------------------------------------------
@@ -423,7 +449,7 @@ TEST(LaminateProperties, AnglesThatAreNoNumberAreRefused) {
         }
     }
     // A ply angle that is no number stops the property calculation.
-    l.getPly(1)->angle = std::numeric_limits<float>::quiet_NaN();
+    l.editPly(1)->angle = std::numeric_limits<float>::quiet_NaN();
     CoutCapture cap;
     expectErr([&] { l.calcLaminateProperties(db); });
     EXPECT_EQ(withoutLineNumbers(cap.lines())[1], "   invalid angle");
@@ -626,4 +652,120 @@ TEST(LaminateProperties, MaterialsWithUndefinedStiffnessAreRefused) {
         matrixN A;
         expectErr([&] { l.fill_ABBD_matrix(0.0f, A); });
     }
+}
+
+// A ply material without out-of-plane shear moduli leaves the laminate's
+// shear stiffness undefined: the in-plane properties are computed, and
+// everything that would read the shear stiffness refuses instead of giving
+// NaN.
+TEST(LaminateProperties, PliesWithoutShearModuliLeaveTheShearStiffnessUndefined) {
+    material m = orthotropic(idfier(5));
+    m.fillModuli({{"E1", E1}, {"E2", E2}, {"G12", 5000.0f}, {"nu12", NU12}});
+    dataBase db;
+    db.insertMaterial(m);
+    laminate l;
+    l.setId(idfier(8));
+    l.addPly(idfier(1), idfier(5), 0.5f, 0.0f, 0.0f);
+    l.addPly(idfier(2), idfier(5), 0.5f, 90.0f, 0.0f);
+    l.calcLaminateProperties(db);
+    matrixN M;
+    l.fill_ABBD_matrix(30.0f, M);
+    for (float x : elementsOf(M)) EXPECT_TRUE(std::isfinite(x));
+    std::map<std::string, float> constants;
+    l.fill_engineering(0.0f, constants);
+    EXPECT_EQ(constants.size(), 15u);
+    EXPECT_EQ(constants.count("G_xz"), 0u);
+    const char* const undefined = "laminate out-of-plane shear stiffness undefined.";
+    for (const char* name : {"fill_G_matrix", "fill_g_matrix"}) {
+        const matrixFill f = name[5] == 'G' ? &laminate::fill_G_matrix : &laminate::fill_g_matrix;
+        CoutCapture cap;
+        expectErr([&] { (l.*f)(0.0f, M); });
+        EXPECT_EQ(withoutLineNumbers(cap.lines())[1], std::string("   ") + undefined) << name;
+    }
+    for (vectorFill f : {&laminate::fill_alfaGh1_vector, &laminate::fill_alfas0_vector,
+                         &laminate::fill_betas1_vector}) {
+        vectorN v;
+        CoutCapture cap;
+        expectErr([&] { (l.*f)(10.0f, v); });
+        EXPECT_EQ(withoutLineNumbers(cap.lines())[1], std::string("   ") + undefined);
+    }
+    // A load without out-of-plane shear is answered, with no shear strain
+    // and no NaN anywhere; one with a shear force has no defined answer.
+    load hot = forces({100, 20, 0, 1, 0, 0, 0, 0});
+    hot.setTinfsup(0, 20.0f, 60.0f);
+    l.calcResponse(db, 15.0f, hot, true, true, true);
+    vectorN strains;
+    l.getShearStrains(0.0f, strains);
+    EXPECT_EQ(valuesOf(strains), std::vector<float>({0.0f, 0.0f}));
+    std::map<idfier, vectorN> plyStrains;
+    l.getPliesEpsilon(plyStrains, {});
+    EXPECT_EQ(plyStrains.size(), 6u);
+    for (const auto& e : plyStrains)
+        for (float x : valuesOf(e.second)) EXPECT_TRUE(std::isfinite(x)) << e.first.strId;
+    CoutCapture cap;
+    expectErr([&] { l.calcResponse(db, 0.0f, forces({100, 0, 0, 0, 0, 0, 5, 0}), 1, 1, 1); });
+    EXPECT_EQ(withoutLineNumbers(cap.lines())[1], std::string("   ") + undefined);
+    l.getShearStrains(0.0f, strains); // the previous response stays
+    EXPECT_EQ(valuesOf(strains), std::vector<float>({0.0f, 0.0f}));
+}
+
+// A laminate of some thickness whose ABBD is singular would get zero
+// compliance blocks and wrong shear terms: the calculation refuses it.
+TEST(LaminateProperties, SingularStiffnessIsRefused) {
+    // Two regular anisotropic stiffnesses of opposite signs cancel: the
+    // ABBD of [P/N] has zero membrane terms that the coupling makes
+    // regular (inverted with row exchanges), while that of [P/N/N/P] has no
+    // coupling, and its zero membrane rows make it singular.
+    dataBase db;
+    for (int sign : {1, -1}) {
+        material m;
+        m.setType(3);
+        m.setId(idfier(sign));
+        const float c = static_cast<float>(sign);
+        m.fillModuli({{"C1111", c}, {"C2222", c}, {"C3333", c}, {"C2323", c}, {"C3131", c},
+                      {"C1212", c}});
+        db.insertMaterial(m);
+    }
+    laminate coupled;
+    coupled.addPly(idfier(1), 0.5f, 0.0f, 0.0f);
+    coupled.addPly(idfier(-1), 0.5f, 0.0f, 0.0f);
+    coupled.calcLaminateProperties(db);
+    matrixN S, C;
+    coupled.fill_ABBD_matrix(0.0f, S);
+    ASSERT_EQ(S.component(0, 0), 0.0f);
+    coupled.fill_abbd_matrix(0.0f, C);
+    matrixN I;
+    I.setToProduct(S, C);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) EXPECT_NEAR(I.component(i, j), i == j ? 1.0f : 0.0f, 1e-5f);
+
+    laminate l;
+    for (int sign : {1, -1, -1, 1}) l.addPly(idfier(sign), 0.25f, 0.0f, 0.0f);
+    CoutCapture cap;
+    expectErr([&] { l.calcLaminateProperties(db); });
+    const lines printed = withoutLineNumbers(cap.lines());
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "   Detection of zero pivot"),
+              printed.end());
+    matrixN M;
+    cap.clear();
+    expectErr([&] { l.fill_ABBD_matrix(0.0f, M); });
+}
+
+// Once their work storage has its sizes, the rotated getters allocate
+// nothing: a caller that keeps one output per getter runs them in a loop
+// without a single allocation.
+TEST(LaminateProperties, RepeatedGettersAllocateNothing) {
+    const laminate l = computedCrossPly();
+    std::vector<matrixN> M(matrixFills.size());
+    std::vector<vectorN> V(vectorFills.size() + halves.size());
+    const auto all = [&](float theta) {
+        for (std::size_t k = 0; k < matrixFills.size(); ++k) (l.*matrixFills[k].fill)(theta, M[k]);
+        for (std::size_t k = 0; k < vectorFills.size(); ++k) (l.*vectorFills[k].fill)(theta, V[k]);
+        for (std::size_t k = 0; k < halves.size(); ++k)
+            (l.*halves[k].fill)(theta, V[vectorFills.size() + k]);
+    };
+    all(10.0f);
+    const long before = testing_support::allocationCount();
+    for (float theta = -90.0f; theta <= 90.0f; theta += 15.0f) all(theta);
+    EXPECT_EQ(testing_support::allocationCount(), before);
 }

@@ -111,6 +111,18 @@ TEST(LaminateMixedSystem, ConstrainAndEliminate) {
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(m[i][0] * x[0] + m[i][1] * x[1] + m[i][2] * x[2], i + 1.0, 1e-6);
 
+    // A zero pivot would spread infinite or NaN values: refused.
+    M = matrixOf({{0, 1}, {1, 0}});
+    V = vectorOf({4, 7});
+    {
+        CoutCapture cap;
+        expectErr([&] { laminate::elimVariable(M, V, 0); });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  raisedIn("laminateCalc", "laminate::elimVariable", "Detection of zero pivot") +
+                      tracedIn("laminateCalc", "laminate::elimVariable(...)"));
+    }
+    EXPECT_EQ(valuesOf(V), std::vector<float>({4, 7}));
+
     // A row with an exact zero in column k is left alone.
     M = matrixOf({{2, 0}, {0, 5}});
     V = vectorOf({4, 7});
@@ -769,6 +781,13 @@ TEST(LaminateCriteria, ByNameAndExtremes) {
     names.clear();
     l.getPliesMinFI(&db, {"MaxStress"}, names, where, extremes, {});
     EXPECT_EQ(where[0], idfier(0, "Inf"));
+    // Names already in the vector are no columns of this call: the extremes
+    // follow the names it appends.
+    names = {"before", "kept"};
+    l.getPliesMaxRF(&db, {"MaxStress", "TsaiWu"}, 1.0f, names, where, extremes, {});
+    EXPECT_EQ(names, std::vector<std::string>({"before", "kept", "MaxStress", "TsaiWu"}));
+    EXPECT_EQ(extremes.size(), 2u);
+    EXPECT_EQ(where.size(), 2u);
 
     // Ilss reserve factors under a shear force: the middle positions hold a
     // stand-in, never a result, and the extremes pass over it (the bottom
@@ -825,6 +844,21 @@ TEST(LaminateCriteria, MissingMaterialIsReported) {
     EXPECT_EQ(e.getFunctionText(), "laminate::getPliesRF(...)");
     EXPECT_TRUE(names.empty());
     EXPECT_EQ(values.size(), 9u);
+
+    // The map form alike: emptied, then holding the plies before the one
+    // whose material is missing.
+    for (int i = 0; i < l.getNbrPlies(); ++i) l.editPly(i)->plyId = idfier(i + 1);
+    const auto key = [](int ply, int position) {
+        dravik::iiKey k;
+        k.init(ply, position);
+        return k;
+    };
+    std::map<dravik::iiKey, float> byPly = {{key(99, 101), 1.0f}};
+    cap.clear();
+    expectErr([&] { l.calcPliesCrit(&lacking, 2, 1.0f, 41, byPly); });
+    EXPECT_EQ(byPly.size(), 9u);
+    EXPECT_EQ(byPly.begin()->first, key(1, 101));
+    EXPECT_EQ(byPly.rbegin()->first, key(3, 103));
 }
 
 // ---------------------------------------------------------------------------
@@ -927,7 +961,7 @@ TEST(LaminateCriteria, APreparedCriterionGivesTheValuesOfTheListForm) {
     // before kept as it was.
     laminate::plyCriterion kept;
     ASSERT_TRUE(l.prepareCriterion(&db, 2, 1.0f, 41, kept));
-    laminate::ply& bottom = *l.getPly(0);
+    const laminate::ply& bottom = *l.getPly(0);
     const float before = kept.value(0, bottom.inf.epsilon.getComponents(),
                                     bottom.inf.sigma.getComponents(),
                                     bottom.inf.epsilonEq.getComponents(), scratch);
@@ -955,7 +989,7 @@ TEST(LaminateResponse, AWorkspaceMakesRepeatedCallsAllocationFree) {
     db.insertMaterial(other);
     laminate l = crossPly();
     l.setPly(1, idfier(2), 0.25f, 90.0f, 40.0f);
-    for (int i = 0; i < l.getNbrPlies(); ++i) l.getPly(i)->plyId = idfier(i + 1);
+    for (int i = 0; i < l.getNbrPlies(); ++i) l.editPly(i)->plyId = idfier(i + 1);
     l.calcLaminateProperties(db);
     load hot = forces({100, 20, 5, 1, 2, 3, 4, 5});
     hot.setTinfsup(0, 10.0f, 30.0f);
@@ -1002,7 +1036,7 @@ TEST(LaminateResponse, TwoLaminatesComputedAtOnce) {
         job j{crossPly(), forces({100.0f + variant, 20, 5, 1, 2, 3, 4, 5}), 15.0f * variant,
               variant == 0 ? 41 : 12};
         j.lam.setPly(2, idfier(2), 0.25f, 45.0f * variant, 40.0f);
-        for (int i = 0; i < j.lam.getNbrPlies(); ++i) j.lam.getPly(i)->plyId = idfier(i + 1);
+        for (int i = 0; i < j.lam.getNbrPlies(); ++i) j.lam.editPly(i)->plyId = idfier(i + 1);
         j.ld.setTinfsup(0, 10.0f * variant, 40.0f);
         return j;
     };
@@ -1023,7 +1057,8 @@ TEST(LaminateResponse, TwoLaminatesComputedAtOnce) {
         j.lam.calcResponse(db, j.theta, j.ld, true, true, true);
         for (const namedGet& g : laminateResults) o.results.push_back(at(j.lam, g.get, j.theta));
         j.lam.calcPliesCrit(&db, 2, 1.0f, j.crit, o.criteria);
-        float** k = db.getMaterial(idfier(1 + variant))->getInPlaneStiffnessMatrixComponents(
+        const float* const* k =
+            db.getMaterial(idfier(1 + variant))->getInPlaneStiffnessMatrixComponents(
             30.0f * (variant + 1));
         for (int r = 0; r < 3; ++r) o.stiffness.insert(o.stiffness.end(), k[r], k[r] + 3);
         std::vector<std::string> lines;

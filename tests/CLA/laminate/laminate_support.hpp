@@ -84,13 +84,15 @@ inline void calculate(laminate& l) {
     lamFields::sigQ(l).initZero(2);
     lamFields::sigQ(l).component(1) = 3.0f;
     for (int i = 0; i < l.getNbrPlies(); ++i) {
-        ply& p = *l.getPly(i);
-        p.inf.done = p.inf.Tdefined = p.inf.Hdefined = true;
-        p.mid.done = p.sup.done = p.sup.Tdefined = true;
-        p.inf.T = 30.0f;
-        p.inf.z = -0.5f;
-        p.mid.sigQMat.initUnit(2);
-        p.sup.sigma.component(5) = 12.0f;
+        ply::position& inf = l.responseAt(i, 0);
+        ply::position& mid = l.responseAt(i, 1);
+        ply::position& sup = l.responseAt(i, 2);
+        inf.done = inf.Tdefined = inf.Hdefined = true;
+        mid.done = sup.done = sup.Tdefined = true;
+        inf.T = 30.0f;
+        inf.z = -0.5f;
+        mid.sigQMat.initUnit(2);
+        sup.sigma.component(5) = 12.0f;
     }
 }
 

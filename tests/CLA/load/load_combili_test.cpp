@@ -36,7 +36,8 @@ load target() {
 } // namespace
 
 TEST(LoadCombili, OneOperand) {
-    load op = populated();
+    load op;
+    op.assignAllButFem(populated());
     op.setHinfsup(0, 0.5f, 1.5f);
     load l = target();
     l.setToCombili(20.0f, 0.25f, {1.0f}, {&op});
@@ -109,6 +110,9 @@ TEST(LoadCombili, RefusedOperandsLeaveTheTargetAsItWas) {
     femMoisture.setHinfsup("fem", 0.0f, 0.0f);
     load otherTypes;
     otherTypes.setFlexural(vec({0, 0, 0}), "SC", "FM", "FM");
+    // The sum holds no shell results for a finite-element component.
+    load femForces;
+    femForces.setMembrane(vec({0, 0, 0}), "femFM", "FM", "FM");
 
     struct refused {
         std::vector<float> factors;
@@ -119,6 +123,7 @@ TEST(LoadCombili, RefusedOperandsLeaveTheTargetAsItWas) {
         {{1.0f, 1.0f}, {&plain, &plain, &plain}, "incompatible sizes"},
         {{1.0f, 0.0f}, {&plain, &femMoisture},
          "no finite element components are accepted in load object"},
+        {{1.0f}, {&femForces}, "no finite element components are accepted in load object"},
         {{1.0f, 1.0f}, {&plain, &otherTypes}, "incompatible component types"},
         {{1.0f}, {nullptr}, "null load pointer"},
     };

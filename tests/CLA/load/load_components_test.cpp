@@ -33,7 +33,7 @@ TEST(LoadComponents, GroupsAreSeparate) {
     load l;
     l.setMembrane(vec({1.0f, 2.0f, 3.0f}), "FM", "NS", "femFM");
     l.setFlexural(vec({4.0f, 5.0f, 6.0f}), "SC", "SC", "SC");
-    l.setOutOfPlane(vec({10.0f, 20.0f}), "NS", "bogus");
+    l.setOutOfPlane(vec({10.0f, 20.0f}), "NS", "UNDEF");
     EXPECT_EQ(valuesOf(l.getFM()), (std::vector<float>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(valuesOf(l.getQ()), (std::vector<float>{10, 20}));
     EXPECT_EQ(typesOf(l), (std::vector<int>{1, 3, 11, 2, 2, 2, 3, -1}));
@@ -53,17 +53,25 @@ TEST(LoadComponents, GroupsAreSeparate) {
     EXPECT_EQ(valuesOf(empty), (std::vector<float>{10, 20}));
     EXPECT_EQ(s1, "NS");
     EXPECT_EQ(s2, "UNDEF");
-
-    // Ids are stored unchecked; names read back from the table.
-    l.setOutOfPlane(vec({0.5f, 0.25f}), 42, 0);
+    l.setOutOfPlane(vec({0.5f, 0.25f}), 10, 0);
     l.getOutOfPlane(v, s1, s2);
-    EXPECT_EQ(s1, "UNDEF");
+    EXPECT_EQ(s1, "fem");
     EXPECT_EQ(s2, "noFem");
-    l.getOutOfPlane(v, t1, t2);
-    EXPECT_EQ(t1, 42);
-    EXPECT_EQ(t2, 0);
     l.setMembrane(vec({0.0f, 0.0f, 0.0f}), "", "noFem", "UNDEF");
-    EXPECT_EQ(typesOf(l), (std::vector<int>{0, 0, -1, 2, 2, 2, 42, 0}));
+    EXPECT_EQ(typesOf(l), (std::vector<int>{0, 0, -1, 2, 2, 2, 10, 0}));
+
+    // A type outside the table would be stored as UNDEF and turn up as an
+    // unset component only when the load is used: refused, nothing set.
+    const std::vector<int> kept = typesOf(l);
+    const std::vector<float> keptFM = valuesOf(l.getFM());
+    CoutCapture cap;
+    expectErr([&] { l.setOutOfPlane(vec({1.0f, 2.0f}), "NS", "bogus"); });
+    EXPECT_EQ(withoutLineNumbers(cap.lines()).at(1), "   unknown load type \"bogus\"");
+    cap.clear();
+    expectErr([&] { l.setMembrane(vec({1.0f, 2.0f, 3.0f}), 1, 42, 1); });
+    EXPECT_EQ(withoutLineNumbers(cap.lines()).at(1), "   invalid load type");
+    EXPECT_EQ(typesOf(l), kept);
+    EXPECT_EQ(valuesOf(l.getFM()), keptFM);
 }
 
 TEST(LoadComponents, WrongArgumentSizesChangeNothing) {

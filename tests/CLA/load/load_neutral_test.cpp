@@ -94,7 +94,7 @@ TEST(LoadNeutral, LoadingsAndTypeNames) {
 }
 
 TEST(LoadNeutral, ComponentWithoutWrittenForm) {
-    for (int type : {0, -1, 10, 4}) {
+    for (int type : {0, -1, 10}) {
         load l;
         l.setFlexural(vec({0, 0, 0}), 1, type, 1);
         lines out = {"before"};
@@ -121,13 +121,13 @@ TEST(LoadNeutral, ReaderKeys) {
     l.setShellStrains(shellResult("s", 0, {{1, 1.0f}}));
     CoutCapture out;
     l.scanNeutralLines({"  xx BEGIN Load yy", "\t Nxy =  2.5e+1 ;  \"NS\" ", "T=20",
-                        "Tsup=30", "Hsup=1.5", "nxx=7;\"FM\"", "H=3", "Qyz=1;\"bogus\"",
+                        "Tsup=30", "Hsup=1.5", "nxx=7;\"FM\"", "H=3", "Qyz=1;\"SC\"",
                         "UNITS=[L=mm]", "-- END Load --"});
     EXPECT_EQ(out.lines(), (lines{"nxx=7;\"FM\"", "H=3"}));
     EXPECT_EQ(l.getId(), idfier("kept")); // no ID line
     EXPECT_EQ(valuesOf(l.getFM()), (std::vector<float>{0, 0, 25, 0, 0, 0}));
     EXPECT_EQ(valuesOf(l.getQ()), (std::vector<float>{0, 1}));
-    EXPECT_EQ(typesOf(l), (std::vector<int>{1, 1, 3, 1, 1, 1, 1, -1}));
+    EXPECT_EQ(typesOf(l), (std::vector<int>{1, 1, 3, 1, 1, 1, 1, 2}));
     EXPECT_EQ(loadFields::thermalType(l), 0);
     EXPECT_EQ(l.getTinf(), 20.0f);
     EXPECT_EQ(l.getTsup(), 30.0f);
@@ -159,20 +159,32 @@ TEST(LoadNeutral, ReaderFailures) {
         {block({"ID"}), "one value expected for \"ID\" key"},
         {block({"Nxx=1;FM"}), "not a valid string"},
         {block({"ID=3"}), "invalid idfier"},
+        // Only the written forms of the component types: another would be
+        // read and then refused when written, or taken for a finite-element
+        // type without shell results.
+        {block({"Qyz=1;\"bogus\""}), "line 2: invalid type of component \"bogus\""},
+        {block({"Nxx=1;\"femFM\""}), "line 2: invalid type of component \"femFM\""},
+        {block({"Nxx=1;\"UNDEF\""}), "line 2: invalid type of component \"UNDEF\""},
     };
+    // A refused block leaves the load as it was, shell results included.
+    const load before = populated();
     for (const refused& c : cases) {
         load l = populated();
         EXPECT_EQ(scanFailure(l, c.in), c.message) << c.in[1];
-        // The reset happened first; the identifier survives it.
-        EXPECT_EQ(l.getId(), idfier(4, "full"));
-        expectInitialState(l);
+        EXPECT_EQ(l.getId(), before.getId());
+        EXPECT_EQ(typesOf(l), typesOf(before));
+        EXPECT_EQ(valuesOf(l.getFM()), valuesOf(before.getFM()));
+        EXPECT_EQ(valuesOf(l.getQ()), valuesOf(before.getQ()));
+        EXPECT_EQ(loadFields::word(l), loadFields::word(before));
+        EXPECT_EQ(loadFields::moistureType(l), 10);
+        EXPECT_NE(l.getShellStrains(), nullptr);
     }
 
-    // The lines before a failing one stay read.
+    // Nothing of the lines before a failing one is kept.
     load l;
     CoutCapture out;
     expectErr([&] { l.scanNeutralLines(block({"Myy=4;\"SC\"", "Hinf=1;2"})); });
-    EXPECT_EQ(valuesOf(l.getFM())[4], 4.0f);
+    EXPECT_EQ(valuesOf(l.getFM())[4], 0.0f);
     EXPECT_EQ(withoutLineNumbers(out.lines()),
               raised("load::scanNeutralLines(...)", "one value expected for \"Hinf\" key") +
                   traced("load::scanNeutralLines(...)"));

@@ -60,12 +60,15 @@ TEST(MaterialEdf, MechanicalCodeSelectsTheType) {
         lines in = {"name=M", c.line, "E1=1000"};
         std::string name = "ply";
         CoutCapture out;
-        material::scanEdfLines(&db, name, in);
         if (c.type == 0) {
-            EXPECT_EQ(out.str(), "unsupported material type: \"" + c.shown + "\".\n") << c.line;
+            // Refused: the import fails rather than lose the ply.
+            expectErr([&] { material::scanEdfLines(&db, name, in); });
+            EXPECT_EQ(raisedMessage(out), "unsupported material type: \"" + c.shown + "\".")
+                << c.line;
             EXPECT_EQ(db.getMaterialsNbr(), 0) << c.line;
             EXPECT_EQ(in.size(), 3u) << c.line;
         } else {
+            material::scanEdfLines(&db, name, in);
             EXPECT_EQ(out.str(), "") << c.line;
             ASSERT_NE(db.getMaterial(idfier("M")), nullptr) << c.line;
             EXPECT_EQ(db.getMaterial(idfier("M"))->getType(), c.type) << c.line;
@@ -76,7 +79,11 @@ TEST(MaterialEdf, MechanicalCodeSelectsTheType) {
     // The last "mechanical" line counts, also among the block lines.
     EXPECT_EQ(read({"mechanical=XX", "-stress", "mechanical=PI"}).getType(), 1);
     dataBase db;
-    EXPECT_EQ(scan(db, {}), "unsupported material type: \"\".\n");
+    lines none;
+    std::string name = "ply";
+    CoutCapture out;
+    expectErr([&] { material::scanEdfLines(&db, name, none); });
+    EXPECT_EQ(raisedMessage(out), "unsupported material type: \"\".");
 }
 
 TEST(MaterialEdf, MaterialLines) {

@@ -104,28 +104,22 @@ TEST(MaterialClear, EachClearTouchesItsOwnData) {
     m.insertModuli({{"E1", 2}, {"E2", 2}, {"E3", 2}, {"G12", 1}, {"G23", 1}, {"G31", 1}});
     EXPECT_EQ(m.getDataModuli().size(), 6u);
 
+    // The conductivities go back to those of a new material: a material
+    // read without conduction data conducts as one never given any.
     m.clearThermalData();
     EXPECT_TRUE(m.getThermalData().empty());
-    EXPECT_EQ(lambdaT2D(m), diag({0, 0}));
-    EXPECT_EQ(m.getOOPLambdaT(), 0.0f);
+    EXPECT_EQ(lambdaT2D(m), diag({1e-25f, 1e-25f}));
+    EXPECT_EQ(m.getOOPLambdaT(), 1e-25f);
     EXPECT_EQ(m.getRho(), 0.0f);
     EXPECT_EQ(m.getCp(), 0.0f);
     EXPECT_EQ(m.getRhoCp(), 0.0f);
-    EXPECT_EQ(rowsOf(m.getInPlaneLambdaTMatrixComponents(40.0f), 2), diag({0, 0}));
+    EXPECT_EQ(rowsOf(m.getInPlaneLambdaTMatrixComponents(40.0f), 2)[0][1], 0.0f);
     EXPECT_EQ(lambdaH2D(m), diag({1e-25f, 7}));
 
     m.clearMoistureData();
     EXPECT_TRUE(m.getMoistureData().empty());
-    EXPECT_EQ(lambdaH2D(m), diag({0, 0}));
-    EXPECT_EQ(m.getOOPLambdaH(), 0.0f);
-}
-
-TEST(MaterialClear, ClearingEmptyDataRemovesTheConductivityFloor) {
-    material m;
-    m.clearThermalData();
-    EXPECT_EQ(lambdaT2D(m), diag({0, 0}));
-    EXPECT_EQ(m.getOOPLambdaT(), 0.0f);
     EXPECT_EQ(lambdaH2D(m), diag({1e-25f, 1e-25f}));
+    EXPECT_EQ(m.getOOPLambdaH(), 1e-25f);
 }
 
 // ---------------------------------------------------------------------------
@@ -310,7 +304,7 @@ TEST(MaterialThermal, MoistureAndRefusals) {
                       "This material type cannot receive thermal data") +
                   tracedLines(fillLocation, "material::fillThermalData(...)"));
     EXPECT_TRUE(none.getThermalData().empty());
-    EXPECT_EQ(lambdaT2D(none), diag({0, 0}));
+    EXPECT_EQ(lambdaT2D(none), diag({1e-25f, 1e-25f}));
     cap.clear();
     expectErr([&] { none.insertMoistureData({{"x", 1}}); });
     EXPECT_EQ(withoutLineNumbers(cap.lines()),

@@ -97,7 +97,7 @@ TEST(Material3DMatrices, AngleZeroGivesTheMembers) {
         m.fill3DComplianceMatrix(R, zero);
         EXPECT_EQ(rowsOf(R), rowsOf(C));
     }
-    float** p = m.getStiffnessMatrixComponents(0.0f);
+    const float* const* p = m.getStiffnessMatrixComponents(0.0f);
     EXPECT_EQ(p, m.getStiffnessMatrixComponents(-0.0f));
     EXPECT_EQ(rowsOf(p, 6), rowsOf(S));
     // The pointers of the angle 0 are the member's: they follow its changes.
@@ -131,8 +131,8 @@ TEST(Material3DMatrices, RotationAboutAxis3) {
 
 TEST(Material3DMatrices, GetterStorageIsReused) {
     const material m = orthoSample();
-    float** first = m.getStiffnessMatrixComponents(30.0f);
-    float** second = m.getStiffnessMatrixComponents(45.0f);
+    const float* const* first = m.getStiffnessMatrixComponents(30.0f);
+    const float* const* second = m.getStiffnessMatrixComponents(45.0f);
     EXPECT_EQ(first, second);
     EXPECT_EQ(rowsOf(first, 6), at(m, &material::fill3DStiffnessMatrix, 45.0f));
 }
@@ -164,7 +164,7 @@ TEST(MaterialInPlaneMatrices, StiffnessAndComplianceAtAnAngle) {
         EXPECT_EQ(rowsOf(m.getInPlaneStiffnessMatrixComponents(zero), 3), rowsOf(S));
     }
 
-    float** first = m.getInPlaneStiffnessMatrixComponents(30.0f);
+    const float* const* first = m.getInPlaneStiffnessMatrixComponents(30.0f);
     EXPECT_EQ(first, m.getInPlaneStiffnessMatrixComponents(0.0f));
     EXPECT_EQ(rowsOf(first, 3), rowsOf(S));
 
@@ -216,8 +216,8 @@ TEST(MaterialConductivities, InPlaneAtAnAngleAndOutOfPlane) {
     expectNear(at(m, &material::fill2DLambdaHMatrix, 71.0f), {{2, 0}, {0, 2}});
 
     // The two getters keep separate storage.
-    float** t = m.getInPlaneLambdaTMatrixComponents(0.0f);
-    float** h = m.getInPlaneLambdaHMatrixComponents(0.0f);
+    const float* const* t = m.getInPlaneLambdaTMatrixComponents(0.0f);
+    const float* const* h = m.getInPlaneLambdaHMatrixComponents(0.0f);
     EXPECT_EQ(rowsOf(t, 2), stored);
     EXPECT_EQ(t, m.getInPlaneLambdaTMatrixComponents(45.0f));
     EXPECT_EQ(rowsOf(h, 2), (rows{{2, 0}, {0, 2}}));
@@ -283,9 +283,9 @@ TEST(MaterialExpansionVectors, InPlane) {
 
 TEST(MaterialExpansionVectors, InPlaneGetters) {
     const material m = orthoSample();
-    float* p = m.getInPlaneAlfaVectorComponents(-0.0f);
+    const float* p = m.getInPlaneAlfaVectorComponents(-0.0f);
     EXPECT_EQ(std::vector<float>(p, p + 3), (std::vector<float>{-1e-6f, 3e-5f, 4e-6f}));
-    float* q = m.getInPlaneAlfaVectorComponents(45.0f);
+    const float* q = m.getInPlaneAlfaVectorComponents(45.0f);
     EXPECT_EQ(p, q);
     const std::vector<float> at45 = at(m, &material::fill2DalfaVector, 45.0f);
     EXPECT_EQ(std::vector<float>(p, p + 3), at45);
@@ -294,7 +294,7 @@ TEST(MaterialExpansionVectors, InPlaneGetters) {
     EXPECT_EQ(std::vector<float>(p, p + 3), at45);
 
     const material fresh;
-    for (float* z : {fresh.getInPlaneAlfaVectorComponents(25.0f),
+    for (const float* z : {fresh.getInPlaneAlfaVectorComponents(25.0f),
                      fresh.getInPlaneBetaEVectorComponents(25.0f)})
         EXPECT_EQ(std::vector<float>(z, z + 3), std::vector<float>(3, 0.0f));
 }
@@ -323,10 +323,10 @@ TEST(MaterialExpansionVectors, OutOfPlaneShear) {
                    product(rowsOf(Gt), at(m, &material::fillOOPSalfaVector, theta)));
     }
 
-    float* p = m.getOOPSAlfaGVectorComponents(0.0f);
+    const float* p = m.getOOPSAlfaGVectorComponents(0.0f);
     expectNear(std::vector<float>(p, p + 2), E);
     EXPECT_EQ(p, m.getOOPSAlfaGVectorComponents(20.0f));
-    float* bg = m.getOOPSBetaGVectorComponents(-0.0f);
+    const float* bg = m.getOOPSBetaGVectorComponents(-0.0f);
     expectNear(std::vector<float>(bg, bg + 2), product(rowsOf(G), {0.06f, 0.05f}));
 
     // Isotropic materials have no shear expansion.
@@ -334,7 +334,7 @@ TEST(MaterialExpansionVectors, OutOfPlaneShear) {
     iso.fillModuli({{"E", 70000}, {"nu", 0.3f}});
     iso.fillCTEs({{"alfa", 2e-5f}});
     EXPECT_EQ(at(iso, &material::fillOOPSalfaGVector, 40.0f), (std::vector<float>{0, 0}));
-    float* z = iso.getOOPSAlfaVectorComponents(10.0f);
+    const float* z = iso.getOOPSAlfaVectorComponents(10.0f);
     EXPECT_EQ(std::vector<float>(z, z + 2), (std::vector<float>{0, 0}));
 }
 
@@ -390,8 +390,8 @@ TEST(MaterialAngles, AnglesThatAreNoNumberAreRefused) {
     }
 
     // The component getters, as the scripts reach them.
-    using matrixGetter = float** (material::*)(float) const;
-    using vectorGetter = float* (material::*)(float) const;
+    using matrixGetter = const float* const* (material::*)(float) const;
+    using vectorGetter = const float* (material::*)(float) const;
     for (matrixGetter g : {&material::getStiffnessMatrixComponents,
                            &material::getInPlaneComplianceMatrixComponents,
                            &material::getOOPSStiffnessMatrixComponents,
@@ -417,8 +417,8 @@ TEST(MaterialModuli, GettersRefuseAnUndefinedStiffness) {
     noE2.fillModuli({{"E1", 150000}, {"E3", 9000}, {"G12", 5000}, {"G23", 3500},
                      {"G31", 4800}, {"nu12", 0.3f}, {"nu23", 0.45f}, {"nu31", 0.02f}});
     const std::string message = "moduli of material [4,weak] give an undefined stiffness";
-    using matrixGetter = float** (material::*)(float) const;
-    using vectorGetter = float* (material::*)(float) const;
+    using matrixGetter = const float* const* (material::*)(float) const;
+    using vectorGetter = const float* (material::*)(float) const;
     const struct {
         matrixGetter get;
         const char* function;
@@ -454,7 +454,7 @@ TEST(MaterialModuli, GettersRefuseAnUndefinedStiffness) {
         EXPECT_EQ(raisedMessage(out), message);
     }
     // What does not come from the moduli is still given.
-    float* alfa = noE2.getInPlaneAlfaVectorComponents(0.0f);
+    const float* alfa = noE2.getInPlaneAlfaVectorComponents(0.0f);
     EXPECT_EQ(std::vector<float>(alfa, alfa + 3), std::vector<float>(3, 0.0f));
 
     // The fill functions refuse it alike, in material axes and at an angle,
@@ -496,12 +496,35 @@ TEST(MaterialModuli, GettersRefuseAnUndefinedStiffness) {
         EXPECT_EQ(v.getSize(), 4);
     }
 
-    // Shear moduli left out give infinite compliance terms, not undefined
-    // ones: accepted, as by the property calculation.
+    // Shear moduli left out give infinite shear compliances: the in-plane
+    // matrices stay defined, the 3-D stiffness holds zeros in place of the
+    // missing moduli (no NaN), and the getters that would hand out the
+    // out-of-plane shear terms refuse the material by name.
     material noShear = typed(2);
-    noShear.fillModuli({{"E1", 150000}, {"E2", 10000}, {"nu12", 0.3f}});
-    float** c = noShear.getOOPSComplianceMatrixComponents(0.0f);
-    EXPECT_TRUE(std::isinf(c[0][0]));
+    noShear.setId(dravik::cla::idfier(4));
+    noShear.fillModuli({{"E1", 150000}, {"E2", 10000}, {"G12", 5000}, {"nu12", 0.3f}});
+    EXPECT_EQ(noShear.stiffnessFault(), "");
+    EXPECT_EQ(noShear.shearStiffnessFault(),
+              "moduli of material 4 give no out-of-plane shear stiffness");
+    EXPECT_EQ(rowsOf(noShear.getInPlaneStiffnessMatrixComponents(0.0f), 3)[2][2], 5000.0f);
+    const rows S = filled(noShear, &material::fill3DStiffnessMatrix);
+    for (const std::vector<float>& row : S)
+        for (float x : row) EXPECT_FALSE(std::isnan(x));
+    EXPECT_EQ(S[3][3], 0.0f);
+    EXPECT_EQ(S[4][4], 0.0f);
+    EXPECT_EQ(S[5][5], 5000.0f);
+    using getter = const float* const* (material::*)(float) const;
+    for (getter g : {&material::getStiffnessMatrixComponents,
+                     &material::getComplianceMatrixComponents,
+                     &material::getOOPSStiffnessMatrixComponents,
+                     &material::getOOPSComplianceMatrixComponents}) {
+        CoutCapture out;
+        expectErr([&] { (noShear.*g)(0.0f); });
+        EXPECT_EQ(raisedMessage(out), noShear.shearStiffnessFault());
+    }
+    CoutCapture out;
+    expectErr([&] { noShear.getOOPSAlfaGVectorComponents(30.0f); });
+    EXPECT_EQ(raisedMessage(out), noShear.shearStiffnessFault());
 }
 
 // ---------------------------------------------------------------------------

@@ -42,17 +42,6 @@ std::vector<std::string> readerRefusal(const std::string& message) {
     return raisedLines(location, readerText, message) + tracedLines(location, readerText);
 }
 
-void expectReset(const material& m) {
-    EXPECT_EQ(m.getType(), 0);
-    EXPECT_TRUE(m.getId().isNil());
-    EXPECT_TRUE(units::checkEquality(m, units()));
-    EXPECT_TRUE(m.getDataModuli().empty());
-    EXPECT_TRUE(m.getDataCTEs().empty());
-    EXPECT_TRUE(m.getThermalData().empty());
-    EXPECT_TRUE(m.getDataAllowables().empty());
-    EXPECT_EQ(m.getRho(), 0.0f);
-}
-
 // A material that has been given everything, to show that a reading keeps
 // nothing of it.
 material dirty() {
@@ -64,6 +53,9 @@ material dirty() {
     m.setUnit(units::types::F, "kN");
     return m;
 }
+
+// A refused block leaves the material as it was.
+void expectUnchanged(const material& m) { EXPECT_EQ(linesOf(m), linesOf(dirty())); }
 
 } // namespace
 
@@ -102,7 +94,8 @@ TEST(MaterialWriter, IsotropicDataInWritingOrder) {
               block({"   ID=[]", defaultUnits, "   type=\"isotropic\"", line("E", 70e9f),
                      line("nu", 0.3f), line("alfa", 2.3e-5f), line("beta", 0.0f),
                      line("lambdaT", 160), line("rho", 2700), line("Cp", 900),
-                     line("lambdaH", 1e-9f), line("sc", 2e8f), line("st", 3e8f)}));
+                     line("lambdaH", 1e-9f), line("sc", 2e8f), line("st", 3e8f),
+                     line("s1t", 1.0f), line("ilss", 5.0f)}));
 }
 
 TEST(MaterialWriter, OrthotropicDataInWritingOrder) {
@@ -114,7 +107,7 @@ TEST(MaterialWriter, OrthotropicDataInWritingOrder) {
               block({"   ID=[]", defaultUnits, "   type=\"orthotropic\"", line("alfa1", 1),
                      line("alfa12", 2), line("alfa31", 3), line("lambdaT1", 5),
                      line("lambdaT23", 0.2f), line("rho", 1600), line("Cp", 900),
-                     line("s1t", 1500), line("g12", 0.02f)}));
+                     line("s1t", 1500), line("g12", 0.02f), line("sc", 7)}));
 }
 
 TEST(MaterialWriter, AnisotropicWritesUpperTriangle) {
@@ -268,7 +261,7 @@ TEST(MaterialReader, BlockChecks) {
         EXPECT_EQ(e.getFunctionText(), readerText);
         EXPECT_EQ(withoutLineNumbers(cap.lines()), c.printed)
             << (c.lines.empty() ? std::string("(no line)") : c.lines[0]);
-        expectReset(m);
+        expectUnchanged(m);
     }
 }
 
@@ -287,11 +280,7 @@ TEST(MaterialReader, FailuresOfCalledOperations) {
                   tracedLines(fill, "material::insertModuli(...)") +
                   tracedLines(fill, "material::fillModuli(...)") +
                   tracedLines(location, readerText));
-    EXPECT_EQ(m.getId().intId, 8);
-    units mm;
-    mm.setUnit(units::types::L, "mm");
-    EXPECT_TRUE(units::checkEquality(m, mm));
-    EXPECT_TRUE(m.getDataModuli().empty());
+    expectUnchanged(m);
 
     cap.clear();
     material n;
@@ -309,6 +298,7 @@ TEST(MaterialReader, FailuresOfCalledOperations) {
         const auto printed = withoutLineNumbers(cap.lines());
         ASSERT_GE(printed.size(), 3u);
         EXPECT_EQ(printed[printed.size() - 2], "   in function :  " + readerText);
+        expectUnchanged(o);
     }
 }
 
@@ -318,12 +308,13 @@ TEST(MaterialReader, UnknownKeysAreEchoedAndSkipped) {
     m.scanNeutralLines({"BEGIN Material", "   type=\"anisotropic\"", "   colour=red",
                         "   C123=4", "   Cabcd=5", "   ilss=6", "   sc=7", "   C1111=8",
                         "C2222=8", "C3333=8", "C2323=8", "C3131=8", "C1212=8", "END Material"});
-    EXPECT_EQ(cap.lines(), (std::vector<std::string>{"   colour=red", "   C123=4", "   ilss=6"}));
+    EXPECT_EQ(cap.lines(), (std::vector<std::string>{"   colour=red", "   C123=4"}));
     // "Cabcd" is collected but no moduli key of the type; "sc" is an
-    // allowable of the isotropic set, stored whatever the type.
+    // allowable of the isotropic set and "ilss" one of every set, stored
+    // whatever the type.
     EXPECT_EQ(m.getDataModuli(), (floatMap{{"C1111", 8}, {"C1212", 8}, {"C2222", 8},
                                            {"C2323", 8}, {"C3131", 8}, {"C3333", 8}}));
-    EXPECT_EQ(m.getDataAllowables(), (floatMap{{"sc", 7}}));
+    EXPECT_EQ(m.getDataAllowables(), (floatMap{{"ilss", 6}, {"sc", 7}}));
 }
 
 TEST(MaterialReader, LaterLinesWin) {

@@ -34,7 +34,7 @@ inline rows rowsOf(const dravik::algebra::matrixN& M) {
     return out;
 }
 
-inline rows rowsOf(float** comps, int n) {
+inline rows rowsOf(const float* const* comps, int n) {
     rows out(n, std::vector<float>(n));
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) out[i][j] = comps[i][j];

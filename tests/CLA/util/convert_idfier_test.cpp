@@ -39,7 +39,6 @@ TEST(ConvertIdfier, Reader) {
         {"[12]", 12, ""},
         {"[-5]", -5, ""},
         {"[ \t12\n]", 12, ""},
-        {"[12abc]", 12, ""},
         {"[\"abc\"]", INT_MIN, "abc"},
         {"[\n \"a b\"\t]", INT_MIN, "a b"},
         {"[\"a\"b\"]", INT_MIN, "a\"b"},
@@ -71,7 +70,9 @@ TEST(ConvertIdfier, Reader) {
 }
 
 TEST(ConvertIdfier, ReaderRefusesTextOutsideBrackets) {
-    for (const std::string in : {"", "12", " [12]", "[12] ", "[12", "12]", "[", "]", "\"a\""}) {
+    // An integer part must be one integer: "[12abc]" would drop "abc".
+    for (const std::string in :
+         {"", "12", " [12]", "[12] ", "[12", "12]", "[", "]", "\"a\"", "[12abc]", "[1x,\"a\"]"}) {
         idfier id(5, "kept");
         CoutCapture cap;
         dravik::err e = expectErr([&] { convert::fromNtrlStr(in, id); });
@@ -82,6 +83,17 @@ TEST(ConvertIdfier, ReaderRefusesTextOutsideBrackets) {
         EXPECT_EQ(id.intId, 5);
         EXPECT_EQ(id.strId, "kept");
     }
+}
+
+TEST(ConvertIdfier, WriterRefusesALineFeedInTheText) {
+    // The line that the form is written on would be cut in two, and the file
+    // could not be read back.
+    CoutCapture cap;
+    expectErr([&] { convert::toNtrlStr(idfier(3, "a\nb")); });
+    const std::vector<std::string> printed = withoutLineNumbers(cap.lines());
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_EQ(printed[1], "   identifier text holds a line feed");
+    EXPECT_EQ(convert::toNtrlStr(idfier(3, "a\rb")), "[3,\"a\rb\"]");
 }
 
 TEST(ConvertIdfier, ReaderRefusesAnUnquotedTextPart) {

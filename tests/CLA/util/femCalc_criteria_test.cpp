@@ -416,10 +416,9 @@ TEST_F(criteriaFixture, everyCriterionAgreesWithTheLaminatesOwnEvaluation) {
                 const float in = dravik::cla::units::convertPressure(1.0f, db, l);
                 for (const entry& x : entries) {
                     if (x.elem != e || x.node != node) continue;
-                    laminate::ply* p = l.getPly(idfier(x.layer));
-                    if (p == nullptr) continue;
-                    laminate::ply::position& at =
-                        x.subLayer == 101 ? p->inf : (x.subLayer == 102 ? p->mid : p->sup);
+                    const int index = l.getPlyIndexFromId(idfier(x.layer));
+                    if (index < 0) continue;
+                    laminate::ply::position& at = l.responseAt(index, x.subLayer - 101);
                     const float t[6] = {x.values[0], x.values[1], x.values[2],
                                         x.values[4], x.values[5], x.values[3]};
                     for (int c = 0; c < 6; ++c) {

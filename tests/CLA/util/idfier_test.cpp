@@ -156,17 +156,20 @@ TEST(Idfier, PlainTextReader) {
         {"[]", INT_MIN, ""},
         {"12", 12, ""},
         {"0", 0, ""},
-        {"12abc", 12, ""},
-        {"-12", INT_MIN, "-12"},
+        {"12abc", INT_MIN, "12abc"},
+        {"-12", -12, ""},
+        {"-", INT_MIN, "-"},
+        {"99999999999", INT_MIN, "99999999999"},
+        {"-2147483648", INT_MIN, "-2147483648"},
         {" 12", INT_MIN, " 12"},
         {"+3", INT_MIN, "+3"},
         {"abc", INT_MIN, "abc"},
         {"[12", INT_MIN, "[12"},
-        {"12]", 12, ""},
+        {"12]", INT_MIN, "12]"},
         {"]x[", INT_MIN, "]x["},
         {"[12,abc]", 12, "abc"},
         {"[12,a,b]", 12, "a,b"},
-        {"[ 7, [x] \"q\" ]", 7, " [x] \"q\" "},
+        {"[7, [x] \"q\" ]", 7, " [x] \"q\" "},
         {"[-3,]", -3, ""},
         {"[5,x]]", 5, "x]"},
     };
@@ -176,7 +179,8 @@ TEST(Idfier, PlainTextReader) {
         expectParts(id, c.intId, c.strId, "input '" + c.in + "'");
     }
     // A plain text form reads back as the identifier it came from.
-    for (const idfier& id : {idfier(), idfier(0), idfier(31), idfier(std::string("ply")),
+    for (const idfier& id : {idfier(), idfier(0), idfier(31), idfier(-5),
+                             idfier(std::string("ply")), idfier(std::string("12abc")),
                              idfier(-2, "a,[b]")}) {
         std::string text;
         idfier::idfierToString(id, text);
@@ -186,8 +190,8 @@ TEST(Idfier, PlainTextReader) {
     }
 }
 
-TEST(Idfier, PlainTextReaderRefusesBracketsWithoutComma) {
-    for (const std::string in : {"[12]", "[   ]", "[abc]"}) {
+TEST(Idfier, PlainTextReaderRefusesBracketsWithoutCommaOrInteger) {
+    for (const std::string in : {"[12]", "[   ]", "[abc]", "[ 7,x]", "[12a,x]", "[,x]"}) {
         idfier id(5, "kept");
         CoutCapture cap;
         dravik::err e = expectErr([&] { idfier::stringToIdfier(in, id); });

@@ -256,7 +256,6 @@ TEST(UnitsMap, SetUnitsSetsTheNamedCategoriesOnly) {
         {{{" L", "mm"}}, 0x01111124},
         {{{"NONE", "mm"}}, 0x01111124},
         {{{"", "mm"}}, 0x01111124},
-        {{{"T", "kg"}}, 0x01101124},
         {{{"t", "min"}, {"T", "K"}}, 0x01122124},
         {{{"M", "t"}}, 0x01111134},
         {{{"E", "BTU"}, {"F", "kips"}, {"L", "in"}, {"M", "lbm"}, {"T", degF}, {"W", "%w"},
@@ -268,6 +267,18 @@ TEST(UnitsMap, SetUnitsSetsTheNamedCategoriesOnly) {
         units u;
         u.setUnits(c.data);
         EXPECT_EQ(wordOf(u), c.expected) << std::hex << c.expected;
+    }
+    // A name that its category does not know would leave the category
+    // without unit, taken later for the default unit: refused, nothing set.
+    for (const std::map<std::string, std::string>& bad :
+         {std::map<std::string, std::string>{{"L", "mmm"}},
+          std::map<std::string, std::string>{{"F", "kN"}, {"T", "kg"}}}) {
+        units u;
+        CoutCapture cap;
+        expectErr([&] { u.setUnits(bad); });
+        EXPECT_EQ(wordOf(u), 0x01111124u);
+        ASSERT_GE(cap.lines().size(), 2u);
+        EXPECT_EQ(cap.lines()[1], "   " + units::unknownUnit(bad, true));
     }
 }
 
@@ -331,19 +342,15 @@ TEST(UnitsLine, ReadingFollowsTheScanRules) {
     const std::vector<scanCase> cases = {
         {"   UNITS=[L=mm]", 0x01111122},
         {"UNITS=[L=mm;L=cm]", 0x01111122},            // first occurrence wins
-        {"UNITS=[L=mm", 0x01111124},                  // last pair not closed
         {"UNITS=[L=mm;]", 0x01111122},
-        {"UNITS=[ L=mm]", 0x01111124},                // blank is part of the key
         {"UNITS=[]", 0x01111124},
         {"   UNITS=[", 0x01111124},
         {"UNITS=[L=mm]M=g;", 0x01111112},             // text after "]" is read too
         {"UNITS=[E=J;F=N;L=m;M=kg;T=\xB0" "F;W=%w;t=s]\r", 0x01131124},
         {"UNITS=[E=cal;F=kN;L=in;M=g;T=K;W=%w;t=min]\r", 0x01222316},
         {"xx UNITS=[F=daN]", 0x01111224},             // text before "UNITS" passed over
-        {"UNITS:(F=daN)", 0x01111124},                // "=[" not examined; no closer
         {"UNITS==F=daN;", 0x01111224},
         {"UNITS=[;L=mm]", 0x01111122},                // empty pair ignored
-        {"UNITS=[L=mm=cm;]", 0x01111124},             // a later "=" makes "mm" the key
         {"UNITS=[M=g;cm;]", 0x01111114},              // key kept, second unit ignored
     };
     for (const scanCase& c : cases) {
@@ -368,6 +375,25 @@ TEST(UnitsLine, ReadingFollowsTheScanRules) {
     units none;
     none.scanNeutralLines({"UNITS=[L=NONE]"});
     EXPECT_EQ(wordOf(none), 0x01111120u);
+
+    // What the line names but would not set is refused the same way: a last
+    // pair that nothing closes, a key that is no category.
+    const std::pair<const char*, const char*> refused[] = {
+        {"UNITS=[L=mm", "unit list not closed by \"]\""},
+        {"UNITS:(F=daN)", "unit list not closed by \"]\""},
+        {"UNITS=[L=mm]junk", "unit list not closed by \"]\""},
+        {"UNITS=[Q=mm]", "unknown unit category \"Q\""},
+        {"UNITS=[ L=mm]", "unknown unit category \" L\""},
+        {"UNITS=[L=mm=cm;]", "unknown unit category \"mm\""},
+    };
+    for (const auto& r : refused) {
+        units u = withWord(0x00111111);
+        CoutCapture cap;
+        expectErr([&] { u.scanNeutralLines({r.first}); });
+        ASSERT_GE(cap.lines().size(), 2u) << r.first;
+        EXPECT_EQ(cap.lines()[1], std::string("   line 1: ") + r.second) << r.first;
+        EXPECT_EQ(wordOf(u), 0x00111111u) << r.first;
+    }
 }
 
 TEST(UnitsLine, OnlyASingleLineIsRead) {

@@ -318,10 +318,10 @@ TEST(MatrixMN, InversionFailures) {
         {rect({{1e-20f}}),
          {"matrixN of size 1:", "                    COLUMN 1",
           "        LINE 1         1e-20"}},
-        {rect({{0, 1}, {1, 0}}),
+        {rect({{0, 1}, {0, 1}}),
          {"matrixN of size 2:", "                    COLUMN 1      COLUMN 2",
           "        LINE 1             0             1",
-          "        LINE 2             1             0"}},
+          "        LINE 2             0             1"}},
     };
     for (const auto& c : zeroPivots) {
         matrixMN target = sample(2, 3);

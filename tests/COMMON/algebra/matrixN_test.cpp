@@ -191,11 +191,16 @@ TEST(MatrixN, ScalingAndScaledSums) {
     EXPECT_EQ(M.component(0, 0), 9.0f * 0.1f);
     EXPECT_NE(M.component(0, 0), 9.0f / 10.0f);
 
+    // A division by zero would fill the matrix with infinities and NaN.
     M = square({{2, -3}, {0, 1}});
-    M.divideBy(0.0f);
-    EXPECT_EQ(M.component(0, 0), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(M.component(0, 1), -std::numeric_limits<float>::infinity());
-    EXPECT_TRUE(std::isnan(M.component(1, 0)));
+    {
+        CoutCapture cap;
+        expectErr([&] { M.divideBy(0.0f); });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  cat({raised("matrixN::divideBy", "division by zero"),
+                       traced("matrixN::divideBy")}));
+    }
+    EXPECT_EQ(elems(M), (std::vector<float>{2, -3, 0, 1}));
 
     M = square({{1, 2}, {3, 4}});
     M.multiplyBy(2.0f);
@@ -387,22 +392,38 @@ TEST(MatrixN, InversionOfRegularMatrices) {
 }
 
 TEST(MatrixN, ZeroPivots) {
-    // Regular, but there is no row exchange.
-    const matrixN swap = square({{0, 1}, {1, 0}});
+    // A zero on the diagonal of a regular matrix is a row exchange away from
+    // a pivot, in both forms.
     matrixN inv(3);
-    inv.setToInverse(swap, true);
-    EXPECT_EQ(elems(inv), std::vector<float>(4, 0.0f));
+    for (bool quiet : {true, false}) {
+        inv.setToInverse(square({{0, 1}, {1, 0}}), quiet);
+        EXPECT_EQ(elems(inv), (std::vector<float>{0, 1, 1, 0}));
+        const matrixN A = square({{0, 2, 1}, {1, 1, 0}, {3, 0, 1}});
+        inv.setToInverse(A, quiet);
+        expectNear(product(A, inv), square({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), 1e-6f);
+    }
+    // An infinite diagonal term coupled to nothing inverts to 0, the rest
+    // as without it.
+    const float inf = std::numeric_limits<float>::infinity();
+    inv.setToInverse(square({{2, 0, 0}, {0, inf, 0}, {0, 0, 4}}), false);
+    EXPECT_EQ(elems(inv), (std::vector<float>{0.5f, 0, 0, 0, 0, 0, 0, 0, 0.25f}));
 
+    // Singular: no row holds a pivot. The loud form lists the matrix and
+    // leaves the target as it was.
+    const matrixN singular = square({{0, 1}, {0, 2}});
+    inv = square({{5, 6}, {7, 8}});
     CoutCapture cap;
-    dravik::err e = expectErr([&] { inv.setToInverse(swap, false); });
+    dravik::err e = expectErr([&] { inv.setToInverse(singular, false); });
     EXPECT_EQ(e.getFunctionText(), "matrixN::setToInverse(...)");
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               cat({{"matrixN of size 2:", "                    COLUMN 1      COLUMN 2",
                     "        LINE 1             0             1",
-                    "        LINE 2             1             0"},
+                    "        LINE 2             0             2"},
                    raised("matrixN::inverseTo(matrixN &inv)", "Detection of zero pivot"),
                    traced("matrixN::inverseTo(...)"), traced("matrixN::setToInverse(...)")}));
-    EXPECT_EQ(elems(swap), (std::vector<float>{0, 1, 1, 0}));
+    EXPECT_EQ(elems(inv), (std::vector<float>{5, 6, 7, 8}));
+    inv.setToInverse(singular, true);
+    EXPECT_EQ(elems(inv), std::vector<float>(4, 0.0f));
 
     // The second pivot is cancelled by the elimination.
     inv.setToInverse(square({{1, 2}, {2, 4}}), true);

@@ -142,10 +142,11 @@ TEST(VectorN, ScalarArithmetic) {
     EXPECT_NE(v.getComponents()[0], 5.0f / 3.0f);
 
     v = vec({1, 0, -2});
-    v.divideBy(0.0f);
-    EXPECT_EQ(v.getComponents()[0], std::numeric_limits<float>::infinity());
-    EXPECT_TRUE(std::isnan(v.getComponents()[1]));
-    EXPECT_EQ(v.getComponents()[2], -std::numeric_limits<float>::infinity());
+    {
+        CoutCapture cap;
+        expectErr([&] { v.divideBy(0.0f); });
+    }
+    EXPECT_EQ(comps(v), (std::vector<float>{1, 0, -2}));
 
     v = vec({2, 4});
     v.addProduct(0.5f, v);
