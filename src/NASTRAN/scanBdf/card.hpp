@@ -68,6 +68,7 @@ public:
         std::swap(nameWord, other.nameWord);
         fields.swap(other.fields);
         std::swap(nbrFields, other.nbrFields);
+        std::swap(refusedText, other.refusedText);
     }
 
     // Appends one field. Texts become character values as they are, never
@@ -93,6 +94,16 @@ public:
         return fields.data() + nbrFields;
     }
     void keepFields(unsigned int n) { nbrFields += n; }
+    // Whether a field holds a text that its assignment refuses (a
+    // replication mark, a number that cannot be read; kept by the scanner,
+    // value::assign): a card that a family reads is refused for it
+    // (refuseText), a card that none reads is skipped whatever it holds.
+    bool holdsRefusedText() const { return refusedText; }
+    void markRefusedText() { refusedText = true; }
+    // Refuses the card as the assignment of its first refused text does: a
+    // name that is a replication mark ("=", "=(4)"), then a field. Does
+    // nothing when it holds none.
+    void refuseText() const;
 
     // Writes the card as bulk data lines with the width and alignment of opf:
     // the name in 8 columns, then the fields, 8 to a line in small fields and
@@ -125,6 +136,7 @@ private:
     std::uint64_t nameWord;
     std::vector<value> fields;
     unsigned int nbrFields;
+    bool refusedText;
 };
 
 } // namespace nastran

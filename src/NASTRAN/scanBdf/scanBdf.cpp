@@ -249,7 +249,8 @@ std::string lowerAscii(std::string s) {
 scanBdf::scanBdf()
     : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
       inputsVersion(0), lineNameVersion(~0ul), inputsDepth(0), lineNumber(0), lineDepth(0),
-      lineFormat(-1), nextFormat(-1), lineInBlock(false), hasPending(false), pendingNumber(0),
+      lineFormat(-1), nextFormat(-1), lineInBlock(false), lineCutAtNul(false),
+      pendingCutAtNul(false), inSection(false), hasPending(false), pendingNumber(0),
       pendingDepth(0),
       statementNameVersion(~0ul), statementDepth(0), lastCont(fieldText::spaces),
       lastLineFree(false) {
@@ -285,6 +286,8 @@ void scanBdf::open(const std::string& fileName, const std::vector<std::string>& 
         currentInput->open(fileName);
         if (currentInput->isOpen()) {
             if (verboseOn(verbose)) std::cout << "Opening \"" << fileName << "\"" << std::endl;
+            if (currentInput->getFileIdentity().known())
+                openFiles.insert(currentInput->getFileIdentity());
             openDirs.push_back(input::getDirName(currentInput->getFileName()));
             reallyReadLines = 0;
         } else {
@@ -300,8 +303,10 @@ void scanBdf::close() {
             inputs.pop_back();
             if (!openDirs.empty()) openDirs.pop_back();
         }
+        openFiles.clear();
         ++inputsVersion;
         hasPending = false;
+        inSection = false;
         currentInput = nullptr;
         reallyReadLines = -1;
     }
@@ -319,6 +324,7 @@ void scanBdf::popInput() {
     if (verboseOn(verbose))
         std::cout << "   closing \"" << currentInput->getFileName() << "\" at line "
                   << currentInput->getLineNumber() << std::endl;
+    openFiles.erase(currentInput->getFileIdentity());
     inputs.pop_back();
     ++inputsVersion;
     if (!openDirs.empty()) openDirs.pop_back();
@@ -332,6 +338,7 @@ void scanBdf::unGetLine(int format) {
         // read again) and delivered first. Its text stays where it lies:
         // nothing is read from the inputs before it is delivered again.
         hasPending = true;
+        pendingCutAtNul = lineCutAtNul;
         pendingNumber = lineNumber;
         pendingDepth = lineDepth;
         --reallyReadLines;
@@ -343,6 +350,7 @@ bool scanBdf::nextLine() {
     // Known only for a line handed back, which is the one delivered now.
     lineFormat = nextFormat;
     nextFormat = -1;
+    lineCutAtNul = false;
     if (!isOk()) {
         line = std::string_view();
         lineInBlock = false;
@@ -350,6 +358,7 @@ bool scanBdf::nextLine() {
     }
     if (hasPending) {
         hasPending = false;
+        lineCutAtNul = pendingCutAtNul;
         lineNumber = pendingNumber;
         lineDepth = pendingDepth;
         ++reallyReadLines;
@@ -378,6 +387,7 @@ bool scanBdf::nextLine() {
         std::size_t n;
         if (currentInput->nextLine(t, n)) ++reallyReadLines;
         line = std::string_view(t, n);
+        lineCutAtNul = currentInput->lastLineCutAtNul();
         lineInBlock = currentInput->lastLineInBlock();
         // Where the line came from, kept before its input may be popped.
         if (lineNameVersion != inputsVersion) {
@@ -450,11 +460,63 @@ void splitFree(std::string_view l, std::vector<std::string_view>& pieces) {
     if (end > b) pieces.emplace_back(s + b, end - b);
 }
 
+// The text of a free-field piece without its leading blanks: a field of a
+// free-field line is what stands between its commas, blanks aside.
+std::string_view withoutLeadingBlanks(std::string_view piece) {
+    std::size_t b = 0;
+    while (b < piece.size() && (piece[b] == ' ' || piece[b] == '\t')) ++b;
+    return piece.substr(b);
+}
+
 // Pieces 9, 10, 19, 20, ... of a free-field line that begin with "+" or "*"
-// are continuation marks.
+// (after blanks) are continuation marks.
 bool isFreeMark(std::size_t k, std::string_view piece) {
     const std::size_t r = k % 10;
-    return (r == 0 || r == 9) && !piece.empty() && (piece[0] == '+' || piece[0] == '*');
+    if (r != 0 && r != 9) return false;
+    const std::string_view t = withoutLeadingBlanks(piece);
+    return !t.empty() && (t[0] == '+' || t[0] == '*');
+}
+
+// Whether a small-field line is one of free fields after its name: a comma
+// in columns 9-16 (the first data field), with no "$" before it. The solver
+// reads "CBUSH   10211,  10010,  201,    205" as the element 10211 on the
+// grid points 201 and 205, not as fields cut by their columns.
+bool isFreeAfterName(std::string_view l) {
+    if (l.size() <= 8) return false;
+    const std::uint64_t head = fieldText::headWord(l.data(), 8);
+    if (fieldText::bytesEqual(head, '$') != 0) return false;
+    const std::uint64_t first = fieldText::headWord(l.data() + 8, l.size() - 8);
+    const std::uint64_t commas = fieldText::bytesEqual(first, ',');
+    if (commas == 0) return false;
+    const std::uint64_t dollars = fieldText::bytesEqual(first, '$');
+    return dollars == 0 || fieldText::firstByte(dollars) > fieldText::firstByte(commas);
+}
+
+// Whether a line may be a BEGIN line: its first character other than a
+// blank is a "B".
+inline bool mayBeBegin(std::string_view l) {
+    std::size_t b = 0;
+    while (b < l.size() && (l[b] == ' ' || l[b] == '\t')) ++b;
+    return b < l.size() && (l[b] | 0x20) == 'b';
+}
+
+// The kinds of BEGIN lines in the bulk section: none, the main bulk data
+// ("BEGIN BULK" and nothing more), the bulk data of a part superelement or
+// of another model ("BEGIN SUPER=1", "BEGIN BULK SUPER = 1", "BEGIN
+// AUXMODEL=2", ...).
+enum class beginLine { none, mainBulk, section };
+
+beginLine beginKind(std::string_view l) {
+    if (!wordIs(l, 0, "BEGIN")) return beginLine::none;
+    const std::size_t dollar = l.find('$');
+    const std::string_view t = l.substr(0, dollar);
+    if (!wordIs(t, 1, "BULK")) return beginLine::section;
+    const std::size_t b = t.find_first_not_of(wordSeparators);
+    std::size_t e = t.find_first_of(wordSeparators, b);
+    e = t.find_first_not_of(wordSeparators, e);
+    e = e == sv::npos ? e : t.find_first_of(wordSeparators, e);
+    const bool more = e != sv::npos && t.find_first_not_of(wordSeparators, e) != sv::npos;
+    return more ? beginLine::section : beginLine::mainBulk;
 }
 
 // Columns 73 to 80 of a fixed line, blank past its end, as a word.
@@ -467,7 +529,7 @@ std::uint64_t continuationMark(std::string_view l) {
 
 inline void scanBdf::readField(const char* t, std::size_t n, std::size_t width, card& c) const {
     value& v = c.nextField();
-    v.assign(t, n, width > n ? width - n : 0);
+    if (!v.assign(t, n, width > n ? width - n : 0)) c.markRefusedText();
     c.keepNextField();
 }
 
@@ -523,7 +585,8 @@ void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
             // The other texts are read from the line, as they are.
             const std::size_t from = 8 * k;
             const std::size_t n = from < avail ? std::min<std::size_t>(8, avail - from) : 0;
-            fields[k].assignOther(l.data() + (n > 0 ? 8 + from : 0), n, 8 - n);
+            if (!fields[k].assignOther(l.data() + (n > 0 ? 8 + from : 0), n, 8 - n))
+                c.markRefusedText();
         }
         c.keepFields(8);
         lastLineFree = false;
@@ -544,6 +607,10 @@ void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
 
 void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
     splitFree(l, pieces);
+    // A first line whose name is followed by a word before the first comma
+    // (as "CBUSH   10211, ...") holds its first field there: the pieces after
+    // it come one field later.
+    std::size_t shift = 0;
     if (first) {
         const std::string_view head = pieces.empty() ? std::string_view() : pieces[0];
         const std::size_t b = head.find_first_not_of(" \t");
@@ -552,17 +619,24 @@ void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
             c.setName(nullptr, 0);
         else
             c.setName(head.data() + b, (e == std::string_view::npos ? head.size() : e) - b);
+        const std::string_view rest = e == std::string_view::npos
+                                          ? std::string_view()
+                                          : withoutLeadingBlanks(head.substr(e));
+        if (!rest.empty()) {
+            readField(rest.data(), rest.size(), rest.size(), c);
+            shift = 1;
+        }
         // The mark closing the first line, which a fixed continuation line
         // may repeat in its first columns.
-        if (pieces.size() > 9 && isFreeMark(9, pieces[9])) {
-            lastCont = fieldText::headWord(pieces[9].data(),
-                                           std::min<std::size_t>(8, pieces[9].size()));
+        if (pieces.size() > 9 - shift && isFreeMark(9, pieces[9 - shift])) {
+            const std::string_view mark = withoutLeadingBlanks(pieces[9 - shift]);
+            lastCont = fieldText::headWord(mark.data(), std::min<std::size_t>(8, mark.size()));
         }
     }
     // Piece 0 is the name, or the mark (or empty text) opening a
     // continuation line.
     for (std::size_t k = 1; k < pieces.size(); ++k) {
-        if (isFreeMark(k, pieces[k])) continue;
+        if (isFreeMark(k + shift, pieces[k])) continue;
         readField(pieces[k].data(), pieces[k].size(), pieces[k].size(), c);
     }
     lastLineFree = true;
@@ -592,6 +666,31 @@ void scanBdf::readFirstFixedLine(int kind, card& c) {
     readFixedLine(line, kind, c);
 }
 
+bool scanBdf::followSection() {
+    const beginLine k = beginKind(line);
+    if (k == beginLine::none) return false;
+    inSection = k == beginLine::section;
+    if (inSection) {
+        // The sections after the main bulk data are models of their own,
+        // whose ids may repeat those of the main one: their cards would
+        // replace the main model's. They are left out, each with its line.
+        const std::string_view t = line.substr(0, line.find('$'));
+        const std::size_t b = t.find_first_not_of(wordSeparators);
+        const std::size_t e = t.find_last_not_of(wordSeparators);
+        std::cout << "      Skipping bulk data section \"" << t.substr(b, e - b + 1)
+                  << "\" (line " << lineNumber << " of \"" << lineFileName << "\")" << std::endl;
+    }
+    return true;
+}
+
+void scanBdf::checkCutLine(const char* functionText) const {
+    // A comment cut short loses nothing.
+    const std::size_t b = line.find_first_not_of(" \t");
+    if (b != sv::npos && line[b] == '$') return;
+    DRAVIK_RAISE(functionText, "line " + std::to_string(lineNumber) + " of \"" + lineFileName +
+                                   "\" holds a NUL character.");
+}
+
 int scanBdf::getNextStatement(card& c, std::string& includeText) {
     try {
         includeText.clear();
@@ -604,12 +703,14 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
                 return noStatement;
             }
             nextLine();
+            if (lineCutAtNul && !inSection) checkCutLine("scanBdf::getNextStatement");
             const int kind = lineFormat >= 0 ? lineFormat : lineFormatOf(line);
-            if (kind == scanBdfLines::noData) continue;
             if (kind == scanBdfLines::endData) {
                 c.clear();
                 return noStatement;
             }
+            if (mayBeBegin(line) && followSection()) continue;
+            if (kind == scanBdfLines::noData || inSection) continue;
             statementLineNumber = lineNumber;
             if (statementNameVersion != lineNameVersion) {
                 statementFileName = lineFileName;
@@ -622,13 +723,19 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
                 contInclude(includeText);
                 return includeStatement;
             }
-            if (kind == scanBdfLines::freeField) {
+            if (kind == scanBdfLines::freeField ||
+                (kind == scanBdfLines::smallField && isFreeAfterName(line))) {
                 lastCont = fieldText::spaces;
                 readFreeLine(line, true, c);
             } else {
                 readFirstFixedLine(kind, c);
             }
             contCard(c);
+            // The last line's fields completed as those of every other line:
+            // a free-field card holds the fields of the same card in fixed
+            // fields, whose readers count them.
+            if (lastLineFree)
+                while (c.getNbrFields() % 8 != 0) c.addField();
             return cardStatement;
         }
     }
@@ -645,6 +752,7 @@ bool scanBdf::contCard(card& c) {
                 unGetLine(-1);
                 return true;
             }
+            if (lineCutAtNul) checkCutLine("scanBdf::contCard");
             const int kind = lineFormatOf(line);
             if (kind == scanBdfLines::noData) {
                 // Comment and blank lines may stand between a card's lines.
@@ -656,7 +764,10 @@ bool scanBdf::contCard(card& c) {
             }
             bool continuation = false;
             if (kind == scanBdfLines::freeField) {
-                continuation = line[0] == '+' || line[0] == ',';
+                // Blanks may stand before the comma that leaves the first
+                // field empty, or before the mark.
+                const std::string_view t = withoutLeadingBlanks(line);
+                continuation = t[0] == '+' || t[0] == ',';
             } else if (kind == scanBdfLines::smallField || kind == scanBdfLines::largeField) {
                 const std::uint64_t head = fieldText::headWord(line.data(), line.size());
                 continuation = line[0] == '+' || line[0] == '*' || head == lastCont ||
@@ -723,38 +834,76 @@ bool scanBdf::contInclude(std::string& text) {
 // ---------------------------------------------------------------------------
 // INCLUDE statements
 
+namespace {
+
+// The file name an INCLUDE statement names: the tokens after its keyword
+// joined, a path symbol at its start replaced.
+std::string includeName(const std::string& text,
+                        const std::map<std::string, std::string>& symbols) {
+    std::size_t p = text.find_first_not_of(" \t");
+    p = text.find_first_not_of(" \t", p + 7);
+    const std::size_t e = text.find_last_not_of(" \t\n");
+    // Nothing after the keyword: the text position of the name lies out of
+    // the text.
+    if (p == std::string::npos || e == std::string::npos || e < p)
+        throw std::out_of_range("scanBdf::makeIncludeStatement");
+    std::string rest = text.substr(p, e - p + 1);
+    std::string name, token;
+    while (!rest.empty() && rest.find_first_not_of(" \t") != std::string::npos) {
+        scanBdf::input::getToken(rest, token);
+        name += token;
+    }
+    for (const auto& sym : symbols) {
+        const std::string key = sym.first + ":";
+        const std::size_t at = name.find(key);
+        if (at == std::string::npos) continue;
+        if (at != 0)
+            DRAVIK_RAISE("scanBdf::makeIncludeStatement",
+                         "Symbol must be at the beginning of string");
+        return sym.second + name.substr(key.size());
+    }
+    return name;
+}
+
+} // namespace
+
+bool scanBdf::openInclude(const std::string& base, const std::string& suffix,
+                          std::set<std::string>& tried, bool trace) {
+    std::string slashed = base;
+    for (char& ch : slashed)
+        if (ch == '\\') ch = '/';
+    const std::string dir = input::getDirName(slashed);
+    const std::string file = input::getFileNameOnly(slashed);
+    std::string candidates[4];
+    int n = 0;
+    if (!defaultExtension.empty() &&
+        !(file.size() >= suffix.size() &&
+          file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)) {
+        candidates[n++] = file + suffix;
+        candidates[n++] = lowerAscii(file + suffix);
+    }
+    candidates[n++] = file;
+    candidates[n++] = lowerAscii(file);
+    for (int k = 0; k < n; ++k) {
+        std::string path = dir + "/" + candidates[k];
+        input::simplifyFileName(path);
+        if (!tried.insert(path).second) continue;
+        if (trace) std::cout << "   trying to open \"" << path << "\"... ";
+        currentInput->open(path);
+        if (currentInput->isOpen()) {
+            if (trace) std::cout << "Success!" << std::endl;
+            return true;
+        }
+        if (trace) std::cout << "Failure!" << std::endl;
+    }
+    return false;
+}
+
 void scanBdf::makeIncludeStatement(const std::string& text) {
     try {
         if (!isInclude(text))
             DRAVIK_RAISE("scanBdf::makeIncludeStatement", "unexpected line");
-        std::vector<std::string> dirs;
-        dirs.push_back(".");
-        for (auto it = openDirs.rbegin(); it != openDirs.rend(); ++it) dirs.push_back(*it);
-        for (const std::string& d : includeDirs) dirs.push_back(d);
-
-        std::size_t p = text.find_first_not_of(" \t");
-        p = text.find_first_not_of(" \t", p + 7);
-        const std::size_t e = text.find_last_not_of(" \t\n");
-        // Nothing after the keyword: the text position of the name lies
-        // out of the text.
-        if (p == std::string::npos || e == std::string::npos || e < p)
-            throw std::out_of_range("scanBdf::makeIncludeStatement");
-        std::string rest = text.substr(p, e - p + 1);
-        std::string name, token;
-        while (!rest.empty() && rest.find_first_not_of(" \t") != std::string::npos) {
-            input::getToken(rest, token);
-            name += token;
-        }
-        for (const auto& sym : symbols) {
-            const std::string key = sym.first + ":";
-            const std::size_t at = name.find(key);
-            if (at == std::string::npos) continue;
-            if (at != 0)
-                DRAVIK_RAISE("scanBdf::makeIncludeStatement",
-                             "Symbol must be at the beginning of string");
-            name = sym.second + name.substr(key.size());
-            break;
-        }
+        const std::string name = includeName(text, symbols);
         const bool trace = verboseOn(verbose);
         if (trace)
             std::cout << "In \"" << (currentInput ? currentInput->getFileName() : lineFileName)
@@ -763,59 +912,46 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
         ++inputsVersion;
         currentInput = &inputs.back();
 
-        std::vector<std::string> bases;
-        std::uint32_t pos = 0;
-        if (input::absolutePathName(name, pos)) {
-            bases.push_back(name);
-        } else {
-            bases.push_back(name);
-            for (const std::string& d : dirs) bases.push_back(d + "/" + name);
-        }
+        // The name as written, then (unless it starts with a separator) in
+        // the search directories: the working directory, those of the open
+        // files from the innermost out, the include directories. A colon
+        // makes no name absolute here ("a:b.bdf" is a name like another),
+        // and the directories are tried one by one, up to the first that
+        // holds the file: a chain of nested files costs its length.
         std::set<std::string> tried;
         const std::string suffix = "." + defaultExtension;
-        for (std::string base : bases) {
-            for (char& ch : base)
-                if (ch == '\\') ch = '/';
-            const std::string dir = input::getDirName(base);
-            const std::string file = input::getFileNameOnly(base);
-            std::vector<std::string> candidates;
-            if (!defaultExtension.empty() &&
-                !(file.size() >= suffix.size() &&
-                  file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)) {
-                candidates.push_back(file + suffix);
-                candidates.push_back(lowerAscii(file + suffix));
-            }
-            candidates.push_back(file);
-            candidates.push_back(lowerAscii(file));
-            for (const std::string& cand : candidates) {
-                std::string path = dir + "/" + cand;
-                input::simplifyFileName(path);
-                if (!tried.insert(path).second) continue;
-                if (trace) std::cout << "   trying to open \"" << path << "\"... ";
-                currentInput->open(path);
-                if (currentInput->isOpen()) {
-                    if (trace) std::cout << "Success!" << std::endl;
-                    // A file that includes itself, directly or through
-                    // others, would be read without end.
-                    for (std::size_t k = 0; k + 1 < inputs.size(); ++k) {
-                        std::error_code ec;
-                        if (std::filesystem::equivalent(inputs[k].getFileName(), path, ec)) {
-                            inputs.pop_back();
-                            ++inputsVersion;
-                            currentInput = &inputs.back();
-                            std::cout << "Trying to include \"" << path << "\"" << std::endl;
-                            DRAVIK_RAISE("scanBdf::makeIncludeStatement",
-                                         "file included by itself.");
-                        }
-                    }
-                    openDirs.push_back(input::getDirName(currentInput->getFileName()));
-                    return;
-                }
-                if (trace) std::cout << "Failure!" << std::endl;
-            }
+        const std::size_t first = name.find_first_not_of(" \t\n");
+        const bool absolute = first != std::string::npos && (name[first] == '/' || name[first] == '\\');
+        bool found = openInclude(name, suffix, tried, trace);
+        if (!found && !absolute) found = openInclude("./" + name, suffix, tried, trace);
+        // The new input has no directory yet: openDirs holds the others'.
+        for (auto it = openDirs.rbegin(); !found && !absolute && it != openDirs.rend(); ++it)
+            found = openInclude(*it + "/" + name, suffix, tried, trace);
+        for (auto it = includeDirs.begin(); !found && !absolute && it != includeDirs.end(); ++it)
+            found = openInclude(*it + "/" + name, suffix, tried, trace);
+        if (!found) {
+            std::cout << "Trying to include \"" << name << "\"" << std::endl;
+            DRAVIK_RAISE("scanBdf::makeIncludeStatement", "failed!");
         }
-        std::cout << "Trying to include \"" << name << "\"" << std::endl;
-        DRAVIK_RAISE("scanBdf::makeIncludeStatement", "failed!");
+        // A file that includes itself, directly or through others, would be
+        // read without end.
+        const input::fileIdentity id = currentInput->getFileIdentity();
+        bool again = id.known() && openFiles.count(id) != 0;
+        for (std::size_t k = 0; !id.known() && !again && k + 1 < inputs.size(); ++k) {
+            std::error_code ec;
+            again = std::filesystem::equivalent(inputs[k].getFileName(),
+                                                currentInput->getFileName(), ec);
+        }
+        if (again) {
+            const std::string path = currentInput->getFileName();
+            inputs.pop_back();
+            ++inputsVersion;
+            currentInput = inputs.empty() ? nullptr : &inputs.back();
+            std::cout << "Trying to include \"" << path << "\"" << std::endl;
+            DRAVIK_RAISE("scanBdf::makeIncludeStatement", "file included by itself.");
+        }
+        if (id.known()) openFiles.insert(id);
+        openDirs.push_back(input::getDirName(currentInput->getFileName()));
     }
     DRAVIK_TRACE("scanBdf::makeIncludeStatement")
 }
@@ -824,10 +960,13 @@ bool scanBdf::skipUntilBeginBulk() {
     try {
         while (isOk()) {
             nextLine();
-            if (nastran::isInclude(line))
+            if (nastran::isInclude(line)) {
                 makeIncludeStatement(std::string(line));
-            else if (nastran::isBeginBulk(line))
+            } else if (nastran::isBeginBulk(line)) {
+                // The first bulk data may be a section of another model.
+                followSection();
                 return true;
+            }
         }
         return false;
     }
@@ -843,12 +982,16 @@ void scanBdf::reportRefusedCard(const card& c) const {
     std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
     std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
     std::cout << "CARD is :" << std::endl;
+    // The field writer sets the adjustment of the stream: standard output
+    // is left as it was (a summary written later is laid out by it).
+    const std::ios::fmtflags flags = std::cout.flags();
     try {
         opfManip opf = leftField(std::cout);
         opf << narrowField;
         writeValues(opf, c);
     } catch (...) {
     }
+    std::cout.flags(flags);
 }
 
 void scanBdf::startBulk() { statementLineNumber = 0; }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +150,12 @@ public:
 
 private:
     void popInput();
+    // Opens the file an INCLUDE statement names as one base (a directory
+    // part and a file name) gives it: with the default extension (suffix)
+    // and in lower case, each path once for the statement (tried). True
+    // when the current input is then open.
+    bool openInclude(const std::string& base, const std::string& suffix,
+                     std::set<std::string>& tried, bool trace);
     // The next physical line into line (a view into the storage of its input
     // or of this scanner, valid until the next line is read); false when no
     // line is left.
@@ -165,6 +172,14 @@ private:
     // The field text [text, text + n), followed by blanks up to width, made
     // a value added to the card, classified.
     void readField(const char* text, std::size_t n, std::size_t width, card& c) const;
+    // A BEGIN line of the bulk section: the main bulk data goes on, or a
+    // section of another model starts, whose lines are passed over (with a
+    // line naming it) up to the next BEGIN line or ENDDATA. False for any
+    // other line.
+    bool followSection();
+    // Refuses the line just read when its input cut it at a NUL character
+    // (the rest of the line would be lost), unless it is a comment.
+    void checkCutLine(const char* functionText) const;
     // The trace of a card that its reader refused, with the card.
     void reportRefusedCard(const card& c) const;
     // The trace of the statement being read when the reading failed, thrown
@@ -197,6 +212,16 @@ private:
     int nextFormat;
     // Whether line lies in the block of its input (scanBdfInput::lastLineInBlock).
     bool lineInBlock;
+    // Whether its input cut line at a NUL character; the same for the line
+    // handed back.
+    bool lineCutAtNul;
+    bool pendingCutAtNul;
+    // Whether the lines read belong to a section of another model (after a
+    // BEGIN SUPER line, ...).
+    bool inSection;
+    // The files of the inputs on the stack that are open, by identity: a
+    // file included by itself is told at once, whatever the depth.
+    std::set<input::fileIdentity> openFiles;
     // The line delivered last (or handed back, when hasPending): its file
     // name is still lineFileName, which only the reading of a line changes.
     std::string_view line;
