@@ -66,14 +66,6 @@ void scanBdf::card::setName(const char* str, std::size_t n) {
 
 const scanBdf::value scanBdf::card::voidField;
 
-void scanBdf::card::initFields() {
-    try {
-        nbrFields = 0;
-        refusedText = false;
-    }
-    DRAVIK_TRACE("scanBdf::card::initFields(void)")
-}
-
 void scanBdf::card::clear() {
     try {
         name.clear();

@@ -58,7 +58,10 @@ public:
     }
 
     // Removes the fields and keeps the name.
-    void initFields();
+    void initFields() {
+        nbrFields = 0;
+        refusedText = false;
+    }
     // Removes the name and the fields.
     void clear();
     // Exchanges name and fields (and their storage) with another card.
@@ -94,6 +97,14 @@ public:
         return fields.data() + nbrFields;
     }
     void keepFields(unsigned int n) { nbrFields += n; }
+    // Blank fields up to the end of the last line of 8 fields.
+    void completeLine() {
+        const unsigned int n = (0u - nbrFields) & 7u;
+        if (n == 0) return;
+        value* const f = nextFields(n);
+        for (unsigned int k = 0; k < n; ++k) f[k].makeVoid();
+        nbrFields += n;
+    }
     // Whether a field holds a text that its assignment refuses (a
     // replication mark, a number that cannot be read; kept by the scanner,
     // value::assign): a card that a family reads is refused for it

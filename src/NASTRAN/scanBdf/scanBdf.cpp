@@ -331,21 +331,6 @@ void scanBdf::popInput() {
     currentInput = inputs.empty() ? nullptr : &inputs.back();
 }
 
-void scanBdf::unGetLine(int format) {
-    try {
-        nextFormat = format;
-        // Kept with where it came from (its input may be popped before it is
-        // read again) and delivered first. Its text stays where it lies:
-        // nothing is read from the inputs before it is delivered again.
-        hasPending = true;
-        pendingCutAtNul = lineCutAtNul;
-        pendingNumber = lineNumber;
-        pendingDepth = lineDepth;
-        --reallyReadLines;
-    }
-    DRAVIK_TRACE("scanBdf::unGetLine")
-}
-
 bool scanBdf::nextLine() {
     // Known only for a line handed back, which is the one delivered now.
     lineFormat = nextFormat;
@@ -357,11 +342,7 @@ bool scanBdf::nextLine() {
         return false;
     }
     if (hasPending) {
-        hasPending = false;
-        lineCutAtNul = pendingCutAtNul;
-        lineNumber = pendingNumber;
-        lineDepth = pendingDepth;
-        ++reallyReadLines;
+        takePending();
         return true;
     }
     // Most lines are read where they lie, as below, without more ado.
@@ -434,15 +415,17 @@ namespace {
 // Splits the text of a free-field line before its first "$" at commas; a
 // final empty piece is no field. The line is looked at eight characters at a
 // time: its pieces are short, a search call per comma would cost more than
-// the piece.
-void splitFree(std::string_view l, std::vector<std::string_view>& pieces) {
+// the piece (readable: the line lies in the block of its file, which may be
+// read past its end).
+void splitFree(std::string_view l, bool readable, std::vector<std::string_view>& pieces) {
     pieces.clear();
     const char* const s = l.data();
     const std::size_t n = l.size();
     std::size_t b = 0;   // where the piece being cut begins
     std::size_t end = n; // the first "$", or the end of the line
     for (std::size_t k = 0; k < n; k += 8) {
-        const std::uint64_t w = fieldText::headWord(s + k, n - k);
+        const std::uint64_t w = readable ? fieldText::headWordReadable(s + k, n - k)
+                                         : fieldText::headWord(s + k, n - k);
         std::uint64_t commas = fieldText::bytesEqual(w, ',');
         const std::uint64_t dollars = fieldText::bytesEqual(w, '$');
         // Only the commas before the "$".
@@ -469,33 +452,31 @@ std::string_view withoutLeadingBlanks(std::string_view piece) {
 }
 
 // Pieces 9, 10, 19, 20, ... of a free-field line that begin with "+" or "*"
-// (after blanks) are continuation marks.
-bool isFreeMark(std::size_t k, std::string_view piece) {
-    const std::size_t r = k % 10;
+// (after blanks) are continuation marks: r is the rank of the piece in its
+// ten, k % 10.
+bool isFreeMark(std::size_t r, std::string_view piece) {
     if (r != 0 && r != 9) return false;
     const std::string_view t = withoutLeadingBlanks(piece);
     return !t.empty() && (t[0] == '+' || t[0] == '*');
 }
 
-// Whether a small-field line is one of free fields after its name: a comma
-// in columns 9-16 (the first data field), with no "$" before it. The solver
-// reads "CBUSH   10211,  10010,  201,    205" as the element 10211 on the
-// grid points 201 and 205, not as fields cut by their columns.
-bool isFreeAfterName(std::string_view l) {
-    if (l.size() <= 8) return false;
-    const std::uint64_t head = fieldText::headWord(l.data(), 8);
-    if (fieldText::bytesEqual(head, '$') != 0) return false;
-    const std::uint64_t first = fieldText::headWord(l.data() + 8, l.size() - 8);
-    const std::uint64_t commas = fieldText::bytesEqual(first, ',');
-    if (commas == 0) return false;
-    const std::uint64_t dollars = fieldText::bytesEqual(first, '$');
-    return dollars == 0 || fieldText::firstByte(dollars) > fieldText::firstByte(commas);
+// Whether the first data field of a small-field line, the text [t, t + n),
+// holds a comma with no "$" before it.
+bool holdsComma(const char* t, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        if (t[k] == ',') return true;
+        if (t[k] == '$') return false;
+    }
+    return false;
 }
 
 // Whether a line may be a BEGIN line: its first character other than a
 // blank is a "B".
 inline bool mayBeBegin(std::string_view l) {
-    std::size_t b = 0;
+    if (l.empty()) return false;
+    if ((l[0] | 0x20) == 'b') return true;
+    if (l[0] != ' ' && l[0] != '\t') return false;
+    std::size_t b = 1;
     while (b < l.size() && (l[b] == ' ' || l[b] == '\t')) ++b;
     return b < l.size() && (l[b] | 0x20) == 'b';
 }
@@ -530,6 +511,14 @@ std::uint64_t continuationMark(std::string_view l) {
 inline void scanBdf::readField(const char* t, std::size_t n, std::size_t width, card& c) const {
     value& v = c.nextField();
     if (!v.assign(t, n, width > n ? width - n : 0)) c.markRefusedText();
+    c.keepNextField();
+}
+
+inline void scanBdf::readFreeField(std::string_view piece, bool readable, card& c) const {
+    value& v = c.nextField();
+    if (!(readable ? v.assignReadable(piece.data(), piece.size(), 0)
+                   : v.assign(piece.data(), piece.size(), 0)))
+        c.markRefusedText();
     c.keepNextField();
 }
 
@@ -585,8 +574,9 @@ void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
             // The other texts are read from the line, as they are.
             const std::size_t from = 8 * k;
             const std::size_t n = from < avail ? std::min<std::size_t>(8, avail - from) : 0;
-            if (!fields[k].assignOther(l.data() + (n > 0 ? 8 + from : 0), n, 8 - n))
-                c.markRefusedText();
+            const char* const text = l.data() + (n > 0 ? 8 + from : 0);
+            if (k == 0 && holdsComma(text, n)) firstFieldComma = true;
+            if (!fields[k].assignOther(text, n, 8 - n)) c.markRefusedText();
         }
         c.keepFields(8);
         lastLineFree = false;
@@ -606,7 +596,10 @@ void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
 }
 
 void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
-    splitFree(l, pieces);
+    // The line and its pieces may be read 8 characters at a time past
+    // their ends when it lies in the block of its file.
+    const bool readable = lineInBlock && l.data() == line.data();
+    splitFree(l, readable, pieces);
     // A first line whose name is followed by a word before the first comma
     // (as "CBUSH   10211, ...") holds its first field there: the pieces after
     // it come one field later.
@@ -623,7 +616,7 @@ void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
                                           ? std::string_view()
                                           : withoutLeadingBlanks(head.substr(e));
         if (!rest.empty()) {
-            readField(rest.data(), rest.size(), rest.size(), c);
+            readFreeField(rest, readable, c);
             shift = 1;
         }
         // The mark closing the first line, which a fixed continuation line
@@ -635,9 +628,10 @@ void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
     }
     // Piece 0 is the name, or the mark (or empty text) opening a
     // continuation line.
-    for (std::size_t k = 1; k < pieces.size(); ++k) {
-        if (isFreeMark(k + shift, pieces[k])) continue;
-        readField(pieces[k].data(), pieces[k].size(), pieces[k].size(), c);
+    std::size_t r = 1 + shift;
+    for (std::size_t k = 1; k < pieces.size(); ++k, r = r == 9 ? 0 : r + 1) {
+        if (isFreeMark(r, pieces[k])) continue;
+        readFreeField(pieces[k], readable, c);
     }
     lastLineFree = true;
 }
@@ -663,7 +657,17 @@ void scanBdf::readFirstFixedLine(int kind, card& c) {
     // The continuation mark of the first line: a following line whose first
     // columns repeat it goes on with this card.
     lastCont = continuationMark(line);
+    firstFieldComma = false;
     readFixedLine(line, kind, c);
+    // A comma in the first data field (none in the name's columns): the
+    // line is one of free fields after its name. The solver reads
+    // "CBUSH   10211,  10010,  201,    205" as the element 10211 on the grid
+    // points 201 and 205, not as fields cut by their columns.
+    if (firstFieldComma && fieldText::bytesEqual(w, '$') == 0) {
+        c.initFields();
+        lastCont = fieldText::spaces;
+        readFreeLine(line, true, c);
+    }
 }
 
 bool scanBdf::followSection() {
@@ -702,7 +706,15 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
                 c.clear();
                 return noStatement;
             }
-            nextLine();
+            // The first line of a card mostly is the one that ended the card
+            // before it: taken back at once.
+            if (hasPending) {
+                lineFormat = nextFormat;
+                nextFormat = -1;
+                takePending();
+            } else {
+                nextLine();
+            }
             if (lineCutAtNul && !inSection) checkCutLine("scanBdf::getNextStatement");
             const int kind = lineFormat >= 0 ? lineFormat : lineFormatOf(line);
             if (kind == scanBdfLines::endData) {
@@ -723,8 +735,7 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
                 contInclude(includeText);
                 return includeStatement;
             }
-            if (kind == scanBdfLines::freeField ||
-                (kind == scanBdfLines::smallField && isFreeAfterName(line))) {
+            if (kind == scanBdfLines::freeField) {
                 lastCont = fieldText::spaces;
                 readFreeLine(line, true, c);
             } else {
@@ -734,8 +745,7 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
             // The last line's fields completed as those of every other line:
             // a free-field card holds the fields of the same card in fixed
             // fields, whose readers count them.
-            if (lastLineFree)
-                while (c.getNbrFields() % 8 != 0) c.addField();
+            if (lastLineFree) c.completeLine();
             return cardStatement;
         }
     }
@@ -777,8 +787,7 @@ bool scanBdf::contCard(card& c) {
                 unGetLine(kind);
                 return true;
             }
-            if (lastLineFree)
-                while (c.getNbrFields() % 8 != 0) c.addField();
+            if (lastLineFree) c.completeLine();
             if (kind == scanBdfLines::freeField) {
                 readFreeLine(line, false, c);
             } else {
@@ -825,6 +834,7 @@ bool scanBdf::contInclude(std::string& text) {
                 std::cout << "   LINE = " << firstLine << std::endl;
                 DRAVIK_RAISE("scanBdf::contInclude", "exit");
             }
+            if (lineCutAtNul) checkCutLine("scanBdf::contInclude");
             piece.assign(line.data(), std::min<std::size_t>(line.size(), 72));
         }
     }

@@ -162,7 +162,26 @@ private:
     bool nextLine();
     // Hands the current line back: it is delivered again by the next
     // nextLine, with its format (scanBdfLines::getLineFormat) when known.
-    void unGetLine(int format);
+    void unGetLine(int format) {
+        nextFormat = format;
+        // Kept with where it came from (its input may be popped before it is
+        // read again) and delivered first. Its text stays where it lies:
+        // nothing is read from the inputs before it is delivered again.
+        hasPending = true;
+        pendingCutAtNul = lineCutAtNul;
+        pendingNumber = lineNumber;
+        pendingDepth = lineDepth;
+        --reallyReadLines;
+    }
+    // The line handed back made the current line again (its format set by
+    // the caller).
+    void takePending() {
+        hasPending = false;
+        lineCutAtNul = pendingCutAtNul;
+        lineNumber = pendingNumber;
+        lineDepth = pendingDepth;
+        ++reallyReadLines;
+    }
     // The fields of a fixed-format line of the given format, and of a
     // free-field line (the first of its statement or a continuation).
     void readFixedLine(std::string_view l, int format, card& c);
@@ -172,6 +191,9 @@ private:
     // The field text [text, text + n), followed by blanks up to width, made
     // a value added to the card, classified.
     void readField(const char* text, std::size_t n, std::size_t width, card& c) const;
+    // A piece of a free-field line made a value added to the card (readable:
+    // as readFreeLine tells).
+    void readFreeField(std::string_view piece, bool readable, card& c) const;
     // A BEGIN line of the bulk section: the main bulk data goes on, or a
     // section of another model starts, whose lines are passed over (with a
     // line naming it) up to the next BEGIN line or ENDDATA. False for any
@@ -241,6 +263,9 @@ private:
     std::size_t statementDepth;
     std::uint64_t lastCont; // as fieldText::headWord gives it
     bool lastLineFree;
+    // Whether the first data field of the small-field line read last holds
+    // a comma (seen where the field is read as no common field).
+    bool firstFieldComma = false;
     // The pieces of the free-field line being read.
     std::vector<std::string_view> pieces;
     // The text of the INCLUDE statement of the bulk section being followed,

@@ -72,6 +72,12 @@ public:
         if (fieldText::readCommonField(field, n, type, intVal, realVal)) return true;
         return assignOther(field, n, blanksAfter);
     }
+    // The same for a field whose 8 characters from field may be read (a
+    // field of a line in the block of its file).
+    bool assignReadable(const char* field, std::size_t n, std::size_t blanksAfter) {
+        if (fieldText::readCommonField(field, n, type, intVal, realVal, true)) return true;
+        return assignOther(field, n, blanksAfter);
+    }
     // Makes the value void (a blank field).
     void makeVoid() { type = fieldText::voidKind; }
     // The two steps of assign for a field of at most 8 characters: the
