@@ -4,6 +4,7 @@
 // shells) in small, large and free fields, and the small-field plate split
 // over INCLUDE files. Beside each, in the same run, the raw read of the same
 // bytes (fread into one buffer) and a plain scan of its lines (std::getline).
+// And the growth of the reading of a chain of nested INCLUDEs with its depth.
 //
 // Counters: cards per second, bytes per second, the peak of the heap during
 // the reading and the heap the model holds after it, per card. Rates are per
@@ -12,6 +13,8 @@
 //   bench_nastran_bdf_bench --benchmark_filter='BM_readBdf/0'   (one deck)
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -185,8 +188,61 @@ void BM_plainLineScan(benchmark::State& state) {
     setCounters(state, which);
 }
 
+// A chain of nested INCLUDEs: file k holds one grid point and includes file
+// k + 1, all in one directory (the working directory elsewhere). Depths n,
+// 4n and 16n (PELOMARIX_BENCH_CHAIN sets n, 250 by default) are read in one
+// process, each the best of three readings; the exponent of the time over
+// n..16n must stay at most 1.25 (linear in the depth).
+double readChain(const std::string& dir, int depth) {
+    for (int k = 0; k < depth; ++k) {
+        std::ofstream os(dir + "/f" + std::to_string(k) + ".bdf");
+        os << "GRID    " << k + 1 << "               0.      0.      0.\n";
+        if (k + 1 < depth) os << "INCLUDE 'f" << k + 1 << ".bdf'\n";
+    }
+    const std::string main = dir + "/main.bdf";
+    std::ofstream(main) << "BEGIN BULK\nINCLUDE 'f0.bdf'\nENDDATA\n";
+    double best = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        dravik::nastran::dataBase db;
+        std::ostringstream sink;
+        std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+        const auto t0 = std::chrono::steady_clock::now();
+        db.readBdf(main, {}, "", {}, false, false);
+        const auto t1 = std::chrono::steady_clock::now();
+        std::cout.rdbuf(old);
+        if (db.getNbrNodes() != depth) return -1.0;
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
+}
+
+void BM_includeChain(benchmark::State& state) {
+    const char* env = std::getenv("PELOMARIX_BENCH_CHAIN");
+    const int n = env ? std::atoi(env) : 250;
+    char name[] = "/tmp/pelomarix_chain_bench_XXXXXX";
+    const std::string dir = mkdtemp(name);
+    double t[3] = {0, 0, 0};
+    for (auto _ : state) {
+        for (int k = 0; k < 3; ++k) t[k] = readChain(dir, n << (2 * k));
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+    if (t[0] <= 0 || t[1] <= 0 || t[2] <= 0) {
+        state.SkipWithError("chain not read whole");
+        return;
+    }
+    const double exponent = std::log(t[2] / t[0]) / std::log(16.0);
+    state.counters["depth n"] = n;
+    state.counters["s(n)"] = t[0];
+    state.counters["s(4n)"] = t[1];
+    state.counters["s(16n)"] = t[2];
+    state.counters["us/file(16n)"] = 1e6 * t[2] / (16.0 * n);
+    state.counters["exponent"] = exponent;
+    if (exponent > 1.25) state.SkipWithError("a chain of INCLUDEs costs more than its depth");
+}
+
 } // namespace
 
 BENCHMARK(BM_readBdf)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_includeChain)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rawRead)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plainLineScan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

@@ -71,6 +71,25 @@ class DocsClaimsNastranDbTest < Minitest::Test
      ensure
        raise "the model changed" unless db.NbrNodes == 7
      end, raises("bad type.")],
+    ["readBdf: a section of another model is passed over with its line",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("se.dat", "BEGIN BULK\nGRID,1,,0.,0.,0.\nBEGIN SUPER=1\nGRID,2\n" \
+                                    "INCLUDE 'none.bdf'\nENDDATA\n"))
+       db.NbrNodes
+     end, returns(1, prints: ['      Skipping bulk data section "BEGIN SUPER=1" (line 3 of "'])],
+    ["readBdf: a card that no reader takes is skipped whatever its fields hold",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("eq.dat", "BEGIN BULK\nDEQATN  1       F(D1,D2)= D2/D1\nGRID,1\nENDDATA\n"))
+       db.NbrNodes
+     end, returns(1, prints: ["             DEQATN :  1"])],
+    ["readBdf: a replicated card raises",
+     ->(m) { NastranDb.new.readBdf(m.write("rep.dat", "BEGIN BULK\nGRID,1,,0.,0.,0.\n=(2)\nENDDATA\n")) },
+     raises("No replication is allowed in Bulk Data File!")],
+    ["readBdf: a line cut by a NUL character raises",
+     ->(m) { NastranDb.new.readBdf(m.write("nul.dat", "BEGIN BULK\nGRID,2,,1.,2.\0,3.\nENDDATA\n")) },
+     raises("holds a NUL character.")],
     ["readBdf: a model that does not resolve is read; the element keeps the missing ids",
      ->(m) { db = unresolved(m); db.getNodesAssociatedToElements(m.group("Element 10")).getEntitiesByType("Node") },
      returns([1, 2, 4, 5])],

@@ -152,7 +152,16 @@ void readBulk(dataBase& db, scanBdf& scanner, std::map<std::string, int>& skippe
         node::grdset defaults;
         while (scanner.nextCard(c)) {
             try {
-                storeCard(db, c, kinds.of(c), defaults, skipped);
+                const cardKinds::entry& k = kinds.of(c);
+                // A card that no family reads is skipped whatever its fields
+                // hold (the text of an equation, an option's "*2"); one that
+                // a family reads is refused for a field that cannot be read,
+                // and so is a replicated card ("=", "=(4)"), whatever its
+                // family: its cards would be lost without a word.
+                if (k.family == cardFamily::skipped ? c.getName().compare(0, 1, "=") == 0
+                                                    : c.holdsRefusedText())
+                    c.refuseText();
+                storeCard(db, c, k, defaults, skipped);
             } catch (...) {
                 scanner.refuseCard(c);
             }

@@ -11,13 +11,14 @@
 namespace dravik {
 namespace nastran {
 
-scanBdf::card::card() try : name(), nameWord(0), fields(), nbrFields(0) {
+scanBdf::card::card() try : name(), nameWord(0), fields(), nbrFields(0), refusedText(false) {
 }
 DRAVIK_TRACE("scanBdf::card::card(void)")
 
 scanBdf::card::card(const card& in)
 try : name(in.name), nameWord(in.nameWord),
-      fields(in.fields.begin(), in.fields.begin() + in.nbrFields), nbrFields(in.nbrFields) {
+      fields(in.fields.begin(), in.fields.begin() + in.nbrFields), nbrFields(in.nbrFields),
+      refusedText(in.refusedText) {
 }
 DRAVIK_TRACE("scanBdf::card::card(const card &in)")
 
@@ -30,6 +31,7 @@ const scanBdf::card& scanBdf::card::operator=(const card& in) {
             std::vector<value> newFields(in.fields.begin(), in.fields.begin() + in.nbrFields);
             fields.swap(newFields);
             nbrFields = in.nbrFields;
+            refusedText = in.refusedText;
             name.swap(newName);
             nameWord = in.nameWord;
         }
@@ -64,18 +66,12 @@ void scanBdf::card::setName(const char* str, std::size_t n) {
 
 const scanBdf::value scanBdf::card::voidField;
 
-void scanBdf::card::initFields() {
-    try {
-        nbrFields = 0;
-    }
-    DRAVIK_TRACE("scanBdf::card::initFields(void)")
-}
-
 void scanBdf::card::clear() {
     try {
         name.clear();
         nameWord = 0;
         nbrFields = 0;
+        refusedText = false;
     }
     DRAVIK_TRACE("scanBdf::card::clear(void)")
 }
@@ -136,13 +132,28 @@ void scanBdf::card::addField(const value& inValue) {
     try {
         // The value may be one of this card's fields: it is not read after
         // the storage grows.
+        const bool refused = inValue.isRefusedText();
         if (nbrFields == fields.size())
             fields.push_back(inValue);
         else
             fields[nbrFields] = inValue;
         ++nbrFields;
+        refusedText = refusedText || refused;
     }
     DRAVIK_TRACE("scanBdf::card::addField(const value &inValue)")
+}
+
+void scanBdf::card::refuseText() const {
+    try {
+        // A replicated card ("=", "=(4)") is named by its mark.
+        if (!name.empty() && name[0] == '=') {
+            value v;
+            v = name;
+        }
+        for (unsigned int k = 0; k < nbrFields; ++k)
+            if (fields[k].isRefusedText()) fields[k].refuseText();
+    }
+    DRAVIK_TRACE("scanBdf::card::refuseText")
 }
 
 void scanBdf::card::write(opfManip& opf) const {

@@ -58,7 +58,10 @@ public:
     }
 
     // Removes the fields and keeps the name.
-    void initFields();
+    void initFields() {
+        nbrFields = 0;
+        refusedText = false;
+    }
     // Removes the name and the fields.
     void clear();
     // Exchanges name and fields (and their storage) with another card.
@@ -68,6 +71,7 @@ public:
         std::swap(nameWord, other.nameWord);
         fields.swap(other.fields);
         std::swap(nbrFields, other.nbrFields);
+        std::swap(refusedText, other.refusedText);
     }
 
     // Appends one field. Texts become character values as they are, never
@@ -93,6 +97,24 @@ public:
         return fields.data() + nbrFields;
     }
     void keepFields(unsigned int n) { nbrFields += n; }
+    // Blank fields up to the end of the last line of 8 fields.
+    void completeLine() {
+        const unsigned int n = (0u - nbrFields) & 7u;
+        if (n == 0) return;
+        value* const f = nextFields(n);
+        for (unsigned int k = 0; k < n; ++k) f[k].makeVoid();
+        nbrFields += n;
+    }
+    // Whether a field holds a text that its assignment refuses (a
+    // replication mark, a number that cannot be read; kept by the scanner,
+    // value::assign): a card that a family reads is refused for it
+    // (refuseText), a card that none reads is skipped whatever it holds.
+    bool holdsRefusedText() const { return refusedText; }
+    void markRefusedText() { refusedText = true; }
+    // Refuses the card as the assignment of its first refused text does: a
+    // name that is a replication mark ("=", "=(4)"), then a field. Does
+    // nothing when it holds none.
+    void refuseText() const;
 
     // Writes the card as bulk data lines with the width and alignment of opf:
     // the name in 8 columns, then the fields, 8 to a line in small fields and
@@ -125,6 +147,7 @@ private:
     std::uint64_t nameWord;
     std::vector<value> fields;
     unsigned int nbrFields;
+    bool refusedText;
 };
 
 } // namespace nastran

@@ -62,6 +62,17 @@ inline std::uint64_t headWord(const char* t, std::size_t n) {
     return w;
 }
 
+// The same for a text whose 8 characters from t may be read, those past n
+// being no part of it (a text in the block of its file, which has room
+// after its end): one load, without a look at each character.
+inline std::uint64_t headWordReadable(const char* t, std::size_t n) {
+    std::uint64_t w;
+    std::memcpy(&w, t, 8);
+    if (n >= 8) return w;
+    const std::uint64_t keep = (std::uint64_t(1) << (8 * n)) - 1;
+    return (w & keep) | (spaces & ~keep);
+}
+
 // The position (0 to 7) of the first byte flagged in a mask of high bits
 // that is not zero.
 inline int firstByte(std::uint64_t flags) { return __builtin_ctzll(flags) >> 3; }
@@ -123,7 +134,8 @@ inline float decimalOf(std::uint64_t w, int first, int last, int point) {
 //
 // readCommonWord reads the eight characters of a field given as a word
 // (blanks past the end of the field), readCommonField the text [field,
-// field + n).
+// field + n) (readable: its 8 characters from field may be read, as
+// headWordReadable).
 inline bool readCommonWord(std::uint64_t w, int& type, int& intVal, float& realVal) {
     if (w == spaces) {
         type = voidKind;
@@ -229,7 +241,7 @@ inline bool readCommonColumn(const columnKinds& k, int f, std::uint64_t w, int& 
 #endif
 
 inline bool readCommonField(const char* field, std::size_t n, int& type, int& intVal,
-                            float& realVal) {
+                            float& realVal, bool readable = false) {
     if (n > 8) {
         // Blanks after the first 8 characters, 8 at a time.
         std::size_t k = 8;
@@ -241,7 +253,8 @@ inline bool readCommonField(const char* field, std::size_t n, int& type, int& in
         for (; k < n; ++k)
             if (field[k] != ' ') return false;
     }
-    return readCommonWord(headWord(field, n), type, intVal, realVal);
+    return readCommonWord(readable ? headWordReadable(field, n) : headWord(field, n), type, intVal,
+                          realVal);
 }
 
 } // namespace fieldText

@@ -4,26 +4,39 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
 namespace nastran {
 
+namespace {
+
+// A block that stays in the cache of the core between its reading and its
+// scanning: a larger one is read more slowly than the scanner reads it. The
+// storage has room for a last group of characters read past the end.
+constexpr std::size_t blockSize = 1 << 16;
+constexpr std::size_t blockSlack = scanBdfInput::blockSlack;
+
+} // namespace
+
 scanBdfInput::scanBdfInput()
-try : blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1), mayHoldTab(true),
-      inBlock(false) {
+try : opened(false), blockCapacity(0), blockPos(0), blockEnd(0), atEnd(false), failed(false),
+      lineNumber(-1), mayHoldTab(true), inBlock(false), cutAtNul(false) {
 }
 DRAVIK_TRACE("scanBdf::input::input(void)")
 
 scanBdfInput::scanBdfInput(const std::string& name)
-try : fileName(name), blockPos(0), blockEnd(0), atEnd(false), failed(false), lineNumber(-1),
-      mayHoldTab(true), inBlock(false) {
+try : fileName(name), opened(false), blockCapacity(0), blockPos(0), blockEnd(0), atEnd(false),
+      failed(false), lineNumber(-1), mayHoldTab(true), inBlock(false), cutAtNul(false) {
 }
 DRAVIK_TRACE("scanBdf::input::input(const string &str)")
 
 scanBdfInput::scanBdfInput(const scanBdfInput& in)
-try : fileName(in.fileName), blockPos(0), blockEnd(0), atEnd(false), failed(false),
-      lineNumber(-1), mayHoldTab(true), inBlock(false) {
+try : fileName(in.fileName), opened(false), blockCapacity(0), blockPos(0), blockEnd(0),
+      atEnd(false), failed(false), lineNumber(-1), mayHoldTab(true), inBlock(false),
+      cutAtNul(false) {
 }
 DRAVIK_TRACE("scanBdf::input::input(const input &in)")
 
@@ -32,6 +45,8 @@ scanBdfInput& scanBdfInput::operator=(const scanBdfInput& in) {
         if (this == &in) return *this;
         fileName = in.fileName;
         file.reset();
+        opened = false;
+        identity = fileIdentity();
         blockPos = blockEnd = 0;
         atEnd = failed = false;
         pushedBack.clear();
@@ -68,10 +83,24 @@ bool scanBdfInput::open(const std::string& name) {
         std::error_code ec;
         if (!std::filesystem::is_directory(name, ec)) file.reset(std::fopen(name.c_str(), "rb"));
         // A file that cannot be opened gives no line, as a failed stream.
-        failed = file == nullptr;
+        opened = file != nullptr;
+        failed = !opened;
+        blockCapacity = blockSize;
+        if (opened) {
+            struct stat st;
+            if (::fstat(::fileno(file.get()), &st) == 0) {
+                identity.device = static_cast<unsigned long long>(st.st_dev);
+                identity.inode = static_cast<unsigned long long>(st.st_ino);
+                // A small file is read in one block of its size: the files
+                // of a chain of INCLUDEs stay open together.
+                if (S_ISREG(st.st_mode) && st.st_size >= 0 &&
+                    static_cast<unsigned long long>(st.st_size) < blockSize)
+                    blockCapacity = static_cast<std::size_t>(st.st_size) + 1;
+            }
+        }
         pushedBack.clear();
         lineNumber = 0;
-        return file != nullptr;
+        return opened;
     }
     DRAVIK_TRACE("bool scanBdf::input::open(const string &str)")
 }
@@ -79,6 +108,8 @@ bool scanBdfInput::open(const std::string& name) {
 void scanBdfInput::close() {
     try {
         file.reset();
+        opened = false;
+        identity = fileIdentity();
         blockPos = blockEnd = 0;
         pushedBack.clear();
         lineNumber = 0;
@@ -88,26 +119,20 @@ void scanBdfInput::close() {
 
 bool scanBdfInput::isOpen() const {
     try {
-        return file != nullptr;
+        return opened;
     }
     DRAVIK_TRACE("bool scanBdf::input::isOpen(void)")
 }
 
 
-namespace {
-
-// A block that stays in the cache of the core between its reading and its
-// scanning: a larger one is read more slowly than the scanner reads it. The
-// storage has room for a last group of characters read past the end.
-constexpr std::size_t blockSize = 1 << 16;
-constexpr std::size_t blockSlack = scanBdfInput::blockSlack;
-
-} // namespace
 
 bool scanBdfInput::refill() {
-    if (block.size() < blockSize + blockSlack) block.resize(blockSize + blockSlack);
     blockPos = 0;
-    blockEnd = std::fread(block.data(), 1, blockSize, file.get());
+    blockEnd = 0;
+    // Read to its end and closed already.
+    if (file == nullptr) return false;
+    if (block.size() < blockCapacity + blockSlack) block.resize(blockCapacity + blockSlack);
+    blockEnd = std::fread(block.data(), 1, blockCapacity, file.get());
     // A failed read is no end of the file: the lines before it would pass
     // for the whole file.
     if (std::ferror(file.get())) {
@@ -115,6 +140,9 @@ bool scanBdfInput::refill() {
         atEnd = failed = true;
         DRAVIK_RAISE("bool scanBdf::input::getLine(string &line)", "cannot read file \"" + fileName + "\"");
     }
+    // A short read that is no error is the end of the file: nothing more
+    // will be read from it.
+    if (blockEnd < blockCapacity) file.reset();
     return blockEnd > 0;
 }
 
@@ -123,6 +151,7 @@ bool scanBdfInput::nextLine(const char*& text, std::size_t& length) {
     length = 0;
     mayHoldTab = true;
     inBlock = false;
+    cutAtNul = false;
     bool special = true;
     if (!pushedBack.empty()) {
         current.swap(pushedBack.front());
@@ -133,7 +162,7 @@ bool scanBdfInput::nextLine(const char*& text, std::size_t& length) {
         return true;
     }
     if (failed) return false;
-    if (file == nullptr) {
+    if (!opened) {
         atEnd = failed = true;
     } else if (!atEnd) {
         // The whole physical line, however long: a long comment or
@@ -182,7 +211,10 @@ bool scanBdfInput::nextLine(const char*& text, std::size_t& length) {
     // no search for them.
     if (special) {
         const void* const nul = std::memchr(text, '\0', length);
-        if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+        if (nul != nullptr) {
+            length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+            cutAtNul = true;
+        }
     }
     mayHoldTab = special;
     if (length > 0 && text[length - 1] == '\r') --length;

@@ -89,7 +89,7 @@ public:
     bool isOpen() const;
     bool isOk() const {
         try {
-            return !pushedBack.empty() || (file != nullptr && !atEnd && !failed);
+            return !pushedBack.empty() || (opened && !atEnd && !failed);
         }
         DRAVIK_TRACE("bool scanBdf::input::isOk(void)")
     }
@@ -113,11 +113,15 @@ public:
         length = n;
         mayHoldTab = false;
         inBlock = true;
+        cutAtNul = false;
         ++lineNumber;
         return true;
     }
     // False when the last line that nextLine delivered surely holds no tab.
     bool lastLineMayHoldTab() const { return mayHoldTab; }
+    // Whether the file's line behind the last line that nextLine delivered
+    // went on after a NUL character, where the line was cut.
+    bool lastLineCutAtNul() const { return cutAtNul; }
     // Whether the last line that nextLine delivered lies in the input's
     // block of the file, which may be read up to blockSlack characters past
     // the end of the line.
@@ -126,6 +130,16 @@ public:
     void unGetLine(const std::string& line);
     const std::string& getFileName() const { return fileName; }
     int getLineNumber() const { return lineNumber; }
+    // The identity of the file opened (device and inode), the same under
+    // every name of the file; none (both 0) when it could not be taken.
+    struct fileIdentity {
+        unsigned long long device = 0, inode = 0;
+        bool known() const { return device != 0 || inode != 0; }
+        bool operator<(const fileIdentity& o) const {
+            return device != o.device ? device < o.device : inode < o.inode;
+        }
+    };
+    const fileIdentity& getFileIdentity() const { return identity; }
 
     // A name starting with a separator ("/" or "\") or holding a colon after
     // its first character is absolute; pos receives the position of its
@@ -143,7 +157,9 @@ public:
 
 private:
     // Fills the buffer from the file; false at its end. A read error is an
-    // error, which ends the file as well.
+    // error, which ends the file as well. A file read to its end is closed
+    // at once: a chain of nested INCLUDEs holds no descriptor for the files
+    // it has read whole.
     bool refill();
 
     std::string fileName;
@@ -153,6 +169,13 @@ private:
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, fileCloser> file;
+    // Whether a file was opened (it stays so once the file is read to its
+    // end and closed), and the identity taken when it was.
+    bool opened;
+    fileIdentity identity;
+    // The characters asked of the file at a time: the size of a small file
+    // (and one more, to meet its end), a large block otherwise.
+    std::size_t blockCapacity;
     std::vector<char> block;
     std::size_t blockPos;
     std::size_t blockEnd;
@@ -166,6 +189,7 @@ private:
     int lineNumber;
     bool mayHoldTab;
     bool inBlock;
+    bool cutAtNul;
 };
 
 // The line operations of the bulk data scanner: line tests, tab expansion

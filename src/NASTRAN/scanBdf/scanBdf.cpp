@@ -249,7 +249,8 @@ std::string lowerAscii(std::string s) {
 scanBdf::scanBdf()
     : verbose(false), currentInput(nullptr), reallyReadLines(-1), statementLineNumber(0),
       inputsVersion(0), lineNameVersion(~0ul), inputsDepth(0), lineNumber(0), lineDepth(0),
-      lineFormat(-1), nextFormat(-1), lineInBlock(false), hasPending(false), pendingNumber(0),
+      lineFormat(-1), nextFormat(-1), lineInBlock(false), lineCutAtNul(false),
+      pendingCutAtNul(false), inSection(false), hasPending(false), pendingNumber(0),
       pendingDepth(0),
       statementNameVersion(~0ul), statementDepth(0), lastCont(fieldText::spaces),
       lastLineFree(false) {
@@ -285,6 +286,8 @@ void scanBdf::open(const std::string& fileName, const std::vector<std::string>& 
         currentInput->open(fileName);
         if (currentInput->isOpen()) {
             if (verboseOn(verbose)) std::cout << "Opening \"" << fileName << "\"" << std::endl;
+            if (currentInput->getFileIdentity().known())
+                openFiles.insert(currentInput->getFileIdentity());
             openDirs.push_back(input::getDirName(currentInput->getFileName()));
             reallyReadLines = 0;
         } else {
@@ -300,8 +303,10 @@ void scanBdf::close() {
             inputs.pop_back();
             if (!openDirs.empty()) openDirs.pop_back();
         }
+        openFiles.clear();
         ++inputsVersion;
         hasPending = false;
+        inSection = false;
         currentInput = nullptr;
         reallyReadLines = -1;
     }
@@ -319,40 +324,25 @@ void scanBdf::popInput() {
     if (verboseOn(verbose))
         std::cout << "   closing \"" << currentInput->getFileName() << "\" at line "
                   << currentInput->getLineNumber() << std::endl;
+    openFiles.erase(currentInput->getFileIdentity());
     inputs.pop_back();
     ++inputsVersion;
     if (!openDirs.empty()) openDirs.pop_back();
     currentInput = inputs.empty() ? nullptr : &inputs.back();
 }
 
-void scanBdf::unGetLine(int format) {
-    try {
-        nextFormat = format;
-        // Kept with where it came from (its input may be popped before it is
-        // read again) and delivered first. Its text stays where it lies:
-        // nothing is read from the inputs before it is delivered again.
-        hasPending = true;
-        pendingNumber = lineNumber;
-        pendingDepth = lineDepth;
-        --reallyReadLines;
-    }
-    DRAVIK_TRACE("scanBdf::unGetLine")
-}
-
 bool scanBdf::nextLine() {
     // Known only for a line handed back, which is the one delivered now.
     lineFormat = nextFormat;
     nextFormat = -1;
+    lineCutAtNul = false;
     if (!isOk()) {
         line = std::string_view();
         lineInBlock = false;
         return false;
     }
     if (hasPending) {
-        hasPending = false;
-        lineNumber = pendingNumber;
-        lineDepth = pendingDepth;
-        ++reallyReadLines;
+        takePending();
         return true;
     }
     // Most lines are read where they lie, as below, without more ado.
@@ -378,6 +368,7 @@ bool scanBdf::nextLine() {
         std::size_t n;
         if (currentInput->nextLine(t, n)) ++reallyReadLines;
         line = std::string_view(t, n);
+        lineCutAtNul = currentInput->lastLineCutAtNul();
         lineInBlock = currentInput->lastLineInBlock();
         // Where the line came from, kept before its input may be popped.
         if (lineNameVersion != inputsVersion) {
@@ -424,15 +415,17 @@ namespace {
 // Splits the text of a free-field line before its first "$" at commas; a
 // final empty piece is no field. The line is looked at eight characters at a
 // time: its pieces are short, a search call per comma would cost more than
-// the piece.
-void splitFree(std::string_view l, std::vector<std::string_view>& pieces) {
+// the piece (readable: the line lies in the block of its file, which may be
+// read past its end).
+void splitFree(std::string_view l, bool readable, std::vector<std::string_view>& pieces) {
     pieces.clear();
     const char* const s = l.data();
     const std::size_t n = l.size();
     std::size_t b = 0;   // where the piece being cut begins
     std::size_t end = n; // the first "$", or the end of the line
     for (std::size_t k = 0; k < n; k += 8) {
-        const std::uint64_t w = fieldText::headWord(s + k, n - k);
+        const std::uint64_t w = readable ? fieldText::headWordReadable(s + k, n - k)
+                                         : fieldText::headWord(s + k, n - k);
         std::uint64_t commas = fieldText::bytesEqual(w, ',');
         const std::uint64_t dollars = fieldText::bytesEqual(w, '$');
         // Only the commas before the "$".
@@ -450,11 +443,61 @@ void splitFree(std::string_view l, std::vector<std::string_view>& pieces) {
     if (end > b) pieces.emplace_back(s + b, end - b);
 }
 
+// The text of a free-field piece without its leading blanks: a field of a
+// free-field line is what stands between its commas, blanks aside.
+std::string_view withoutLeadingBlanks(std::string_view piece) {
+    std::size_t b = 0;
+    while (b < piece.size() && (piece[b] == ' ' || piece[b] == '\t')) ++b;
+    return piece.substr(b);
+}
+
 // Pieces 9, 10, 19, 20, ... of a free-field line that begin with "+" or "*"
-// are continuation marks.
-bool isFreeMark(std::size_t k, std::string_view piece) {
-    const std::size_t r = k % 10;
-    return (r == 0 || r == 9) && !piece.empty() && (piece[0] == '+' || piece[0] == '*');
+// (after blanks) are continuation marks: r is the rank of the piece in its
+// ten, k % 10.
+bool isFreeMark(std::size_t r, std::string_view piece) {
+    if (r != 0 && r != 9) return false;
+    const std::string_view t = withoutLeadingBlanks(piece);
+    return !t.empty() && (t[0] == '+' || t[0] == '*');
+}
+
+// Whether the first data field of a small-field line, the text [t, t + n),
+// holds a comma with no "$" before it.
+bool holdsComma(const char* t, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+        if (t[k] == ',') return true;
+        if (t[k] == '$') return false;
+    }
+    return false;
+}
+
+// Whether a line may be a BEGIN line: its first character other than a
+// blank is a "B".
+inline bool mayBeBegin(std::string_view l) {
+    if (l.empty()) return false;
+    if ((l[0] | 0x20) == 'b') return true;
+    if (l[0] != ' ' && l[0] != '\t') return false;
+    std::size_t b = 1;
+    while (b < l.size() && (l[b] == ' ' || l[b] == '\t')) ++b;
+    return b < l.size() && (l[b] | 0x20) == 'b';
+}
+
+// The kinds of BEGIN lines in the bulk section: none, the main bulk data
+// ("BEGIN BULK" and nothing more), the bulk data of a part superelement or
+// of another model ("BEGIN SUPER=1", "BEGIN BULK SUPER = 1", "BEGIN
+// AUXMODEL=2", ...).
+enum class beginLine { none, mainBulk, section };
+
+beginLine beginKind(std::string_view l) {
+    if (!wordIs(l, 0, "BEGIN")) return beginLine::none;
+    const std::size_t dollar = l.find('$');
+    const std::string_view t = l.substr(0, dollar);
+    if (!wordIs(t, 1, "BULK")) return beginLine::section;
+    const std::size_t b = t.find_first_not_of(wordSeparators);
+    std::size_t e = t.find_first_of(wordSeparators, b);
+    e = t.find_first_not_of(wordSeparators, e);
+    e = e == sv::npos ? e : t.find_first_of(wordSeparators, e);
+    const bool more = e != sv::npos && t.find_first_not_of(wordSeparators, e) != sv::npos;
+    return more ? beginLine::section : beginLine::mainBulk;
 }
 
 // Columns 73 to 80 of a fixed line, blank past its end, as a word.
@@ -467,7 +510,15 @@ std::uint64_t continuationMark(std::string_view l) {
 
 inline void scanBdf::readField(const char* t, std::size_t n, std::size_t width, card& c) const {
     value& v = c.nextField();
-    v.assign(t, n, width > n ? width - n : 0);
+    if (!v.assign(t, n, width > n ? width - n : 0)) c.markRefusedText();
+    c.keepNextField();
+}
+
+inline void scanBdf::readFreeField(std::string_view piece, bool readable, card& c) const {
+    value& v = c.nextField();
+    if (!(readable ? v.assignReadable(piece.data(), piece.size(), 0)
+                   : v.assign(piece.data(), piece.size(), 0)))
+        c.markRefusedText();
     c.keepNextField();
 }
 
@@ -523,7 +574,9 @@ void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
             // The other texts are read from the line, as they are.
             const std::size_t from = 8 * k;
             const std::size_t n = from < avail ? std::min<std::size_t>(8, avail - from) : 0;
-            fields[k].assignOther(l.data() + (n > 0 ? 8 + from : 0), n, 8 - n);
+            const char* const text = l.data() + (n > 0 ? 8 + from : 0);
+            if (k == 0 && holdsComma(text, n)) firstFieldComma = true;
+            if (!fields[k].assignOther(text, n, 8 - n)) c.markRefusedText();
         }
         c.keepFields(8);
         lastLineFree = false;
@@ -543,7 +596,14 @@ void scanBdf::readFixedLine(std::string_view l, int kind, card& c) {
 }
 
 void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
-    splitFree(l, pieces);
+    // The line and its pieces may be read 8 characters at a time past
+    // their ends when it lies in the block of its file.
+    const bool readable = lineInBlock && l.data() == line.data();
+    splitFree(l, readable, pieces);
+    // A first line whose name is followed by a word before the first comma
+    // (as "CBUSH   10211, ...") holds its first field there: the pieces after
+    // it come one field later.
+    std::size_t shift = 0;
     if (first) {
         const std::string_view head = pieces.empty() ? std::string_view() : pieces[0];
         const std::size_t b = head.find_first_not_of(" \t");
@@ -552,18 +612,26 @@ void scanBdf::readFreeLine(std::string_view l, bool first, card& c) {
             c.setName(nullptr, 0);
         else
             c.setName(head.data() + b, (e == std::string_view::npos ? head.size() : e) - b);
+        const std::string_view rest = e == std::string_view::npos
+                                          ? std::string_view()
+                                          : withoutLeadingBlanks(head.substr(e));
+        if (!rest.empty()) {
+            readFreeField(rest, readable, c);
+            shift = 1;
+        }
         // The mark closing the first line, which a fixed continuation line
         // may repeat in its first columns.
-        if (pieces.size() > 9 && isFreeMark(9, pieces[9])) {
-            lastCont = fieldText::headWord(pieces[9].data(),
-                                           std::min<std::size_t>(8, pieces[9].size()));
+        if (pieces.size() > 9 - shift && isFreeMark(9, pieces[9 - shift])) {
+            const std::string_view mark = withoutLeadingBlanks(pieces[9 - shift]);
+            lastCont = fieldText::headWord(mark.data(), std::min<std::size_t>(8, mark.size()));
         }
     }
     // Piece 0 is the name, or the mark (or empty text) opening a
     // continuation line.
-    for (std::size_t k = 1; k < pieces.size(); ++k) {
-        if (isFreeMark(k, pieces[k])) continue;
-        readField(pieces[k].data(), pieces[k].size(), pieces[k].size(), c);
+    std::size_t r = 1 + shift;
+    for (std::size_t k = 1; k < pieces.size(); ++k, r = r == 9 ? 0 : r + 1) {
+        if (isFreeMark(r, pieces[k])) continue;
+        readFreeField(pieces[k], readable, c);
     }
     lastLineFree = true;
 }
@@ -589,7 +657,42 @@ void scanBdf::readFirstFixedLine(int kind, card& c) {
     // The continuation mark of the first line: a following line whose first
     // columns repeat it goes on with this card.
     lastCont = continuationMark(line);
+    firstFieldComma = false;
     readFixedLine(line, kind, c);
+    // A comma in the first data field (none in the name's columns): the
+    // line is one of free fields after its name. The solver reads
+    // "CBUSH   10211,  10010,  201,    205" as the element 10211 on the grid
+    // points 201 and 205, not as fields cut by their columns.
+    if (firstFieldComma && fieldText::bytesEqual(w, '$') == 0) {
+        c.initFields();
+        lastCont = fieldText::spaces;
+        readFreeLine(line, true, c);
+    }
+}
+
+bool scanBdf::followSection() {
+    const beginLine k = beginKind(line);
+    if (k == beginLine::none) return false;
+    inSection = k == beginLine::section;
+    if (inSection) {
+        // The sections after the main bulk data are models of their own,
+        // whose ids may repeat those of the main one: their cards would
+        // replace the main model's. They are left out, each with its line.
+        const std::string_view t = line.substr(0, line.find('$'));
+        const std::size_t b = t.find_first_not_of(wordSeparators);
+        const std::size_t e = t.find_last_not_of(wordSeparators);
+        std::cout << "      Skipping bulk data section \"" << t.substr(b, e - b + 1)
+                  << "\" (line " << lineNumber << " of \"" << lineFileName << "\")" << std::endl;
+    }
+    return true;
+}
+
+void scanBdf::checkCutLine(const char* functionText) const {
+    // A comment cut short loses nothing.
+    const std::size_t b = line.find_first_not_of(" \t");
+    if (b != sv::npos && line[b] == '$') return;
+    DRAVIK_RAISE(functionText, "line " + std::to_string(lineNumber) + " of \"" + lineFileName +
+                                   "\" holds a NUL character.");
 }
 
 int scanBdf::getNextStatement(card& c, std::string& includeText) {
@@ -603,13 +706,23 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
                 c.clear();
                 return noStatement;
             }
-            nextLine();
+            // The first line of a card mostly is the one that ended the card
+            // before it: taken back at once.
+            if (hasPending) {
+                lineFormat = nextFormat;
+                nextFormat = -1;
+                takePending();
+            } else {
+                nextLine();
+            }
+            if (lineCutAtNul && !inSection) checkCutLine("scanBdf::getNextStatement");
             const int kind = lineFormat >= 0 ? lineFormat : lineFormatOf(line);
-            if (kind == scanBdfLines::noData) continue;
             if (kind == scanBdfLines::endData) {
                 c.clear();
                 return noStatement;
             }
+            if (mayBeBegin(line) && followSection()) continue;
+            if (kind == scanBdfLines::noData || inSection) continue;
             statementLineNumber = lineNumber;
             if (statementNameVersion != lineNameVersion) {
                 statementFileName = lineFileName;
@@ -629,6 +742,10 @@ int scanBdf::getNextStatement(card& c, std::string& includeText) {
                 readFirstFixedLine(kind, c);
             }
             contCard(c);
+            // The last line's fields completed as those of every other line:
+            // a free-field card holds the fields of the same card in fixed
+            // fields, whose readers count them.
+            if (lastLineFree) c.completeLine();
             return cardStatement;
         }
     }
@@ -645,6 +762,7 @@ bool scanBdf::contCard(card& c) {
                 unGetLine(-1);
                 return true;
             }
+            if (lineCutAtNul) checkCutLine("scanBdf::contCard");
             const int kind = lineFormatOf(line);
             if (kind == scanBdfLines::noData) {
                 // Comment and blank lines may stand between a card's lines.
@@ -656,7 +774,10 @@ bool scanBdf::contCard(card& c) {
             }
             bool continuation = false;
             if (kind == scanBdfLines::freeField) {
-                continuation = line[0] == '+' || line[0] == ',';
+                // Blanks may stand before the comma that leaves the first
+                // field empty, or before the mark.
+                const std::string_view t = withoutLeadingBlanks(line);
+                continuation = t[0] == '+' || t[0] == ',';
             } else if (kind == scanBdfLines::smallField || kind == scanBdfLines::largeField) {
                 const std::uint64_t head = fieldText::headWord(line.data(), line.size());
                 continuation = line[0] == '+' || line[0] == '*' || head == lastCont ||
@@ -666,8 +787,7 @@ bool scanBdf::contCard(card& c) {
                 unGetLine(kind);
                 return true;
             }
-            if (lastLineFree)
-                while (c.getNbrFields() % 8 != 0) c.addField();
+            if (lastLineFree) c.completeLine();
             if (kind == scanBdfLines::freeField) {
                 readFreeLine(line, false, c);
             } else {
@@ -714,6 +834,7 @@ bool scanBdf::contInclude(std::string& text) {
                 std::cout << "   LINE = " << firstLine << std::endl;
                 DRAVIK_RAISE("scanBdf::contInclude", "exit");
             }
+            if (lineCutAtNul) checkCutLine("scanBdf::contInclude");
             piece.assign(line.data(), std::min<std::size_t>(line.size(), 72));
         }
     }
@@ -723,38 +844,76 @@ bool scanBdf::contInclude(std::string& text) {
 // ---------------------------------------------------------------------------
 // INCLUDE statements
 
+namespace {
+
+// The file name an INCLUDE statement names: the tokens after its keyword
+// joined, a path symbol at its start replaced.
+std::string includeName(const std::string& text,
+                        const std::map<std::string, std::string>& symbols) {
+    std::size_t p = text.find_first_not_of(" \t");
+    p = text.find_first_not_of(" \t", p + 7);
+    const std::size_t e = text.find_last_not_of(" \t\n");
+    // Nothing after the keyword: the text position of the name lies out of
+    // the text.
+    if (p == std::string::npos || e == std::string::npos || e < p)
+        throw std::out_of_range("scanBdf::makeIncludeStatement");
+    std::string rest = text.substr(p, e - p + 1);
+    std::string name, token;
+    while (!rest.empty() && rest.find_first_not_of(" \t") != std::string::npos) {
+        scanBdf::input::getToken(rest, token);
+        name += token;
+    }
+    for (const auto& sym : symbols) {
+        const std::string key = sym.first + ":";
+        const std::size_t at = name.find(key);
+        if (at == std::string::npos) continue;
+        if (at != 0)
+            DRAVIK_RAISE("scanBdf::makeIncludeStatement",
+                         "Symbol must be at the beginning of string");
+        return sym.second + name.substr(key.size());
+    }
+    return name;
+}
+
+} // namespace
+
+bool scanBdf::openInclude(const std::string& base, const std::string& suffix,
+                          std::set<std::string>& tried, bool trace) {
+    std::string slashed = base;
+    for (char& ch : slashed)
+        if (ch == '\\') ch = '/';
+    const std::string dir = input::getDirName(slashed);
+    const std::string file = input::getFileNameOnly(slashed);
+    std::string candidates[4];
+    int n = 0;
+    if (!defaultExtension.empty() &&
+        !(file.size() >= suffix.size() &&
+          file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)) {
+        candidates[n++] = file + suffix;
+        candidates[n++] = lowerAscii(file + suffix);
+    }
+    candidates[n++] = file;
+    candidates[n++] = lowerAscii(file);
+    for (int k = 0; k < n; ++k) {
+        std::string path = dir + "/" + candidates[k];
+        input::simplifyFileName(path);
+        if (!tried.insert(path).second) continue;
+        if (trace) std::cout << "   trying to open \"" << path << "\"... ";
+        currentInput->open(path);
+        if (currentInput->isOpen()) {
+            if (trace) std::cout << "Success!" << std::endl;
+            return true;
+        }
+        if (trace) std::cout << "Failure!" << std::endl;
+    }
+    return false;
+}
+
 void scanBdf::makeIncludeStatement(const std::string& text) {
     try {
         if (!isInclude(text))
             DRAVIK_RAISE("scanBdf::makeIncludeStatement", "unexpected line");
-        std::vector<std::string> dirs;
-        dirs.push_back(".");
-        for (auto it = openDirs.rbegin(); it != openDirs.rend(); ++it) dirs.push_back(*it);
-        for (const std::string& d : includeDirs) dirs.push_back(d);
-
-        std::size_t p = text.find_first_not_of(" \t");
-        p = text.find_first_not_of(" \t", p + 7);
-        const std::size_t e = text.find_last_not_of(" \t\n");
-        // Nothing after the keyword: the text position of the name lies
-        // out of the text.
-        if (p == std::string::npos || e == std::string::npos || e < p)
-            throw std::out_of_range("scanBdf::makeIncludeStatement");
-        std::string rest = text.substr(p, e - p + 1);
-        std::string name, token;
-        while (!rest.empty() && rest.find_first_not_of(" \t") != std::string::npos) {
-            input::getToken(rest, token);
-            name += token;
-        }
-        for (const auto& sym : symbols) {
-            const std::string key = sym.first + ":";
-            const std::size_t at = name.find(key);
-            if (at == std::string::npos) continue;
-            if (at != 0)
-                DRAVIK_RAISE("scanBdf::makeIncludeStatement",
-                             "Symbol must be at the beginning of string");
-            name = sym.second + name.substr(key.size());
-            break;
-        }
+        const std::string name = includeName(text, symbols);
         const bool trace = verboseOn(verbose);
         if (trace)
             std::cout << "In \"" << (currentInput ? currentInput->getFileName() : lineFileName)
@@ -763,59 +922,46 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
         ++inputsVersion;
         currentInput = &inputs.back();
 
-        std::vector<std::string> bases;
-        std::uint32_t pos = 0;
-        if (input::absolutePathName(name, pos)) {
-            bases.push_back(name);
-        } else {
-            bases.push_back(name);
-            for (const std::string& d : dirs) bases.push_back(d + "/" + name);
-        }
+        // The name as written, then (unless it starts with a separator) in
+        // the search directories: the working directory, those of the open
+        // files from the innermost out, the include directories. A colon
+        // makes no name absolute here ("a:b.bdf" is a name like another),
+        // and the directories are tried one by one, up to the first that
+        // holds the file: a chain of nested files costs its length.
         std::set<std::string> tried;
         const std::string suffix = "." + defaultExtension;
-        for (std::string base : bases) {
-            for (char& ch : base)
-                if (ch == '\\') ch = '/';
-            const std::string dir = input::getDirName(base);
-            const std::string file = input::getFileNameOnly(base);
-            std::vector<std::string> candidates;
-            if (!defaultExtension.empty() &&
-                !(file.size() >= suffix.size() &&
-                  file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)) {
-                candidates.push_back(file + suffix);
-                candidates.push_back(lowerAscii(file + suffix));
-            }
-            candidates.push_back(file);
-            candidates.push_back(lowerAscii(file));
-            for (const std::string& cand : candidates) {
-                std::string path = dir + "/" + cand;
-                input::simplifyFileName(path);
-                if (!tried.insert(path).second) continue;
-                if (trace) std::cout << "   trying to open \"" << path << "\"... ";
-                currentInput->open(path);
-                if (currentInput->isOpen()) {
-                    if (trace) std::cout << "Success!" << std::endl;
-                    // A file that includes itself, directly or through
-                    // others, would be read without end.
-                    for (std::size_t k = 0; k + 1 < inputs.size(); ++k) {
-                        std::error_code ec;
-                        if (std::filesystem::equivalent(inputs[k].getFileName(), path, ec)) {
-                            inputs.pop_back();
-                            ++inputsVersion;
-                            currentInput = &inputs.back();
-                            std::cout << "Trying to include \"" << path << "\"" << std::endl;
-                            DRAVIK_RAISE("scanBdf::makeIncludeStatement",
-                                         "file included by itself.");
-                        }
-                    }
-                    openDirs.push_back(input::getDirName(currentInput->getFileName()));
-                    return;
-                }
-                if (trace) std::cout << "Failure!" << std::endl;
-            }
+        const std::size_t first = name.find_first_not_of(" \t\n");
+        const bool absolute = first != std::string::npos && (name[first] == '/' || name[first] == '\\');
+        bool found = openInclude(name, suffix, tried, trace);
+        if (!found && !absolute) found = openInclude("./" + name, suffix, tried, trace);
+        // The new input has no directory yet: openDirs holds the others'.
+        for (auto it = openDirs.rbegin(); !found && !absolute && it != openDirs.rend(); ++it)
+            found = openInclude(*it + "/" + name, suffix, tried, trace);
+        for (auto it = includeDirs.begin(); !found && !absolute && it != includeDirs.end(); ++it)
+            found = openInclude(*it + "/" + name, suffix, tried, trace);
+        if (!found) {
+            std::cout << "Trying to include \"" << name << "\"" << std::endl;
+            DRAVIK_RAISE("scanBdf::makeIncludeStatement", "failed!");
         }
-        std::cout << "Trying to include \"" << name << "\"" << std::endl;
-        DRAVIK_RAISE("scanBdf::makeIncludeStatement", "failed!");
+        // A file that includes itself, directly or through others, would be
+        // read without end.
+        const input::fileIdentity id = currentInput->getFileIdentity();
+        bool again = id.known() && openFiles.count(id) != 0;
+        for (std::size_t k = 0; !id.known() && !again && k + 1 < inputs.size(); ++k) {
+            std::error_code ec;
+            again = std::filesystem::equivalent(inputs[k].getFileName(),
+                                                currentInput->getFileName(), ec);
+        }
+        if (again) {
+            const std::string path = currentInput->getFileName();
+            inputs.pop_back();
+            ++inputsVersion;
+            currentInput = inputs.empty() ? nullptr : &inputs.back();
+            std::cout << "Trying to include \"" << path << "\"" << std::endl;
+            DRAVIK_RAISE("scanBdf::makeIncludeStatement", "file included by itself.");
+        }
+        if (id.known()) openFiles.insert(id);
+        openDirs.push_back(input::getDirName(currentInput->getFileName()));
     }
     DRAVIK_TRACE("scanBdf::makeIncludeStatement")
 }
@@ -824,10 +970,13 @@ bool scanBdf::skipUntilBeginBulk() {
     try {
         while (isOk()) {
             nextLine();
-            if (nastran::isInclude(line))
+            if (nastran::isInclude(line)) {
                 makeIncludeStatement(std::string(line));
-            else if (nastran::isBeginBulk(line))
+            } else if (nastran::isBeginBulk(line)) {
+                // The first bulk data may be a section of another model.
+                followSection();
                 return true;
+            }
         }
         return false;
     }
@@ -843,12 +992,16 @@ void scanBdf::reportRefusedCard(const card& c) const {
     std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
     std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
     std::cout << "CARD is :" << std::endl;
+    // The field writer sets the adjustment of the stream: standard output
+    // is left as it was (a summary written later is laid out by it).
+    const std::ios::fmtflags flags = std::cout.flags();
     try {
         opfManip opf = leftField(std::cout);
         opf << narrowField;
         writeValues(opf, c);
     } catch (...) {
     }
+    std::cout.flags(flags);
 }
 
 void scanBdf::startBulk() { statementLineNumber = 0; }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,13 +150,38 @@ public:
 
 private:
     void popInput();
+    // Opens the file an INCLUDE statement names as one base (a directory
+    // part and a file name) gives it: with the default extension (suffix)
+    // and in lower case, each path once for the statement (tried). True
+    // when the current input is then open.
+    bool openInclude(const std::string& base, const std::string& suffix,
+                     std::set<std::string>& tried, bool trace);
     // The next physical line into line (a view into the storage of its input
     // or of this scanner, valid until the next line is read); false when no
     // line is left.
     bool nextLine();
     // Hands the current line back: it is delivered again by the next
     // nextLine, with its format (scanBdfLines::getLineFormat) when known.
-    void unGetLine(int format);
+    void unGetLine(int format) {
+        nextFormat = format;
+        // Kept with where it came from (its input may be popped before it is
+        // read again) and delivered first. Its text stays where it lies:
+        // nothing is read from the inputs before it is delivered again.
+        hasPending = true;
+        pendingCutAtNul = lineCutAtNul;
+        pendingNumber = lineNumber;
+        pendingDepth = lineDepth;
+        --reallyReadLines;
+    }
+    // The line handed back made the current line again (its format set by
+    // the caller).
+    void takePending() {
+        hasPending = false;
+        lineCutAtNul = pendingCutAtNul;
+        lineNumber = pendingNumber;
+        lineDepth = pendingDepth;
+        ++reallyReadLines;
+    }
     // The fields of a fixed-format line of the given format, and of a
     // free-field line (the first of its statement or a continuation).
     void readFixedLine(std::string_view l, int format, card& c);
@@ -165,6 +191,17 @@ private:
     // The field text [text, text + n), followed by blanks up to width, made
     // a value added to the card, classified.
     void readField(const char* text, std::size_t n, std::size_t width, card& c) const;
+    // A piece of a free-field line made a value added to the card (readable:
+    // as readFreeLine tells).
+    void readFreeField(std::string_view piece, bool readable, card& c) const;
+    // A BEGIN line of the bulk section: the main bulk data goes on, or a
+    // section of another model starts, whose lines are passed over (with a
+    // line naming it) up to the next BEGIN line or ENDDATA. False for any
+    // other line.
+    bool followSection();
+    // Refuses the line just read when its input cut it at a NUL character
+    // (the rest of the line would be lost), unless it is a comment.
+    void checkCutLine(const char* functionText) const;
     // The trace of a card that its reader refused, with the card.
     void reportRefusedCard(const card& c) const;
     // The trace of the statement being read when the reading failed, thrown
@@ -197,6 +234,16 @@ private:
     int nextFormat;
     // Whether line lies in the block of its input (scanBdfInput::lastLineInBlock).
     bool lineInBlock;
+    // Whether its input cut line at a NUL character; the same for the line
+    // handed back.
+    bool lineCutAtNul;
+    bool pendingCutAtNul;
+    // Whether the lines read belong to a section of another model (after a
+    // BEGIN SUPER line, ...).
+    bool inSection;
+    // The files of the inputs on the stack that are open, by identity: a
+    // file included by itself is told at once, whatever the depth.
+    std::set<input::fileIdentity> openFiles;
     // The line delivered last (or handed back, when hasPending): its file
     // name is still lineFileName, which only the reading of a line changes.
     std::string_view line;
@@ -216,6 +263,9 @@ private:
     std::size_t statementDepth;
     std::uint64_t lastCont; // as fieldText::headWord gives it
     bool lastLineFree;
+    // Whether the first data field of the small-field line read last holds
+    // a comma (seen where the field is read as no common field).
+    bool firstFieldComma = false;
     // The pieces of the free-field line being read.
     std::vector<std::string_view> pieces;
     // The text of the INCLUDE statement of the bulk section being followed,

@@ -104,7 +104,7 @@ void scanBdf::value::operator=(const std::string& field) {
         } else if (k.characters) {
             charVal = NastranStr2char(field);
             type = fieldText::textKind;
-            characterField = true;
+            form = characterText;
         } else if (isReplication(field.data(), field.size())) {
             refuseField(field);
         } else {
@@ -114,7 +114,7 @@ void scanBdf::value::operator=(const std::string& field) {
             // from them refuses them with "bad type.".
             charVal = NastranStr2char(field);
             type = fieldText::textKind;
-            characterField = false;
+            form = otherText;
         }
     }
     DRAVIK_TRACE("scanBdf::value::operator=")
@@ -128,25 +128,25 @@ inline bool isWhiteChar(char c) {
 
 } // namespace
 
-void scanBdf::value::assignOther(const char* field, std::size_t n, std::size_t blanksAfter) {
+bool scanBdf::value::assignOther(const char* field, std::size_t n, std::size_t blanksAfter) {
     const fieldClass k = classify(field, n);
     if (k.integer) {
         int i;
         if (readFieldInteger(field, n, i) == fieldNumber::read) {
             intVal = i;
             type = fieldText::integerKind;
-            return;
+            return true;
         }
     } else if (k.real && k.numberCharacters) {
         float f;
         if (readFieldReal(field, n, f) == fieldNumber::read) {
             realVal = f;
             type = fieldText::realKind;
-            return;
+            return true;
         }
     } else if (k.white) {
         type = fieldText::voidKind;
-        return;
+        return true;
     } else if (k.characters || !isReplication(field, n)) {
         // The first word, as NastranStr2char cuts it.
         std::size_t first = 0;
@@ -155,13 +155,24 @@ void scanBdf::value::assignOther(const char* field, std::size_t n, std::size_t b
         while (last < n && !isWhiteChar(field[last])) ++last;
         charVal.assign(field + first, last - first);
         type = fieldText::textKind;
-        characterField = k.characters;
-        return;
+        form = k.characters ? characterText : otherText;
+        return true;
     }
-    // The text as the line holds it, for the messages.
-    std::string whole(field, n);
-    whole.append(blanksAfter, ' ');
-    *this = whole;
+    // The text as the line holds it, for the messages of its refusal.
+    charVal.assign(field, n);
+    charVal.append(blanksAfter, ' ');
+    type = fieldText::textKind;
+    form = refusedText;
+    return false;
+}
+
+void scanBdf::value::refuseText() const {
+    try {
+        if (!isRefusedText()) return;
+        value v;
+        v = charVal;
+    }
+    DRAVIK_TRACE("scanBdf::value::refuseText")
 }
 
 int scanBdf::value::badInt() { DRAVIK_RAISE("operator scanBdf::value::int()", "bad type."); }
@@ -174,7 +185,7 @@ float scanBdf::value::badFloat() { DRAVIK_RAISE("operator scanBdf::value::float(
 
 scanBdf::value::operator const char*() const {
     static const std::string fakeStr;
-    if (type == fieldText::textKind && characterField) return charVal.c_str();
+    if (type == fieldText::textKind && form == characterText) return charVal.c_str();
     if (type == fieldText::voidKind) return fakeStr.c_str();
     std::cout << "type is " << type << std::endl;
     DRAVIK_RAISE("scanBdf::value::operator const char*() const", "bad type.");

@@ -29,6 +29,12 @@ class opfManip;
 // that a card nobody reads does not stop the reading of a deck; but no
 // reader takes it, as a text or as a number: a text stored from it would be
 // written back as a field of another kind, or none.
+//
+// The scanner reads its fields in place (assign), where a text that the
+// assignment from a text refuses (a replication mark, a number that cannot
+// be read) is kept too, whole, as a refused text: a card nobody reads may
+// hold anything in its fields (an equation's "= D2/D1", an option's "*2").
+// The reading of a card that a family takes then refuses it (refuseText).
 class scanBdf::value {
 public:
     value() : type(fieldText::voidKind), intVal(0), realVal(0.0f) {}
@@ -60,10 +66,17 @@ public:
     void operator=(const std::string& field);
     // The same for the field text [field, field + n) followed by blanksAfter
     // blanks (the columns of a field past the end of its line), read in
-    // place.
-    void assign(const char* field, std::size_t n, std::size_t blanksAfter = 0) {
-        if (!fieldText::readCommonField(field, n, type, intVal, realVal))
-            assignOther(field, n, blanksAfter);
+    // place; a text that the assignment refuses is kept as a refused text,
+    // and false given.
+    bool assign(const char* field, std::size_t n, std::size_t blanksAfter = 0) {
+        if (fieldText::readCommonField(field, n, type, intVal, realVal)) return true;
+        return assignOther(field, n, blanksAfter);
+    }
+    // The same for a field whose 8 characters from field may be read (a
+    // field of a line in the block of its file).
+    bool assignReadable(const char* field, std::size_t n, std::size_t blanksAfter) {
+        if (fieldText::readCommonField(field, n, type, intVal, realVal, true)) return true;
+        return assignOther(field, n, blanksAfter);
     }
     // Makes the value void (a blank field).
     void makeVoid() { type = fieldText::voidKind; }
@@ -82,9 +95,14 @@ public:
 #endif
     // What assign does for the fields that the reading of common fields
     // leaves: what operator= does, without a text of the field for the
-    // numbers and words that read well; whatever must fail goes through
-    // operator= for its messages.
-    void assignOther(const char* field, std::size_t n, std::size_t blanksAfter);
+    // numbers and words that read well; a text that operator= refuses is
+    // kept whole as a refused text, and false given.
+    bool assignOther(const char* field, std::size_t n, std::size_t blanksAfter);
+    // Whether the value is a text that the assignment refused.
+    bool isRefusedText() const { return type == fieldText::textKind && form == refusedText; }
+    // Refuses the text of a refused text value as its assignment does, with
+    // its messages (and does nothing for another value).
+    void refuseText() const;
 
     operator int() const { return type == fieldText::integerKind ? intVal : type == fieldText::voidKind ? 0 : badInt(); }
     operator double() const {
@@ -112,8 +130,11 @@ private:
     int intVal;
     float realVal;
     std::string charVal;
-    // False for a text value kept from a field that is no character field.
-    bool characterField = true;
+    // What a text value was made from: a character field, another field
+    // (kept, but taken by no reader), or a field that the assignment refuses
+    // (its whole text kept for the messages).
+    enum textForm : unsigned char { characterText, otherText, refusedText };
+    textForm form = characterText;
 };
 
 } // namespace nastran

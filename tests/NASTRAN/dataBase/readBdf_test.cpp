@@ -232,6 +232,105 @@ TEST(NastranReadBdf, RefusedDecksNameTheirPlace) {
     }
 }
 
+// Real decks that the solver read: a deck with part-superelement sections
+// gives its main bulk data alone, each section named by a line; free-field
+// continuation lines that begin with blanks; equations whose fields begin
+// with "=" in a card that no family reads.
+TEST(NastranReadBdf, WildDecksReadAsTheSolverDid) {
+    PELOMARIX_NEEDS_FIXTURE("wild");
+    {
+        const std::string path = nastranFixture("wild/see103q4.bdf");
+        dataBase db;
+        CoutCapture out;
+        db.readBdf(path, {}, "", {}, false, false);
+        // The SELOC and SEMPLN points of the residual structure.
+        EXPECT_EQ(db.getNbrNodes(), 22);
+        EXPECT_EQ(db.getNbrElements(), 0);
+        Lines skipped;
+        for (const std::string& l : out.lines())
+            if (l.compare(0, 33, "      Skipping bulk data section ") == 0) skipped.push_back(l);
+        ASSERT_EQ(skipped.size(), 5u);
+        EXPECT_EQ(skipped[0], "      Skipping bulk data section \"begin bulk super = 1\" (line 127 of \"" +
+                                  path + "\")");
+        EXPECT_EQ(skipped[4], "      Skipping bulk data section \"Begin Bulk Super = 5\" (line 587 of \"" +
+                                  path + "\")");
+    }
+    {
+        dataBase db;
+        CoutCapture out;
+        db.readBdf(nastranFixture("wild/dofm12.bdf"), {}, "", {}, false, false);
+        EXPECT_EQ(db.getNbrNodes(), 69);
+        EXPECT_EQ(db.getNbrElements(), 28);
+        const Lines summary = summaryOf(out.lines());
+        EXPECT_NE(std::find(summary.begin(), summary.end(), "             DEQATN :  1"),
+                  summary.end());
+    }
+    {
+        // CORD2R 755 maps (1,0,0) to (0,1,0), as the solver's record says.
+        dataBase deck, op2;
+        CoutCapture out;
+        deck.readBdf(nastranFixture("wild/r4_conn_exa.bdf"), {}, "", {}, false, false);
+        op2.readOp2(nastranFixture("wild/r4_conn_exa.op2"), "Model", {}, {}, {}, -1);
+        dravik::algebra::vector3 o[4], p[4];
+        deck.getCoordinateSystems().at(755).getDefinitionWrt0(o[0], o[1], o[2], o[3]);
+        op2.getCoordinateSystems().at(755).getDefinitionWrt0(p[0], p[1], p[2], p[3]);
+        for (int v = 0; v < 4; ++v)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(o[v](k), p[v](k), 1e-6) << v << " " << k;
+        EXPECT_NEAR(o[1](1), 1.0, 1e-6);
+        // The grid points of the deck where the solver put them (it adds
+        // points of its own for the weld).
+        EXPECT_EQ(deck.getNbrNodes(), 8);
+        for (const auto& n : deck.getNodes())
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(n.second.getCoords()(k), op2.getNodes().at(n.first).getCoords()(k), 1e-6)
+                    << n.first;
+    }
+}
+
+// Sections of other models in the bulk data (part superelements, auxiliary
+// models) are passed over up to the next BEGIN line or ENDDATA, INCLUDEs
+// among them not followed, each with a line; "BEGIN BULK" goes on with the
+// main bulk data, also when a section came first.
+TEST(NastranReadBdf, SectionsOfOtherModelsAreSkipped) {
+    deckDir dir;
+    const std::string main = dir.write(
+        "main.bdf",
+        "SOL 101\nCEND\nBEGIN BULK\nGRID,1,,0.,0.,0.\nBEGIN SUPER=1\nGRID,1,,5.,5.,5.\n"
+        "INCLUDE 'missing.bdf'\nCQUAD4,1,1,1,2,3,4\nBegin Bulk Super = 2 $ part two\n"
+        "GRID,2,,9.,9.,9.\nBEGIN BULK\nGRID,3,,0.,1.,0.\nbegin  auxmodel=3\nGRID,4\n"
+        "ENDDATA\n");
+    const std::string first = dir.write(
+        "first.bdf", "CEND\nBEGIN BULK SUPER=4\nGRID,5\nBEGIN BULK\nGRID,6\nENDDATA\n");
+    const struct {
+        std::string path;
+        std::vector<int> nodes;
+        Lines lines;
+    } cases[] = {
+        {main,
+         {1, 3},
+         {"      Skipping bulk data section \"BEGIN SUPER=1\" (line 5 of \"" + main + "\")",
+          "      Skipping bulk data section \"Begin Bulk Super = 2\" (line 9 of \"" + main + "\")",
+          "      Skipping bulk data section \"begin  auxmodel=3\" (line 13 of \"" + main + "\")"}},
+        {first,
+         {6},
+         {"      Skipping bulk data section \"BEGIN BULK SUPER=4\" (line 2 of \"" + first + "\")"}},
+    };
+    for (const auto& c : cases) {
+        dataBase db;
+        CoutCapture out;
+        db.readBdf(c.path, {}, "", {}, false, false);
+        std::vector<int> ids;
+        for (const auto& n : db.getNodes()) ids.push_back(n.first);
+        EXPECT_EQ(ids, c.nodes) << c.path;
+        EXPECT_EQ(db.getNbrElements(), 0) << c.path;
+        EXPECT_EQ(db.getNodes().at(c.nodes[0]).getCoords()(0), 0.0f) << c.path;
+        Lines skipped;
+        for (const std::string& l : out.lines())
+            if (l.find("Skipping") != std::string::npos) skipped.push_back(l);
+        EXPECT_EQ(skipped, c.lines) << c.path;
+    }
+}
+
 // A missing file and a directory are no deck: the reading fails before any
 // card, and the model stays as it was; an include naming a directory is
 // looked for further and fails as one that is missing.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include "NASTRAN/dataBase/dataBase.hpp"
@@ -42,6 +44,8 @@ TEST(BulkIncludes, SearchOrderExtensionCaseAndSymbols) {
     dir.write("mesh/wing.dat", "GRID    4\n");
     // Included from sub/: found beside the file that includes it.
     dir.write("sub/level1.bdf", "INCLUDE 'inner/deep.bdf'\nGRID    5\n");
+    // A colon makes no name absolute: it is looked for beside the deck.
+    dir.write("a:b.bdf", "GRID    6\n");
     struct includeCase {
         const char* what;
         std::string statement;
@@ -58,6 +62,7 @@ TEST(BulkIncludes, SearchOrderExtensionCaseAndSymbols) {
         {"name split over two quoted tokens", "INCLUDE '" + root + "/mesh/' 'wing.dat'", {}, "",
          {4}},
         {"backslashes", "INCLUDE 'sub\\part1.bdf'", {}, "", {1}},
+        {"a colon in the name", "INCLUDE 'a:b.bdf'", {}, "", {6}},
     };
     for (const includeCase& c : cases) {
         const std::string main =
@@ -140,6 +145,36 @@ TEST(BulkIncludes, FilesIncludedByThemselvesAreRefused) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), "   file included by itself."), lines.end())
             << path;
     }
+}
+
+TEST(BulkIncludes, AChainOfNestedFilesHoldsNoDescriptorPerFile) {
+    // Each file of the chain read whole is closed: a chain deeper than the
+    // descriptors the process may open reads.
+    deckDir dir;
+    const int depth = 300;
+    for (int k = 0; k < depth; ++k)
+        dir.write("f" + std::to_string(k) + ".bdf",
+                  "GRID," + std::to_string(k + 1) + ",,0.,0.,0.\n" +
+                      (k + 1 < depth ? "INCLUDE 'f" + std::to_string(k + 1) + ".bdf'\n" : ""));
+    const std::string main = dir.write("main.bdf", "INCLUDE 'f0.bdf'\nGRID,1000\n");
+    rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    dataBase db;
+    bool read = true;
+    {
+        CoutCapture out;
+        try {
+            db.readBdf(main, {}, "", {}, false, true);
+        } catch (const dravik::err&) {
+            read = false;
+        }
+    }
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(db.getNbrNodes(), depth + 1);
 }
 
 TEST(BulkIncludes, CardWritersToFiles) {

@@ -224,7 +224,9 @@ TEST(ScanBdfValue, Output) {
 TEST(ScanBdfValue, FieldsReadInPlaceAsTheirTextsAre) {
     // Fields of 8 and 16 columns made of blanks, signs, digits, points,
     // letters and tabs at every place: a field read in place (as the scanner
-    // reads lines) gives the value of its text assigned, or fails as it.
+    // reads lines) gives the value of its text assigned; a text that the
+    // assignment refuses is kept as a refused text, whose refusal is the
+    // assignment's.
     const char alphabet[] = {' ', ' ', ' ', '0', '1', '7', '9', '.', '-', '+', 'E', 'x', '\t', '='};
     unsigned seed = 12345;
     auto next = [&seed] {
@@ -242,18 +244,32 @@ TEST(ScanBdfValue, FieldsReadInPlaceAsTheirTextsAre) {
         const std::size_t n = next() % 4 == 0 ? from + len : width;
         field.replace(n, width - n, width - n, ' ');
         value inPlace(7), assigned(7);
-        bool inPlaceFailed = false, assignedFailed = false;
-        try {
-            inPlace.assign(field.data(), n, width - n);
-        } catch (const dravik::err&) {
-            inPlaceFailed = true;
-        }
-        try {
-            assigned = field;
-        } catch (const dravik::err&) {
-            assignedFailed = true;
+        bool assignedFailed = false;
+        const bool inPlaceFailed = !inPlace.assign(field.data(), n, width - n);
+        Lines assignedOut;
+        {
+            CoutCapture a;
+            try {
+                assigned = field;
+            } catch (const dravik::err&) {
+                assignedFailed = true;
+            }
+            assignedOut = withoutLineNumbers(a.lines());
         }
         ASSERT_EQ(inPlaceFailed, assignedFailed) << "\"" << field << "\"";
+        ASSERT_EQ(inPlace.isRefusedText(), inPlaceFailed) << "\"" << field << "\"";
+        if (inPlaceFailed) {
+            // Its refusal prints what the assignment printed, then its own
+            // trace.
+            CoutCapture r;
+            expectErr([&] { inPlace.refuseText(); });
+            const Lines refusedOut = withoutLineNumbers(r.lines());
+            ASSERT_GE(refusedOut.size(), assignedOut.size());
+            EXPECT_EQ(Lines(refusedOut.begin(), refusedOut.begin() + assignedOut.size()),
+                      assignedOut)
+                << "\"" << field << "\"";
+            continue;
+        }
         ASSERT_EQ(inPlace.getType(), assigned.getType()) << "\"" << field << "\"";
         if (inPlace.isInteger()) {
             EXPECT_EQ(static_cast<int>(inPlace), static_cast<int>(assigned));
