@@ -375,38 +375,34 @@ TEST(Matrix3, ProductsAndRightDivision) {
     matrix3 ABC;
     ABC.mult(AB, C);
 
-    // The result may be any of the factors.
-    matrix3 m = A;
-    m.mult(m, B);
-    EXPECT_EQ(text(m), text(AB));
-    m = B;
-    m.mult(A, m);
-    EXPECT_EQ(text(m), text(AB));
-    matrix3 AA;
+    matrix3 AA, invB, AinvB;
     AA.mult(A, A);
-    m = A;
-    m.mult(m, m);
-    EXPECT_EQ(text(m), text(AA));
-    m = A;
-    m.mult(m, B, C);
-    EXPECT_EQ(text(m), text(ABC));
-    m = B;
-    m.mult(A, m, C);
-    EXPECT_EQ(text(m), text(ABC));
-    m = C;
-    m.mult(A, B, m);
-    EXPECT_EQ(text(m), text(ABC));
-
-    // m.div(a, m) is a times the inverse of m.
-    matrix3 invB, expected;
     invB.inverse(B);
-    expected.mult(A, invB);
-    m = B;
-    m.div(A, m);
-    EXPECT_EQ(text(m), text(expected));
-    m = A;
-    m.div(m, B);
-    EXPECT_EQ(text(m), text(expected));
+    AinvB.mult(A, invB);
+    // The result may be any of the factors; m.div(a, m) is a times the
+    // inverse of m.
+    struct aliased {
+        const char* what;
+        const matrix3& start;
+        std::function<void(matrix3&)> op;
+        const matrix3& expected;
+    };
+    const aliased cases[] = {
+        {"m.mult(m, B)", A, [&](matrix3& m) { m.mult(m, B); }, AB},
+        {"m.mult(A, m)", B, [&](matrix3& m) { m.mult(A, m); }, AB},
+        {"m.mult(m, m)", A, [&](matrix3& m) { m.mult(m, m); }, AA},
+        {"m.mult(m, B, C)", A, [&](matrix3& m) { m.mult(m, B, C); }, ABC},
+        {"m.mult(A, m, C)", B, [&](matrix3& m) { m.mult(A, m, C); }, ABC},
+        {"m.mult(A, B, m)", C, [&](matrix3& m) { m.mult(A, B, m); }, ABC},
+        {"m.div(A, m)", B, [&](matrix3& m) { m.div(A, m); }, AinvB},
+        {"m.div(m, B)", A, [&](matrix3& m) { m.div(m, B); }, AinvB},
+    };
+    for (const aliased& c : cases) {
+        matrix3 m = c.start;
+        c.op(m);
+        EXPECT_EQ(text(m), text(c.expected)) << c.what;
+    }
+    matrix3 m = AinvB;
     matrix3 back;
     back.mult(m, B);
     expectNear(back, A, 1e-5f);
