@@ -274,6 +274,8 @@ class DocsClaimsClaLamTest < Minitest::Test
      ->(_) { l = qi; l.setAllPliesIlss(55.0); [l.getPlyData(0)[4], l.getPlyData(3)[4], l.getDataAllowables] },
      returns([55.0, 55.0, {}])],
     # Reference values and allowables
+    ["getRefH: the value held in single precision", ->(_) { l = ClaLam.new; l.setRefH(0.3); l.getRefH },
+     returns(0.30000001192092896)],
     ["setRefT and setRefH",
      lambda do |_|
        l = ClaLam.new

@@ -43,6 +43,25 @@ class DocsClaimsDataBaseTest < Minitest::Test
     f
   end
 
+  # A scalar result of the element 10 at the layers Z1 (1.0) and Z2 (2.0).
+  def self.fibres
+    r = Pelomarix::Result.new
+    r.TensorOrder = 0
+    r.Format = 1
+    r.insert([10, "NONE", "Z1"], ["NONE", 1.0])
+    r.insert([10, "NONE", "Z2"], ["NONE", 2.0])
+    r
+  end
+
+  # The scalar values drawn by the views of a text view file, view by view:
+  # the lines of one number after the time step (the coordinate lines hold
+  # three or more).
+  def self.drawn(path)
+    File.read(path).scan(/^\$View\n(.*?)\$EndView/m).map do |(v)|
+      v.lines.drop_while { |l| l != "0.0\n" }.drop(1).map(&:strip).reject { |l| l.include?(" ") }
+    end
+  end
+
   # A database of the small plate holding the scalar result ("LC1", "SC",
   # "R") of the elements 10 and 11.
   def self.stored(m)
@@ -173,6 +192,9 @@ class DocsClaimsDataBaseTest < Minitest::Test
      returns(%w[LC1 LC1_copy])],
     ["getResultCopy: nil when nothing is stored under the key", ->(m) { stored(m).getResultCopy("LC1", "SC", "X") },
      returns(nil)],
+    ["getResultCopy: names are compared exactly: another case or a blank gives nil",
+     ->(m) { db = stored(m); [db.getResultCopy("lc1", "SC", "R"), db.getResultCopy("LC1 ", "SC", "R")] },
+     returns([nil, nil])],
     ["getResultCopy: [] or nil as Layers gives the whole result",
      ->(m) { db = stored(m); [db.getResultCopy("LC1", "SC", "R", []).Size, db.getResultCopy("LC1", "SC", "R", nil).Size] },
      returns([2, 2])],
@@ -299,6 +321,39 @@ class DocsClaimsDataBaseTest < Minitest::Test
        end
        m.nastran.writeGmsh(m.path("v.pos"), 0, [[m.scalar(10 => 1.0), "V", "nodes"]])
      end, raises("Usage :")],
+    ["writeGmshMesh: the three tags of an element row, the property id twice and the laminate id",
+     lambda do |m|
+       plate = m.path("plate.msh")
+       m.nastran.writeGmshMesh(plate, 0, m.nastran.getGroupAllFEM, false)
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("comp.bdf", ModelFixtures::COMPOSITE_DECK))
+       comp = m.path("comp.msh")
+       db.writeGmshMesh(comp, 0, db.getGroupAllFEM, false)
+       [File.read(plate).lines.grep(/^10 /).first.chomp, File.read(comp).lines.grep(/^10 /).first.chomp]
+     end, returns(["10 3 3 1 1 -1 1 2 5 4 ", "10 3 3 7 7 7 1 2 3 4 "])],
+    ["writeGmsh: one layer drawn per element: the lowest layer id at ElemCenters, the last entry at ElemCenterPoints",
+     lambda do |m|
+       path = m.path("v.pos")
+       m.nastran.writeGmsh(path, 0, [[fibres, "C", "ElemCenters"], [fibres, "P", "ElemCenterPoints"]], nil, nil, false)
+       drawn(path).map(&:uniq)
+     end, returns([["2"], ["1"]])],
+    ["writeGmsh: one view per layer",
+     lambda do |m|
+       path = m.path("v.pos")
+       views = %w[Z1 Z2].map { |z| [fibres.extractResultOnLayers(z), "V #{z}", "ElemCenters"] }
+       m.nastran.writeGmsh(path, 0, views, nil, nil, false)
+       drawn(path).map(&:uniq)
+     end, returns([["1"], ["2"]])],
+    ["writeGmsh: at Nodes an entry with a layer is not drawn, and the warning lists its key",
+     lambda do |m|
+       r = Pelomarix::Result.new
+       r.TensorOrder = 0
+       r.Format = 1
+       r.insert(["NONE", 1], ["NONE", 1.0])
+       r.insert(["NONE", 1, "Z2"], ["NONE", 2.0])
+       m.nastran.writeGmsh(m.path("v.pos"), 0, [[r, "N", "Nodes"]], nil, nil, false)
+       drawn(m.path("v.pos"))
+     end, returns([["1"]], prints: ["   Failed keys :", "            -999         1      -102         0"])],
     ["writeGmsh: a failure of the writer leaves the file as it was",
      lambda do |m|
        path = m.write("keep.pos", KEEP)

@@ -6,6 +6,36 @@ class DocsClaimsNastranDbTest < Minitest::Test
   include DocsClaims
   include ModelFixtures
   PLATE_OP2 = "plate/plate.op2"
+  SHELLS_BDF = "sol_101_elements/static_solid_shell_bar.bdf"
+  SHELLS_OP2 = "sol_101_elements/static_solid_shell_bar.op2"
+
+  # The stresses of the CQUAD4 6 at its centre, read from the solver's
+  # files: its first fibre line (at -0.125) gives XX 615.2159, the second
+  # (at 0.125) 496.2401.
+  def self.centre_stresses_of_quad6
+    db = Pelomarix::NastranDb.new
+    db.readBdf(ModelFixtures.fixture(SHELLS_BDF))
+    db.readOp2(ModelFixtures.fixture(SHELLS_OP2), "Results")
+    g = Pelomarix::Group.new
+    g.setEntities("Element 6")
+    db.getResultCopy("DEFAULT", "Statics", "Stress Tensor").extractResultOnEntities("ElemCenters", g)
+  end
+
+  # A CQUAD8 whose mid-side nodes 6 and 8 are left blank.
+  QUAD8 = <<~BDF.freeze
+    BEGIN BULK
+    GRID    1               0.0     0.0     0.0
+    GRID    2               2.0     0.0     0.0
+    GRID    3               2.0     2.0     0.0
+    GRID    4               0.0     2.0     0.0
+    GRID    5               1.0     0.0     0.0
+    GRID    7               1.0     2.0     0.0
+    CQUAD8  10      1       1       2       3       4       5               +
+    +       7
+    PSHELL  1       1       0.1
+    MAT1    1       70000.          0.3
+    ENDDATA
+  BDF
 
   # A deck that includes part.bdf (one grid point) from the folder inc, by
   # the name the caller gives.
@@ -184,6 +214,14 @@ class DocsClaimsNastranDbTest < Minitest::Test
      raises("expected between 1 and 2 arguments.")],
     ["each_nodeId: nil for no bound", ->(m) { ids = []; m.nastran.each_nodeId(nil, 3) { |i| ids << i }; ids },
      returns([1, 2, 3])],
+    ["each_nodeOfElement: a blank mid-side node is yielded as 0",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("quad8.bdf", QUAD8))
+       ids = []
+       db.each_nodeOfElement(10) { |n| ids << n }
+       ids
+     end, returns([1, 2, 3, 4, 5, 0, 7, 0])],
     ["each_nodeOfElement: an unknown element", ->(m) { m.nastran.each_nodeOfElement(99) { |_| nil } },
      raises("element not found: 99")],
     ["each_cornerNodeOfElement: an unknown element", ->(m) { m.nastran.each_cornerNodeOfElement(99) { |_| nil } },
@@ -231,6 +269,17 @@ class DocsClaimsNastranDbTest < Minitest::Test
 
   # The same on the real three-bar frame and plate files.
   REAL_ROWS = [
+    ["readOp2: the load case is the subtitle as the solver wrote it, in capitals: SUBTITLE=Default gives DEFAULT",
+     lambda do |_|
+       db = Pelomarix::NastranDb.new
+       db.readOp2(ModelFixtures.fixture(PLATE_OP2), "Results")
+       [db.getResultLoadCaseNames, db.getResultSubCaseNames, db.getResultCopy("Default", "Statics", "Stress Tensor")]
+     end, returns([["DEFAULT"], ["Statics"], nil])],
+    ["readOp2: Z1 is the first fibre of the solver's listing, Z2 the second, and Z2 comes first",
+     ->(_) { centre_stresses_of_quad6.getData.map { |d| [d[2], d[5].round(4)] } },
+     returns([["Z2", 496.2401], ["Z1", 615.2159]])],
+    ["readXdb: the load case is the subtitle as the file holds it, leading blanks kept",
+     ->(m) { m.bar1.readXdb(m.bar1_xdb); m.bar1.getResultLoadCaseNames }, returns([BAR1_LC])],
     ["getXdbLcInfos: the value the page shows", ->(m) { Pelomarix::NastranDb.new.getXdbLcInfos(m.bar1_xdb) },
      returns([[BAR1_LC, "Statics", "", 1, 1, -1.0, -1.0]])],
     ["getXdbLcNames: SwapEndianness true reads every word reversed", ->(m) { m.nastran.getXdbLcNames(m.bar1_xdb, true) },
@@ -270,7 +319,7 @@ class DocsClaimsNastranDbTest < Minitest::Test
   end
 
   def test_claims_on_real_files
-    need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2)
+    need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2, SHELLS_BDF, SHELLS_OP2)
     assert_claims(REAL_ROWS)
   end
 end

@@ -78,6 +78,22 @@ class DocsClaimsResultTest < Minitest::Test
 
   ROWS = [
     # Entries
+    ["entries in key order: nodal ones first, a centre before its nodes, Z2 before Z1 before Z0 before the plies",
+     lambda do |_|
+       r = res(0, 1, [[1, 1, 1], [0, 1.0]], [[1, 1, "Z1"], [0, 1.0]], [[1, 1, "Z0"], [0, 1.0]],
+               [[1, 1, "Z2"], [0, 1.0]], [[1, 1, "UNDEF"], [0, 1.0]], [[1, 1, "Point A"], [0, 1.0]],
+               [[1, 1, "Point F"], [0, 1.0]], [[1, 1, "NONE"], [0, 1.0]], [[1], [0, 1.0]], [["NONE", 3], [0, 1.0]])
+       r.getData.map { |d| d[0, 3] }
+     end,
+     returns([["NONE", 3, "NONE"], [1, "NONE", "NONE"], [1, 1, "NONE"], [1, 1, "UNDEF"], [1, 1, "Point F"],
+              [1, 1, "Point A"], [1, 1, "Z2"], [1, 1, "Z1"], [1, 1, "Z0"], [1, 1, 1]])],
+    ["entries in key order: the sub-layers NONE, All Sub-Layers, Bottom, Mid, Top",
+     lambda do |_|
+       r = res(0, 1, *["Top", "Mid", "Bottom", "All Sub-Layers", "NONE"].map { |sl| [[1, "NONE", "NONE", sl], [0, 1.0]] })
+       r.getData.map { |d| d[3] }
+     end, returns(["NONE", "All Sub-Layers", "Bottom", "Mid", "Top"])],
+    ["values are held in single precision: 0.3 comes back as 0.30000001192092896, 1e39 as Infinity",
+     ->(_) { values_of(scalars(0.3, 1e39)).flatten }, returns([0.30000001192092896, Float::INFINITY])],
     ["the node names of a key",
      lambda do |_|
        names = %w[NONE CbeamSt1 CbeamSt9 F4to1 F2to1 F1to2 F3to2 F2to3 F4to3 F3to4 F1to4 kickOn1 kickOn4 shear12 shear23 shear34 shear41]
@@ -284,9 +300,19 @@ class DocsClaimsResultTest < Minitest::Test
        [r.extractGroupOnRange("above", 0.0, 4.0).getEntitiesByType("Node"), r.extractGroupForNbrVals("smallest", 1).getEntitiesByType("Element")]
      end, returns([[11], [1]])],
     # Layers and sub-layers
-    ["renumberLayers returns nil; the entry not renumbered wins",
-     ->(_) { r = layered; [r.renumberLayers({ 1 => 2 }), r.getData.select { |d| d[2] == 2 }.map { |d| d[5] }] },
-     returns([nil, [2.0]])],
+    ["renumberLayers: a Mapping onto a key held by an entry left alone is refused",
+     ->(_) { layered.renumberLayers({ 1 => 2 }) }, raises("two entries would have one key")],
+    ["renumberLayers: a Mapping that brings two renumbered entries onto one key is refused",
+     ->(_) { layered.renumberLayers({ 1 => 5, 2 => 5 }) }, raises("two entries would have one key")],
+    ["renumberLayers: a refused Mapping leaves the Result as it was",
+     lambda do |_|
+       r = layered
+       begin; r.renumberLayers({ 1 => 2 }); rescue Exception; end
+       r.getData == layered.getData
+     end, returns(true)],
+    ["renumberLayers returns nil; removing the entries to drop first lets it go on",
+     ->(_) { r = layered; r.removeLayers(2); [r.renumberLayers({ 1 => 2 }), r.getData.select { |d| d[2] == 2 }.map { |d| d[5] }] },
+     returns([nil, [1.0]])],
     ["renumberLayers exchanges two ids",
      lambda do |_|
        r = layered
@@ -350,6 +376,15 @@ class DocsClaimsResultTest < Minitest::Test
      ->(_) { scalars(1.0).set2RI }, raises("Method must be called on a complex Result")],
     ["set2MP of a real result is refused",
      ->(_) { scalars(1.0).set2MP }, raises("Method must be called on a complex Result")],
+    ["set2MP(ArgRes) replaces the receiver by the conversion of ArgRes, which stays as it is",
+     lambda do |_|
+       z = complex
+       r = scalars(7.0)
+       [r.set2MP(z), r.Format, values_of(r).map { |x| x.map { |f| f.round(4) } }, z.Format, values_of(z)]
+     end, returns([nil, 3, [[5.0, 53.1301], [1.0, 180.0]], 2, [[3.0, 4.0], [-1.0, 0.0]]])],
+    ["conjugate(ArgRes) replaces the receiver by the conjugate of ArgRes, which stays as it is",
+     ->(_) { z = complex; r = scalars(7.0); [r.conjugate(z), values_of(r), values_of(z)] },
+     returns([nil, [[3.0, -4.0], [-1.0, -0.0]], [[3.0, 4.0], [-1.0, 0.0]]])],
     ["conjugate in place returns nil; a real result stays",
      ->(_) { z = complex; r = scalars(3.0); [z.conjugate, values_of(z), r.conjugate, r.Format, values_of(r)] },
      returns([nil, [[3.0, -4.0], [-1.0, -0.0]], nil, 1, [[3.0]]])],
@@ -459,6 +494,16 @@ class DocsClaimsResultTest < Minitest::Test
          r.deriveTensorToTwoScals("PrincipalsMinMax").map { |x| values_of(x).first.first }
      end,
      gives { |v| p = principals(TENSOR); agree?(v, [p[2], p[0], (p[2] - p[0]) / 2] + p + [p[0], p[2]], 150.0) }],
+    ["principal values apart: within about 3e-7 of the largest",
+     ->(_) { res(2, 1, [[1], [0] + TENSOR]).deriveTensorToThreeScals("Principals").map { |x| values_of(x).first.first } },
+     gives { |v| p = principals(TENSOR); v.zip(p).all? { |x, y| (x - y).abs <= 3e-7 * p.map(&:abs).max } }],
+    ["principal values that meet: within about 3e-5 of the largest; a hydrostatic 10000 gives 9999.979, 9999.979, 10000.044",
+     lambda do |_|
+       r = res(2, 1, [[1], [0, 10000.0, 10000.0, 10000.0, 0.0, 0.0, 0.0]])
+       r.deriveTensorToThreeScals("Principals").map { |x| values_of(x).first.first.round(3) } +
+         [values_of(r.deriveTensorToOneScal("MaxShear")).first.first.round(4)]
+     end,
+     gives { |v| v == [9999.979, 9999.979, 10000.044, 0.0327] && v[0, 3].all? { |x| (x - 10000.0).abs <= 3e-5 * 10000.0 } }],
     ["det, and abs, which is the same signed determinant",
      lambda do |_|
        [of_tensor("det"), of_tensor("abs"), of_tensor("abs", [-1.0, 2.0, 3.0, 0.0, 0.0, 0.0]),
@@ -525,6 +570,19 @@ class DocsClaimsResultTest < Minitest::Test
                values_of(a.deriveDyadic("max", b))]
      end,
      returns([[1, 2, 3]] * 4 + [[2]] * 3 + [[2], 1, [[1.0], [5.0], [3.0]]])],
+    ["deriveDyadic: the merges refuse two tensor orders",
+     ->(_) { scalars(1.0).deriveDyadic("mergeKeepLast", res(1, 1, [[1], [0, 1.0, 2.0, 3.0]])) },
+     raises("tensor orders mismatch.")],
+    ["deriveDyadic: the merges refuse two formats", ->(_) { scalars(1.0).deriveDyadic("merge", complex) },
+     raises("formats mismatch")],
+    ["deriveDyadic: a key held in two coordinate systems is refused, by every method",
+     lambda do |_|
+       a = res(0, 1, [[1], [0, 1.0]])
+       b = res(0, 1, [[1], [5, 1.0]])
+       %w[min merge mergeKeepLast compare].map { |m| begin; a.deriveDyadic(m, b); :returned; rescue Exception; :refused; end }
+     end, returns([:refused] * 4)],
+    ["deriveDyadic: incompatible coordinate systems", ->(_) { scalars(1.0).deriveDyadic("merge", res(0, 1, [[1], [5, 1.0]])) },
+     raises("incompatible coordinate systems")],
     ["deriveDyadic with a Float",
      ->(_) { %w[pow min max].map { |m| values_of(scalars(0.5).deriveDyadic(m, 2.0)).first.first } },
      returns([0.25, 0.5, 2.0])],

@@ -21,6 +21,16 @@ class DocsClaimsUlmekTest < Minitest::Test
     r
   end
 
+  # A real scalar Result of one value per element id given, in the
+  # coordinate system 5.
+  def self.in_system5(values)
+    r = Pelomarix::Result.new
+    r.TensorOrder = 0
+    r.Format = 1
+    values.each { |id, v| r.insert([id], [5, v]) }
+    r
+  end
+
   def self.values(res)
     res.getData.map { |row| row[5..] }
   end
@@ -136,6 +146,12 @@ class DocsClaimsUlmekTest < Minitest::Test
     ["Ulmek.merge: the same as mergeKeepFirst",
      ->(m) { a = m.scalar(1 => 1.0); b = m.scalar(1 => 9.0, 2 => 2.0); [values(Ulmek.merge(a, b)), values(Ulmek.mergeKeepFirst(a, b))] },
      returns([[[1.0], [2.0]], [[1.0], [2.0]]])],
+    ["Ulmek.mergeKeepLast, mergeKeepFirst: a scalar and a vector Result are refused",
+     ->(m) { Ulmek.mergeKeepLast(m.scalar(1 => 1.0), vectors([1.0, 0.0, 0.0])) }, raises("tensor orders mismatch.")],
+    ["Ulmek.mergeKeepFirst: a real and a complex Result are refused", ->(m) { Ulmek.mergeKeepFirst(m.scalar(1 => 1.0), complex) },
+     raises("formats mismatch")],
+    ["Ulmek.mergeKeepFirst: a key held in two coordinate systems is refused",
+     ->(m) { Ulmek.mergeKeepFirst(m.scalar(1 => 1.0), in_system5(1 => 2.0)) }, raises("incompatible coordinate systems")],
     ["Ulmek.min: two Floats", ->(_) { Ulmek.min(1.0, 2.0) }, raises("invalid arguments.")],
     ["Ulmek.cmp: -1.0, 0.0 or 1.0", ->(m) { values(Ulmek.cmp(m.scalar(1 => 1.0, 2 => 2.0, 3 => 3.0), m.scalar(1 => 2.0, 2 => 2.0, 3 => 2.0))) },
      returns([[-1.0], [0.0], [1.0]])],
@@ -148,6 +164,9 @@ class DocsClaimsUlmekTest < Minitest::Test
      end, gives { |all| all.flatten.all?(&:nan?) }],
     ["Functions of one result: a scalar Result only", ->(_) { Ulmek.exp(vectors([1.0, 0.0, 0.0])) },
      raises("scalar results only are accepted")],
+    ["Ulmek.exp: Infinity above about 88.7; the outcome in no coordinate system",
+     ->(_) { Ulmek.exp(in_system5(1 => 89.0, 2 => 88.0)).getData.map { |row| [row[4], row[5].infinite?] } },
+     returns([["NONE", 1], ["NONE", nil]])],
     ["Ulmek.sqrt: 0 for a real value not above 0", ->(m) { values(Ulmek.sqrt(m.scalar(1 => -4.0, 2 => 4.0))) },
      returns([[0.0], [2.0]])],
     ["Ulmek.sgn: real results only", ->(_) { Ulmek.sgn(complex) }, raises("invalid method for Complex objects")],

@@ -67,6 +67,14 @@ class DocsClaimsErrorsTest < Minitest::Test
   end
 
   ROWS = [
+    ["Numbers: values are held in single precision, the Float given comes back rounded",
+     lambda do |m|
+       lam = Pelomarix::ClaLam.new
+       lam.setRefH(0.3)
+       [lam.getRefH, m.scalar(1 => 0.3).getData.first.last]
+     end, returns([0.30000001192092896] * 2)],
+    ["Numbers: a value beyond the range is Infinity: Ulmek.exp of 89.0",
+     ->(m) { Pelomarix::Ulmek.exp(m.scalar(1 => 89.0)).getData.first.last }, returns(Float::INFINITY)],
     ["How a failed call reaches the script: Exception with its one fixed message",
      ->(m) { failure { m.nastran.getGroupCopy("x") } }, returns([Exception, RAISED])],
     ["How a failed call reaches the script: a bare rescue does not catch it",

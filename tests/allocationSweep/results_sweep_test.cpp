@@ -196,7 +196,7 @@ TEST(ResultsAllocationSweep, Derivations) {
 TEST(ResultsAllocationSweep, InPlace) {
     const std::set<int> plies = {1, 3};
     const std::set<char> bottom = {101};
-    const std::map<int, int> renumbered = {{1, 11}, {2, 1}, {-101, -102}};
+    const std::map<int, int> renumbered = {{1, 11}, {2, 1}, {-101, -102}, {-102, -101}};
     const std::map<int, int> subRenumbered = {{102, 103}};
     const std::vector<float> coefs = {2.0f, -1.0f};
     std::vector<bool> zeroed = {true, false, true, false, false, true};

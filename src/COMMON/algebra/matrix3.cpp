@@ -139,57 +139,75 @@ void matrix3::getPrincipalValues(float& v1, float& v2, float& v3) const {
 // ---------------------------------------------------------------------------
 // Arithmetic
 //
-// Results are written element by element in row order while the operands are
-// still read, with no copy: that is what lets the element-by-element
-// operations run in place, and why the products need distinct operands.
+// The element-by-element operations write each element once they have read
+// the same element of their operands; the others form their whole result
+// aside first. Any operand may therefore be the matrix written.
+
+namespace {
+
+// The determinant in double precision, the six terms formed and summed in
+// the order of the rule of Sarrus.
+double wideDet(const float* f) {
+    double a[9];
+    for (int k = 0; k < 9; ++k) a[k] = f[k];
+    const double t1 = (a[0] * a[4]) * a[8];
+    const double t2 = (a[1] * a[5]) * a[6];
+    const double t3 = (a[2] * a[3]) * a[7];
+    const double t4 = (a[4] * a[6]) * a[2];
+    const double t5 = (a[5] * a[7]) * a[0];
+    const double t6 = (a[3] * a[8]) * a[1];
+    return ((((t1 + t2) + t3) - t4) - t5) - t6;
+}
+
+} // namespace
 
 float matrix3::det() const {
     try {
-        // Formed in double precision and rounded once.
-        double a[9];
-        for (int k = 0; k < 9; ++k) a[k] = data[k];
-        const double t1 = (a[0] * a[4]) * a[8];
-        const double t2 = (a[1] * a[5]) * a[6];
-        const double t3 = (a[2] * a[3]) * a[7];
-        const double t4 = (a[4] * a[6]) * a[2];
-        const double t5 = (a[5] * a[7]) * a[0];
-        const double t6 = (a[3] * a[8]) * a[1];
-        return static_cast<float>(((((t1 + t2) + t3) - t4) - t5) - t6);
+        // Rounded once: products of three components may leave the float
+        // range where the determinant does not.
+        return static_cast<float>(wideDet(data));
     }
     DRAVIK_TRACE("float matrix3::det(void) const")
 }
 
 void matrix3::inverse(const matrix3& M) {
     try {
-        const float* a = M.data;
-        float* t = data;
-        const float s = 1.0f / M.det();
-        const float ms = -s;
-        t[0] = s * (a[4] * a[8] - a[5] * a[7]);
-        t[1] = ms * (a[1] * a[8] - a[2] * a[7]);
-        t[2] = s * (a[1] * a[5] - a[2] * a[4]);
-        t[3] = ms * (a[3] * a[8] - a[5] * a[6]);
-        t[4] = s * (a[0] * a[8] - a[2] * a[6]);
-        t[5] = ms * (a[0] * a[5] - a[2] * a[3]);
-        t[6] = s * (a[3] * a[7] - a[4] * a[6]);
-        t[7] = ms * (a[0] * a[7] - a[1] * a[6]);
-        t[8] = s * (a[0] * a[4] - a[1] * a[3]);
+        const double d = wideDet(M.data);
+        // Only a zero determinant is refused: one that is no number gives an
+        // inverse of no number.
+        if (d == 0.0) DRAVIK_RAISE("void matrix3::inverse(const matrix3 &M)", "singular matrix");
+        // The cofactors and their factor in double precision too: a regular
+        // matrix of small components has a determinant whose inverse is no
+        // float.
+        double a[9];
+        for (int k = 0; k < 9; ++k) a[k] = M.data[k];
+        const double s = 1.0 / d;
+        const double ms = -s;
+        const double t[9] = {
+            s * (a[4] * a[8] - a[5] * a[7]),  ms * (a[1] * a[8] - a[2] * a[7]),
+            s * (a[1] * a[5] - a[2] * a[4]),  ms * (a[3] * a[8] - a[5] * a[6]),
+            s * (a[0] * a[8] - a[2] * a[6]),  ms * (a[0] * a[5] - a[2] * a[3]),
+            s * (a[3] * a[7] - a[4] * a[6]),  ms * (a[0] * a[7] - a[1] * a[6]),
+            s * (a[0] * a[4] - a[1] * a[3]),
+        };
+        for (int k = 0; k < 9; ++k) data[k] = static_cast<float>(t[k]);
     }
     DRAVIK_TRACE("void matrix3::inverse(const matrix3 &M)")
 }
 
 void matrix3::inverse() {
     try {
-        const matrix3 copy(*this);
-        inverse(copy);
+        inverse(*this);
     }
     DRAVIK_TRACE("void matrix3::inverse(void)")
 }
 
 void matrix3::transpose(const matrix3& M) {
     try {
+        float t[9];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) data[3 * i + j] = M.data[3 * j + i];
+            for (int j = 0; j < 3; ++j) t[3 * i + j] = M.data[3 * j + i];
+        for (int k = 0; k < 9; ++k) data[k] = t[k];
     }
     DRAVIK_TRACE("void matrix3::transpose(const matrix3 &M)")
 }
@@ -225,13 +243,15 @@ void matrix3::diff(const matrix3& M1, const matrix3& M2) {
 
 void matrix3::mult(const matrix3& M1, const matrix3& M2) {
     try {
+        float t[9];
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
-                float& t = data[3 * i + j];
-                t = 0.0f;
-                for (int k = 0; k < 3; ++k) t = t + M1.data[3 * i + k] * M2.data[3 * k + j];
+                float sum = 0.0f;
+                for (int k = 0; k < 3; ++k) sum = sum + M1.data[3 * i + k] * M2.data[3 * k + j];
+                t[3 * i + j] = sum;
             }
         }
+        for (int k = 0; k < 9; ++k) data[k] = t[k];
     }
     DRAVIK_TRACE("void matrix3::mult(const matrix3 &M1,const matrix3 &M2)")
 }

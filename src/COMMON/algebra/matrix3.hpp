@@ -12,11 +12,11 @@ namespace algebra {
 // table into the object being built; assignment copies components only.
 //
 // The operations that compute a matrix write their result into the matrix
-// they are called on. The element-by-element ones accept it as an operand;
-// the products and the inverse or transpose of another matrix read their
-// operands while they write, so the operands noted on each must differ from
-// the result. Nothing is tested: a singular matrix or a zero divisor gives
-// IEEE infinities and NaN.
+// they are called on, which may be any of their operands: the products, the
+// inverse and the transpose form the whole result before they write it. A
+// singular matrix is refused by the inverse and the right division, which
+// then leave this matrix as it was; a zero divisor gives IEEE infinities and
+// NaN.
 class matrix3 {
 public:
     matrix3() : rows{data, data + 3, data + 6}, data{} {}
@@ -59,21 +59,21 @@ public:
     void getPrincipalValues(float& v1, float& v2, float& v3) const;
 
     float det() const;
-    void inverse(const matrix3& M);  // M must not be this matrix
+    void inverse(const matrix3& M);
     void inverse();
-    void transpose(const matrix3& M);  // M must not be this matrix
+    void transpose(const matrix3& M);
     void transpose();
     void sum(const matrix3& M1, const matrix3& M2);
     void diff(const matrix3& M1, const matrix3& M2);
-    void mult(const matrix3& M1, const matrix3& M2);  // neither may be this matrix
-    void mult(const matrix3& M1, const matrix3& M2, const matrix3& M3);  // M3 may not be this
+    void mult(const matrix3& M1, const matrix3& M2);
+    void mult(const matrix3& M1, const matrix3& M2, const matrix3& M3);
     void mult(const matrix3& M, float F);
     // F is read anew for each element, in row order.
     void mult(const float& F, const matrix3& M);
     void div(const matrix3& M, float F) {
         for (int k = 0; k < 9; ++k) data[k] = M.data[k] / F;
     }
-    // M1 times the inverse of M2; M1 must not be this matrix.
+    // M1 times the inverse of M2.
     void div(const matrix3& M1, const matrix3& M2);
 
     // Tensorial value records hold exactly the six values XX, YY, ZZ, XY, YZ,

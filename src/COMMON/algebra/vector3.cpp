@@ -17,14 +17,14 @@ void vector3::normalize(float length) {
         init();
         return;
     }
-    // In double precision: the length of a vector of large components may
-    // not be a float, and the ratio of a tiny one may round to 0.
-    const double r = normWide() / static_cast<double>(length);
-    if (r == 0.0) {
-        // Only the first component is set: the null vector becomes (1, 0, 0).
-        components[0] = 1.0f;
+    const double n = normWide();
+    if (n == 0.0) {
+        fillComponents(length, 0.0f, 0.0f);
         return;
     }
+    // In double precision: the length of a vector of large components may
+    // not be a float, and the ratio of a tiny one may round to 0.
+    const double r = n / static_cast<double>(length);
     for (int k = 0; k < 3; ++k) components[k] = static_cast<float>(components[k] / r);
 }
 

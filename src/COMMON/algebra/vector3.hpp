@@ -36,11 +36,10 @@ private:
 
 // Single-precision three-component vector (X, Y, Z), a plain value object.
 //
-// The operations that set this vector from operands write into it component
-// by component. The component-wise ones (sum, diff, products and quotients by
-// a real, averages) therefore accept this vector as an operand; the cross
-// product and the products with a matrix accumulate in place and need a
-// result vector other than their operands.
+// The operations that set this vector from operands accept it as one of
+// them: the component-wise ones (sum, diff, products and quotients by a real,
+// averages) write it component by component, the cross product and the
+// products with a matrix form every component before they write any.
 class vector3 {
 public:
     vector3() : components{0.0f, 0.0f, 0.0f} {}
@@ -107,29 +106,33 @@ public:
                 0.25f;
     }
 
-    // Cross product a x b (right-handed). Each component is stored before the
-    // next is computed: this vector must be neither a nor b.
+    // Cross product a x b (right-handed); this vector may be a or b.
     void mult(const vector3& a, const vector3& b) {
-        components[0] = a.components[1] * b.components[2] - a.components[2] * b.components[1];
-        components[1] = a.components[2] * b.components[0] - a.components[0] * b.components[2];
-        components[2] = a.components[0] * b.components[1] - a.components[1] * b.components[0];
+        const float x = a.components[1] * b.components[2] - a.components[2] * b.components[1];
+        const float y = a.components[2] * b.components[0] - a.components[0] * b.components[2];
+        const float z = a.components[0] * b.components[1] - a.components[1] * b.components[0];
+        fillComponents(x, y, z);
     }
-    // M v (v as a column). Accumulates in place: v must not be this vector.
+    // M v (v as a column); v may be this vector.
     void mult(const matrix3& M, const vector3& v) {
         const float* const* m = M.getComponents();
+        float r[3];
         for (int i = 0; i < 3; ++i) {
-            components[i] = 0.0f;
-            for (int j = 0; j < 3; ++j) components[i] += m[i][j] * v.components[j];
+            r[i] = 0.0f;
+            for (int j = 0; j < 3; ++j) r[i] += m[i][j] * v.components[j];
         }
+        fillComponents(r);
     }
-    // v M (v as a row), that is the transpose of M times v. Accumulates in
-    // place: v must not be this vector.
+    // v M (v as a row), that is the transpose of M times v; v may be this
+    // vector.
     void mult(const vector3& v, const matrix3& M) {
         const float* const* m = M.getComponents();
+        float r[3];
         for (int i = 0; i < 3; ++i) {
-            components[i] = 0.0f;
-            for (int j = 0; j < 3; ++j) components[i] += v.components[j] * m[j][i];
+            r[i] = 0.0f;
+            for (int j = 0; j < 3; ++j) r[i] += v.components[j] * m[j][i];
         }
+        fillComponents(r);
     }
 
     vector3& operator+=(const vector3& v) {
@@ -172,8 +175,9 @@ public:
         return s <= 0.0 ? 0.0 : std::sqrt(s);
     }
     // Scales the vector to the given length (opposite direction for a negative
-    // one). A length of 0 gives the null vector; the null vector becomes
-    // (1, 0, 0) for any other length.
+    // one). A length of 0 gives the null vector. The null vector has no
+    // direction: it takes that of X, so that it gets the length asked as well
+    // ((length, 0, 0); (1, 0, 0) for the unit length).
     void normalize(float length);
     // 1, 2, 3 for the base axis X, Y, Z nearest to the vector, negated when
     // the vector points the other way; 0 when every component is 0 or NaN.

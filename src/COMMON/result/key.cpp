@@ -59,6 +59,18 @@ const predefinedLayer predefinedLayers[] = {
     {layerType::AllLayers, "All Layers"},
 };
 
+// The name of a predefined sub-layer id, null for any other.
+const char* predefinedSubLayerName(char id) {
+    switch (id) {
+    case subLayerType::Bottom: return "Bottom";
+    case subLayerType::Mid: return "Mid";
+    case subLayerType::Top: return "Top";
+    case subLayerType::NONE: return "NONE";
+    case subLayerType::AllSubLayers: return "All Sub-Layers";
+    default: return nullptr;
+    }
+}
+
 const char* predefinedLayerName(int id) {
     for (const auto& l : predefinedLayers)
         if (l.id == id) return l.name;
@@ -146,11 +158,17 @@ const std::string& result::key::getSubLayerName() const {
 void result::key::write(std::ostream& os) const {
     try {
         // Both look-ups first, so that a failing one leaves the stream
-        // untouched. The two references point at different storage.
-        const std::string& subLayerName = getSubLayer(SubLayerId);
+        // untouched. A sub-layer id without a name (one kept from a byte
+        // block or a renumbering) is written as its number: a listing is
+        // never cut short by one key.
+        const char* subLayerName = predefinedSubLayerName(SubLayerId);
         const std::string& layerName = getLayer(LayerId);
-        os << "key(" << ElemId << "," << NodeId << ",\"" << layerName << "\",\"" << subLayerName
-           << "\")" << std::endl;
+        os << "key(" << ElemId << "," << NodeId << ",\"" << layerName << "\",\"";
+        if (subLayerName)
+            os << subLayerName;
+        else
+            os << static_cast<int>(SubLayerId);
+        os << "\")" << std::endl;
     }
     DRAVIK_TRACE("void result::key::write(ostream &os) const")
 }
@@ -302,27 +320,13 @@ char result::key::getSubLayer(const std::string& name) {
 const std::string& result::key::getSubLayer(char nbr) {
     thread_local std::string tmpStr;
     try {
-        switch (nbr) {
-        case subLayerType::Bottom:
-            tmpStr = "Bottom";
-            break;
-        case subLayerType::Mid:
-            tmpStr = "Mid";
-            break;
-        case subLayerType::Top:
-            tmpStr = "Top";
-            break;
-        case subLayerType::NONE:
-            tmpStr = "NONE";
-            break;
-        case subLayerType::AllSubLayers:
-            tmpStr = "All Sub-Layers";
-            break;
-        default:
+        const char* name = predefinedSubLayerName(nbr);
+        if (!name) {
             tmpStr = "NONE";
             std::cout << "nbr = " << static_cast<int>(nbr) << std::endl;
             DRAVIK_RAISE("result::key::getSubLayer", "invalid subLayer name");
         }
+        tmpStr = name;
         return tmpStr;
     }
     DRAVIK_TRACE("const string & result::key::getSubLayer(char nbr)")

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "COMMON/result/resKeyList.hpp"
@@ -27,9 +28,11 @@ inline void checkIdIndex(int index) {
 // Moves the renumbered entries to their new keys. newKey changes the ids of a
 // copy of an entry's key and returns true, or returns false when the entry
 // keeps its key. The entries are laid out anew aside, so a renumbering that
-// fails leaves them as they were.
+// fails leaves them as they were. One key holds one record: a renumbering
+// that would bring two entries onto one key, two renumbered ones or one
+// renumbered and one left alone, is refused under the function text given.
 template <class NewKey>
-void renumberEntries(result::dataMap& data, NewKey newKey) {
+void renumberEntries(result::dataMap& data, NewKey newKey, const char* function) {
     struct move {
         result::key to;
         std::size_t from;
@@ -46,13 +49,12 @@ void renumberEntries(result::dataMap& data, NewKey newKey) {
         ++i;
     }
     if (moves.empty()) return;
-    // Among renumbered entries meeting on one key, the first met (the one of
-    // the smallest old key) keeps it; the others are dropped.
-    std::stable_sort(moves.begin(), moves.end(),
-                     [](const move& a, const move& b) { return a.to < b.to; });
-    moves.erase(std::unique(moves.begin(), moves.end(),
-                            [](const move& a, const move& b) { return a.to == b.to; }),
-                moves.end());
+    std::sort(moves.begin(), moves.end(), [](const move& a, const move& b) { return a.to < b.to; });
+    const auto refuse = [function]() { DRAVIK_RAISE(function, "two entries would have one key"); };
+    if (std::adjacent_find(moves.begin(), moves.end(), [](const move& a, const move& b) {
+            return a.to == b.to;
+        }) != moves.end())
+        refuse();
 
     // Built aside and swapped in: a failure leaves the entries as they were.
     result::dataMap renumbered;
@@ -67,8 +69,7 @@ void renumberEntries(result::dataMap& data, NewKey newKey) {
     auto m = moves.begin();
     while (kept < n || m != moves.end()) {
         if (m == moves.end() || (kept < n && !(m->to < base[kept].first))) {
-            // Entries that kept their key win over the renumbered ones.
-            if (m != moves.end() && m->to == base[kept].first) ++m;
+            if (m != moves.end() && m->to == base[kept].first) refuse();
             renumbered.append(base[kept].first, base[kept].second);
             ++kept;
             nextKept();
@@ -309,10 +310,12 @@ bool result::checkKeyExists(const key& k) const {
 
 bool result::checkKeyEnExists(const key& k) const {
     try {
-        auto it = data.upper_bound(k);
-        if (it == data.begin()) return false;
-        --it;
-        return it->first.getElemId() == k.getElemId() && it->first.getNodeId() == k.getNodeId();
+        // Any entry of the element and node, whatever its layer and
+        // sub-layer: the first of them follows the smallest key of the pair.
+        const key first(k.getElemId(), k.getNodeId(), std::numeric_limits<int>::min(),
+                        std::numeric_limits<char>::min());
+        const auto it = data.lower_bound(first);
+        return it != data.end() && it->first.eqEN(k);
     }
     DRAVIK_TRACE("result::checkKeyEnExists")
 }
@@ -325,7 +328,7 @@ void result::renumberLayers(const std::map<int, int>& renum) {
             if (it == renum.end()) return false;
             k.setLayerId(it->second);
             return true;
-        });
+        }, "result::renumberLayers(...)");
     }
     DRAVIK_TRACE("result::renumberLayers(...)")
 }
@@ -339,7 +342,7 @@ void result::renumberSubLayers(const std::map<int, int>& renum) {
             // Only the low 8 bits are kept: 300 becomes 44, 200 becomes -56.
             k.setSubLayerId(static_cast<char>(static_cast<unsigned char>(it->second & 0xff)));
             return true;
-        });
+        }, "result::renumberSubLayers(...)");
     }
     DRAVIK_TRACE("result::renumberSubLayers(...)")
 }

@@ -327,6 +327,78 @@ void complexOperand(const result::recordView& rec, int format, result::values& r
     }
 }
 
+// The vector product of the records of a common key, into work: three values
+// of real operands, or six in complex mode (the real parts, then the
+// imaginary ones), in the system of the first record.
+class vectorProduct {
+public:
+    vectorProduct(bool complexMode_, int formatA_, int formatB_)
+        : complexMode(complexMode_), formatA(formatA_), formatB(formatB_) {}
+
+    void operator()(const result::recordView& a, const result::recordView& b, result::values& work) {
+        if (!complexMode) {
+            ra.fillFromVectorialResult(a);
+            rb.fillFromVectorialResult(b);
+            t1.mult(ra, rb);
+            t1.transferToVectorialResult(work);
+        } else {
+            float* w = work.getVals();
+            complexOperand(a, formatA, ri, half, ra, ia);
+            complexOperand(b, formatB, ri, half, rb, ib);
+            // (ra + i ia) x (rb + i ib)
+            t1.mult(ra, rb);
+            t2.mult(ia, ib);
+            t1 -= t2;
+            for (int c = 0; c < 3; ++c) w[c] = t1.getComponents()[c];
+            t1.mult(ia, rb);
+            t2.mult(ra, ib);
+            t1 += t2;
+            for (int c = 0; c < 3; ++c) w[3 + c] = t1.getComponents()[c];
+        }
+        work.setCid(a.getCid());
+    }
+
+private:
+    bool complexMode;
+    int formatA, formatB;
+    vector3 ra, ia, rb, ib, t1, t2;
+    result::values ri, half;
+};
+
+// The checks of the formats and tensor orders of two operands under the
+// method m, in that order; true when the vector products work in complex
+// mode.
+bool checkDyadicOperands(int m, const result& a, const result& b) {
+    const bool vectorMethod = m == mVectProduct || m == mSumVectProduct;
+    const int format = a.getFormat(), format2 = b.getFormat();
+    bool complexMode = false;
+    if (format != 1 || format2 != 1) {
+        if (isScalarMethod(m)) {
+            std::cout << "format = " << format << std::endl;
+            std::cout << "argRes2.format = " << format2 << std::endl;
+            DRAVIK_RAISE("result::deriveDyadic", "invalid method for Complex Result arguments");
+        } else if (vectorMethod) {
+            complexMode = true;
+        } else if (format != format2) {
+            std::cout << "format = " << format << std::endl;
+            std::cout << "argRes2.format = " << format2 << std::endl;
+            DRAVIK_RAISE("result::deriveDyadic", "formats mismatch");
+        }
+    }
+    const int order = a.getTensorOrder(), order2 = b.getTensorOrder();
+    if (isScalarMethod(m)) {
+        if (order != 0 || order2 != 0) DRAVIK_RAISE("result::deriveDyadic", "both Results must be scalar!");
+    } else if (vectorMethod) {
+        if (order != 1 || order2 != 1)
+            DRAVIK_RAISE("result::deriveDyadic", "both Results must be vectorial!");
+    } else if (order != order2) {
+        // A merge of records of different sizes would give a result of
+        // mixed orders, which no operation can read.
+        DRAVIK_RAISE("result::deriveDyadic", "tensor orders mismatch.");
+    }
+    return complexMode;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -635,6 +707,30 @@ void result::deriveVectorToVector(const std::string& method, result& out) const 
 // ---------------------------------------------------------------------------
 // Two results
 
+namespace {
+
+// The products of a sum of vector products that failed are left in out,
+// each under its key: those of the keys below stop, or all when stop is null.
+void appendProductsBefore(const result::dataMap& d1, const result::dataMap& d2,
+                          const result::key* stop, vectorProduct& product, result::values& work,
+                          result::dataMap& out) {
+    for (auto i1 = d1.begin(), i2 = d2.begin(); i1 != d1.end() && i2 != d2.end();) {
+        if (stop && !(i1->first < *stop) && !(i2->first < *stop)) return;
+        if (i1->first == i2->first) {
+            product(i1->second, i2->second, work);
+            append(out, i1->first, work);
+            ++i1;
+            ++i2;
+        } else if (&getMinKey(i1, i2) == &i1->first) {
+            ++i1;
+        } else {
+            ++i2;
+        }
+    }
+}
+
+} // namespace
+
 void result::deriveDyadic(const std::string& method, const result& argRes2, result& out) const {
     try {
         restart(out, *this, tensorOrder, format);
@@ -643,39 +739,19 @@ void result::deriveDyadic(const std::string& method, const result& argRes2, resu
         if (m < 0) DRAVIK_RAISE("result::deriveDyadic", "invalid method");
         const bool scalarMethod = isScalarMethod(m);
         const bool vectorMethod = m == mVectProduct || m == mSumVectProduct;
-
-        bool complexMode = false;
-        if (format != 1 || argRes2.format != 1) {
-            if (scalarMethod) {
-                std::cout << "format = " << format << std::endl;
-                std::cout << "argRes2.format = " << argRes2.format << std::endl;
-                DRAVIK_RAISE("result::deriveDyadic", "invalid method for Complex Result arguments");
-            } else if (vectorMethod) {
-                complexMode = true;
-            } else if (format != argRes2.format) {
-                std::cout << "format = " << format << std::endl;
-                std::cout << "argRes2.format = " << argRes2.format << std::endl;
-                DRAVIK_RAISE("result::deriveDyadic", "formats mismatch");
-            }
-        }
+        const bool complexMode = checkDyadicOperands(m, *this, argRes2);
 
         values work;
         if (scalarMethod) {
-            if (tensorOrder != 0 || argRes2.tensorOrder != 0)
-                DRAVIK_RAISE("result::deriveDyadic", "both Results must be scalar!");
             out.tensorOrder = 0;
             work.setNbrVals(1);
         } else if (vectorMethod) {
-            if (tensorOrder != 1 || argRes2.tensorOrder != 1)
-                DRAVIK_RAISE("result::deriveDyadic", "both Results must be vectorial!");
             out.tensorOrder = 1;
             work.setNbrVals(complexMode ? 6 : 3);
         }
         float* w = work.getVals();
+        vectorProduct product(complexMode, format, argRes2.format);
 
-        // Scratch of the vector products.
-        vector3 ra, ia, rb, ib, t1, t2;
-        values ri, half;
         // The sum of "sumVectProduct", formed in key order as the products
         // come; a mismatch of ids is reported once the walk has ended.
         values sum;
@@ -683,29 +759,6 @@ void result::deriveDyadic(const std::string& method, const result& argRes2, resu
         bool sumStarted = false;
         bool sumCidMismatch = false;
         if (m == mSumVectProduct) sum.setNbrVals(work.getNbrVals());
-
-        // The vector product of the records of a common key, into work.
-        const auto product = [&](const recordView& a, const recordView& b) {
-            if (!complexMode) {
-                ra.fillFromVectorialResult(a);
-                rb.fillFromVectorialResult(b);
-                t1.mult(ra, rb);
-                t1.transferToVectorialResult(work);
-            } else {
-                complexOperand(a, format, ri, half, ra, ia);
-                complexOperand(b, argRes2.format, ri, half, rb, ib);
-                // (ra + i ia) x (rb + i ib)
-                t1.mult(ra, rb);
-                t2.mult(ia, ib);
-                t1 -= t2;
-                for (int c = 0; c < 3; ++c) w[c] = t1.getComponents()[c];
-                t1.mult(ia, rb);
-                t2.mult(ra, ib);
-                t1 += t2;
-                for (int c = 0; c < 3; ++c) w[3 + c] = t1.getComponents()[c];
-            }
-            work.setCid(a.getCid());
-        };
 
         auto it1 = data.begin();
         const auto end1 = data.end();
@@ -742,8 +795,13 @@ void result::deriveDyadic(const std::string& method, const result& argRes2, resu
 
             const recordView a = it1->second;
             const recordView b = it2->second;
-            if (a.getCid() != b.getCid())
+            if (a.getCid() != b.getCid()) {
+                // The products of the keys before are what the walk leaves,
+                // as the other methods leave their entries.
+                if (m == mSumVectProduct)
+                    appendProductsBefore(data, argRes2.data, &it1->first, product, work, out.data);
                 DRAVIK_RAISE("result::deriveDyadic", "incompatible coordinate systems");
+            }
             if (scalarMethod) {
                 checkRecordHolds(a, 1, "result::deriveDyadic");
                 checkRecordHolds(b, 1, "result::deriveDyadic");
@@ -751,7 +809,7 @@ void result::deriveDyadic(const std::string& method, const result& argRes2, resu
                 work.setCid(a.getCid());
                 append(out.data, it1->first, work);
             } else if (vectorMethod) {
-                product(a, b);
+                product(a, b, work);
                 if (m == mVectProduct) {
                     append(out.data, it1->first, work);
                 } else {
@@ -774,18 +832,7 @@ void result::deriveDyadic(const std::string& method, const result& argRes2, resu
             if (sumCidMismatch) {
                 // Products of different systems are not summed: the refused
                 // sum leaves every product under its key.
-                for (auto i1 = data.begin(), i2 = argRes2.data.begin(); i1 != end1 && i2 != end2;) {
-                    if (i1->first == i2->first) {
-                        product(i1->second, i2->second);
-                        append(out.data, i1->first, work);
-                        ++i1;
-                        ++i2;
-                    } else if (&getMinKey(i1, i2) == &i1->first) {
-                        ++i1;
-                    } else {
-                        ++i2;
-                    }
-                }
+                appendProductsBefore(data, argRes2.data, nullptr, product, work, out.data);
                 DRAVIK_RAISE("deriveDyadic", "all values must have same cId");
             }
             sum.setCid(sumCid);

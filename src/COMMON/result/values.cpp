@@ -155,6 +155,13 @@ const cidName cidNames[] = {
     {-3, "matCS"},    {-4, "plyCS"},     {-5, "elemIJK"},    {-6, "lamCS"},
 };
 
+// The name of a named id, null for any other.
+const char* cidNameOf(int id) {
+    for (const cidName& c : cidNames)
+        if (id == c.id) return c.name;
+    return nullptr;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -269,7 +276,15 @@ void result::recordView::write(std::ostream& os) const {
     try {
         const int n = getNbrVals();
         os << "   values :  ";
-        os << std::setw(10) << values::cidType::getNameFromIntId(getCid());
+        // An id below 0 without a name (one set by number) is written as its
+        // number, as the ids of the model's systems are: a listing is never
+        // cut short by one record.
+        const int id = getCid();
+        const char* name = id < 0 ? cidNameOf(id) : nullptr;
+        if (name)
+            os << std::setw(10) << name;
+        else
+            os << std::setw(10) << id;
         const float* v = getConstVals();
         for (int i = 0; i < n; ++i) os << std::setw(14) << static_cast<double>(v[i]);
         os << std::endl;
@@ -292,8 +307,7 @@ int result::values::cidType::getIntIdFromName(const std::string& name) {
 std::string result::values::cidType::getNameFromIntId(int intId) {
     try {
         if (intId >= 0) return std::to_string(intId);
-        for (const cidName& c : cidNames)
-            if (intId == c.id) return c.name;
+        if (const char* name = cidNameOf(intId)) return name;
         std::cout << "intId = " << intId << std::endl;
         DRAVIK_RAISE("result::values::cidType::getNameFromIntId", "invalid integer ID");
     }

@@ -1,6 +1,7 @@
 #include "COMMON/util/err.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -10,46 +11,69 @@ namespace dravik {
 
 bool err::Ok = true;
 
-namespace {
-
-// The text, or an empty one when memory lacks for a copy: a failure must
-// reach the caller as a library error even when nothing more can be
-// allocated, with the texts that could be kept.
-std::string keptText(const char* text) noexcept {
-    try {
-        return text;
-    } catch (...) {
-        return std::string();
-    }
-}
-
-std::string keptText(const std::string& text) noexcept {
-    try {
-        return text;
-    } catch (...) {
-        return std::string();
-    }
-}
-
-} // namespace
-
 err::err(std::string functionText_, std::string sourcePath_, int line_, std::string message_)
-    : functionText(std::move(functionText_)), sourcePath(std::move(sourcePath_)), line(line_),
-      message(std::move(message_)) {}
+    : line(line_), inRoom(false), functionSize(0), pathSize(0), messageSize(0) {
+    const std::size_t total = functionText_.size() + sourcePath_.size() + message_.size();
+    if (total <= roomSize) {
+        keep({functionText_.data(), functionText_.size()}, {sourcePath_.data(), sourcePath_.size()},
+             {message_.data(), message_.size()});
+    } else {
+        functionText = std::move(functionText_);
+        sourcePath = std::move(sourcePath_);
+        message = std::move(message_);
+    }
+}
 
 err::err(std::string sourcePath_, int line_, std::string message_)
-    : sourcePath(std::move(sourcePath_)), line(line_), message(std::move(message_)) {}
+    : err(std::string(), std::move(sourcePath_), line_, std::move(message_)) {}
 
-err::err() : line(0) {}
+err::err() : line(0), inRoom(true), functionSize(0), pathSize(0), messageSize(0) {}
+
+err::err(text functionText_, text sourcePath_, int line_, text message_)
+    : line(line_), inRoom(false), functionSize(0), pathSize(0), messageSize(0) {
+    if (functionText_.size + sourcePath_.size + message_.size <= roomSize) {
+        keep(functionText_, sourcePath_, message_);
+    } else {
+        functionText.assign(functionText_.chars, functionText_.size);
+        sourcePath.assign(sourcePath_.chars, sourcePath_.size);
+        message.assign(message_.chars, message_.size);
+    }
+}
+
+void err::keep(text functionText_, text sourcePath_, text message_) {
+    char* at = room;
+    for (const text& t : {functionText_, sourcePath_, message_}) {
+        std::memcpy(at, t.chars, t.size);
+        at += t.size;
+    }
+    functionSize = static_cast<unsigned short>(functionText_.size);
+    pathSize = static_cast<unsigned short>(sourcePath_.size);
+    messageSize = static_cast<unsigned short>(message_.size);
+    inRoom = true;
+}
+
+std::string_view err::functionView() const {
+    return inRoom ? std::string_view(room, functionSize) : std::string_view(functionText);
+}
+
+std::string_view err::pathView() const {
+    return inRoom ? std::string_view(room + functionSize, pathSize) : std::string_view(sourcePath);
+}
+
+std::string_view err::messageView() const {
+    return inRoom ? std::string_view(room + functionSize + pathSize, messageSize)
+                  : std::string_view(message);
+}
 
 void err::write(std::ostream& os) const {
     if (line == 0) return;
-    if (!functionText.empty())
-        os << "Error in function " << functionText << " (" << sourcePath << ":" << line << ") :"
+    const std::string_view function = functionView();
+    if (!function.empty())
+        os << "Error in function " << function << " (" << pathView() << ":" << line << ") :"
            << std::endl;
     else
-        os << "Error in file " << sourcePath << ":" << line << " :" << std::endl;
-    os << "   " << message << std::endl;
+        os << "Error in file " << pathView() << ":" << line << " :" << std::endl;
+    os << "   " << messageView() << std::endl;
 }
 
 void err::exec() const {
@@ -69,19 +93,29 @@ void err::setOk(bool ok) { Ok = ok; }
 
 bool err::getOk() { return Ok; }
 
-void err::raise(const char* functionText, const char* sourcePath, int line,
-                const std::string& message) {
+err::text err::siteText(const char* s) { return {s ? s : "", s ? std::strlen(s) : 0}; }
+
+void err::raiseText(const char* functionText, const char* sourcePath, int line, text message) {
     flushStdStreams();
-    err e(keptText(functionText), keptText(sourcePath), line, keptText(message));
+    err e(siteText(functionText), siteText(sourcePath), line, message);
     e.write(std::cout);
     std::cout.flush();
     throw e;
 }
 
+void err::raise(const char* functionText, const char* sourcePath, int line,
+                const std::string& message) {
+    raiseText(functionText, sourcePath, line, {message.data(), message.size()});
+}
+
+void err::raise(const char* functionText, const char* sourcePath, int line, const char* message) {
+    raiseText(functionText, sourcePath, line, siteText(message));
+}
+
 void err::raiseQuiet(const char* functionText, const char* sourcePath, int line,
                      const std::string& message) {
     flushStdStreams();
-    throw err(keptText(functionText), keptText(sourcePath), line, keptText(message));
+    throw err(siteText(functionText), siteText(sourcePath), line, {message.data(), message.size()});
 }
 
 namespace {
@@ -99,7 +133,7 @@ void writeTrace(const char* functionText, const char* sourcePath, int line,
 void err::trace(const char* functionText, const char* sourcePath, int line,
                 const char* traceMessage, const char* errorType) {
     writeTrace(functionText, sourcePath, line, traceMessage, errorType);
-    throw err(keptText(functionText), keptText(sourcePath), line, keptText(traceMessage));
+    throw err(siteText(functionText), siteText(sourcePath), line, siteText(traceMessage));
 }
 
 void err::traceInDestructor(const char* functionText, const char* sourcePath, int line,

@@ -1,10 +1,12 @@
 #ifndef DRAVIK_COMMON_UTIL_ERR_HPP
 #define DRAVIK_COMMON_UTIL_ERR_HPP
 
+#include <cstddef>
 #include <iosfwd>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace dravik {
 
@@ -24,7 +26,9 @@ public:
     err(std::string sourcePath, int line, std::string message);
     err();
     err(const err&) = default;
+    err(err&&) noexcept = default;
     err& operator=(const err&) = default;
+    err& operator=(err&&) noexcept = default;
     ~err() = default;
 
     // Two lines: "Error in function F (path:line) :" (or "Error in file
@@ -41,15 +45,17 @@ public:
     static void setOk(bool ok);
     static bool getOk();
 
-    const std::string& getFunctionText() const { return functionText; }
-    const std::string& getSourcePath() const { return sourcePath; }
+    std::string getFunctionText() const { return std::string(functionView()); }
+    std::string getSourcePath() const { return std::string(pathView()); }
     int getLine() const { return line; }
-    const std::string& getMessage() const { return message; }
+    std::string getMessage() const { return std::string(messageView()); }
 
     // Raising procedure: flush the standard streams, print the record on
     // standard output, flush it and throw the record.
     [[noreturn]] static void raise(const char* functionText, const char* sourcePath, int line,
                                    const std::string& message);
+    [[noreturn]] static void raise(const char* functionText, const char* sourcePath, int line,
+                                   const char* message);
     // The same without printing the record, for the sites that leave the
     // printing to their caller.
     [[noreturn]] static void raiseQuiet(const char* functionText, const char* sourcePath, int line,
@@ -71,9 +77,36 @@ public:
                                   const char* errorType) noexcept;
 
 private:
+    struct text {
+        const char* chars;
+        std::size_t size;
+    };
+    // Built from texts of the caller's: a record whose texts fit its room is
+    // built without allocating, so that a failure for lack of memory reaches
+    // the caller as a record of its own, texts whole. Longer texts get
+    // strings of their own, which may fail to be made: std::bad_alloc then
+    // leaves the site that builds the record.
+    err(text functionText, text sourcePath, int line, text message);
+    void keep(text functionText, text sourcePath, text message);
+    // A text of a site; a null one is empty.
+    static text siteText(const char* s);
+    [[noreturn]] static void raiseText(const char* functionText, const char* sourcePath, int line,
+                                       text message);
+
+    std::string_view functionView() const;
+    std::string_view pathView() const;
+    std::string_view messageView() const;
+
+    static constexpr std::size_t roomSize = 256;
+
+    int line;
+    // The three texts one after the other in room when inRoom, else in the
+    // strings.
+    bool inRoom;
+    unsigned short functionSize, pathSize, messageSize;
+    char room[roomSize]{};
     std::string functionText;
     std::string sourcePath;
-    int line;
     std::string message;
 
     static bool Ok;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <sstream>
@@ -249,20 +250,65 @@ TEST(Matrix3, DeterminantAndInverse) {
     const bool negZero[9] = {false, true, false, true, false, true, false, true, false};
     for (int k = 0; k < 9; ++k) EXPECT_EQ(std::signbit(inv(k / 3, k % 3)), negZero[k]) << k;
 
-    // The zero matrix: an infinite factor times zero differences, silently.
-    CoutCapture cap;
-    inv.inverse(matrix3());
-    for (int k = 0; k < 9; ++k) EXPECT_TRUE(std::isnan(inv(k / 3, k % 3))) << k;
-    EXPECT_EQ(cap.str(), "");
-
     const matrix3 A = mat({4, 7, 2, 3, 6, 1, 2, 5, 3});
-    matrix3 m = A, n;
+    matrix3 m = A, n, self = A;
     m.inverse();
     n.inverse(A);
+    self.inverse(self);
     EXPECT_EQ(text(m), text(n));
+    EXPECT_EQ(text(self), text(n));
     matrix3 prod;
     prod.mult(A, n);
     expectNear(prod, I, 1e-6f);
+
+    // A regular matrix of small components: its determinant, 1e-45, has
+    // no float inverse, its inverse has float components.
+    inv.inverse(mat({1e-15f, 0, 0, 0, 1e-15f, 0, 0, 0, 1e-15f}));
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(inv(k, k), 1e15f) << k;
+}
+
+// A singular matrix has no inverse: the inverse and the right division
+// refuse it and leave their matrix as it was. A component that is no number
+// gives an inverse of no number.
+TEST(Matrix3, SingularMatrixIsRefused) {
+    const matrix3 A = mat({1, 2, 3, 4, 5, 6, 7, 8, 10});
+    const char* const inverse = "void matrix3::inverse(const matrix3 &M)";
+    const matrix3 other = mat({9, 8, 7, 6, 5, 4, 3, 2, 1});
+    struct Case {
+        const char* what;
+        matrix3 start;
+        std::function<void(matrix3&)> call;
+        std::vector<std::string> traces;
+    };
+    const Case cases[] = {
+        {"inverse of the zero matrix", other, [](matrix3& m) { m.inverse(matrix3()); }, {inverse}},
+        {"inverse of rows in proportion", other,
+         [](matrix3& m) { m.inverse(mat({1, 2, 3, 2, 4, 6, 0, 1, 1})); }, {inverse}},
+        {"in place", mat({1, 2, 3, 4, 5, 6, 7, 8, 9}), [](matrix3& m) { m.inverse(); },
+         {inverse, "void matrix3::inverse(void)"}},
+        {"right division", other, [&A](matrix3& m) { m.div(A, mat({0, 0, 0, 0, 1, 0, 0, 0, 1})); },
+         {inverse, "void matrix3::div(const matrix3 &M1,const matrix3 &M2)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        matrix3 m = c.start;
+        const std::string before = text(m);
+        CoutCapture cap;
+        const err e = expectErr([&] { c.call(m); });
+        EXPECT_EQ(e.getFunctionText(), c.traces.back());
+        EXPECT_EQ(text(m), before);
+        const std::string at = "COMMON/algebra/matrix3:N";
+        std::vector<std::string> expected = testing_support::raisedLines(at, inverse, "singular matrix");
+        for (const std::string& t : c.traces) {
+            const std::vector<std::string> block = testing_support::tracedLines(at, t);
+            expected.insert(expected.end(), block.begin(), block.end());
+        }
+        EXPECT_EQ(withoutLineNumbers(cap.lines()), expected);
+    }
+
+    matrix3 m;
+    m.inverse(mat({NaN, 0, 0, 0, 1, 0, 0, 0, 1}));
+    for (int k = 0; k < 9; ++k) EXPECT_TRUE(std::isnan(m(k / 3, k % 3))) << k;
 }
 
 TEST(Matrix3, Transpose) {
@@ -278,11 +324,10 @@ TEST(Matrix3, Transpose) {
     s.transpose();
     expectMat(s, {1, 2, 3, 2, 4, 5, 3, 5, 6});
 
-    // In place through the two-matrix form: the rows are written in turn, so
-    // the lower triangle ends up mirrored above the diagonal.
+    // In place through the two-matrix form as well.
     matrix3 m = A;
     m.transpose(m);
-    expectMat(m, {1, 4, 7, 4, 5, 8, 7, 8, 9});
+    expectMat(m, {1, 4, 7, 2, 5, 8, 3, 6, 9});
 }
 
 TEST(Matrix3, ElementByElementOperationsAcceptThemselves) {
@@ -330,20 +375,34 @@ TEST(Matrix3, ProductsAndRightDivision) {
     matrix3 ABC;
     ABC.mult(AB, C);
 
-    matrix3 m = A;
-    m.mult(m, B, C);
-    EXPECT_EQ(text(m), text(ABC));
-    m = B;
-    m.mult(A, m, C);
-    EXPECT_EQ(text(m), text(ABC));
-
-    // m.div(a, m) is a times the inverse of m.
-    matrix3 invB, expected;
+    matrix3 AA, invB, AinvB;
+    AA.mult(A, A);
     invB.inverse(B);
-    expected.mult(A, invB);
-    m = B;
-    m.div(A, m);
-    EXPECT_EQ(text(m), text(expected));
+    AinvB.mult(A, invB);
+    // The result may be any of the factors; m.div(a, m) is a times the
+    // inverse of m.
+    struct aliased {
+        const char* what;
+        const matrix3& start;
+        std::function<void(matrix3&)> op;
+        const matrix3& expected;
+    };
+    const aliased cases[] = {
+        {"m.mult(m, B)", A, [&](matrix3& m) { m.mult(m, B); }, AB},
+        {"m.mult(A, m)", B, [&](matrix3& m) { m.mult(A, m); }, AB},
+        {"m.mult(m, m)", A, [&](matrix3& m) { m.mult(m, m); }, AA},
+        {"m.mult(m, B, C)", A, [&](matrix3& m) { m.mult(m, B, C); }, ABC},
+        {"m.mult(A, m, C)", B, [&](matrix3& m) { m.mult(A, m, C); }, ABC},
+        {"m.mult(A, B, m)", C, [&](matrix3& m) { m.mult(A, B, m); }, ABC},
+        {"m.div(A, m)", B, [&](matrix3& m) { m.div(A, m); }, AinvB},
+        {"m.div(m, B)", A, [&](matrix3& m) { m.div(m, B); }, AinvB},
+    };
+    for (const aliased& c : cases) {
+        matrix3 m = c.start;
+        c.op(m);
+        EXPECT_EQ(text(m), text(c.expected)) << c.what;
+    }
+    matrix3 m = AinvB;
     matrix3 back;
     back.mult(m, B);
     expectNear(back, A, 1e-5f);

@@ -164,6 +164,12 @@ TEST(Vector3, CrossProduct) {
         vector3 r;
         r.mult(c.a, c.b);
         expectVec(r, c.x, c.y, c.z);
+        // The result may be either operand.
+        vector3 a = c.a, b = c.b;
+        a.mult(a, c.b);
+        expectVec(a, c.x, c.y, c.z);
+        b.mult(c.a, b);
+        expectVec(b, c.x, c.y, c.z);
     }
 }
 
@@ -177,6 +183,13 @@ TEST(Vector3, ProductsWithAMatrix) {
     r.mult(M, vec(1, 1, 1));
     expectVec(r, 6, 15, 24);
     r.mult(vec(1, 1, 1), M);
+    expectVec(r, 12, 15, 18);
+    // The vector multiplied may be the result.
+    r = vec(1, 1, 1);
+    r.mult(M, r);
+    expectVec(r, 6, 15, 24);
+    r = vec(1, 1, 1);
+    r.mult(r, M);
     expectVec(r, 12, 15, 18);
 }
 
@@ -214,8 +227,10 @@ TEST(Vector3, Normalize) {
     const Case cases[] = {
         {vec(3, 4, 0), 10, 6, 8, 0},      {vec(3, 4, 0), -5, -3, -4, 0},
         {vec(3, 4, 0), 0, 0, 0, 0},       {vec(3, 4, 0), -0.0f, 0, 0, 0},
-        {vec(0, 0, 0), 5, 1, 0, 0},       {vec(0, 0, 0), -5, 1, 0, 0},
         {vec(0, 0, 0), 0, 0, 0, 0},
+        // The null vector takes the direction of X and the length asked.
+        {vec(0, 0, 0), 1, 1, 0, 0},       {vec(0, 0, 0), 5, 5, 0, 0},
+        {vec(0, 0, 0), -5, -5, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);

@@ -126,7 +126,9 @@ TEST(Key, LayerNamesShareOneScratchString) {
     EXPECT_EQ(sa, "All Sub-Layers");
 }
 
-TEST(Key, UnnamedSubLayerFailsNameQueryAndWrite) {
+// A sub-layer id without a name fails the name query, but a key is always
+// written: the id takes the place of the name.
+TEST(Key, UnnamedSubLayerFailsNameQueryButIsWritten) {
     key k(5, 7, 3, 120);
     const std::string& previous = key(1, 1, 1, key::subLayerType::Top).getSubLayerName();
 
@@ -143,10 +145,11 @@ TEST(Key, UnnamedSubLayerFailsNameQueryAndWrite) {
     EXPECT_EQ(previous, "Top");
 
     cap.clear();
-    std::ostringstream os;
-    e = expectErr([&] { k.write(os); });
-    EXPECT_EQ(os.str(), "");
-    EXPECT_EQ(withoutLineNumbers(cap.lines()),
-              sub + traced("void result::key::write(ostream &os) const"));
-    EXPECT_EQ(e.getFunctionText(), "void result::key::write(ostream &os) const");
+    for (const auto& c : {std::make_pair(120, "key(5,7,\"layer 3\",\"120\")\n"),
+                          std::make_pair(-56, "key(5,7,\"layer 3\",\"-56\")\n")}) {
+        std::ostringstream os;
+        key(5, 7, 3, static_cast<char>(c.first)).write(os);
+        EXPECT_EQ(os.str(), c.second);
+    }
+    EXPECT_EQ(cap.str(), "");
 }

@@ -631,7 +631,7 @@ TEST(ResultDeriveDyadic, ScalarMethodsWalkBothResults) {
 
 TEST(ResultDeriveDyadic, Merges) {
     const result a = make(0, 2, {{k(1), vals(0, {1, 2})}, {k(2), vals(0, {3, 4})}});
-    const result b = make(1, 2, {{k(2), vals(0, {5, 6, 7, 8, 9, 10})}, {k(3), vals(0, {1, 1})}});
+    const result b = make(0, 2, {{k(2), vals(0, {5, 6})}, {k(3), vals(0, {1, 1})}});
     result first, keepFirst, keepLast;
     a.deriveDyadic("merge", b, first);
     a.deriveDyadic("mergeKeepFirst", b, keepFirst);
@@ -640,8 +640,7 @@ TEST(ResultDeriveDyadic, Merges) {
     expectFrame(first, 0, 2);
     expectSameEntries(first, make(0, 2, {{k(1), vals(0, {1, 2})}, {k(2), vals(0, {3, 4})},
                                          {k(3), vals(0, {1, 1})}}));
-    expectSameEntries(keepLast, make(0, 2, {{k(1), vals(0, {1, 2})},
-                                            {k(2), vals(0, {5, 6, 7, 8, 9, 10})},
+    expectSameEntries(keepLast, make(0, 2, {{k(1), vals(0, {1, 2})}, {k(2), vals(0, {5, 6})},
                                             {k(3), vals(0, {1, 1})}}));
 
     // Two results never filled merge into nothing.
@@ -748,6 +747,9 @@ TEST(ResultDeriveDyadic, Refusals) {
          {"format = -1", "argRes2.format = 1"}, -1, -1},
         {&realScal, "max", &realVect, "both Results must be scalar!", {}, 0, 1},
         {&realScal, "vectProduct", &realVect, "both Results must be vectorial!", {}, 0, 1},
+        // A merge would hold records of 1 and of 3 values.
+        {&realScal, "mergeKeepLast", &realVect, "tensor orders mismatch.", {}, 0, 1},
+        {&realVect, "merge", &realScal, "tensor orders mismatch.", {}, 1, 1},
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.message);
@@ -769,6 +771,15 @@ TEST(ResultDeriveDyadic, Refusals) {
                       "incompatible coordinate systems");
         EXPECT_EQ(out.getSize(), 1);
     }
+    // The per-key products before the key are left, not summed.
+    const result va = make(1, 1, {{k(1), vals(0, {1, 0, 0})}, {k(2), vals(0, {0, 1, 0})},
+                                  {k(3), vals(0, {0, 0, 1})}});
+    const result vb = make(1, 1, {{k(1), vals(0, {0, 1, 0})}, {k(2), vals(1, {0, 0, 1})},
+                                  {k(3), vals(0, {1, 0, 0})}});
+    result sum = stale();
+    expectFailure([&] { va.deriveDyadic("sumVectProduct", vb, sum); }, fn,
+                  "incompatible coordinate systems");
+    expectSameEntries(sum, make(1, 1, {{k(1), vals(0, {0, 0, 1})}}));
     result out;
     expectFailureBelow(
         [&] { realVect.deriveDyadic("vectProduct", single(1, 1, vals(0, {1})), out); }, fn,

@@ -274,23 +274,24 @@ TEST(ResultGeneralData, Listing) {
                          "   values :           0\n");
 }
 
-TEST(ResultGeneralData, ListingStopsAtABadRecord) {
+// Ids without a name, a sub-layer's or a coordinate system's below 0, are
+// listed as their numbers: the listing goes on to its end.
+TEST(ResultGeneralData, ListingWritesIdsWithoutName) {
     result r;
     r.insertKeyVal(key(1, -999, -999, 0), vals(-9999, {}));
-    r.insertKeyVal(key(2, -999, -999, 0), vals(-77, {1.0f}));
+    r.insertKeyVal(key(2, -999, -999, 44), vals(-77, {1.0f}));
+    r.insertKeyVal(key(3, -999, -999, 0), vals(-6, {2.0f}));
     std::ostringstream os;
     CoutCapture cap;
-    dravik::err e = expectErr([&] { r.write(os); });
-    EXPECT_EQ(e.getFunctionText(), "esult::write(ostream &os) const");
+    r.write(os);
     EXPECT_EQ(os.str(), "result named \"\"\n"
                         "key(1,-999,\"NONE\",\"NONE\")\n"
                         "   values :        NONE\n"
-                        "key(2,-999,\"NONE\",\"NONE\")\n"
-                        "   values :  ");
-    const lines out = withoutLineNumbers(cap.lines());
-    ASSERT_GE(out.size(), 3u);
-    EXPECT_EQ(out[out.size() - 3], "Error caught in :  COMMON/result/result:N");
-    EXPECT_EQ(out[out.size() - 2], "   in function :  esult::write(ostream &os) const");
+                        "key(2,-999,\"NONE\",\"44\")\n"
+                        "   values :         -77             1\n"
+                        "key(3,-999,\"NONE\",\"NONE\")\n"
+                        "   values :       lamCS             2\n");
+    EXPECT_EQ(cap.str(), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -795,17 +796,20 @@ TEST(ResultEntries, KeyQueries) {
         bool exists;
         bool en;
     };
+    // The element-node test finds an entry of the pair whatever the layer
+    // and sub-layer asked, below, between or above those held.
     const query queries[] = {
         {key(5, 7, 1, 0), true, true},   {key(5, 7, 2, 0), false, true},
-        {key(5, 7, 9, 0), false, true},  {key(5, 7, 0, 0), false, false},
+        {key(5, 7, 9, 0), false, true},  {key(5, 7, 0, 0), false, true},
+        {key(5, 7, -999, -128), false, true},
         {key(5, 8, 1, 0), false, false}, {key(5, 7, 3, 1), false, true},
         {key(4, 7, 9, 0), false, false}, {key(9, 9, 9, 0), false, false},
+        {key(5, 6, 9, 0), false, false},
     };
     for (const query& q : queries) {
         EXPECT_EQ(r.checkKeyExists(q.k), q.exists) << q.k.getElemId() << "," << q.k.getLayerId();
         EXPECT_EQ(r.checkKeyEnExists(q.k), q.en) << q.k.getElemId() << "," << q.k.getLayerId();
     }
-    // Above every key: compared with the last entry.
     r.insertKeyVal(key(9, 9, -999, 0), vals(0, {}));
     EXPECT_TRUE(r.checkKeyEnExists(key(9, 9, 5, 0)));
 }
@@ -820,17 +824,21 @@ TEST(ResultEntries, Renumbering) {
         bool subLayers;
         std::vector<entry> before;
         std::map<int, int> renum;
-        std::vector<entry> after;
+        std::vector<entry> after;  // empty: refused
     };
     const renumCase cases[] = {
-        {"onto an entry left alone", true,
+        {"onto an entry left alone: refused", true,
          {{key(1, 1, -999, 101), 1}, {key(1, 1, -999, 103), 3}},
          {{101, 103}},
-         {{key(1, 1, -999, 103), 3}}},
-        {"two onto one: the smallest old key wins", true,
+         {}},
+        {"two onto one: refused", true,
          {{key(1, 1, -999, 101), 1}, {key(1, 1, -999, 103), 3}},
          {{101, 102}, {103, 102}},
-         {{key(1, 1, -999, 102), 1}}},
+         {}},
+        {"layers onto a layer left alone: refused", false,
+         {{key(1, 1, 1, 0), 1}, {key(2, 1, 1, 0), 2}, {key(2, 1, 2, 0), 3}},
+         {{1, 2}},
+         {}},
         {"wrapped to 8 bits", true,
          {{key(1, 1, -999, 101), 1}, {key(2, 1, -999, 50), 2}},
          {{101, 300}, {50, 200}, {1000, 1}},
@@ -839,16 +847,33 @@ TEST(ResultEntries, Renumbering) {
          {{key(1, 1, 1, 0), 1}, {key(1, 1, 2, 0), 2}, {key(1, 1, 3, 0), 3}, {key(2, 1, 1, 0), 4}},
          {{1, 2}, {2, 1}, {7, 8}},
          {{key(1, 1, 1, 0), 2}, {key(1, 1, 2, 0), 1}, {key(1, 1, 3, 0), 3}, {key(2, 1, 2, 0), 4}}},
+        {"onto itself", true, {{key(1, 1, -999, 101), 1}}, {{101, 101}}, {{key(1, 1, -999, 101), 1}}},
         {"empty map", false, {{key(1, 1, 1, 0), 1}}, {}, {{key(1, 1, 1, 0), 1}}},
     };
     for (const renumCase& c : cases) {
         SCOPED_TRACE(c.what);
         result r;
         for (const entry& e : c.before) r.insertKeyVal(e.k, vals(0, {e.v}));
-        if (c.subLayers)
-            r.renumberSubLayers(c.renum);
-        else
-            r.renumberLayers(c.renum);
+        const result before(r);
+        const char* function =
+            c.subLayers ? "result::renumberSubLayers(...)" : "result::renumberLayers(...)";
+        auto renumber = [&] {
+            if (c.subLayers)
+                r.renumberSubLayers(c.renum);
+            else
+                r.renumberLayers(c.renum);
+        };
+        if (c.after.empty()) {
+            CoutCapture cap;
+            const dravik::err e = expectErr(renumber);
+            EXPECT_EQ(e.getFunctionText(), function);
+            const lines out = withoutLineNumbers(cap.lines());
+            ASSERT_GE(out.size(), 2u);
+            EXPECT_EQ(out[1], "   two entries would have one key");
+            expectSameResult(r, before);
+            continue;
+        }
+        renumber();
         result expected;
         for (const entry& e : c.after) expected.insertKeyVal(e.k, vals(0, {e.v}));
         expectSameEntries(r, expected);
@@ -1037,25 +1062,25 @@ TEST(ResultFailure, RenumberingIsDoneWholeOrNotAtAll) {
         if (nodal) r.insertKeyVal(key(-999, 175, 3, 101), vals(0, {9.0f}));
         for (int e = 1; e <= 50; ++e)
             for (int l = 1; l <= 4; ++l) r.insertKeyVal(key(e, node, l, 101), vals(0, {float(l)}));
-        const std::map<int, int> layers = {{1, 2}, {2, 1}, {3, 4}};
+        const std::map<int, int> layers = {{1, 2}, {2, 1}, {3, 5}};
         const std::map<int, int> subLayers = {{101, 103}};
-        const std::map<int, int> newLayers = {{4, 5}, {2, 6}};
+        const std::map<int, int> newLayers = {{4, 6}, {2, 7}};
         EXPECT_GT(failEveryAllocation(r, "result::renumberLayers(...)",
                                       [&] { r.renumberLayers(layers); }),
                   0);
         EXPECT_GT(failEveryAllocation(r, "result::renumberSubLayers(...)",
                                       [&] { r.renumberSubLayers(subLayers); }),
                   0);
-        // Layer 3 met layer 4, which was not renumbered, and was dropped.
-        EXPECT_EQ(r.getSize(), 150 + static_cast<int>(nodal));
+        EXPECT_EQ(r.getSize(), 200 + static_cast<int>(nodal));
         EXPECT_TRUE(sameRecord(r.getData().at(key(7, node, 1, 103)), vals(0, {2.0f})));
         EXPECT_TRUE(sameRecord(r.getData().at(key(7, node, 4, 103)), vals(0, {4.0f})));
+        EXPECT_TRUE(sameRecord(r.getData().at(key(7, node, 5, 103)), vals(0, {3.0f})));
         EXPECT_GT(failEveryAllocation(r, "result::renumberLayers(...)",
                                       [&] { r.renumberLayers(newLayers); }),
                   0);
-        EXPECT_EQ(r.getSize(), 150 + static_cast<int>(nodal));
-        EXPECT_TRUE(sameRecord(r.getData().at(key(7, node, 5, 103)), vals(0, {4.0f})));
-        EXPECT_TRUE(sameRecord(r.getData().at(key(7, node, 6, 103)), vals(0, {1.0f})));
+        EXPECT_EQ(r.getSize(), 200 + static_cast<int>(nodal));
+        EXPECT_TRUE(sameRecord(r.getData().at(key(7, node, 6, 103)), vals(0, {4.0f})));
+        EXPECT_TRUE(sameRecord(r.getData().at(key(7, node, 7, 103)), vals(0, {1.0f})));
     }
 }
 

@@ -262,28 +262,17 @@ TEST(Values, WritePrintsTheIdNameAndValuesInFixedWidths) {
                                std::string(10, ' ') + "2.00" + std::string(10, ' ') + "3.00\n");
 }
 
-TEST(Values, WriteOfAnUnnamedIdFailsAfterThePrefix) {
+// A record is always written: an id below 0 without a name is written as
+// its number, in the field of a name.
+TEST(Values, WriteOfAnUnnamedIdWritesTheNumber) {
     values v;
     v.setNbrVals(2);
     v.setCid(-7);
     std::ostringstream os;
     CoutCapture out;
-    const dravik::err e = expectErr([&] { v.write(os); });
-    EXPECT_EQ(os.str(), "   values :  ");
-    EXPECT_EQ(e.getFunctionText(), "void result::values::write(ostream &os) const");
-    EXPECT_EQ(e.getSourcePath(), "COMMON/result/values");
-    EXPECT_EQ(e.getMessage(), "");
-    EXPECT_EQ(withoutLineNumbers(out.lines()),
-              (Lines{"intId = -7",
-                     "Error in function result::values::cidType::getNameFromIntId "
-                     "(COMMON/result/values:N) :",
-                     "   invalid integer ID",
-                     "Error caught in :  COMMON/result/values:N",
-                     "   in function :  result::values::cidType::getNameFromIntId",
-                     "   with message :  ",
-                     "Error caught in :  COMMON/result/values:N",
-                     "   in function :  void result::values::write(ostream &os) const",
-                     "   with message :  "}));
+    v.write(os);
+    EXPECT_EQ(os.str(), "   values :          -7             0             0\n");
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST(Values, AngleFactorsAreTheRoundedDoubleQuotients) {

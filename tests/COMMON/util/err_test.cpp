@@ -1,3 +1,4 @@
+#include <initializer_list>
 #include <iostream>
 #include <new>
 #include <streambuf>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/util/err.hpp"
+#include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
 using dravik::err;
@@ -222,4 +224,115 @@ TEST(Err, DestructorsTraceAndLetNothingOut) {
     std::cout.exceptions(std::ios::goodbit);
     std::cout.clear();
     std::cout.rdbuf(kept);
+}
+
+namespace {
+
+// Standard output into a fixed buffer: a capture that allocates nothing
+// while memory is made to run out.
+class FixedCapture {
+public:
+    FixedCapture() : old(std::cout.rdbuf(&buffer)) {}
+    ~FixedCapture() { std::cout.rdbuf(old); }
+    FixedCapture(const FixedCapture&) = delete;
+    FixedCapture& operator=(const FixedCapture&) = delete;
+    // The lines, path locations ":N" as withoutLineNumbers gives them.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        std::string line;
+        for (const char* c = buffer.chars; c != buffer.end(); ++c) {
+            if (*c != '\n') {
+                line += *c;
+                continue;
+            }
+            out.push_back(line);
+            line.clear();
+        }
+        return testing_support::withoutLineNumbers(out);
+    }
+
+private:
+    struct fixed : std::streambuf {
+        char chars[8192];
+        fixed() { setp(chars, chars + sizeof chars); }
+        const char* end() const { return pptr(); }
+    } buffer;
+    std::streambuf* old;
+};
+
+const std::string longMessage(300, 'm');
+
+void raisesLongMessage() {
+    try {
+        DRAVIK_RAISE("raisesLongMessage(check)", longMessage);
+    }
+    DRAVIK_TRACE("void raisesLongMessage()")
+}
+
+} // namespace
+
+// When memory has run out for good, the records are built in their own room:
+// the cascade keeps every text and the caller gets the outermost record. A
+// record whose texts do not fit that room cannot be built: std::bad_alloc
+// leaves the site that builds it and is traced as such by the next function.
+TEST(Err, RecordsWhenMemoryHasRunOut) {
+    const std::string here = std::string(DRAVIK_FILE) + ":N";
+    using testing_support::raisedLines;
+    using testing_support::tracedLines;
+    auto block = [&](const char* function, const char* message) {
+        std::vector<std::string> l = tracedLines(here, function);
+        l.back() += message;
+        return l;
+    };
+    auto badAllocBlock = [&](const char* function) {
+        std::vector<std::string> l = tracedLines(here, function);
+        l.push_back("   error type :  std::bad_alloc");
+        return l;
+    };
+    auto cat = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        const char* what;
+        void (*f)();
+        std::vector<std::string> printed;
+        const char* function;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a raised record",
+         outer,
+         cat({raisedLines(here, "inner(check)", "something failed"), block("void inner()", ""),
+              block("void middle()", ""), block("void outer()", "outer message")}),
+         "void outer()", "outer message"},
+        {"a foreign exception",
+         [] { tracedCaller(throwsBadAlloc); },
+         cat({badAllocBlock("void badAlloc()"), block("void caller()", "")}), "void caller()", ""},
+        {"a message too long for the room",
+         [] { tracedCaller(raisesLongMessage); },
+         cat({badAllocBlock("void raisesLongMessage()"), block("void caller()", "")}),
+         "void caller()", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixedCapture cap;
+        bool caught = false;
+        err e;
+        {
+            const testing_support::AllocationFailureScope gone(0, true);
+            try {
+                c.f();
+            } catch (const err& x) {
+                caught = true;
+                e = x;
+            } catch (...) {
+            }
+        }
+        ASSERT_TRUE(caught);
+        EXPECT_EQ(e.getFunctionText(), c.function);
+        EXPECT_EQ(e.getMessage(), c.message);
+        EXPECT_EQ(cap.lines(), c.printed);
+    }
 }
