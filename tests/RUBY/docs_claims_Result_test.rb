@@ -118,6 +118,13 @@ class DocsClaimsResultTest < Minitest::Test
     ["by default a negative id is given by its name",
      ->(_) { r = res(0, 1, [[-5, 3], [0, 1.0]]); [r.getData.first[0], r.getData("int").first[0]] },
      returns(["elem -5", -5])],
+    ["a sub-layer id without a name is an Integer by default, refused by \"string\"",
+     lambda do |_|
+       r = res(0, 1, [[1, 1, 1, "Top"], [0, 1.0]])
+       r.renumberSubLayers({ r.getData("int", "int", "int", "int").first[3] => 44 })
+       [r.getData.first[0, 4], begin; r.getData("int", "int", "int", "string"); "given"; rescue Exception; "refused"; end]
+     end,
+     returns([[1, 1, 1, 44], "refused"])],
     ["the example's getData",
      ->(_) { thickness.getData },
      returns([[12, "NONE", "NONE", "NONE", 0, 2.5], [12, 101, "Z1", "Top", "elemCS", 3.0]])],

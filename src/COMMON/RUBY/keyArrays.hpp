@@ -64,8 +64,13 @@ public:
         id[csField] = cid;
         for (int f = 0; f < nbrFields; ++f) {
             const idMode m = modes.mode[f];
-            isText[f] = m == textMode || (m == defaultMode && (f == subLayerField || id[f] < 0) &&
-                                          !(f == elemField && elemInt));
+            // In the default mode a sub-layer id without a name (kept from a
+            // renumbering or a byte block) stays an Integer: the entry is
+            // given, not refused.
+            isText[f] = m == textMode ||
+                        (m == defaultMode && (f == subLayerField || id[f] < 0) &&
+                         !(f == elemField && elemInt) &&
+                         !(f == subLayerField && !result::key::hasSubLayerName(static_cast<char>(id[f]))));
             if (isText[f] && (!named[f] || namedId[f] != id[f])) {
                 named[f] = false;
                 text[f] = name(f, id[f]);

@@ -317,6 +317,8 @@ char result::key::getSubLayer(const std::string& name) {
     DRAVIK_TRACE("char result::key::getSubLayer(const string &name)")
 }
 
+bool result::key::hasSubLayerName(char nbr) { return predefinedSubLayerName(nbr) != nullptr; }
+
 const std::string& result::key::getSubLayer(char nbr) {
     thread_local std::string tmpStr;
     try {

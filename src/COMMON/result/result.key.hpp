@@ -134,6 +134,9 @@ public:
     static void initPredefinedSubLayers();
     static char getSubLayer(const std::string& name);
     static const std::string& getSubLayer(char nbr);
+    // Whether the sub-layer id has a name (getSubLayer(char) refuses it
+    // otherwise): a renumbering or a byte block may keep any id.
+    static bool hasSubLayerName(char nbr);
 
     // Selection sets.
     static void transformSubLayers(const std::set<char>& ids, std::set<std::string>& names);
