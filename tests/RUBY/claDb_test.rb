@@ -221,7 +221,7 @@ class ClaDbTest < Minitest::Test
     assert_equal ["writeNeutral raised", "readNeutral raised", "readEdf raised", "1"],
                  lines.grep(/raised|returned|^\d$/)
     # The error is the library writer's own.
-    at = lines.index("   cannot open file \"/nonexistent/dir/db.ntrl\".")
+    at = lines.index("   cannot open file \"/nonexistent/dir/db.ntrl\" (No such file or directory).")
     refute_nil at
     assert_match(/^Error in function dataBase::writeNeutralFile\(\.\.\.\) \(/, lines[at - 1])
   end

@@ -292,7 +292,7 @@ class DocsClaimsClaDbTest < Minitest::Test
      end, returns([nil, true])],
     ["writeNeutral to a file that cannot be opened fails",
      ->(_) { cross_ply_db.writeNeutral("/nonexistent/dir/db.ntrl") },
-     raises('cannot open file "/nonexistent/dir/db.ntrl".')],
+     raises('cannot open file "/nonexistent/dir/db.ntrl" (No such file or directory).')],
     ["writeNeutral of a material without type fails",
      lambda do |m|
        db = ClaDb.new

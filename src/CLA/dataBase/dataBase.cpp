@@ -500,11 +500,11 @@ void dataBase::writeNeutralFile(const std::string& fileName) const {
         fileOutput file;
         if (!file.open(fileName, fileOutput::mode::replace))
             DRAVIK_RAISE("dataBase::writeNeutralFile(...)",
-                         "cannot open file \"" + fileName + "\".");
+                         "cannot open file \"" + fileName + "\"" + causeSuffix(file.cause()) + ".");
         for (const std::string& line : lines) file.stream() << line << '\n';
         if (!file.finish())
             DRAVIK_RAISE("dataBase::writeNeutralFile(...)",
-                         "cannot write file \"" + fileName + "\".");
+                         "cannot write file \"" + fileName + "\"" + causeSuffix(file.cause()) + ".");
     }
     DRAVIK_TRACE("dataBase::writeNeutralFile(...)")
 }

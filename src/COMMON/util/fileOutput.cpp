@@ -622,10 +622,11 @@ std::string fileOutput::cause() const {
     return text;
 }
 
+std::string causeSuffix(const std::string& cause) { return cause.empty() ? "" : " (" + cause + ")"; }
+
 void failedFileWriting(const char* functionText, const char* what, const std::string& fileName,
                        const std::string& cause) {
-    DRAVIK_RAISE(functionText,
-                 std::string(what) + " \"" + fileName + "\"" + (cause.empty() ? "" : " (" + cause + ")"));
+    DRAVIK_RAISE(functionText, std::string(what) + " \"" + fileName + "\"" + causeSuffix(cause));
 }
 
 void writeLines(const char* functionText, const std::string& fileName, fileOutput::mode m,

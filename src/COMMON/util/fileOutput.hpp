@@ -138,6 +138,10 @@ private:
     std::string aside;
 };
 
+// " (<cause>)", or nothing when the cause is not known: what the writers'
+// messages end with.
+std::string causeSuffix(const std::string& cause);
+
 // Raises "<what> \"<fileName>\"", followed by " (<cause>)" when the cause is
 // known, under the function text.
 [[noreturn]] void failedFileWriting(const char* functionText, const char* what,

@@ -1075,7 +1075,7 @@ bool writeCardsToFile(const std::string& fileName, const std::string& mode,
     if (!fileWriterSettings(mode, alignment, width, append, right, wide)) return false;
     fileOutput file;
     if (!file.open(fileName, append ? fileOutput::mode::append : fileOutput::mode::replace)) {
-        std::cout << "Failed to open \"" << fileName << "\"" << std::endl;
+        std::cout << "Failed to open \"" << fileName << "\"" << causeSuffix(file.cause()) << std::endl;
         return false;
     }
     opfManip opf(file.stream());
@@ -1083,7 +1083,7 @@ bool writeCardsToFile(const std::string& fileName, const std::string& mode,
     opf.setWideOutput(wide);
     for (const scanBdf::card* c : cards) scanBdf::writeValues(opf, *c);
     if (!file.finish()) {
-        std::cout << "Failed to write \"" << fileName << "\"" << std::endl;
+        std::cout << "Failed to write \"" << fileName << "\"" << causeSuffix(file.cause()) << std::endl;
         return false;
     }
     return true;

@@ -161,7 +161,7 @@ TEST(DataBaseNeutral, WritingReplacesTheFileAndRefusesBadPaths) {
     CoutCapture out;
     const dravik::err e = expectErr([&] { db.writeNeutralFile(missing.path); });
     EXPECT_EQ(e.getFunctionText(), "dataBase::writeNeutralFile(...)");
-    EXPECT_EQ(raisedMessage(out), "cannot open file \"" + missing.path + "\".");
+    EXPECT_EQ(raisedMessage(out), "cannot open file \"" + missing.path + "\" (No such file or directory).");
     EXPECT_FALSE(missing.exists());
 }
 
