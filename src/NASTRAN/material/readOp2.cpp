@@ -61,7 +61,7 @@ void material::scanOp2Record(materialMap& mats, const std::string&, int nbrWords
             m.setNbrWords(sizes[k]);
             std::copy(w.begin() + starts[k], w.begin() + starts[k] + sizes[k], m.words);
             m.id = m.words[0];
-            mats[m.id] = m;
+            store(mats, m);
         }
     }
     DRAVIK_TRACE("material::scanOp2Record")

@@ -94,6 +94,86 @@ TEST(NastranSolverModel, scalarPointsAndPlotElementsLeaveTheElementsOfTheirIds) 
     }
 }
 
+// Elements, masses, plot elements and scalar points are numbered apart by
+// the solver: of two of one id, in either order, the model keeps the
+// element the results refer to, and a line names the card that could not
+// be kept; within one kind of id the later card replaces the earlier one,
+// silently.
+TEST(NastranSolverModel, entitiesOfTwoIdSpacesKeepTheElementAndSayWhichIsSkipped) {
+    const std::string grids = "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n";
+    const struct {
+        const char* bulk;
+        const char* kept;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CELAS2,7,1000.,1,1,2,1\nCONM2,7,1,,2.\n", "CELAS2",
+         {"      Skipping CONM2 with ID = 7 (the CELAS2 of that ID is kept)"}},
+        {"CONM2,7,1,,2.\nCVISC,7,7,1,2\n", "CVISC",
+         {"      Skipping CONM2 with ID = 7 (the CVISC of that ID is kept)"}},
+        {"CMASS2,7,1.,1,1\nPLOTEL,7,1,2\n", "CMASS2",
+         {"      Skipping PLOTEL with ID = 7 (the CMASS2 of that ID is kept)"}},
+        {"SPOINT,7\nCROD,7,7,1,2\n", "CROD",
+         {"      Skipping SPOINT with ID = 7 (the CROD of that ID is kept)"}},
+        {"CROD,7,7,1,2\nCBAR,7,7,1,2,0.,0.,1.\n", "CBAR", {}},
+        {"CONM2,7,1,,2.\nCMASS2,7,1.,1,1\n", "CMASS2", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bulk);
+        dataBase db;
+        deckDir dir;
+        CoutCapture out;
+        db.readBdf(dir.write("deck.bdf", "BEGIN BULK\n" + grids + c.bulk + "ENDDATA\n"), {}, "",
+                   {}, false, false);
+        EXPECT_EQ(typeOf(db, 7), c.kept);
+        std::vector<std::string> skipping;
+        for (const std::string& l : out.lines())
+            if (l.find("Skipping") != std::string::npos) skipping.push_back(l);
+        EXPECT_EQ(skipping, c.lines);
+    }
+
+    // The runs of the fixtures, from their decks and from their OP2
+    // geometry alike: CELAS2 1 and CONM2 1, CVISC 50 and 51 and CONM2 50 and
+    // 51, CBAR and PLOTEL 13; the structural MAT1 1 and the thermal MAT4 1.
+    PELOMARIX_NEEDS_FIXTURE("wild/htrussx.op2");
+    const struct {
+        const char* file;
+        std::map<int, std::string> kept;
+        std::vector<std::string> lines;
+    } files[] = {
+        {"wild/celas1.solver.bdf", {{1, "CELAS2"}},
+         {"      Skipping CONM2 with ID = 1 (the CELAS2 of that ID is kept)"}},
+        {"elements/static_elements.bdf", {{13, "CBAR"}, {50, "CVISC"}, {51, "CVISC"}},
+         {"      Skipping PLOTEL with ID = 13 (the CBAR of that ID is kept)",
+          "      Skipping CONM2 with ID = 50 (the CVISC of that ID is kept)",
+          "      Skipping CONM2 with ID = 51 (the CVISC of that ID is kept)"}},
+        {"elements/static_elements.op2", {{50, "CVISC"}, {51, "CVISC"}},
+         {"      Skipping CONM2 with ID = 50 (the CVISC of that ID is kept)",
+          "      Skipping CONM2 with ID = 51 (the CVISC of that ID is kept)"}},
+        {"wild/htrussx.op2", {}, {"      Skipping MAT4 with ID = 1 (the MAT1 of that ID is kept)"}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        dataBase db;
+        CoutCapture out;
+        const std::string file = f.file;
+        if (file.substr(file.size() - 4) == ".op2")
+            db.readOp2(nastranFixture(file), "Model", {}, {}, {}, -1);
+        else
+            db.readBdf(nastranFixture(file), {}, "", {}, false, false);
+        for (const auto& k : f.kept) EXPECT_EQ(typeOf(db, k.first), k.second) << k.first;
+        std::vector<std::string> skipping;
+        for (const std::string& l : out.lines())
+            if (l.find(" with ID = ") != std::string::npos) skipping.push_back(l);
+        EXPECT_EQ(skipping, f.lines);
+    }
+    dataBase thermal;
+    {
+        CoutCapture quiet;
+        thermal.readOp2(nastranFixture("wild/htrussx.op2"), "Model", {}, {}, {}, -1);
+    }
+    EXPECT_EQ(thermal.getMaterials().at(1).getTypeName(), "MAT1");
+}
+
 // A blank PID of a card whose format defaults it to the EID is the EID; a
 // card without that default keeps 0.
 TEST(NastranSolverModel, blankPropertyIdsOfTheCardsThatDefaultThem) {
@@ -140,9 +220,13 @@ TEST(NastranSolverModel, bothPropertiesOfAPviscCard) {
 // as comment lines: a line opening with a blank would continue the card
 // before it, and the written deck would misread that card.
 TEST(NastranSolverModel, cardsThatCannotBeRebuiltAreWrittenAsComments) {
-    PELOMARIX_NEEDS_FIXTURE("other/cqrcc128a.op2");
-    dataBase deck, op2;
-    readBoth(deck, "elements/static_elements.bdf", op2, "other/cqrcc128a.op2");
+    PELOMARIX_NEEDS_FIXTURE("elements/static_elements.bdf");
+    dataBase deck, tables;
+    {
+        CoutCapture quiet;
+        deck.readBdf(nastranFixture("elements/static_elements.bdf"), {}, "", {}, false, false);
+    }
+    readDeck(tables, "MATT4,1,3\nMAT10,2,1.\n");
     const struct {
         const dataBase& db;
         std::vector<std::string> comments;
@@ -150,9 +234,9 @@ TEST(NastranSolverModel, cardsThatCannotBeRebuiltAreWrittenAsComments) {
         {deck,
          {"$ PBEND   70      -- not totally supported elemprop -- ",
           "$ PBUSH1D 71      -- not totally supported elemprop -- "}},
-        {op2,
+        {tables,
          {"$ MATT4   1       -- not totally supported material -- ",
-          "$ MATT4   2       -- not totally supported material -- "}},
+          "$ MAT10   2       -- not totally supported material -- "}},
     };
     for (const auto& c : cases) {
         std::list<std::string> lines;
