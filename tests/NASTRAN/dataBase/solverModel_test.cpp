@@ -396,6 +396,81 @@ TEST(NastranSolverModel, writtenCardsMeanWhatTheDeckMeant) {
                   "MAT4     1000    200.            1.                      1."}));
 }
 
+// A card read back from what writeBdfLines wrote holds the words of the
+// card read: a zero whose blank reads otherwise is written (MAT4 and MAT5
+// density and heat generation, a MAT8 compressive allowable below its
+// tensile one), the words of a PBARL follow its section type whatever the
+// lines of its card, a PBEAML keeps its last station however it ends, and
+// the field of a PBAR that the card leaves blank holds nothing.
+TEST(NastranSolverModel, cardsWrittenBackHoldTheWordsRead) {
+    const char* const decks[] = {
+        "MAT4,1,200.,900.,2700.,,,0.\n",
+        "MAT4,2,200.,900.,0.,,,0.\n",
+        "MAT5,3,10.,,,,,,,0.,0.\n",
+        "MAT8,4,1.+7,1.+6,.3,5.+5,,,,,,,100.,0.,50.,0.\n",
+        "PBARL,207,1,,TUBE\n,1.,.5\n",
+        "PBARL,208,1,,TUBE\n,0.,0.\n",
+        "PBARL   209     1               BAR\n        1.      2.      .5\n",
+        "PBEAML,3,2,,BAR\n,1.,2.,,NO,1.,0.,0.\n",
+        "PBUSH,9,K,1.\n,,RCV,2.\nPBUSH,10,K,1.\n,,RCV,,0.\n",
+        "PCOMP,11,,,,,,,SMCORE\n,1,.1,0.,,1,.2,45.\n",
+    };
+    for (const char* bulk : decks) {
+        SCOPED_TRACE(bulk);
+        dataBase db;
+        readDeck(db, bulk);
+        std::list<std::string> lines;
+        dravik::nastran::opfManip opf;
+        db.writeBdfLines(opf, "Properties Materials", lines);
+        std::string text;
+        for (const std::string& l : lines) text += l + "\n";
+        dataBase again;
+        readDeck(again, text);
+        const auto same = [&](const auto& a, const auto& b) {
+            ASSERT_EQ(a.size(), b.size()) << text;
+            for (auto p = a.begin(), q = b.begin(); p != a.end(); ++p, ++q) {
+                EXPECT_EQ(p->second.getType(), q->second.getType());
+                EXPECT_EQ(std::vector<int>(p->second.getWords(),
+                                           p->second.getWords() + p->second.getNbrWords()),
+                          std::vector<int>(q->second.getWords(),
+                                           q->second.getWords() + q->second.getNbrWords()))
+                    << text;
+            }
+        };
+        same(db.getProperties(), again.getProperties());
+        same(db.getMaterials(), again.getMaterials());
+    }
+    // The words the section type gives, and the blanks of the cards.
+    dataBase db;
+    readDeck(db, "PBARL,207,1,,TUBE\n,1.,.5\nPBAR,5,1,1.,,,,,-2.\nPBUSH,9,K,1.\n,,RCV,2.\n"
+                 "MAT4,1,200.,900.,2700.,,,0.\n");
+    EXPECT_EQ(db.getProperty(207)->getNbrWords(), 10u);
+    EXPECT_EQ(db.getProperty(5)->getWords()[7], 0);
+    const int* rcv = db.getProperty(9)->getWords() + 14;
+    float factors[4];
+    std::memcpy(factors, rcv, sizeof factors);
+    EXPECT_EQ(std::vector<float>(factors, factors + 4), (std::vector<float>{2.f, 1.f, 1.f, 1.f}));
+    float hgen;
+    std::memcpy(&hgen, db.getMaterials().at(1).getWords() + 6, sizeof hgen);
+    EXPECT_EQ(hgen, 0.f);
+}
+
+// The PBUSH of a real deck: the RCV line gives SA alone, the other factors
+// are 1.0, as the solver's own record of the run holds them.
+TEST(NastranSolverModel, bushStressRecoveryFactorsOfTheRun) {
+    PELOMARIX_NEEDS_FIXTURE("wild/sdbush10.op2");
+    dataBase deck, op2;
+    readBoth(deck, "wild/sdbush10.bdf", op2, "wild/sdbush10.op2");
+    for (const dataBase* db : {&deck, &op2}) {
+        const dravik::nastran::elemprop* p = db->getProperty(456);
+        ASSERT_NE(p, nullptr);
+        const unsigned first = p->getNbrWords() - 4;
+        float factors[4];
+        std::memcpy(factors, p->getWords() + first, sizeof factors);
+        EXPECT_EQ(std::vector<float>(factors, factors + 4), std::vector<float>(4, 1.f));
+    }
+}
+
 namespace {
 
 // The decks of the fixtures (.bdf, .dat and .nas files with a BEGIN BULK
