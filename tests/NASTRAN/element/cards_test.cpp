@@ -1,6 +1,8 @@
 // Element bulk cards read into words and written back, OP2 records read
 // into words, and the text dump.
 
+#include <cstring>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -349,4 +351,24 @@ TEST(NastranElementCards, WriteAndDump) {
     EXPECT_EQ(os.str(), "");
     none.write(os);
     EXPECT_EQ(os.str(), "Element with id -1 and type -1\n");
+
+    // The dump of a kind code without card: right-aligned columns and reals
+    // in the default format, whatever a card or the caller left on the
+    // stream, whose settings are given back (in decimal).
+    float oneAndHalf = 1.5f;
+    int bits;
+    std::memcpy(&bits, &oneAndHalf, sizeof bits);
+    const int words[] = {0x41, bits};
+    const element dump(5, 17, words, 2);
+    os.str("");
+    os << std::left << std::fixed << std::setprecision(2) << std::hex;
+    dump.write(os);
+    EXPECT_EQ(os.str(), "Element with id 5 and type 17 and flags 41\n"
+                        " and flags 65\n"
+                        "           0          65           A         9.10844e-44\n"
+                        "           1  1069547520                             1.5\n");
+    EXPECT_TRUE(os.flags() & std::ios::left);
+    EXPECT_TRUE(os.flags() & std::ios::fixed);
+    EXPECT_TRUE(os.flags() & std::ios::dec);
+    EXPECT_EQ(os.precision(), 2);
 }
