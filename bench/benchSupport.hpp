@@ -18,6 +18,9 @@
 namespace {
 std::atomic<long long> liveBytes{0};
 std::atomic<long long> peakBytes{0};
+// The blocks obtained (malloc, calloc, memalign, and realloc of a new or
+// grown block), for the counts of allocations per operation.
+std::atomic<long long> nbrAllocations{0};
 
 inline void counted(long long delta) {
     const long long now = liveBytes += delta;
@@ -60,23 +63,27 @@ void __libc_free(void*);
 
 void* malloc(std::size_t n) noexcept {
     void* p = __libc_malloc(n);
+    ++nbrAllocations;
     counted(usable(p));
     return p;
 }
 void* calloc(std::size_t n, std::size_t size) noexcept {
     void* p = __libc_calloc(n, size);
+    ++nbrAllocations;
     counted(usable(p));
     return p;
 }
 void* realloc(void* old, std::size_t n) noexcept {
     const long long before = usable(old);
     void* p = __libc_realloc(old, n);
+    if (p != nullptr && p != old) ++nbrAllocations;
     // A failed realloc keeps the old block; a size of 0 may free it.
     if (p != nullptr || n == 0) counted(usable(p) - before);
     return p;
 }
 void* memalign(std::size_t alignment, std::size_t n) noexcept {
     void* p = __libc_memalign(alignment, n);
+    ++nbrAllocations;
     counted(usable(p));
     return p;
 }

@@ -45,13 +45,31 @@ bool sameWord(int a, int b) {
     return fa == 0.0f && fb == 0.0f;
 }
 
+template <class T>
+std::string card(const T& entity) {
+    std::ostringstream os;
+    dravik::nastran::opfManip opf(os);
+    opf.setWideOutput(true);
+    opf << entity;
+    return os.str();
+}
+
+template <class Entity>
+std::string words(const Entity& e) {
+    std::string s;
+    for (unsigned k = 0; k < e.getNbrWords(); ++k) s += " " + std::to_string(e.getWords()[k]);
+    return s;
+}
+
+// The words of one entity read, and read again from its card.
 template <class Entity>
 void compareWords(const Entity& a, const Entity& b, const std::string& what) {
-    if (a.getType() != b.getType()) differs(what + ": kind");
-    if (a.getNbrWords() != b.getNbrWords()) differs(what + ": number of words");
-    for (unsigned k = 0; k < a.getNbrWords(); ++k)
-        if (!sameWord(a.getWords()[k], b.getWords()[k]))
-            differs(what + ": word " + std::to_string(k));
+    bool same = a.getType() == b.getType() && a.getNbrWords() == b.getNbrWords();
+    for (unsigned k = 0; same && k < a.getNbrWords(); ++k)
+        same = sameWord(a.getWords()[k], b.getWords()[k]);
+    if (!same)
+        differs(what + "\n  read:" + words(a) + "\n  again:" + words(b) + "\n  its card:\n" +
+                card(a));
 }
 
 // The entities of a map held again by the other, id by id; keep(entity)
@@ -67,15 +85,6 @@ void compareMaps(const Map& read, const Map& again, const char* kind, const Keep
         ++b;
     }
     if (b != again.end()) differs(std::string(kind) + " " + std::to_string(b->first) + ": new");
-}
-
-template <class T>
-std::string card(const T& entity) {
-    std::ostringstream os;
-    dravik::nastran::opfManip opf(os);
-    opf.setWideOutput(true);
-    opf << entity;
-    return os.str();
 }
 
 void compareModels(const dataBase& read, const dataBase& again) {

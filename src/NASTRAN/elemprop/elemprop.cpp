@@ -42,7 +42,7 @@ elemprop::elemprop(const elemprop& in) : id(in.id), type(in.type), nbrWords(0), 
 elemprop& elemprop::operator=(const elemprop& in) {
     try {
         if (this == &in) return *this;
-        words::replace(words, nbrWords, words::copyOf(in.words, in.nbrWords), in.nbrWords);
+        words::assign(words, nbrWords, in.words, in.nbrWords);
         id = in.id;
         type = in.type;
         return *this;
@@ -73,14 +73,16 @@ int elemprop::getMaterialCoordSysId() const {
 
 void elemprop::store(propertyMap& props, const elemprop& e) {
     const auto held = props.find(e.id);
-    if (held != props.end()) {
-        const int base = held->second.type;
-        if ((e.type == propType::PELAST && base == propType::PELAS) ||
-            (e.type == propType::PDAMPT && base == propType::PDAMP) ||
-            (e.type == propType::PBUSHT && base == propType::PBUSH))
-            return;
+    if (held == props.end()) {
+        props.emplace(e.id, e);
+        return;
     }
-    props[e.id] = e;
+    const int base = held->second.type;
+    if ((e.type == propType::PELAST && base == propType::PELAS) ||
+        (e.type == propType::PDAMPT && base == propType::PDAMP) ||
+        (e.type == propType::PBUSHT && base == propType::PBUSH))
+        return;
+    held->second = e;
 }
 
 // ---------------------------------------------------------------------------

@@ -386,7 +386,9 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         }
     };
     try {
-        elemprop e;
+        // One work property serves the cards of a thread: its words are
+        // reallocated only when a card's kind has another count.
+        static thread_local elemprop e;
         const int pid = intField(c, 0);
         const int kind = propType::getIdFromName(c.getName());
         if (kind < 0) DRAVIK_RAISE(fn, "unknown elemprop type");

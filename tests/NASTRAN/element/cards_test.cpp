@@ -204,6 +204,9 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         {"CQUAD4", {"1", "1", "1", "2", "3", "4", "", "", "", "", "1"}, "bad type."},
         {"CBEAM", {"1", "1", "1", "2", "0.", "1.", "0.", "1.5"}, "bad type."},
         {"CROD", {"1.", "1", "1", "2"}, "bad type."},
+        // A text is neither an angle nor a system id.
+        {"CQUAD4", {"1", "1", "1", "2", "3", "4", "?0."}, "bad type."},
+        {"CTRIA6", {"1", "1", "1", "2", "3", "4", "5", "6", "X"}, "bad type."},
         // Offsets in the element system cannot be held by the words.
         {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "GOO"},
          "offsets in the element system are not supported."},
@@ -224,6 +227,14 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
             EXPECT_EQ(out.lines().at(1), "   " + c.message) << c.name;
         }
         EXPECT_TRUE(db.getElements().empty());
+    }
+    // A CBUSH oriented by a system: the node or vector of fields 4-6, which
+    // the solver then ignores, is not held.
+    {
+        dataBase db;
+        element::scanBdfCard(db, cardOf("CBUSH", {"5", "5", "1", "2", "21", "", "", "0"}));
+        const int* w = db.getElements().at(5).getWords();
+        EXPECT_EQ(std::vector<int>(w + 4, w + 9), (std::vector<int>{0, 0, 0, -1, 0}));
     }
     // A later card of the same id replaces the element; its blank PID is
     // its EID.

@@ -139,6 +139,9 @@ TEST(NastranMpc, GridPointsOfEntities) {
     EXPECT_EQ(nodesOf(s.rbes.at(7), s.mpcs), (std::vector<int>{7, 7}));
     EXPECT_EQ(nodesOf(s.rbes.at(1), s.mpcs), (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(nodesOf(s.rbes.at(9), s.mpcs), (std::vector<int>{1, 2, 3, 4, 100}));
+    // The grid points after a negative weight are grid points too.
+    s.read("RBE3", {"11", "", "100", "123", "-1.", "123", "5", "6", ".5", "12", "7"});
+    EXPECT_EQ(nodesOf(s.rbes.at(11), s.mpcs), (std::vector<int>{5, 6, 7, 100}));
     std::vector<int> bottom;
     EXPECT_EQ(s.rbes.at(1).getGmshTopNode(), 10);
     s.rbes.at(1).fillGmshBottomNodes(bottom);
