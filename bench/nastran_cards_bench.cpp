@@ -10,6 +10,7 @@
 //
 //   bench_nastran_cards_bench --benchmark_filter=BM_read
 
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>

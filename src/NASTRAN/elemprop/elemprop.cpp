@@ -499,7 +499,8 @@ opfManip& operator<<(opfManip& opf, const elemprop& in) {
                 c.addField("");
             else
                 c.addField(w[17]);
-            if (w[18] == -1)
+            // MFLAG is 0 when left blank.
+            if (w[18] == 0)
                 c.addField("");
             else
                 c.addField(w[18]);

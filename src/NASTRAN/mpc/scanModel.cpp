@@ -194,10 +194,13 @@ void mpc::scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c) {
             // Fixed positions, blank giving 0. A real or a text where an id
             // or a component is expected is refused: taken as 0 it would
             // silently join the element to another grid point.
+            // ALPHA given as an integer keeps its value.
             const unsigned nw = kind == mpcType::RROD ? 6 : 8;
             for (unsigned i = 0; i + 1 < nw; ++i) intList.push_back(intField(c, i));
-            intList.push_back(nw - 1 < fieldsCounter && c[nw - 1].isReal() ? realField(c, nw - 1)
-                                                                            : 0);
+            const scanBdf::value& alpha = c[nw - 1];
+            intList.push_back(alpha.isInteger()
+                                  ? cardWords::realBits(static_cast<float>(static_cast<int>(alpha)))
+                                  : realField(c, nw - 1));
             break;
         }
         case mpcType::RBE1:

@@ -167,6 +167,13 @@ TEST(NastranElempropComposite, CardsWrittenBack) {
          "         5       .5      45.     YES\n"},
         {"PBARL", {"1", "2", "", "BAR", "", "", "", "", "10.", "30."},
          "PBARL    1       2       MSCBML0 BAR\n         10.     30.\n"},
+        // PFAST: MCID blank for -1, MFLAG blank for 0 (their blank values).
+        {"PFAST", {"11", ".5", "", "-1", "1."},
+         "PFAST    11      .5             -1       1.      0.      0.      0.\n"
+         "         0.      0.      0.      0.\n"},
+        {"PFAST", {"12", ".5", "7", "", "1."},
+         "PFAST    12      .5      7               1.      0.      0.      0.\n"
+         "         0.      0.      0.      0.\n"},
     };
     for (const auto& c : cases) {
         std::string text = written(readOne(c.name, c.fields));

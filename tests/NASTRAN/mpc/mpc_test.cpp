@@ -53,8 +53,9 @@ TEST(NastranMpc, CardLayouts) {
     } cases[] = {
         {"RROD", {"7", "10", "20", "", "123", "1.0E-5"}, {7, 10, 20, 0, 123, bits(1e-5f)}},
         {"RROD", {"7", "10", "20"}, {7, 10, 20, 0, 0, 0}},
-        // A mistyped ALPHA is taken as 0.0.
-        {"RBAR", {"8", "1", "2", "123456", "", "", "123", "5"}, {8, 1, 2, 123456, 0, 0, 123, 0}},
+        // An ALPHA given as an integer keeps its value.
+        {"RBAR", {"8", "1", "2", "123456", "", "", "123", "5"},
+         {8, 1, 2, 123456, 0, 0, 123, bits(5.f)}},
         {"RBE2", {"5", "1", "123456", "2", "3", "4"}, {5, 1, 123456, 2, 3, 4, -1}},
         {"RBE2", {"5", "1", "123456", "2", "3", "1.0E-4"}, {5, 1, 123456, 2, 3, -1, bits(1e-4f)}},
         // Usual layout: three pairs, blank pair, UM line in any case, ALPHA.
@@ -120,6 +121,8 @@ TEST(NastranMpc, RejectedCards) {
     // A real where a grid point is expected is not taken as grid 0.
     expectErr([&] { s.read("RBAR", {"1", "1.", "2"}); });
     expectErr([&] { s.read("RROD", {"1", "1", "2", "X"}); });
+    // Nor a text where ALPHA is.
+    expectErr([&] { s.read("RROD", {"1", "1", "2", "", "", "X"}); });
     s.read("RBE4", {"1", "2", "3"});
     EXPECT_TRUE(s.rbes.empty() && s.mpcs.empty());
 }
