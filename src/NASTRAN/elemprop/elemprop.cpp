@@ -378,8 +378,8 @@ void pbeamFields(scanBdf::card& c, const int* w) {
 // and the stations of a PBEAML through the stress output flag of the last;
 // only zeros after them (an NSM, the values of the last station) are left
 // out, a blank value being a zero. The further values of a PBARL, and the
-// words of a section the table of section types lacks (from an OP2 record),
-// are written as they are.
+// words of a PBARL section the table of section types lacks (from an OP2
+// record), are written as they are.
 void beamSectionFields(scanBdf::card& c, const int* w, unsigned n, int type) {
     if (n < 7) DRAVIK_RAISE(fnOut, "invalid number of words for PBARL or PBEAML.");
     c.addField(w[1]);

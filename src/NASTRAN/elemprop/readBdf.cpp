@@ -95,6 +95,8 @@ void readPcomp(const card& c, int*& w, elemprop& e, resizeWords resize) {
         for (unsigned k = 0; k < 4; ++k) any = any || !c[8 + 4 * g + k].isVoid();
         if (any) ++plies;
     }
+    // Fields given, but no ply: no laminate, nor a card to write back.
+    if (plies == 0) DRAVIK_RAISE(fn, "insuficient nbr of parameters for PCOMP definition");
     const std::string lam = upperText(c, 7);
     const bool sym = lam == "SYM";
     const unsigned total = sym ? 2 * plies : plies;
@@ -365,15 +367,15 @@ void readPfast(const card& c, int*& w, elemprop& e, resizeWords resize) {
     resize(e, 25, w);
     zero(w, 25);
     w[2] = realField(c, 1);
-    auto realOr0 = [&](unsigned i) {
+    auto realOrInteger = [&](unsigned i) {
         return c[i].isInteger() ? realBits(static_cast<float>(static_cast<int>(c[i])))
                                 : realField(c, i);
     };
-    w[12] = realOr0(10);
-    w[13] = realOr0(11);
+    w[12] = realOrInteger(10);
+    w[13] = realOrInteger(11);
     w[17] = c[2].isInteger() ? intField(c, 2) : -1;
     w[18] = c[3].isInteger() ? intField(c, 3) : 0;
-    for (unsigned i = 0; i < 6; ++i) w[19 + i] = realOr0(4 + i);
+    for (unsigned i = 0; i < 6; ++i) w[19 + i] = realOrInteger(4 + i);
 }
 
 } // namespace

@@ -187,6 +187,15 @@ void mpc::scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c) {
         const int kind = mpcType::getIdFromName(name);
         if (kind < 0) return;
         m.type = kind;
+        // The words of these kinds close their lists with negative markers:
+        // a negative id or component would be read as one of them.
+        if (kind == mpcType::RBE1 || kind == mpcType::RBE2 || kind == mpcType::RBE3 ||
+            kind == mpcType::MPCADD)
+            for (unsigned i = 0; i < fieldsCounter; ++i)
+                if (c[i].isInteger() && static_cast<int>(c[i]) < 0) {
+                    skip(c, name.c_str(), "      (negative id or component)");
+                    return;
+                }
 
         switch (kind) {
         case mpcType::RROD:

@@ -259,6 +259,8 @@ TEST(NastranElempropCards, RefusedCards) {
         {"PROD", {"1", "2", "1"}, "bad type."},
         {"PCOMP", {"1", "", "", "", "", "", "", ""},
          "insuficient nbr of parameters for PCOMP definition"},
+        {"PCOMP", {"1", "", "", "", "", "", "", "", "", "", "", "", ""},
+         "insuficient nbr of parameters for PCOMP definition"},
         {"PCOMP", {"1", "", "", "", "", "", "", "", "5", "", "0."}, "invalid PCOMP definition"},
         {"PCOMP", {"1", "", "", "", "", "", "", "", "5", "-.1"}, "invalid PCOMP definition"},
         {"PCOMP", {"1", "", "", "", "", "", "", "", "5", ".1", "", "MAYBE"},

@@ -105,6 +105,11 @@ TEST(NastranMpc, RejectedCards) {
         {"RBE3", {"12", "", "1", "1", "1.", "1", "2", "", "alpha"},
          "(ALPHA must be followed by a real field)"},
         {"MPC", {"12", "1", "1"}, "(no term in MPC card)"},
+        // A negative grid point or component would close the lists of the
+        // words.
+        {"RBE2", {"12", "1", "123", "2", "-1", "3"}, "(negative id or component)"},
+        {"RBE3", {"12", "", "1", "1", "1.", "1", "2", "-2", "11"}, "(negative id or component)"},
+        {"MPCADD", {"12", "-1", "3"}, "(negative id or component)"},
     };
     for (const auto& c : cases) {
         store s;
