@@ -54,6 +54,9 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
          "CBAR     21      2       1       2       7\n"},
         {"CBAR", {"22", "2", "1", "2", "0.", "0.", "1.", "gg"},
          {}, "CBAR     22      2       1       2       0.      0.      1.\n"},
+        // A CBEND without orientation keeps its blank fields.
+        {"CBEND", {"1", "10", "", "2", "", "", "", "1"}, {1, 10, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+         "CBEND    1       10      0       2                               1\n"},
         // CID 0 (basic axes) is written.
         {"CBUSH", {"30", "3", "1", "2", "", "", "", "0"},
          {30, 3, 1, 2, 0, 0, 0, -1, 0, bits(.5f), -1, 0, 0, 0},
