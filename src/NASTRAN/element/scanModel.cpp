@@ -155,7 +155,8 @@ void orientedLineWords(const card& c, int kind, int* w) {
         break;
     case elemType::CBUSH:
         lineHead(c, w, false, 0);
-        if (c[7].isVoid()) {
+        // A negative CID is no system (as -1, none, in the words).
+        if (c[7].isVoid() || intField(c, 7) < 0) {
             w[8] = -1;
         } else {
             // A system given orients the element: the solver ignores the

@@ -238,6 +238,10 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         element::scanBdfCard(db, cardOf("CBUSH", {"5", "5", "1", "2", "21", "", "", "0"}));
         const int* w = db.getElements().at(5).getWords();
         EXPECT_EQ(std::vector<int>(w + 4, w + 9), (std::vector<int>{0, 0, 0, -1, 0}));
+        // A negative CID is none: the node G0 orients the element.
+        element::scanBdfCard(db, cardOf("CBUSH", {"6", "5", "1", "2", "21", "", "", "-1"}));
+        w = db.getElements().at(6).getWords();
+        EXPECT_EQ(std::vector<int>(w + 4, w + 9), (std::vector<int>{21, 0, 0, 2, -1}));
     }
     // A later card of the same id replaces the element; its blank PID is
     // its EID.
