@@ -63,27 +63,27 @@ void __libc_free(void*);
 
 void* malloc(std::size_t n) noexcept {
     void* p = __libc_malloc(n);
-    ++nbrAllocations;
+    nbrAllocations.fetch_add(1, std::memory_order_relaxed);
     counted(usable(p));
     return p;
 }
 void* calloc(std::size_t n, std::size_t size) noexcept {
     void* p = __libc_calloc(n, size);
-    ++nbrAllocations;
+    nbrAllocations.fetch_add(1, std::memory_order_relaxed);
     counted(usable(p));
     return p;
 }
 void* realloc(void* old, std::size_t n) noexcept {
     const long long before = usable(old);
     void* p = __libc_realloc(old, n);
-    if (p != nullptr && p != old) ++nbrAllocations;
+    if (p != nullptr && p != old) nbrAllocations.fetch_add(1, std::memory_order_relaxed);
     // A failed realloc keeps the old block; a size of 0 may free it.
     if (p != nullptr || n == 0) counted(usable(p) - before);
     return p;
 }
 void* memalign(std::size_t alignment, std::size_t n) noexcept {
     void* p = __libc_memalign(alignment, n);
-    ++nbrAllocations;
+    nbrAllocations.fetch_add(1, std::memory_order_relaxed);
     counted(usable(p));
     return p;
 }
