@@ -205,6 +205,13 @@ class DocsClaimsDataBaseTest < Minitest::Test
     ["getResultCopy: an unknown method raises", ->(m) { stored(m).getResultCopy("LC1", "SC", "R", "Bogus", m.group("Element 10")) },
      raises("invalid method.")],
     ["getClaDb: its units are the default ones", ->(m) { m.nastran.getClaDb.getDbUnits["L"] }, returns("m")],
+    ["getClaDb: a PCOMP of another laminate option than SYM makes no laminate",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("mem.bdf", "BEGIN BULK\nPCOMP,7,,,,,,,MEM\n,3,.125,0.,,3,.125,90.\n" \
+                                     "MAT8,3,1.3+5,9000.,.3,5000.\nENDDATA\n"))
+       db.getClaDb
+     end, raises("Fail to fill a CLA laminate :", "PCOMP    7")],
     ['generateCoordResults: stores under ("", "", "Coordinates") the nodes, corners and centres',
      ->(m) { m.nastran.generateCoordResults; m.nastran.getResultSize("", "", "Coordinates") }, returns(7 + 11 + 3)],
     ["generateCoordResults: another count prints the usage", ->(m) { m.nastran.generateCoordResults("A") },

@@ -146,6 +146,16 @@ class DocsClaimsNastranDbTest < Minitest::Test
     ["readBdf: JidType is tried on a name without it; SearchDirs are searched",
      ->(m) { db = NastranDb.new; db.readBdf(including(m, "part"), [m.path("inc")], "bdf"); db.NbrNodes },
      returns(2)],
+    ["readBdf: of an element and a mass of one id the element stays, the mass named",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("ids.bdf", "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n" \
+                                     "CONM2,1,1,,2.\nCELAS2,1,1000.,1,1,2,1\nCROD,3,3,1,2\nCBAR,3,3,1,2,0.,0.,1.\n" \
+                                     "MAT1,5,1.+7,,.3\nMAT4,5,200.\nENDDATA\n"))
+       [db.getElementTypeName(1), db.getElementTypeName(3)]
+     end,
+     returns(%w[CELAS2 CBAR], prints: ["      Skipping CONM2 with ID = 1 (the CELAS2 of that ID is kept)",
+                                       "      Skipping MAT4 with ID = 5 (the MAT1 of that ID is kept)"])],
     ["readBdf: a wrong argument", ->(_) { NastranDb.new.readBdf(12) },
      raises('"FileName" argument must be a String object.', "Problems detected in cNastranDb_readBdf")],
     ["writeBdfLines: another OpenMode, before the file is touched",

@@ -1,3 +1,4 @@
+#include <iostream>
 #include <string>
 
 #include "COMMON/element/element.hpp"
@@ -8,10 +9,47 @@
 namespace dravik {
 namespace nastran {
 
-bool dataBase::elementKept::replaces(const element& later, const element& earlier) {
+namespace {
+
+// The solver numbers apart the elements of the structure, the concentrated
+// and scalar masses, the plot elements and the scalar points: an element
+// and a mass of one id are two entities of the run. Of two entities of one
+// id and of two spaces, the model keeps the one the other cards and the
+// results refer to, in this order: an element, a mass, a plot element, a
+// scalar point.
+int idSpaceRank(int type) {
     using elemType = element::elemType;
-    const auto apart = [](int type) { return type == elemType::SPOINT || type == elemType::PLOTEL; };
-    return !apart(later.getType()) || later.getType() == earlier.getType();
+    switch (type) {
+    case elemType::SPOINT:
+        return 0;
+    case elemType::PLOTEL:
+        return 1;
+    case elemType::CONM1: case elemType::CONM2: case elemType::CMASS1: case elemType::CMASS2:
+    case elemType::CMASS3: case elemType::CMASS4:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+// The card name of an entity, CONM1 included (its OP2 record has no card
+// of the kind table).
+std::string cardName(const element& e) {
+    return e.getType() == element::elemType::CONM1 ? std::string("CONM1") : e.getTypeName();
+}
+
+} // namespace
+
+bool dataBase::elementKept::replaces(const element& later, const element& earlier) {
+    const int a = idSpaceRank(later.getType()), b = idSpaceRank(earlier.getType());
+    if (a == b) return true;
+    // The entity that cannot be kept is named: the model holds one entity an
+    // id.
+    const element& dropped = a > b ? earlier : later;
+    const element& kept = a > b ? later : earlier;
+    std::cout << "      Skipping " << cardName(dropped) << " with ID = " << dropped.getId()
+              << " (the " << cardName(kept) << " of that ID is kept)" << std::endl;
+    return a > b;
 }
 
 int dataBase::getElementType(int elemId) const {

@@ -735,7 +735,14 @@ bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
         break;
     case elemType::CBEND:
         f.ir(0, 3);
-        f.orientation(w[7], 4);
+        // Flag 0: no orientation given, blank fields.
+        if (w[7] == 0) {
+            f.blank();
+            f.blank();
+            f.blank();
+        } else {
+            f.orientation(w[7], 4);
+        }
         f.i(12);
         break;
     case elemType::CQUAD8:

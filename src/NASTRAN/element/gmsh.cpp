@@ -32,8 +32,14 @@ void element::write(std::ostream& os) const {
         return;
     }
     // A kind without card: a dump of the words (without flags when there is
-    // no word 0).
-    os << "Element with id " << id << " and type " << type;
+    // no word 0), right aligned and with reals in the default format, however
+    // the stream was left; its settings are given back, in decimal.
+    const std::ios::fmtflags flags = os.flags();
+    const std::streamsize precision = os.precision();
+    os.setf(std::ios::right, std::ios::adjustfield);
+    os.unsetf(std::ios::floatfield);
+    os.precision(6);
+    os << std::dec << "Element with id " << id << " and type " << type;
     if (nbrWords > 0) {
         os << std::hex << " and flags " << static_cast<unsigned int>(wordData()[0]) << std::endl;
         os << std::dec << " and flags " << wordData()[0] << std::endl;
@@ -53,6 +59,9 @@ void element::write(std::ostream& os) const {
         os << std::setw(12) << i << std::setw(12) << wordData()[i] << std::setw(12)
            << std::string(bytes + from, len) << std::setw(20) << f << std::endl;
     }
+    os.flags(flags);
+    os.precision(precision);
+    os << std::dec;
 }
 
 } // namespace nastran

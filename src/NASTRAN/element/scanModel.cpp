@@ -51,23 +51,24 @@ int offtFlag(const card& c, unsigned i) {
 }
 
 // The THETA or MCID word of a shell (real angle or integer id, blank an
-// angle of 0) and its flag: 1 id, 2 angle, 0 neither.
+// angle of 0) and its flag: 1 id, 2 angle. A text is neither: refused
+// ("bad type.").
 void thetaOrMcid(const card& c, unsigned i, int& word, int& flag) {
     if (c[i].isInteger()) {
         word = c[i];
         flag = 1;
-    } else if (c[i].isReal() || c[i].isVoid()) {
+    } else {
         word = realField(c, i);
         flag = 2;
     }
 }
 
-// The word of a field read as it is typed: integer or real bits; blank and
-// texts leave it 0.
+// The word of a field read as it is typed: integer or real bits; blank
+// leaves it 0, a text is refused ("bad type.").
 void typedField(const card& c, unsigned i, int& word) {
     if (c[i].isInteger())
         word = c[i];
-    else if (c[i].isReal())
+    else if (!c[i].isVoid())
         word = realField(c, i);
 }
 
@@ -154,9 +155,13 @@ void orientedLineWords(const card& c, int kind, int* w) {
         break;
     case elemType::CBUSH:
         lineHead(c, w, false, 0);
-        if (c[7].isVoid()) {
+        // A negative CID is no system (as -1, none, in the words).
+        if (c[7].isVoid() || intField(c, 7) < 0) {
             w[8] = -1;
         } else {
+            // A system given orients the element: the solver ignores the
+            // vector or node of fields 4-6.
+            w[4] = w[5] = w[6] = 0;
             w[7] = -1;
             w[8] = intField(c, 7);
         }

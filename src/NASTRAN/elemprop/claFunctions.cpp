@@ -27,6 +27,12 @@ bool elemprop::fillClaLaminate(cla::laminate& lam) const {
         const unsigned n = static_cast<unsigned>(std::abs(static_cast<long>(words[1])));
         const float sb = realOf(words[4]);
         if (nbrWords != 8 + 5 * n) return false;
+        // The membrane-only, bending-only and smeared options (the laminate
+        // code above FT in word 5) make another laminate than the stack of
+        // its plies: none is made.
+        if (words[5] >> 8 != 0)
+            DRAVIK_RAISE("elemprop::fillClaLaminate",
+                         "laminate option (LAM) of the composite property not supported.");
         for (unsigned i = 0; i < n; ++i) {
             const int* s = words + 8 + 5 * i;
             const int plyId = type == propType::PCOMP ? static_cast<int>(i) + 1 : s[0];

@@ -42,7 +42,7 @@ elemprop::elemprop(const elemprop& in) : id(in.id), type(in.type), nbrWords(0), 
 elemprop& elemprop::operator=(const elemprop& in) {
     try {
         if (this == &in) return *this;
-        words::replace(words, nbrWords, words::copyOf(in.words, in.nbrWords), in.nbrWords);
+        words::assign(words, nbrWords, in.words, in.nbrWords);
         id = in.id;
         type = in.type;
         return *this;
@@ -73,14 +73,16 @@ int elemprop::getMaterialCoordSysId() const {
 
 void elemprop::store(propertyMap& props, const elemprop& e) {
     const auto held = props.find(e.id);
-    if (held != props.end()) {
-        const int base = held->second.type;
-        if ((e.type == propType::PELAST && base == propType::PELAS) ||
-            (e.type == propType::PDAMPT && base == propType::PDAMP) ||
-            (e.type == propType::PBUSHT && base == propType::PBUSH))
-            return;
+    if (held == props.end()) {
+        props.emplace(e.id, e);
+        return;
     }
-    props[e.id] = e;
+    const int base = held->second.type;
+    if ((e.type == propType::PELAST && base == propType::PELAS) ||
+        (e.type == propType::PDAMPT && base == propType::PDAMP) ||
+        (e.type == propType::PBUSHT && base == propType::PBUSH))
+        return;
+    held->second = e;
 }
 
 // ---------------------------------------------------------------------------
@@ -193,6 +195,25 @@ int elemprop::fillPlies(std::vector<int>& ids) const {
     DRAVIK_TRACE("elemprop::fillPlies")
 }
 
+namespace {
+
+// The number of dimensions of a section type of the beam library MSCBML0,
+// -1 for a type the library lacks.
+int dimsOfSection(const std::string& type) {
+    static const struct {
+        const char* type;
+        int dims;
+    } rows[] = {{"ROD", 1},   {"TUBE", 2}, {"BAR", 2},   {"HEXA", 3},  {"L", 4},
+                {"CHAN", 4},  {"T", 4},    {"BOX", 4},   {"CROSS", 4}, {"H", 4},
+                {"T1", 4},    {"I1", 4},   {"CHAN1", 4}, {"Z", 4},     {"CHAN2", 4},
+                {"T2", 4},    {"HAT", 4},  {"HAT1", 5},  {"I", 6},     {"BOX1", 6}};
+    for (const auto& r : rows)
+        if (type == r.type) return r.dims;
+    return -1;
+}
+
+} // namespace
+
 int elemprop::getSectionNbrDims(const std::string& cardName, const std::string& group,
                                 const std::string& type) {
     static const char* const f = "elemprop::getSectionNbrDims";
@@ -206,15 +227,8 @@ int elemprop::getSectionNbrDims(const std::string& cardName, const std::string& 
             std::cout << "The name of the group is \"" << group << "\"." << std::endl;
             DRAVIK_RAISE(f, "unknown group.");
         }
-        static const struct {
-            const char* type;
-            int dims;
-        } rows[] = {{"ROD", 1},   {"TUBE", 2}, {"BAR", 2},   {"HEXA", 3},  {"L", 4},
-                    {"CHAN", 4},  {"T", 4},    {"BOX", 4},   {"CROSS", 4}, {"H", 4},
-                    {"T1", 4},    {"I1", 4},   {"CHAN1", 4}, {"Z", 4},     {"CHAN2", 4},
-                    {"T2", 4},    {"HAT", 4},  {"HAT1", 5},  {"I", 6},     {"BOX1", 6}};
-        for (const auto& r : rows)
-            if (type == r.type) return r.dims;
+        const int dims = dimsOfSection(type);
+        if (dims >= 0) return dims;
         std::cout << "The type of the section is \"" << type << "\"." << std::endl;
         DRAVIK_RAISE(f, "unknown section type.");
     }
@@ -243,6 +257,13 @@ void reals(scanBdf::card& c, const int* w, unsigned first, unsigned end) {
 }
 
 std::string text(const int* w, int n) { return util::convertWordsToString(n, w, true); }
+
+// The word of the NSM of a PBARL section of the beam library, or none (a
+// word index no property reaches) for a section it lacks.
+unsigned nsmWordOfSection(const std::string& group, const std::string& sec) {
+    const int dims = group == "MSCBML0" ? dimsOfSection(sec) : -1;
+    return dims >= 0 ? 6 + static_cast<unsigned>(dims) : ~0u;
+}
 
 // An id or a code whose 0 stands for a field left blank (no material, no
 // table, the solver's own choice of integration): 0 is written blank, which
@@ -307,9 +328,15 @@ void compositeFields(scanBdf::card& c, const int* w, unsigned n, int type) {
     else
         c.addField(realOf(w[4]));
     static const char* const ft[] = {"", "HILL", "HOFF", "TSAI", "STRN"};
-    c.addField(w[5] >= 1 && w[5] <= 4 ? ft[w[5]] : "");
+    const int ftCode = w[5] & 0xff;
+    c.addField(ftCode >= 1 && ftCode <= 4 ? ft[ftCode] : "");
     reals(c, w, 6, 8);
-    c.addField(w1 < 0 && type == propType::PCOMP ? "SYM" : "");
+    static const char* const lam[] = {"", "MEM", "BEND", "SMEAR", "SMCORE"};
+    const int lamCode = w[5] >> 8;
+    if (w1 < 0 && type == propType::PCOMP)
+        c.addField("SYM");
+    else
+        c.addField(lamCode >= 1 && lamCode <= 4 ? lam[lamCode] : "");
     for (unsigned i = 0; i < plies; ++i) {
         const int* s = w + 8 + 5 * i;
         if (type == propType::PCOMPG) c.addField(s[0]);
@@ -346,7 +373,13 @@ void pbeamFields(scanBdf::card& c, const int* w) {
 }
 
 // The section of a PBARL or PBEAML: its group, type and dimensions, with
-// the stress output flags of the PBEAML stations.
+// the stress output flags of the PBEAML stations. The words follow the
+// section type: each dimension is written as it was read, zeros included,
+// and the stations of a PBEAML through the stress output flag of the last;
+// only zeros after them (an NSM, the values of the last station) are left
+// out, a blank value being a zero. The further values of a PBARL, and the
+// words of a PBARL section the table of section types lacks (from an OP2
+// record), are written as they are.
 void beamSectionFields(scanBdf::card& c, const int* w, unsigned n, int type) {
     if (n < 7) DRAVIK_RAISE(fnOut, "invalid number of words for PBARL or PBEAML.");
     c.addField(w[1]);
@@ -354,21 +387,21 @@ void beamSectionFields(scanBdf::card& c, const int* w, unsigned n, int type) {
     c.addField(group);
     c.addField(sec);
     for (int k = 0; k < 4; ++k) c.addField("");
-    // The words before the closing -1 are reals (the stress output flags
-    // too, 0. for NO): a negative zero closing them is a zero, no field.
     unsigned last = n - 2;
-    while (last >= 6 && realOf(w[last]) == 0.0f) --last;
     if (type == propType::PBARL) {
-        for (unsigned i = 6; i <= last && last != 5; ++i) c.addField(realOf(w[i]));
-    } else {
-        const unsigned nd =
-            static_cast<unsigned>(elemprop::getSectionNbrDims("PBEAML", group, sec));
-        for (unsigned i = 8; i <= last && last >= 8; ++i) {
-            if ((i - 6) % (nd + 3) == 0)
-                so(c, w[i]);
-            else
-                c.addField(realOf(w[i]));
-        }
+        const unsigned nsm = nsmWordOfSection(group, sec);
+        if (nsm == last && realOf(w[nsm]) == 0.0f) --last;
+        for (unsigned i = 6; i <= last; ++i) c.addField(realOf(w[i]));
+        return;
+    }
+    const unsigned nd = static_cast<unsigned>(elemprop::getSectionNbrDims("PBEAML", group, sec));
+    auto isSo = [nd](unsigned i) { return (i - 6) % (nd + 3) == 0; };
+    while (last > 7 + nd && !isSo(last) && realOf(w[last]) == 0.0f) --last;
+    for (unsigned i = 8; i <= last; ++i) {
+        if (isSo(i))
+            so(c, w[i]);
+        else
+            c.addField(realOf(w[i]));
     }
 }
 
@@ -376,7 +409,10 @@ void beamSectionFields(scanBdf::card& c, const int* w, unsigned n, int type) {
 
 opfManip& operator<<(opfManip& opf, const elemprop& in) {
     try {
-        scanBdf::card c;
+        // One card serves every property a thread writes, its field storage
+        // reused.
+        thread_local scanBdf::card c;
+        c.initFields();
         const int type = in.getType();
         const unsigned n = in.getNbrWords();
         const int* w = in.getWords();
@@ -463,7 +499,8 @@ opfManip& operator<<(opfManip& opf, const elemprop& in) {
                 c.addField("");
             else
                 c.addField(w[17]);
-            if (w[18] == -1)
+            // MFLAG is 0 when left blank.
+            if (w[18] == 0)
                 c.addField("");
             else
                 c.addField(w[18]);

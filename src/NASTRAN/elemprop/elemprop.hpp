@@ -35,7 +35,8 @@ namespace nastran {
 //   PBUSH  PID K1..K6 B1..B6 GE1 [GE2..GE6] SA ST EA ET (18 or 23)
 //   PCOMP, PCOMPG  PID N Z0 NSM SB FT TREF GE, then per ply GPLYID MID T
 //          THETA SOUT (N < 0: PCOMP whose symmetric stack of -N plies is
-//          stored whole)
+//          stored whole; FT: the failure theory code, and above its 8 bits
+//          the laminate option MEM 1, BEND 2, SMEAR 3, SMCORE 4)
 //   PBARL  PID MID GROUP(2) TYPE(2) DIM1..DIMd NSM ... -1
 class elemprop {
 public:
@@ -76,6 +77,8 @@ public:
     int fillPlies(std::vector<int>& ids) const;
     // A PCOMP or PCOMPG as a laminate (ply ids, materials, thicknesses,
     // angles, SB as interlaminar shear allowable); false for other kinds.
+    // A laminate option other than SYM (MEM, BEND, SMEAR, SMCORE) is
+    // refused.
     bool fillClaLaminate(cla::laminate& lam) const;
 
     // Reads one property card into the map (one or two properties for

@@ -55,11 +55,21 @@ int ftCode(const card& c, unsigned i) {
     return 0;
 }
 
-// Header words of PCOMP and PCOMPG but word 1 and Z0: PID, NSM, SB, FT, TREF, GE.
-void compositeHeader(const card& c, int* w) {
+// The laminate options other than SYM (which the sign of word 1 tells):
+// MEM 1, BEND 2, SMEAR 3, SMCORE 4, none 0. Any other text has no effect.
+int lamCode(const std::string& lam) {
+    static const char* const options[] = {"MEM", "BEND", "SMEAR", "SMCORE"};
+    for (int k = 0; k < 4; ++k)
+        if (lam == options[k]) return k + 1;
+    return 0;
+}
+
+// Header words of PCOMP and PCOMPG but word 1 and Z0: PID, NSM, SB, FT (with
+// the laminate option above it), TREF, GE.
+void compositeHeader(const card& c, int* w, const std::string& lam) {
     w[3] = realField(c, 2);
     w[4] = realField(c, 3);
-    w[5] = ftCode(c, 4);
+    w[5] = ftCode(c, 4) | lamCode(lam) << 8;
     w[6] = realField(c, 5);
     w[7] = realField(c, 6);
 }
@@ -85,12 +95,14 @@ void readPcomp(const card& c, int*& w, elemprop& e, resizeWords resize) {
         for (unsigned k = 0; k < 4; ++k) any = any || !c[8 + 4 * g + k].isVoid();
         if (any) ++plies;
     }
+    // Fields given, but no ply: no laminate, nor a card to write back.
+    if (plies == 0) DRAVIK_RAISE(fn, "insuficient nbr of parameters for PCOMP definition");
     const std::string lam = upperText(c, 7);
     const bool sym = lam == "SYM";
     const unsigned total = sym ? 2 * plies : plies;
     resize(e, 8 + 5 * total, w);
     w[1] = sym ? -static_cast<int>(total) : static_cast<int>(total);
-    compositeHeader(c, w);
+    compositeHeader(c, w, lam);
     int mid = -1;
     float t = -1.0f;
     unsigned p = 0;
@@ -116,12 +128,12 @@ void readPcomp(const card& c, int*& w, elemprop& e, resizeWords resize) {
 void readPcompg(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     if (n < 9) DRAVIK_RAISE(fn, "insuficient nbr of parameters for PCOMPG definition");
-    if (upperText(c, 7) == "SYM")
-        DRAVIK_RAISE(fn, "\"LAM=SYM\" option not accepted for PCOMPG card");
+    const std::string lam = upperText(c, 7);
+    if (lam == "SYM") DRAVIK_RAISE(fn, "\"LAM=SYM\" option not accepted for PCOMPG card");
     const unsigned plies = (n - 8 + 7) / 8;
     resize(e, 8 + 5 * plies, w);
     w[1] = static_cast<int>(plies);
-    compositeHeader(c, w);
+    compositeHeader(c, w, lam);
     for (unsigned p = 0; p < plies; ++p) {
         const unsigned f = 8 + 8 * p;
         int* s = w + 8 + 5 * p;
@@ -149,6 +161,9 @@ void readPbush(const card& c, int*& w, elemprop& e, resizeWords resize) {
     for (unsigned L = 0; L < lines; ++L) {
         const std::string k = upperText(c, 8 * L + 1);
         unsigned first = 0, count = 0;
+        // The stress recovery factors of a blank field are 1.0, as the
+        // solver takes them (a 0. would turn the recovery off).
+        float blank = 0.0f;
         if (k == "K") {
             first = 1;
             count = 6;
@@ -161,11 +176,12 @@ void readPbush(const card& c, int*& w, elemprop& e, resizeWords resize) {
         } else if (k == "RCV") {
             first = single ? 14 : 19;
             count = 4;
+            blank = 1.0f;
         } else {
             continue;
         }
         for (unsigned v = 0; v < count && 8 * L + 2 + v < n; ++v)
-            w[first + v] = realField(c, 8 * L + 2 + v);
+            w[first + v] = realFieldOr(c, 8 * L + 2 + v, blank);
     }
 }
 
@@ -245,17 +261,26 @@ void readPgapDefaults(const card& c, int* w) {
     if (c[10].isVoid()) w[10] = realBits(0.001f);
 }
 
+// PBARL: the dimensions of the section and NSM (fields 8 to 8 + d), then
+// the further value fields up to the last one given, then the closing -1.
+// The words follow the section type, not the layout of the card's lines.
 void readPbarl(const card& c, int*& w, elemprop& e, resizeWords resize) {
     const unsigned n = c.getNbrFields();
     if (n < 8) DRAVIK_RAISE(fn, "invalid field size for PBARL elemprop definition");
-    resize(e, n - 1, w);
-    w[1] = intField(c, 1);
     std::string group = upperText(c, 2);
     if (group.empty()) group = "MSCBML0";
+    const std::string type = upperText(c, 3);
+    const unsigned d = static_cast<unsigned>(elemprop::getSectionNbrDims(c.getName(), group, type));
+    unsigned end = 9 + d;
+    for (unsigned i = end; i < n; ++i)
+        if (!c[i].isVoid()) end = i + 1;
+    const unsigned nw = end - 1;
+    resize(e, nw, w);
+    w[1] = intField(c, 1);
     packText(group, w + 2, 2);
-    packText(upperText(c, 3), w + 4, 2);
-    for (unsigned i = 8; i < n; ++i) w[i - 2] = realField(c, i);
-    w[n - 2] = -1;
+    packText(type, w + 4, 2);
+    for (unsigned i = 8; i < end; ++i) w[i - 2] = realField(c, i);
+    w[nw - 1] = -1;
 }
 
 void readPbeaml(const card& c, int*& w, elemprop& e, resizeWords resize) {
@@ -335,18 +360,22 @@ void readPsolid(const card& c, int*& w, elemprop& e, resizeWords resize) {
     packText(fctn, w + 6, 1);
 }
 
-// Stiffness, mass and damping fields of another type than real are taken as
-// 0.0, ids other than integers as their default.
+// Stiffness, mass and damping fields given as integers keep their value
+// (blank is 0.0, a text is refused); ids other than integers take their
+// default.
 void readPfast(const card& c, int*& w, elemprop& e, resizeWords resize) {
     resize(e, 25, w);
     zero(w, 25);
     w[2] = realField(c, 1);
-    auto realOr0 = [&](unsigned i) { return c[i].isReal() ? realField(c, i) : 0; };
-    w[12] = realOr0(10);
-    w[13] = realOr0(11);
+    auto realOrInteger = [&](unsigned i) {
+        return c[i].isInteger() ? realBits(static_cast<float>(static_cast<int>(c[i])))
+                                : realField(c, i);
+    };
+    w[12] = realOrInteger(10);
+    w[13] = realOrInteger(11);
     w[17] = c[2].isInteger() ? intField(c, 2) : -1;
     w[18] = c[3].isInteger() ? intField(c, 3) : 0;
-    for (unsigned i = 0; i < 6; ++i) w[19 + i] = realOr0(4 + i);
+    for (unsigned i = 0; i < 6; ++i) w[19 + i] = realOrInteger(4 + i);
 }
 
 } // namespace
@@ -359,7 +388,9 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         }
     };
     try {
-        elemprop e;
+        // One work property serves the cards of a thread: its words are
+        // reallocated only when a card's kind has another count.
+        static thread_local elemprop e;
         const int pid = intField(c, 0);
         const int kind = propType::getIdFromName(c.getName());
         if (kind < 0) DRAVIK_RAISE(fn, "unknown elemprop type");
@@ -446,7 +477,10 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         case propType::PBAR:
             sized(19);
             w[1] = intField(c, 1);
-            for (unsigned i = 2; i < 19; ++i) w[i] = realField(c, i);
+            // Field 7 is no field of the card (the solver leaves it
+            // unread): word 7 stays 0.
+            for (unsigned i = 2; i < 19; ++i)
+                if (i != 7) w[i] = realField(c, i);
             break;
         case propType::PBEND:
         case propType::PLPLANE:

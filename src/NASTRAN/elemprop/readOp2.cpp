@@ -69,8 +69,11 @@ const int blankFieldWord = 0x22002739;
 
 void shellFibresOfBlankFields(int* w) {
     const float t = cardWords::realOf(w[2]);
-    if (w[8] == blankFieldWord) w[8] = cardWords::realBits(-0.5f * t);
-    if (w[9] == blankFieldWord) w[9] = cardWords::realBits(0.5f * t);
+    // Other versions write both fibres 0 for blank fields: two fibres at
+    // the reference plane are no fibre distances of a shell of thickness.
+    const bool bothZero = cardWords::realOf(w[8]) == 0.0f && cardWords::realOf(w[9]) == 0.0f;
+    if (w[8] == blankFieldWord || bothZero) w[8] = cardWords::realBits(-0.5f * t);
+    if (w[9] == blankFieldWord || bothZero) w[9] = cardWords::realBits(0.5f * t);
 }
 
 void skipLine(const std::string& what, const int* h, int len) {

@@ -50,9 +50,17 @@ public:
     // without unit conversion); false for the other kinds.
     bool fillClaMaterial(cla::material& claMat) const override;
 
-    // Reads one material card into the map; the last card of an id replaces
-    // an earlier one. A failing card leaves the map as it was.
+    // Reads one material card into the map (store). A failing card leaves
+    // the map as it was.
     static void scanBdfCard(materialMap& mats, const scanBdf::card& c);
+
+    // Stores a material under its id. The solver numbers apart the materials
+    // of the structure and the thermal ones (MAT4, MAT5), and the tables of
+    // temperature and stress dependence (MATS1, MATTi) complete the material
+    // of their id: a later material replaces an earlier one of its own kind
+    // of id, a structural material is kept before a thermal one (a line
+    // names the one skipped), and either before a table.
+    static void store(materialMap& mats, const material& m);
 
     // Reads one MPT record (three header words, then the entries) into the
     // map. A record whose words are not whole entries of its kind stores

@@ -124,7 +124,7 @@ void material::scanOp2Record(materialMap& mats, const std::string&, int nbrWords
             m.setNbrWords(n);
             std::copy(w.begin() + starts[k], w.begin() + starts[k] + n, m.words);
             m.id = m.words[0];
-            mats[m.id] = m;
+            store(mats, m);
         }
     }
     DRAVIK_TRACE("material::scanOp2Record")

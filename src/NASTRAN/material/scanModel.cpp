@@ -1,6 +1,5 @@
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/material/material.hpp"
@@ -48,17 +47,6 @@ void completeMat1(const card& c, int* w) {
     w[word] = realBits(f);
 }
 
-// Thermal materials (MAT4, MAT5) and the temperature or stress dependence
-// tables (MATTi, MATS1) complete the structural material of the same id.
-bool isCompanionKind(int kind) {
-    switch (kind) {
-    case matType::MATS1: case matType::MATT1: case matType::MATT2: case matType::MATT8: case matType::MATT3: case matType::MAT4: case matType::MAT5: case matType::MATT4: case matType::MATT5: case matType::MATT9:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
@@ -68,7 +56,9 @@ void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
         const int kind = matType::getIdFromName(c.getName());
         const int nw = matType::getNbrWords(kind);
         if (kind < 0 || nw < 0) DRAVIK_RAISE(fn, "unknown material type");
-        material m;
+        // One work material serves the cards of a thread: its words are
+        // reallocated only when a card's kind has another count.
+        static thread_local material m;
         m.setNbrWords(static_cast<unsigned>(nw));
         int* w = m.words;
         std::memset(w, 0, sizeof(int) * static_cast<unsigned>(nw));
@@ -109,12 +99,7 @@ void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
         default:
             break;
         }
-        // A companion card never replaces the structural material the
-        // properties refer to, whatever their order in the deck.
-        const auto held = mats.find(mid);
-        if (held != mats.end() && isCompanionKind(kind) && !isCompanionKind(held->second.getType()))
-            return;
-        mats[mid] = std::move(m);
+        store(mats, m);
     }
     DRAVIK_TRACE("material::scanBdfCard")
 }

@@ -68,8 +68,12 @@ void mpc::setNbrWords(unsigned int n) {
 void mpc::scanRbe3(std::set<int>& out) const {
     const unsigned n = nbrWords;
     unsigned i = 3;
-    while (i < n && words[i] >= -1) {
-        i += 2; // WT and C
+    // The groups: a weight (a real of any sign: -2 is the bits of no real
+    // that a card can give), its components unless the group closes at
+    // once, its grid points, -1.
+    while (i < n && words[i] != -2) {
+        ++i;
+        if (i < n && words[i] != -1) ++i;
         while (i < n && words[i] >= 0) out.insert(words[i++]);
         if (i < n && words[i] == -1) ++i;
     }
@@ -140,7 +144,6 @@ void mpc::fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs, std::set<int>
 // ---------------------------------------------------------------------------
 // Bulk data card
 
-
 namespace {
 
 void blanksToLineEnd(scanBdf::card& c) {
@@ -152,7 +155,9 @@ void blanksToLineEnd(scanBdf::card& c) {
 opfManip& operator<<(opfManip& opf, const mpc& in) {
     static const char* const fn = "dravik::common::operator<<(opfManip &opf,const mpc &in)";
     try {
-        scanBdf::card c;
+        // One card serves every MPC and rigid element a thread writes.
+        thread_local scanBdf::card c;
+        c.initFields();
         const int type = in.getType();
         const unsigned n = in.getNbrWords();
         const int* w = in.getWords();
@@ -223,9 +228,11 @@ opfManip& operator<<(opfManip& opf, const mpc& in) {
             c.addField(w[1]);
             c.addField(w[2]);
             unsigned k = 3;
-            while (k < n && w[k] >= -1) {
+            while (k < n && w[k] != -2) {
                 c.addField(realOf(w[k++]));
-                if (k < n) c.addField(w[k++]);
+                // A weight given without its components and grid points
+                // has none to write.
+                if (k < n && w[k] != -1) c.addField(w[k++]);
                 while (k < n && w[k] >= 0) c.addField(w[k++]);
                 if (k < n && w[k] == -1) ++k;
             }

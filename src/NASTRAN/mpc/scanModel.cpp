@@ -187,6 +187,15 @@ void mpc::scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c) {
         const int kind = mpcType::getIdFromName(name);
         if (kind < 0) return;
         m.type = kind;
+        // The words of these kinds close their lists with negative markers:
+        // a negative id or component would be read as one of them.
+        if (kind == mpcType::RBE1 || kind == mpcType::RBE2 || kind == mpcType::RBE3 ||
+            kind == mpcType::MPCADD)
+            for (unsigned i = 0; i < fieldsCounter; ++i)
+                if (c[i].isInteger() && static_cast<int>(c[i]) < 0) {
+                    skip(c, name.c_str(), "      (negative id or component)");
+                    return;
+                }
 
         switch (kind) {
         case mpcType::RROD:
@@ -194,10 +203,13 @@ void mpc::scanBdfCard(mpcMap& mpcs, rbeMap& rbes, const scanBdf::card& c) {
             // Fixed positions, blank giving 0. A real or a text where an id
             // or a component is expected is refused: taken as 0 it would
             // silently join the element to another grid point.
+            // ALPHA given as an integer keeps its value.
             const unsigned nw = kind == mpcType::RROD ? 6 : 8;
             for (unsigned i = 0; i + 1 < nw; ++i) intList.push_back(intField(c, i));
-            intList.push_back(nw - 1 < fieldsCounter && c[nw - 1].isReal() ? realField(c, nw - 1)
-                                                                            : 0);
+            const scanBdf::value& alpha = c[nw - 1];
+            intList.push_back(alpha.isInteger()
+                                  ? cardWords::realBits(static_cast<float>(static_cast<int>(alpha)))
+                                  : realField(c, nw - 1));
             break;
         }
         case mpcType::RBE1:

@@ -28,6 +28,17 @@ inline void replace(int*& words, unsigned int& nbrWords, int* fresh, unsigned in
     nbrWords = n;
 }
 
+// The entity's words become a copy of n words: in its own array when it
+// has n words already (a map entry replaced by an entity of its size, as a
+// reader reusing one work entity stores them), else in a fresh one.
+inline void assign(int*& words, unsigned int& nbrWords, const int* src, unsigned int n) {
+    if (n == nbrWords) {
+        std::copy(src, src + n, words);
+        return;
+    }
+    replace(words, nbrWords, copyOf(src, n), n);
+}
+
 // n words of undefined value; the array is kept when n is already its count.
 inline void resize(int*& words, unsigned int& nbrWords, unsigned int n) {
     if (n == nbrWords) return;

@@ -94,6 +94,86 @@ TEST(NastranSolverModel, scalarPointsAndPlotElementsLeaveTheElementsOfTheirIds) 
     }
 }
 
+// Elements, masses, plot elements and scalar points are numbered apart by
+// the solver: of two of one id, in either order, the model keeps the
+// element the results refer to, and a line names the card that could not
+// be kept; within one kind of id the later card replaces the earlier one,
+// silently.
+TEST(NastranSolverModel, entitiesOfTwoIdSpacesKeepTheElementAndSayWhichIsSkipped) {
+    const std::string grids = "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n";
+    const struct {
+        const char* bulk;
+        const char* kept;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CELAS2,7,1000.,1,1,2,1\nCONM2,7,1,,2.\n", "CELAS2",
+         {"      Skipping CONM2 with ID = 7 (the CELAS2 of that ID is kept)"}},
+        {"CONM2,7,1,,2.\nCVISC,7,7,1,2\n", "CVISC",
+         {"      Skipping CONM2 with ID = 7 (the CVISC of that ID is kept)"}},
+        {"CMASS2,7,1.,1,1\nPLOTEL,7,1,2\n", "CMASS2",
+         {"      Skipping PLOTEL with ID = 7 (the CMASS2 of that ID is kept)"}},
+        {"SPOINT,7\nCROD,7,7,1,2\n", "CROD",
+         {"      Skipping SPOINT with ID = 7 (the CROD of that ID is kept)"}},
+        {"CROD,7,7,1,2\nCBAR,7,7,1,2,0.,0.,1.\n", "CBAR", {}},
+        {"CONM2,7,1,,2.\nCMASS2,7,1.,1,1\n", "CMASS2", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bulk);
+        dataBase db;
+        deckDir dir;
+        CoutCapture out;
+        db.readBdf(dir.write("deck.bdf", "BEGIN BULK\n" + grids + c.bulk + "ENDDATA\n"), {}, "",
+                   {}, false, false);
+        EXPECT_EQ(typeOf(db, 7), c.kept);
+        std::vector<std::string> skipping;
+        for (const std::string& l : out.lines())
+            if (l.find("Skipping") != std::string::npos) skipping.push_back(l);
+        EXPECT_EQ(skipping, c.lines);
+    }
+
+    // The runs of the fixtures, from their decks and from their OP2
+    // geometry alike: CELAS2 1 and CONM2 1, CVISC 50 and 51 and CONM2 50 and
+    // 51, CBAR and PLOTEL 13; the structural MAT1 1 and the thermal MAT4 1.
+    PELOMARIX_NEEDS_FIXTURE("wild/htrussx.op2");
+    const struct {
+        const char* file;
+        std::map<int, std::string> kept;
+        std::vector<std::string> lines;
+    } files[] = {
+        {"wild/celas1.solver.bdf", {{1, "CELAS2"}},
+         {"      Skipping CONM2 with ID = 1 (the CELAS2 of that ID is kept)"}},
+        {"elements/static_elements.bdf", {{13, "CBAR"}, {50, "CVISC"}, {51, "CVISC"}},
+         {"      Skipping PLOTEL with ID = 13 (the CBAR of that ID is kept)",
+          "      Skipping CONM2 with ID = 50 (the CVISC of that ID is kept)",
+          "      Skipping CONM2 with ID = 51 (the CVISC of that ID is kept)"}},
+        {"elements/static_elements.op2", {{50, "CVISC"}, {51, "CVISC"}},
+         {"      Skipping CONM2 with ID = 50 (the CVISC of that ID is kept)",
+          "      Skipping CONM2 with ID = 51 (the CVISC of that ID is kept)"}},
+        {"wild/htrussx.op2", {}, {"      Skipping MAT4 with ID = 1 (the MAT1 of that ID is kept)"}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        dataBase db;
+        CoutCapture out;
+        const std::string file = f.file;
+        if (file.substr(file.size() - 4) == ".op2")
+            db.readOp2(nastranFixture(file), "Model", {}, {}, {}, -1);
+        else
+            db.readBdf(nastranFixture(file), {}, "", {}, false, false);
+        for (const auto& k : f.kept) EXPECT_EQ(typeOf(db, k.first), k.second) << k.first;
+        std::vector<std::string> skipping;
+        for (const std::string& l : out.lines())
+            if (l.find(" with ID = ") != std::string::npos) skipping.push_back(l);
+        EXPECT_EQ(skipping, f.lines);
+    }
+    dataBase thermal;
+    {
+        CoutCapture quiet;
+        thermal.readOp2(nastranFixture("wild/htrussx.op2"), "Model", {}, {}, {}, -1);
+    }
+    EXPECT_EQ(thermal.getMaterials().at(1).getTypeName(), "MAT1");
+}
+
 // A blank PID of a card whose format defaults it to the EID is the EID; a
 // card without that default keeps 0.
 TEST(NastranSolverModel, blankPropertyIdsOfTheCardsThatDefaultThem) {
@@ -140,9 +220,13 @@ TEST(NastranSolverModel, bothPropertiesOfAPviscCard) {
 // as comment lines: a line opening with a blank would continue the card
 // before it, and the written deck would misread that card.
 TEST(NastranSolverModel, cardsThatCannotBeRebuiltAreWrittenAsComments) {
-    PELOMARIX_NEEDS_FIXTURE("other/cqrcc128a.op2");
-    dataBase deck, op2;
-    readBoth(deck, "elements/static_elements.bdf", op2, "other/cqrcc128a.op2");
+    PELOMARIX_NEEDS_FIXTURE("elements/static_elements.bdf");
+    dataBase deck, tables;
+    {
+        CoutCapture quiet;
+        deck.readBdf(nastranFixture("elements/static_elements.bdf"), {}, "", {}, false, false);
+    }
+    readDeck(tables, "MATT4,1,3\nMAT10,2,1.\n");
     const struct {
         const dataBase& db;
         std::vector<std::string> comments;
@@ -150,9 +234,9 @@ TEST(NastranSolverModel, cardsThatCannotBeRebuiltAreWrittenAsComments) {
         {deck,
          {"$ PBEND   70      -- not totally supported elemprop -- ",
           "$ PBUSH1D 71      -- not totally supported elemprop -- "}},
-        {op2,
+        {tables,
          {"$ MATT4   1       -- not totally supported material -- ",
-          "$ MATT4   2       -- not totally supported material -- "}},
+          "$ MAT10   2       -- not totally supported material -- "}},
     };
     for (const auto& c : cases) {
         std::list<std::string> lines;
@@ -310,6 +394,81 @@ TEST(NastranSolverModel, writtenCardsMeanWhatTheDeckMeant) {
                   "MAT5     8       10.     0.      0.      0.      0.      0.      0.",
                   "         1.      1.",
                   "MAT4     1000    200.            1.                      1."}));
+}
+
+// A card read back from what writeBdfLines wrote holds the words of the
+// card read: a zero whose blank reads otherwise is written (MAT4 and MAT5
+// density and heat generation, a MAT8 compressive allowable below its
+// tensile one), the words of a PBARL follow its section type whatever the
+// lines of its card, a PBEAML keeps its last station however it ends, and
+// the field of a PBAR that the card leaves blank holds nothing.
+TEST(NastranSolverModel, cardsWrittenBackHoldTheWordsRead) {
+    const char* const decks[] = {
+        "MAT4,1,200.,900.,2700.,,,0.\n",
+        "MAT4,2,200.,900.,0.,,,0.\n",
+        "MAT5,3,10.,,,,,,,0.,0.\n",
+        "MAT8,4,1.+7,1.+6,.3,5.+5,,,,,,,100.,0.,50.,0.\n",
+        "PBARL,207,1,,TUBE\n,1.,.5\n",
+        "PBARL,208,1,,TUBE\n,0.,0.\n",
+        "PBARL   209     1               BAR\n        1.      2.      .5\n",
+        "PBEAML,3,2,,BAR\n,1.,2.,,NO,1.,0.,0.\n",
+        "PBUSH,9,K,1.\n,,RCV,2.\nPBUSH,10,K,1.\n,,RCV,,0.\n",
+        "PCOMP,11,,,,,,,SMCORE\n,1,.1,0.,,1,.2,45.\n",
+    };
+    for (const char* bulk : decks) {
+        SCOPED_TRACE(bulk);
+        dataBase db;
+        readDeck(db, bulk);
+        std::list<std::string> lines;
+        dravik::nastran::opfManip opf;
+        db.writeBdfLines(opf, "Properties Materials", lines);
+        std::string text;
+        for (const std::string& l : lines) text += l + "\n";
+        dataBase again;
+        readDeck(again, text);
+        const auto same = [&](const auto& a, const auto& b) {
+            ASSERT_EQ(a.size(), b.size()) << text;
+            for (auto p = a.begin(), q = b.begin(); p != a.end(); ++p, ++q) {
+                EXPECT_EQ(p->second.getType(), q->second.getType());
+                EXPECT_EQ(std::vector<int>(p->second.getWords(),
+                                           p->second.getWords() + p->second.getNbrWords()),
+                          std::vector<int>(q->second.getWords(),
+                                           q->second.getWords() + q->second.getNbrWords()))
+                    << text;
+            }
+        };
+        same(db.getProperties(), again.getProperties());
+        same(db.getMaterials(), again.getMaterials());
+    }
+    // The words the section type gives, and the blanks of the cards.
+    dataBase db;
+    readDeck(db, "PBARL,207,1,,TUBE\n,1.,.5\nPBAR,5,1,1.,,,,,-2.\nPBUSH,9,K,1.\n,,RCV,2.\n"
+                 "MAT4,1,200.,900.,2700.,,,0.\n");
+    EXPECT_EQ(db.getProperty(207)->getNbrWords(), 10u);
+    EXPECT_EQ(db.getProperty(5)->getWords()[7], 0);
+    const int* rcv = db.getProperty(9)->getWords() + 14;
+    float factors[4];
+    std::memcpy(factors, rcv, sizeof factors);
+    EXPECT_EQ(std::vector<float>(factors, factors + 4), (std::vector<float>{2.f, 1.f, 1.f, 1.f}));
+    float hgen;
+    std::memcpy(&hgen, db.getMaterials().at(1).getWords() + 6, sizeof hgen);
+    EXPECT_EQ(hgen, 0.f);
+}
+
+// The PBUSH of a real deck: the RCV line gives SA alone, the other factors
+// are 1.0, as the solver's own record of the run holds them.
+TEST(NastranSolverModel, bushStressRecoveryFactorsOfTheRun) {
+    PELOMARIX_NEEDS_FIXTURE("wild/sdbush10.op2");
+    dataBase deck, op2;
+    readBoth(deck, "wild/sdbush10.bdf", op2, "wild/sdbush10.op2");
+    for (const dataBase* db : {&deck, &op2}) {
+        const dravik::nastran::elemprop* p = db->getProperty(456);
+        ASSERT_NE(p, nullptr);
+        const unsigned first = p->getNbrWords() - 4;
+        float factors[4];
+        std::memcpy(factors, p->getWords() + first, sizeof factors);
+        EXPECT_EQ(std::vector<float>(factors, factors + 4), std::vector<float>(4, 1.f));
+    }
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Element bulk cards read into words and written back, OP2 records read
 // into words, and the text dump.
 
+#include <cstring>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +54,9 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
          "CBAR     21      2       1       2       7\n"},
         {"CBAR", {"22", "2", "1", "2", "0.", "0.", "1.", "gg"},
          {}, "CBAR     22      2       1       2       0.      0.      1.\n"},
+        // A CBEND without orientation keeps its blank fields.
+        {"CBEND", {"1", "10", "", "2", "", "", "", "1"}, {1, 10, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+         "CBEND    1       10      0       2                               1\n"},
         // CID 0 (basic axes) is written.
         {"CBUSH", {"30", "3", "1", "2", "", "", "", "0"},
          {30, 3, 1, 2, 0, 0, 0, -1, 0, bits(.5f), -1, 0, 0, 0},
@@ -202,6 +207,9 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         {"CQUAD4", {"1", "1", "1", "2", "3", "4", "", "", "", "", "1"}, "bad type."},
         {"CBEAM", {"1", "1", "1", "2", "0.", "1.", "0.", "1.5"}, "bad type."},
         {"CROD", {"1.", "1", "1", "2"}, "bad type."},
+        // A text is neither an angle nor a system id.
+        {"CQUAD4", {"1", "1", "1", "2", "3", "4", "?0."}, "bad type."},
+        {"CTRIA6", {"1", "1", "1", "2", "3", "4", "5", "6", "X"}, "bad type."},
         // Offsets in the element system cannot be held by the words.
         {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "GOO"},
          "offsets in the element system are not supported."},
@@ -222,6 +230,18 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
             EXPECT_EQ(out.lines().at(1), "   " + c.message) << c.name;
         }
         EXPECT_TRUE(db.getElements().empty());
+    }
+    // A CBUSH oriented by a system: the node or vector of fields 4-6, which
+    // the solver then ignores, is not held.
+    {
+        dataBase db;
+        element::scanBdfCard(db, cardOf("CBUSH", {"5", "5", "1", "2", "21", "", "", "0"}));
+        const int* w = db.getElements().at(5).getWords();
+        EXPECT_EQ(std::vector<int>(w + 4, w + 9), (std::vector<int>{0, 0, 0, -1, 0}));
+        // A negative CID is none: the node G0 orients the element.
+        element::scanBdfCard(db, cardOf("CBUSH", {"6", "5", "1", "2", "21", "", "", "-1"}));
+        w = db.getElements().at(6).getWords();
+        EXPECT_EQ(std::vector<int>(w + 4, w + 9), (std::vector<int>{21, 0, 0, 2, -1}));
     }
     // A later card of the same id replaces the element; its blank PID is
     // its EID.
@@ -354,4 +374,24 @@ TEST(NastranElementCards, WriteAndDump) {
     EXPECT_EQ(os.str(), "");
     none.write(os);
     EXPECT_EQ(os.str(), "Element with id -1 and type -1\n");
+
+    // The dump of a kind code without card: right-aligned columns and reals
+    // in the default format, whatever a card or the caller left on the
+    // stream, whose settings are given back (in decimal).
+    float oneAndHalf = 1.5f;
+    int bits;
+    std::memcpy(&bits, &oneAndHalf, sizeof bits);
+    const int words[] = {0x41, bits};
+    const element dump(5, 17, words, 2);
+    os.str("");
+    os << std::left << std::fixed << std::setprecision(2) << std::hex;
+    dump.write(os);
+    EXPECT_EQ(os.str(), "Element with id 5 and type 17 and flags 41\n"
+                        " and flags 65\n"
+                        "           0          65           A         9.10844e-44\n"
+                        "           1  1069547520                             1.5\n");
+    EXPECT_TRUE(os.flags() & std::ios::left);
+    EXPECT_TRUE(os.flags() & std::ios::fixed);
+    EXPECT_TRUE(os.flags() & std::ios::dec);
+    EXPECT_EQ(os.precision(), 2);
 }

@@ -71,15 +71,15 @@ TEST(NastranElementRealDecks, StaticElementsBulkAndOp2GiveTheSameWords) {
     readOp2Elements(op2, "elements/static_elements.op2");
     ASSERT_GT(op2.getElements().size(), 40u);
     const std::set<int> compared = compare(bulk, op2);
-    // Every element is compared but for the ids that two kinds share in the
-    // deck (50 and 51 CVISC and CONM2: the later card replaces the earlier,
-    // the records come kind by kind). Of 13, CBAR and PLOTEL, both keep the
-    // bar: a plot element never takes the place of another element.
+    // Every element is compared. The ids that two kinds share in the deck
+    // keep the element in both: 50 and 51, CVISC and CONM2, the damper
+    // before the mass; 13, CBAR and PLOTEL, the bar.
     std::set<int> notCompared;
     for (const auto& entry : op2.getElements())
         if (!compared.count(entry.first)) notCompared.insert(entry.first);
-    EXPECT_EQ(notCompared, (std::set<int>{50, 51}));
+    EXPECT_EQ(notCompared, std::set<int>{});
     EXPECT_EQ(bulk.getElements().at(13).getTypeName(), "CBAR");
+    EXPECT_EQ(bulk.getElements().at(50).getTypeName(), "CVISC");
 
     // The written cards read back to the same words.
     for (const auto& entry : op2.getElements()) {

@@ -60,14 +60,27 @@ TEST(NastranElempropComposite, LayerQueries) {
     EXPECT_EQ(sym.getPcompLayerMaterial(6), 5);
     EXPECT_EQ(sym.fillPlies(ids), 6);
 
-    // Any other LAM text has no effect and nothing is said of it.
-    for (const char* lam : {"SMEAR", "MEM", "BEND", "SMCORE"}) {
-        CoutCapture out;
-        const elemprop other = readOne("PCOMP", plies({"4", "", "", "", "", "", "", lam},
-                                                      {{"5", ".1", "0.", ""}, {"6", ".2", "45.", ""}}));
-        EXPECT_EQ(other.getPcompNbrLayers(), 2) << lam;
-        EXPECT_EQ(out.str(), "") << lam;
-    }
+    // The laminate options other than SYM are held beside the failure
+    // theory and written back as read; the plies are the card's. A laminate
+    // of their stiffness is no stack of plies: none is made, the card named.
+    for (const std::string kind : {"PCOMP", "PCOMPG"})
+        for (const char* lam : {"SMEAR", "MEM", "BEND", "SMCORE"}) {
+            SCOPED_TRACE(kind + " " + lam);
+            const std::vector<std::string> head = {"4", "", "", "", "TSAI", "", "", lam};
+            const elemprop other =
+                readOne(kind, kind == "PCOMP" ? plies(head, {{"5", ".1", "0.", ""}, {"6", ".2", "45.", ""}})
+                                              : plies(head, {{"1", "5", ".1", "0.", "", "", "", ""},
+                                                             {"2", "6", ".2", "45."}}));
+            EXPECT_EQ(other.getPcompNbrLayers(), 2);
+            const std::string card = written(other);
+            EXPECT_EQ(card.substr(40, 8), " TSAI   ");
+            EXPECT_EQ(card.substr(64, std::string(lam).size() + 1), " " + std::string(lam));
+            cla::laminate l;
+            CoutCapture out;
+            expectErr([&] { other.fillClaLaminate(l); });
+            EXPECT_NE(out.str().find("Fail to fill a CLA laminate :\n" + kind), std::string::npos);
+            EXPECT_EQ(l.getNbrPlies(), 0);
+        }
 
     // PCOMPG layers by global ply id, the last slot of a repeated id.
     std::vector<std::string> g = {"3", "", "", "", "", "", "", ""};
@@ -154,6 +167,13 @@ TEST(NastranElempropComposite, CardsWrittenBack) {
          "         5       .5      45.     YES\n"},
         {"PBARL", {"1", "2", "", "BAR", "", "", "", "", "10.", "30."},
          "PBARL    1       2       MSCBML0 BAR\n         10.     30.\n"},
+        // PFAST: MCID blank for -1, MFLAG blank for 0 (their blank values).
+        {"PFAST", {"11", ".5", "", "-1", "1."},
+         "PFAST    11      .5             -1       1.      0.      0.      0.\n"
+         "         0.      0.      0.      0.\n"},
+        {"PFAST", {"12", ".5", "7", "", "1."},
+         "PFAST    12      .5      7               1.      0.      0.      0.\n"
+         "         0.      0.      0.      0.\n"},
     };
     for (const auto& c : cases) {
         std::string text = written(readOne(c.name, c.fields));

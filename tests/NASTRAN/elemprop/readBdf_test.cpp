@@ -46,10 +46,11 @@ TEST(NastranElempropCards, Layouts) {
         {"PDAMP5", {"7", "3", "2.5"}, 7, {7, 3, bits(2.5f)}},
         {"PDAMPT", {"8", "12"}, 8, {8, 12}},
         {"PBEND", {"9", "4", "1."}, 9, cat({9, 4}, std::vector<int>(24, 0))},
-        // PFAST: blank MCID -1; stiffness fields not given as reals are 0.0.
-        {"PFAST", {"10", ".5", "", "", "10", "20.", "", "", "", "", "2.", "0.1"}, 10,
+        // PFAST: blank MCID -1; stiffness, mass and damping given as
+        // integers keep their value.
+        {"PFAST", {"10", ".5", "", "", "10", "20.", "", "", "", "7", "2", "0.1"}, 10,
          {10, 0, half, 0, 0, 0, 0, 0, 0, 0, 0, 0, bits(2.f), bits(.1f), 0, 0, 0, -1, 0,
-          0, bits(20.f), 0, 0, 0, 0}},
+          bits(10.f), bits(20.f), 0, 0, 0, bits(7.f)}},
     };
     for (const layoutCase& c : cases) {
         elemprop::propertyMap props;
@@ -126,20 +127,32 @@ TEST(NastranElempropCards, BushAndSections) {
     EXPECT_EQ(wordsOf(props.at(10)),
               (std::vector<int>{10, one, bits(2.f), bits(3.f), bits(4.f), bits(5.f),
                                 bits(6.f), 0, 0, 0, 0, 0, 0, bits(.1f), one, one, one, one}));
+    // Blank stress recovery factors are 1.0 (a 0. would turn the recovery
+    // off), on a line of blanks and on a line cut short alike.
     elemprop::scanBdfCard(props, cardOf("PBUSH", {"11", "GE", ".1", ".2", "", "", "", "", "",
-                                                  "RCV", "", "2."}));
+                                                  "RCV", "", "2.", "", ""}));
     ASSERT_EQ(props.at(11).getNbrWords(), 23u);
     EXPECT_EQ(realOf(props.at(11).getWords()[14]), .2f);
-    EXPECT_EQ(props.at(11).getWords()[19], 0);
-    EXPECT_EQ(realOf(props.at(11).getWords()[20]), 2.f);
-    EXPECT_EQ(realOf(props.at(11).getWords()[22]), 1.f);
+    EXPECT_EQ(std::vector<int>(props.at(11).getWords() + 19, props.at(11).getWords() + 23),
+              (std::vector<int>{one, bits(2.f), one, one}));
+    elemprop::scanBdfCard(props, cardOf("PBUSH", {"12", "RCV", "3."}));
+    EXPECT_EQ(std::vector<int>(props.at(12).getWords() + 14, props.at(12).getWords() + 18),
+              (std::vector<int>{bits(3.f), one, one, one}));
 
-    // Section types in any case; the group defaults to MSCBML0.
+    // Section types in any case; the group defaults to MSCBML0. The words of
+    // a PBARL follow its section type (the dimensions and NSM), whatever the
+    // lines of the card, with the further values given.
+    const std::vector<int> barHead =
+        cat(cat({1, 2}, textWords("MSCBML0", 2)), textWords("BAR", 2));
     elemprop::scanBdfCard(props, cardOf("PBARL", {"1", "2", "", "bar", "", "", "", "", "10.",
                                                   "30.", "", "", "", "", "", ""}));
-    EXPECT_EQ(wordsOf(props.at(1)),
-              cat(cat(cat({1, 2}, textWords("MSCBML0", 2)), textWords("BAR", 2)),
-                  {bits(10.f), bits(30.f), 0, 0, 0, 0, 0, 0, -1}));
+    EXPECT_EQ(wordsOf(props.at(1)), cat(barHead, {bits(10.f), bits(30.f), 0, -1}));
+    elemprop::scanBdfCard(props, cardOf("PBARL", {"1", "2", "", "BAR", "", "", "", "", "10."}));
+    EXPECT_EQ(wordsOf(props.at(1)), cat(barHead, {bits(10.f), 0, 0, -1}));
+    elemprop::scanBdfCard(props, cardOf("PBARL", {"1", "2", "", "BAR", "", "", "", "", "10.",
+                                                  "30.", ".5", "", "2.", "", "", ""}));
+    EXPECT_EQ(wordsOf(props.at(1)), cat(barHead, {bits(10.f), bits(30.f), bits(.5f), 0,
+                                                  bits(2.f), -1}));
     elemprop::scanBdfCard(props, cardOf("PBEAML", {"3", "2", "", "BAR", "", "", "", "", "1.",
                                                    "2."}));
     EXPECT_EQ(wordsOf(props.at(3)),
@@ -245,6 +258,8 @@ TEST(NastranElempropCards, RefusedCards) {
          "invalid \"FCTN\" field for PSOLID elemprop definition"},
         {"PROD", {"1", "2", "1"}, "bad type."},
         {"PCOMP", {"1", "", "", "", "", "", "", ""},
+         "insuficient nbr of parameters for PCOMP definition"},
+        {"PCOMP", {"1", "", "", "", "", "", "", "", "", "", "", "", ""},
          "insuficient nbr of parameters for PCOMP definition"},
         {"PCOMP", {"1", "", "", "", "", "", "", "", "5", "", "0."}, "invalid PCOMP definition"},
         {"PCOMP", {"1", "", "", "", "", "", "", "", "5", "-.1"}, "invalid PCOMP definition"},

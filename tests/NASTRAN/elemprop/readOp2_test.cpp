@@ -34,7 +34,12 @@ TEST(NastranElempropOp2, Records) {
     std::vector<int> shell2 = shell;
     shell2[0] = 5;
     EXPECT_EQ(read(props, record({2302, 23, 283}, {shell, shell2})), "");
-    EXPECT_EQ(wordsOf(props.at(5)), shell2);
+    // Both fibres 0, as some solver versions write blank fields: -T/2, T/2,
+    // as a blank field of a card gives.
+    std::vector<int> fibres = shell2;
+    fibres[8] = bits(-.05f);
+    fibres[9] = bits(.05f);
+    EXPECT_EQ(wordsOf(props.at(5)), fibres);
 
     // PCOMP entries widened; a symmetric half gives the whole stack.
     const std::vector<int> ply1 = {1, bits(.1f), 0, 0}, ply2 = {2, bits(.2f), bits(90.f), 1};

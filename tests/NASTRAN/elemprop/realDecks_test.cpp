@@ -62,7 +62,7 @@ TEST(NastranElempropDecks, SectionsAndEndBDefaults) {
     }();
     std::vector<int> pbarl = rodHead;
     pbarl[0] = 1;
-    for (int w : {bits(1.f), 0, 0, 0, 0, 0, 0, 0, -1}) pbarl.push_back(w);
+    for (int w : {bits(1.f), 0, -1}) pbarl.push_back(w);
     EXPECT_EQ(wordsOf(props.at(1)), pbarl);
     std::vector<int> pbeaml = rodHead;
     pbeaml[0] = 3;

@@ -110,25 +110,45 @@ TEST(NastranMaterial, LayoutsAndDefaults) {
     EXPECT_EQ(mats.at(12).getWords()[16], 5);
 }
 
-TEST(NastranMaterial, CompanionCardsKeepTheStructuralMaterialOfTheirId) {
-    // A thermal material or a temperature table of the id of a structural
-    // material, before or after it: the structural one stays.
+// Structural and thermal materials are numbered apart by the solver, and
+// the dependence tables complete the material of their id: of two cards of
+// one id, in either order, the structural material stays before the
+// thermal one (a line names the card skipped), either before a table (no
+// line); within one kind of id the later card replaces the earlier.
+TEST(NastranMaterial, MaterialsOfOneIdKeepTheOneTheModelRefersTo) {
+    const struct {
+        std::vector<std::pair<std::string, std::string>> cards;
+        int kept;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{{"MAT1", "5."}, {"MAT4", "1.23"}}, 1,
+         {"      Skipping MAT4 with ID = 1 (the MAT1 of that ID is kept)"}},
+        {{{"MAT5", "1.23"}, {"MAT8", "5."}}, 25,
+         {"      Skipping MAT5 with ID = 1 (the MAT8 of that ID is kept)"}},
+        {{{"MAT1", "5."}, {"MATT1", "3"}}, 1, {}},
+        {{{"MATT4", "3"}, {"MAT4", "1."}}, 21, {}},
+        {{{"MAT4", "1."}, {"MATT4", "3"}}, 21, {}},
+        {{{"MATT1", "3"}, {"MATS1", "3"}}, 5, {}},
+        {{{"MAT1", "5."}, {"MAT8", "6."}}, 25, {}},
+        {{{"MAT4", "5."}, {"MAT5", "6."}}, 22, {}},
+    };
+    for (const auto& c : cases) {
+        material::materialMap mats;
+        CoutCapture out;
+        for (const auto& card : c.cards) material::scanBdfCard(mats, cardOf(card.first, {"1", card.second}));
+        SCOPED_TRACE(c.cards.front().first + " then " + c.cards.back().first);
+        ASSERT_EQ(mats.size(), 1u);
+        EXPECT_EQ(mats.at(1).getType(), c.kept);
+        EXPECT_EQ(out.lines(), c.lines);
+    }
+    // The material kept is the one of the card, whole.
     material::materialMap mats;
-    material::scanBdfCard(mats, cardOf("MAT1", {"1", "5."}));
+    CoutCapture quiet;
     material::scanBdfCard(mats, cardOf("MAT4", {"1", "1.23"}));
-    material::scanBdfCard(mats, cardOf("MATT4", {"1", "3"}));
-    material::scanBdfCard(mats, cardOf("MAT4", {"2", "1.23"}));
-    material::scanBdfCard(mats, cardOf("MAT8", {"2", "1.", "2.", ".3"}));
-    material::scanBdfCard(mats, cardOf("MATT8", {"2", "7"}));
-    EXPECT_EQ(mats.at(1).getType(), 1);
-    EXPECT_EQ(realOf(mats.at(1).getWords()[1]), 5.f);
-    EXPECT_EQ(mats.at(2).getType(), 25);
-    // Companions alone, and a structural card given twice: the last holds.
-    material::scanBdfCard(mats, cardOf("MAT4", {"3", "1."}));
-    material::scanBdfCard(mats, cardOf("MATT4", {"3", "3"}));
-    material::scanBdfCard(mats, cardOf("MAT1", {"1", "6."}));
-    EXPECT_EQ(mats.at(3).getType(), 23);
+    material::scanBdfCard(mats, cardOf("MAT1", {"1", "5."}));
+    material::scanBdfCard(mats, cardOf("MAT1", {"1", "6.", "", ".3"}));
     EXPECT_EQ(realOf(mats.at(1).getWords()[1]), 6.f);
+    EXPECT_EQ(realOf(mats.at(1).getWords()[3]), .3f);
 }
 
 TEST(NastranMaterial, RefusedCards) {

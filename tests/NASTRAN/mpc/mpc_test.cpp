@@ -53,8 +53,9 @@ TEST(NastranMpc, CardLayouts) {
     } cases[] = {
         {"RROD", {"7", "10", "20", "", "123", "1.0E-5"}, {7, 10, 20, 0, 123, bits(1e-5f)}},
         {"RROD", {"7", "10", "20"}, {7, 10, 20, 0, 0, 0}},
-        // A mistyped ALPHA is taken as 0.0.
-        {"RBAR", {"8", "1", "2", "123456", "", "", "123", "5"}, {8, 1, 2, 123456, 0, 0, 123, 0}},
+        // An ALPHA given as an integer keeps its value.
+        {"RBAR", {"8", "1", "2", "123456", "", "", "123", "5"},
+         {8, 1, 2, 123456, 0, 0, 123, bits(5.f)}},
         {"RBE2", {"5", "1", "123456", "2", "3", "4"}, {5, 1, 123456, 2, 3, 4, -1}},
         {"RBE2", {"5", "1", "123456", "2", "3", "1.0E-4"}, {5, 1, 123456, 2, 3, -1, bits(1e-4f)}},
         // Usual layout: three pairs, blank pair, UM line in any case, ALPHA.
@@ -104,6 +105,11 @@ TEST(NastranMpc, RejectedCards) {
         {"RBE3", {"12", "", "1", "1", "1.", "1", "2", "", "alpha"},
          "(ALPHA must be followed by a real field)"},
         {"MPC", {"12", "1", "1"}, "(no term in MPC card)"},
+        // A negative grid point or component would close the lists of the
+        // words.
+        {"RBE2", {"12", "1", "123", "2", "-1", "3"}, "(negative id or component)"},
+        {"RBE3", {"12", "", "1", "1", "1.", "1", "2", "-2", "11"}, "(negative id or component)"},
+        {"MPCADD", {"12", "-1", "3"}, "(negative id or component)"},
     };
     for (const auto& c : cases) {
         store s;
@@ -120,6 +126,8 @@ TEST(NastranMpc, RejectedCards) {
     // A real where a grid point is expected is not taken as grid 0.
     expectErr([&] { s.read("RBAR", {"1", "1.", "2"}); });
     expectErr([&] { s.read("RROD", {"1", "1", "2", "X"}); });
+    // Nor a text where ALPHA is.
+    expectErr([&] { s.read("RROD", {"1", "1", "2", "", "", "X"}); });
     s.read("RBE4", {"1", "2", "3"});
     EXPECT_TRUE(s.rbes.empty() && s.mpcs.empty());
 }
@@ -139,6 +147,9 @@ TEST(NastranMpc, GridPointsOfEntities) {
     EXPECT_EQ(nodesOf(s.rbes.at(7), s.mpcs), (std::vector<int>{7, 7}));
     EXPECT_EQ(nodesOf(s.rbes.at(1), s.mpcs), (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(nodesOf(s.rbes.at(9), s.mpcs), (std::vector<int>{1, 2, 3, 4, 100}));
+    // The grid points after a negative weight are grid points too.
+    s.read("RBE3", {"11", "", "100", "123", "-1.", "123", "5", "6", ".5", "12", "7"});
+    EXPECT_EQ(nodesOf(s.rbes.at(11), s.mpcs), (std::vector<int>{5, 6, 7, 100}));
     std::vector<int> bottom;
     EXPECT_EQ(s.rbes.at(1).getGmshTopNode(), 10);
     s.rbes.at(1).fillGmshBottomNodes(bottom);

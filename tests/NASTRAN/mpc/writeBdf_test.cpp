@@ -61,6 +61,9 @@ TEST(NastranMpcCards, WrittenAndReadBack) {
     add("RROD", {"7", "10", "20", "", "123", "1.0E-5"});
     add("RBE2", {"1", "10", "123", "20", "30", "1.-4"});
     add("RBE3", {"9", "", "100", "123", "1.", "123", "1", "2", "ALPHA", "2.-5"});
+    // A negative weight, and a weight closing the card without components
+    // or grid points.
+    add("RBE3", {"11", "", "100", "123", "-2.", "123", "1", "2", ".5", "12", "3", "1.2"});
 
     std::string text;
     auto cardOf = [](const mpc& m) {
