@@ -156,10 +156,26 @@ void scanBdf::card::refuseText() const {
     DRAVIK_TRACE("scanBdf::card::refuseText")
 }
 
+namespace {
+// The card writer lays out its fields by the adjustment of the stream: the
+// stream gets its flags back however the writing ends, so that what is
+// written after a card (a summary, a list of keys on standard output) is laid
+// out as before it.
+struct flagsKept {
+    std::ostream& os;
+    const std::ios::fmtflags flags;
+    explicit flagsKept(std::ostream& o) : os(o), flags(o.flags()) {}
+    ~flagsKept() { os.flags(flags); }
+    flagsKept(const flagsKept&) = delete;
+    flagsKept& operator=(const flagsKept&) = delete;
+};
+} // namespace
+
 void scanBdf::card::write(opfManip& opf) const {
     try {
         const bool wide = opf.getWidth() == 16;
         std::ostream& os = opf.getOstream();
+        const flagsKept kept(os);
         const std::size_t perLine = wide ? 4 : 8;
         os << std::left;
         if (wide) {

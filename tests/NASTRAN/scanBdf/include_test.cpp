@@ -198,7 +198,8 @@ TEST(BulkIncludes, CardWritersToFiles) {
     // A file that cannot be written is reported, not taken for a success.
     EXPECT_FALSE(dravik::nastran::scanBdf::writeValues(dir.path() + "/no/such/dir/x.bdf", "w",
                                                        "left", "short", "", c));
-    EXPECT_EQ(out.lines().back(), "Failed to open \"" + dir.path() + "/no/such/dir/x.bdf\"");
+    EXPECT_EQ(out.lines().back(),
+              "Failed to open \"" + dir.path() + "/no/such/dir/x.bdf\" (No such file or directory)");
 }
 
 TEST(BulkIncludes, CardWritersRefuseBadTextsWithoutTouchingTheFile) {
