@@ -286,7 +286,7 @@ void so(scanBdf::card& c, int word) {
 }
 
 // The K, B, GE and RCV groups of a PBUSH, each written when it differs from
-// its default.
+// its default, the zeros of the first three blank.
 void pbushFields(scanBdf::card& c, const int* w, unsigned n) {
     if (n != 18 && n != 23)
         DRAVIK_RAISE("dravik::operator<<(opfManip &opf,const elemprop &in)",
@@ -307,7 +307,13 @@ void pbushFields(scanBdf::card& c, const int* w, unsigned n) {
         // reader finds the groups by the first word of their lines.
         while (c.getNbrFields() % 8 != 1) c.addField("");
         c.addField(g.key);
-        reals(c, w, g.first, end);
+        // A blank stiffness, damping or damping coefficient is 0: a 0 stands
+        // for a field left blank and is written so.
+        for (unsigned i = g.first; i < end; ++i)
+            if (g.def == 0.f && realOf(w[i]) == 0.0f)
+                c.addField("");
+            else
+                c.addField(realOf(w[i]));
         if (single && std::string(g.key) == "GE")
             for (int k = 0; k < 5; ++k) c.addField("");
     }

@@ -158,6 +158,8 @@ TEST(NastranElempropComposite, CardsWrittenBack) {
         // a line of its own.
         {"PBUSH", {"11", "K", "1.", "2.", "", "", "", "", "", "GE", ".1"},
          "PBUSH    11      K       1.      2.\n                 GE      .1\n"},
+        // A stiffness left blank between two given is blank again.
+        {"PBUSH", {"12", "K", "5.", "", "6."}, "PBUSH    12      K       5.              6.\n"},
         {"PBAR", {"1", "2", "1."}, "PBAR     1       2       1.\n"},
         // IN, STRESS and ISOP left to the solver: blank.
         {"PSOLID", {"2", "1"}, "PSOLID   2       1       0                               SMEC\n"},
