@@ -18,6 +18,9 @@
 namespace {
 std::atomic<long long> liveBytes{0};
 std::atomic<long long> peakBytes{0};
+// Blocks handed out (malloc, calloc, memalign, and realloc when it moves or
+// makes a block).
+std::atomic<long long> allocations{0};
 
 inline void counted(long long delta) {
     const long long now = liveBytes += delta;
@@ -60,23 +63,27 @@ void __libc_free(void*);
 
 void* malloc(std::size_t n) noexcept {
     void* p = __libc_malloc(n);
+    ++allocations;
     counted(usable(p));
     return p;
 }
 void* calloc(std::size_t n, std::size_t size) noexcept {
     void* p = __libc_calloc(n, size);
+    ++allocations;
     counted(usable(p));
     return p;
 }
 void* realloc(void* old, std::size_t n) noexcept {
     const long long before = usable(old);
     void* p = __libc_realloc(old, n);
+    if (p != nullptr && p != old) ++allocations;
     // A failed realloc keeps the old block; a size of 0 may free it.
     if (p != nullptr || n == 0) counted(usable(p) - before);
     return p;
 }
 void* memalign(std::size_t alignment, std::size_t n) noexcept {
     void* p = __libc_memalign(alignment, n);
+    ++allocations;
     counted(usable(p));
     return p;
 }
