@@ -303,8 +303,8 @@ private:
 // made out of order: values added that the array lacks wait in a tree, values
 // removed from the array are marked. Every change of one value, a count and
 // the lookups of one value cost a logarithmic time in any order of calls; the
-// changes are merged into the array, in one linear pass, once they are an
-// eighth of it, or before the array itself is read.
+// changes are merged into the array, in one linear pass, once they are a
+// sixteenth of it, or before the array itself is read.
 //
 // Values in ascending order are appended at no search. Changes that fail for
 // lack of memory leave the set as it was; reading the array of a const set
@@ -376,9 +376,17 @@ public:
             base.push_back(v);
             return true;
         }
-        if (contains(v)) return false;
-        reserveOutOfOrder(1);
-        putReserved(v);
+        const std::size_t p = position(v);
+        if (p < base.size() && !(v < base[p])) {
+            if (nbrRemoved == 0 || !removed.test(p)) return false;
+            removed.clear(p);
+            --nbrRemoved;
+        } else {
+            if (added.contains(v)) return false;
+            reserveOutOfOrder(1);
+            added.insert(v);
+        }
+        settleWhenDue();
         return true;
     }
     // Removes v; false when it is not held.
@@ -391,10 +399,12 @@ public:
                 return true;
             }
             reserveRemovals(1);
-        } else if (!added.contains(v)) {
+            removed.set(p);
+            ++nbrRemoved;
+        } else if (!added.erase(v)) {
             return false;
         }
-        takeReserved(v);
+        settleWhenDue();
         return true;
     }
 
@@ -556,10 +566,10 @@ private:
         return static_cast<std::size_t>(std::upper_bound(base.begin(), base.end(), v) - base.begin());
     }
 
-    // The changes are merged once they are an eighth of the array: the
+    // The changes are merged once they are a sixteenth of the array: the
     // linear merge then costs a constant time per change.
     void settleWhenDue() noexcept {
-        if (added.size() + nbrRemoved > std::max(minWaiting, base.size() / 8)) {
+        if (added.size() + nbrRemoved > std::max(minWaiting, base.size() / 16)) {
             merge();
             added.clear();
             if (!removed.reset(base.size())) removed.release();

@@ -312,7 +312,7 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
             if (!rebuild && wrt0defined) return;
             if (common::coordSysBuildGuard::isUnderBuild(this))
                 DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
-            resolveChain(db, rebuild);
+            if (!resolveDirectly(db, rebuild)) resolveChain(db, rebuild);
         } catch (...) {
             reportFailure();
             DRAVIK_RAISE("coordSys::buildWrt0", "rethrow.");
@@ -364,6 +364,26 @@ void coordSys::resolveFromPoints(const vector3 (&P)[3]) {
     V2 = a2;
     V1 = a1;
     wrt0defined = true;
+}
+
+bool coordSys::resolveDirectly(const common::dataBase& db, bool rebuild) {
+    // The systems made for each converted value are given in basic, or in
+    // systems resolved already: no chain to work through.
+    vector3 P[3];
+    for (int k = 0; k < 3; ++k) {
+        int in;
+        vector3 p;
+        definitionPoint(db, k, in, p);
+        if (in == 0) {
+            P[k] = p;
+            continue;
+        }
+        const common::coordSys* ref = db.getCoordSys(in);
+        if (rebuild || !ref->getWrt0defined()) return false;
+        ref->changeCoordsA20(p, P[k]);
+    }
+    resolveFromPoints(P);
+    return true;
 }
 
 void coordSys::resolveChain(const common::dataBase& db, bool rebuild) {

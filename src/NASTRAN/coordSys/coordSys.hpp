@@ -151,6 +151,10 @@ private:
     // it is given in (0 for basic); the origin and axes from the three
     // points in basic; the lines a system prints when its resolution fails.
     void resolveChain(const common::dataBase& db, bool rebuild);
+    // The resolution when every system the definition is given in is
+    // resolved (or basic), without the stack; false, with nothing changed,
+    // when one of them is to be resolved first.
+    bool resolveDirectly(const common::dataBase& db, bool rebuild);
     void definitionPoint(const common::dataBase& db, int k, int& in, algebra::vector3& p) const;
     void resolveFromPoints(const algebra::vector3 (&P)[3]);
     void reportFailure() const;
