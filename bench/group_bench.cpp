@@ -143,27 +143,21 @@ group fullGroup(int n) {
     return g;
 }
 
+long long removeByString(int n, const std::vector<int>& ids) {
+    group g = fullGroup(n);
+    long long sum = 0;
+    for (int id : ids) {
+        g.makeEntities(nullptr, "Element " + std::to_string(id), allTypes, -1);
+        sum += g.getNbrElements();
+    }
+    return sum;
+}
+
 void BM_Group_RemoveString_Ascending(benchmark::State& s) {
-    growth(s, [](int n) {
-        group g = fullGroup(n);
-        long long sum = 0;
-        for (int id : ascending(n)) {
-            g.makeEntities(nullptr, "Element " + std::to_string(id), allTypes, -1);
-            sum += g.getNbrElements();
-        }
-        return sum;
-    });
+    growth(s, [](int n) { return removeByString(n, ascending(n)); });
 }
 void BM_Group_RemoveString_Random(benchmark::State& s) {
-    growth(s, [](int n) {
-        group g = fullGroup(n);
-        long long sum = 0;
-        for (int id : shuffled(n)) {
-            g.makeEntities(nullptr, "Element " + std::to_string(id), allTypes, -1);
-            sum += g.getNbrElements();
-        }
-        return sum;
-    });
+    growth(s, [](int n) { return removeByString(n, shuffled(n)); });
 }
 void BM_Group_RemoveByTypeArray_Random(benchmark::State& s) {
     growth(s, [](int n) {
@@ -204,6 +198,26 @@ void BM_Group_Alternating(benchmark::State& s) {
             one[0] = id(random);
             g.makeEntitiesByType(nullptr, one, "Element", -1);
             sum += g.checkElementExists(id(random)) + g.getNbrElements();
+        }
+        return sum;
+    });
+}
+
+// The last id removed, then one in the middle removed and added back, with
+// the count: the array shrinks at its end while an id waits removed.
+void BM_Group_BackAndMiddle(benchmark::State& s) {
+    growth(s, [](int n) {
+        group g = fullGroup(2 * n);
+        std::mt19937 random(4);
+        std::vector<int> one(1);
+        long long sum = 0;
+        for (int i = 0; i < n; ++i) {
+            one[0] = 2 * n - i;
+            g.makeEntitiesByType(nullptr, one, "Element", -1);
+            one[0] = std::uniform_int_distribution<int>(1, n)(random);
+            g.makeEntitiesByType(nullptr, one, "Element", -1);
+            sum += g.getNbrElements();
+            g.addEntityByType("Element", one[0]);
         }
         return sum;
     });
@@ -463,6 +477,7 @@ GROWTH(BM_Group_RemoveString_Random);
 GROWTH(BM_Group_RemoveByTypeArray_Random);
 GROWTH(BM_Group_RemoveByTypeString_Ascending);
 GROWTH(BM_Group_Alternating);
+GROWTH(BM_Group_BackAndMiddle);
 GROWTH(BM_Group_InterleavedKinds_Descending);
 GROWTH(BM_KeyList_Insert_Ascending);
 GROWTH(BM_KeyList_Insert_Descending);

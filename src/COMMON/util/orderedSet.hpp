@@ -137,8 +137,9 @@ public:
     bool empty() const noexcept { return count == 0; }
     // Room for n more values.
     void reserve(std::size_t n) {
-        const std::size_t spare = nodes.capacity() - nodes.size() + nbrFree;
-        if (spare < n) nodes.reserve(std::max(nodes.size() + (n - spare), nodes.size() + nodes.size() / 2));
+        if (room() >= n) return;
+        const std::size_t needed = nodes.size() + (n - nbrFree);
+        nodes.reserve(std::max(needed, nodes.capacity() + nodes.capacity() / 2));
     }
     void clear() noexcept {
         nodes.clear();
@@ -479,7 +480,7 @@ public:
         // The array may take the waiting values before these removals end.
         const std::size_t most = base.size() + added.size();
         if (removed.room() < most) removed.reserve(std::max(most, removed.room() + removed.room() / 2));
-        if (nbrRemoved == 0 && removed.size() != base.size()) removed.reset(base.size());
+        if (removed.size() < base.size()) removed.reset(removed.room());
     }
     // Adds v, which the set does not hold, into the room reserved.
     void putReserved(const T& v) noexcept {
@@ -506,7 +507,7 @@ public:
         }
         const std::size_t p = position(v);
         if (p < base.size() && !(v < base[p])) {
-            if (nbrRemoved == 0 && removed.size() != base.size()) removed.reset(base.size());
+            if (removed.size() < base.size()) removed.reset(removed.room());
             removed.set(p);
             ++nbrRemoved;
         } else {
@@ -572,7 +573,7 @@ private:
         if (added.size() + nbrRemoved > std::max(minWaiting, base.size() / 16)) {
             merge();
             added.clear();
-            if (!removed.reset(base.size())) removed.release();
+            if (removed.room() < base.size() || !removed.reset(removed.room())) removed.release();
         }
     }
 
@@ -600,6 +601,11 @@ private:
         added.clear();
     }
 
+    // The array has room for the values waiting in the tree (the merge
+    // needs no memory); the tree holds none of the array's values; the marks
+    // cover at least the array's positions when any is set, and are laid out
+    // over their whole room, so that the array may grow or shrink at its end
+    // without laying them out again.
     mutable std::vector<T> base;
     mutable arrayTree<T> added;
     mutable positionMarks removed;

@@ -157,6 +157,27 @@ TEST(OrderedSet, LongBatchesAndValuesRemovedThenAdded) {
     EXPECT_EQ(s.sorted(), expected);
 }
 
+// Once the room of a batch is taken, adding or removing it allocates
+// nothing, whatever the changes already waiting.
+TEST(OrderedSet, BatchesInTheirRoomAllocateNothing) {
+    orderedSet<int> s;
+    for (int v = 0; v < 4000; v += 2) s.insert(v);
+    for (int v = 1999; v > 1900; v -= 2) s.insert(v); // waiting in the tree
+    std::vector<int> more, doomed;
+    for (int v = 1; v < 120; v += 2) more.push_back(v);
+    for (int v = 100; v < 220; v += 2) doomed.push_back(v);
+    s.reserveAdditions(more.size());
+    s.reserveErasures(doomed.size());
+    {
+        testing_support::AllocationFailureScope scope(0, true);
+        s.addReserved(more.begin(), more.end());
+        EXPECT_EQ(s.eraseReserved(doomed.begin(), doomed.end()), doomed.size());
+    }
+    EXPECT_EQ(s.size(), 2000u + 50u + more.size() - doomed.size());
+    EXPECT_TRUE(s.contains(119));
+    EXPECT_FALSE(s.contains(218));
+}
+
 // Each change made to fail at each of its allocations in turn, on a set
 // with changes waiting: the set then holds what it held before.
 TEST(OrderedSet, FailedChangesLeaveTheSetAsItWas) {
