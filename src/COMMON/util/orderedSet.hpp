@@ -371,24 +371,14 @@ public:
         for (const T* v = firstFrom(lo); v != nullptr && !(hi < *v); v = firstFrom(*v, true)) f(*v);
     }
 
-    // Adds v; false when it is held already.
+    // Adds v; false when it is held already. In line: bulk fills append
+    // millions of values one call after another.
     bool insert(const T& v) {
         if (settled() && (base.empty() || base.back() < v)) {
             base.push_back(v);
             return true;
         }
-        const std::size_t p = position(v);
-        if (p < base.size() && !(v < base[p])) {
-            if (nbrRemoved == 0 || !removed.test(p)) return false;
-            removed.clear(p);
-            --nbrRemoved;
-        } else {
-            if (added.contains(v)) return false;
-            reserveOutOfOrder(1);
-            added.insert(v);
-        }
-        settleWhenDue();
-        return true;
+        return insertOutOfOrder(v);
     }
     // Removes v; false when it is not held.
     bool erase(const T& v) {
@@ -555,6 +545,23 @@ public:
 private:
     // Below this many changes waiting, none is merged but by a reading.
     static constexpr std::size_t minWaiting = 4096;
+
+    // The insertion of a value that is not appended: a value of the array
+    // marked removed is unmarked, another waits in the tree.
+    __attribute__((noinline)) bool insertOutOfOrder(const T& v) {
+        const std::size_t p = position(v);
+        if (p < base.size() && !(v < base[p])) {
+            if (nbrRemoved == 0 || !removed.test(p)) return false;
+            removed.clear(p);
+            --nbrRemoved;
+        } else {
+            if (added.contains(v)) return false;
+            reserveOutOfOrder(1);
+            added.insert(v);
+        }
+        settleWhenDue();
+        return true;
+    }
 
     bool settled() const noexcept { return nbrRemoved == 0 && added.empty(); }
     // A batch short enough to go value by value: a few logarithmic steps
