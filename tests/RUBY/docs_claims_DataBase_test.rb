@@ -214,6 +214,15 @@ class DocsClaimsDataBaseTest < Minitest::Test
      end, raises("Fail to fill a CLA laminate :", "PCOMP    7")],
     ['generateCoordResults: stores under ("", "", "Coordinates") the nodes, corners and centres',
      ->(m) { m.nastran.generateCoordResults; m.nastran.getResultSize("", "", "Coordinates") }, returns(7 + 11 + 3)],
+    ["generateCoordResults, generateElemAxesResults: a scalar point of a spring has no position and no entry",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("spoint.bdf", "BEGIN BULK\nGRID    1               2.0     0.0     0.0\nSPOINT  101\n" \
+                                        "CELAS2  49      17.     1       1       101     0\nENDDATA\n"))
+       db.generateElemAxesResults("AX", "S", 0)
+       [db.getResultCopy("AX", "S", "Axis 1").getData.map { |row| row[0, 2] },
+        db.getResultCopy("AX", "S", "Coordinates").getData.map { |row| row[0, 2] + row[5, 3] }]
+     end, returns([[[49, "NONE"], [49, 1]], [["NONE", 1, 2.0, 0.0, 0.0], [49, "NONE", 2.0, 0.0, 0.0], [49, 1, 2.0, 0.0, 0.0]]])],
     ["generateCoordResults: another count prints the usage", ->(m) { m.nastran.generateCoordResults("A") },
      raises("Usage :", "   OR db.generateCoordResults(LcName,ScName,ResName)")],
     ["generateElemAxesResults: without CsId the axes stay in the element system",

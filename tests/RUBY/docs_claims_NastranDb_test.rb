@@ -213,6 +213,31 @@ class DocsClaimsNastranDbTest < Minitest::Test
      raises("coordSys not found !")],
     ["addCoordSys: an id of 0 or less", ->(m) { m.nastran.addCoordSys(Pelomarix::CoordSys.new) },
      raises("coordSys ID must be > 0.")],
+    ["addCoordSys: a system given in a replaced one keeps its resolution until makeAllCoordSysWrt0",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("cords.bdf", "BEGIN BULK\n" + ModelFixtures::SMALL_DECK.lines[1, 2].join +
+                                       "CORD2R  6       5       0.0     0.0     0.0     0.0     0.0     1.0\n" \
+                                       "        1.0     0.0     0.0\nENDDATA\n"))
+       moved = Pelomarix::CoordSys.new
+       moved.Id = 5
+       moved.initWith3Points("CORDR", db, 0, [20.0, 0.0, 0.0], [20.0, 0.0, 1.0], [21.0, 0.0, 0.0])
+       db.addCoordSys(moved)
+       before = db.getCoordSysCopy(6).changeCoordsA20([0.0, 0.0, 0.0])
+       db.makeAllCoordSysWrt0
+       [before, db.getCoordSysCopy(6).changeCoordsA20([0.0, 0.0, 0.0])]
+     end, returns([[10.0, 0.0, 0.0], [20.0, 0.0, 0.0]])],
+    ["makeAllCoordSysWrt0: each system once, however long the chain of systems given in one another",
+     lambda do |m|
+       deck = "BEGIN BULK\n" + (1..4000).map do |id|
+         format("CORD2R  %-8d%-8d1.0     0.0     0.0     1.0     0.0     1.0\n        2.0     0.0     0.0\n", id, id - 1)
+       end.join + "ENDDATA\n"
+       db = NastranDb.new
+       db.readBdf(m.write("chain.bdf", deck))
+       t0 = Process.clock_gettime(Process::CLOCK_MONOTONIC)
+       db.makeAllCoordSysWrt0
+       [db.getCoordSysCopy(4000).changeCoordsA20([0.0, 0.0, 0.0]), Process.clock_gettime(Process::CLOCK_MONOTONIC) - t0 < 10]
+     end, returns([[4000.0, 0.0, 0.0], true])],
     ["getElementPropertyId: -1 for an unknown element", ->(m) { m.nastran.getElementPropertyId(99) }, returns(-1)],
     ["getNodeRcId: -9999 for an unknown node", ->(m) { m.nastran.getNodeRcId(99) }, returns(-9999)],
     ["getNodeAcId: -9999 for an unknown node", ->(m) { m.nastran.getNodeAcId(99) }, returns(-9999)],

@@ -11,11 +11,18 @@ class coordSys;
 // resolution about to start on a system that is already under way follows a
 // loop of references and must be refused instead of recursed.
 //
+// A guard stands for one system, or for the systems of a resolution that
+// works through a chain of references by itself: it then asks that
+// resolution whether a system is among those it has under way.
+//
 // The chain is per thread and lives in the guards themselves (no allocation):
 // guards are made on the stack and destroyed in reverse order.
 class coordSysBuildGuard {
 public:
+    typedef bool (*holdsFunction)(const void* owner, const coordSys* cs);
+
     explicit coordSysBuildGuard(const coordSys* cs) noexcept;
+    coordSysBuildGuard(const void* owner, holdsFunction holds) noexcept;
     ~coordSysBuildGuard();
     coordSysBuildGuard(const coordSysBuildGuard&) = delete;
     coordSysBuildGuard& operator=(const coordSysBuildGuard&) = delete;
@@ -25,6 +32,8 @@ public:
 
 private:
     const coordSys* cs;
+    const void* owner;
+    holdsFunction holds;
     const coordSysBuildGuard* outer;
 };
 

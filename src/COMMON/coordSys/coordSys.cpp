@@ -108,7 +108,7 @@ void coordSys::rawCopyData(const coordSys& in) {
     try {
         if (&in == this) return;
         // The new array comes first: when it cannot be had, nothing changes.
-        setNbrWords(in.nbrWords);
+        holdWords(in.nbrWords);
         type = in.type;
         id = in.id;
         if (nbrWords > 0)
@@ -136,6 +136,12 @@ void coordSys::setNbrWords(int n) {
     DRAVIK_TRACE("coordSys::setNbrWords")
 }
 
+void coordSys::holdWords(int n) {
+    // Every word is written by the caller: an array of the count asked is
+    // kept, so that systems remade for each value allocate nothing.
+    if (n != nbrWords || (n > 0 && words == nullptr)) setNbrWords(n);
+}
+
 void coordSys::clear() {
     type = -1;
     id = -1;
@@ -147,7 +153,7 @@ void coordSys::clear() {
 
 void coordSys::setToZero() {
     try {
-        setNbrWords(nbrDefinitionWords);
+        holdWords(nbrDefinitionWords);
         type = csType::CORDR;
         id = 0;
         wrt0defined = true;

@@ -177,6 +177,11 @@ private:
                   int newId, bool rebuild);
 
 protected:
+    // An array of n words, all of which the caller then writes: the array
+    // held is kept when it has that count (no allocation), else replaced as
+    // by setNbrWords.
+    void holdWords(int n);
+
     // The site of the class's own operations.
     virtual const site& ownSite() const;
 

@@ -227,12 +227,14 @@ void selectIds(const common::dataBase* db, int type, const std::vector<entityLis
 }
 
 // The ids of held that merged items select (only those of the model, with
-// one): the held ids of each range are walked, never the range itself.
+// one): the held ids of each range are walked, never the range itself, and
+// the set is read as it stands, its waiting changes left waiting.
 void selectHeld(const common::dataBase* db, int type, const std::vector<entityListing::item>& items,
                 const group::idSet& held, std::vector<int>& doomed) {
     for (const entityListing::item& item : items)
-        for (auto it = held.lower_bound(item.first); it != held.end() && *it <= item.last; ++it)
-            if (onStep(item, *it) && (!db || holds(*db, type, *it))) doomed.push_back(*it);
+        held.forEachBetween(item.first, item.last, [&](int id) {
+            if (onStep(item, id) && (!db || holds(*db, type, id))) doomed.push_back(id);
+        });
     std::sort(doomed.begin(), doomed.end());
 }
 
@@ -258,6 +260,7 @@ void removeTaken(group::idSet& target, const Ids& ids, const common::dataBase* d
     for (int id : ids)
         if (!db || holds(*db, type, id)) doomed.push_back(id);
     std::sort(doomed.begin(), doomed.end());
+    target.reserveRemovals(doomed.size());
     target.eraseSorted(doomed.begin(), doomed.end());
 }
 
@@ -372,7 +375,9 @@ void group::makeEntities(const common::dataBase* db, const std::string& entityLi
         if (addType == -1) {
             std::vector<int> doomed[4];
             for (int t = 0; t < 4; ++t) selectHeld(db, t, listed.of[t], *sets[t], doomed[t]);
-            // Removing allocates nothing.
+            // Once the room to mark them is taken, removing allocates
+            // nothing.
+            for (int t = 0; t < 4; ++t) sets[t]->reserveRemovals(doomed[t].size());
             for (int t = 0; t < 4; ++t) sets[t]->eraseSorted(doomed[t].begin(), doomed[t].end());
             return;
         }
@@ -418,13 +423,9 @@ void group::makeEntitiesFromIds(const common::dataBase* db, const Ids& ids,
             return;
         }
         if (addType == 1 && ids.size() == 1) {
-            // One id, as scripts add them in loops: added in place, with
-            // the room reserved first as below.
+            // One id, as scripts add them in loops: added in place.
             const int id = *ids.begin();
-            if (!db || holds(*db, type, id)) {
-                target.reserveMore(1);
-                target.insertReserved(&id, &id + 1);
-            }
+            if (!db || holds(*db, type, id)) target.insert(id);
             return;
         }
         idSet taken;
@@ -497,10 +498,13 @@ void group::importEntitiesByType(const std::string& typeName, const group& sourc
                                       &source.coordinateSystems};
         const idSet& src = *from[type];
         idSet found;
-        if (all)
+        if (all) {
             found = src;
-        else
-            found.insert(src.lower_bound(first), src.upper_bound(last));
+        } else {
+            std::vector<int> inRange;
+            src.forEachBetween(first, last, [&](int id) { inRange.push_back(id); });
+            found.adoptSorted(std::move(inRange));
+        }
         idSet* const sets[4] = {&nodes, &elements, &rbes, &coordinateSystems};
         sets[type]->merge(found);
     }

@@ -16,16 +16,14 @@ resKeyList::resKeyList() try {
 }
 DRAVIK_TRACE("resKeyList::resKeyList(void)")
 
-resKeyList::resKeyList(const resKeyList& in) try
-    : name(in.name), keys(in.getData()), nbrSorted(keys.size()) {
+resKeyList::resKeyList(const resKeyList& in) try : name(in.name), keys(in.keys) {
 }
 DRAVIK_TRACE("resKeyList::resKeyList(const resKeyList &in)")
 
 resKeyList::resKeyList(resKeyList&& in) noexcept
-    : name(std::move(in.name)), keys(std::move(in.keys)), nbrSorted(in.nbrSorted) {
+    : name(std::move(in.name)), keys(std::move(in.keys)) {
     in.name.clear();
     in.keys.clear();
-    in.nbrSorted = 0;
 }
 
 resKeyList::~resKeyList() {
@@ -40,10 +38,9 @@ resKeyList& resKeyList::operator=(const resKeyList& in) {
         if (this != &in) {
             // Copied aside first: a failure leaves this list as it was.
             std::string newName(in.name);
-            keySet newKeys(in.getData());
+            common::orderedSet<result::key> newKeys(in.keys);
             name.swap(newName);
             keys.swap(newKeys);
-            nbrSorted = keys.size();
         }
         return *this;
     }
@@ -62,7 +59,6 @@ void resKeyList::clear() {
     try {
         name.clear();
         keys.clear();
-        nbrSorted = 0;
     }
     DRAVIK_TRACE("void resKeyList::clear(void)")
 }
@@ -84,16 +80,8 @@ std::string resKeyList::getName() const {
 void resKeyList::addOneKey(const result::key& tmpKey) {
     try {
         // Keys mostly come in ascending order (they are taken from results):
-        // such a key is appended after one comparison. Others wait for the
-        // next read, which sorts them into place.
-        if (nbrSorted == keys.size() && !keys.empty() && !(keys.back() < tmpKey)) {
-            if (keys.back() == tmpKey) return;
-            if (std::binary_search(keys.begin(), keys.end(), tmpKey)) return;
-        }
-        keys.push_back(tmpKey);
-        if (nbrSorted + 1 == keys.size() &&
-            (nbrSorted == 0 || keys[nbrSorted - 1] < keys[nbrSorted]))
-            nbrSorted = keys.size();
+        // such a key is appended after one comparison.
+        keys.insert(tmpKey);
     }
     DRAVIK_TRACE("void resKeyList::addOneKey(const result::key &tmpKey)")
 }
@@ -101,47 +89,30 @@ void resKeyList::addOneKey(const result::key& tmpKey) {
 void resKeyList::swapContent(resKeyList& other) noexcept {
     name.swap(other.name);
     keys.swap(other.keys);
-    std::swap(nbrSorted, other.nbrSorted);
-}
-
-void resKeyList::normalize() const noexcept {
-    if (nbrSorted == keys.size()) return;
-    const auto mid = keys.begin() + static_cast<std::ptrdiff_t>(nbrSorted);
-    std::sort(mid, keys.end());
-    // The merge buffer is optional: without memory the merge works in place.
-    std::inplace_merge(keys.begin(), mid, keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    nbrSorted = keys.size();
 }
 
 void resKeyList::removeOneKey(const result::key& tmpKey) {
     try {
-        normalize();
-        const auto it = std::lower_bound(keys.begin(), keys.end(), tmpKey);
-        if (it == keys.end() || *it != tmpKey) return;
-        keys.erase(it);
-        nbrSorted = keys.size();
+        keys.erase(tmpKey);
     }
     DRAVIK_TRACE("void resKeyList::removeOneKey(const result::key &tmpKey)")
 }
 
 bool resKeyList::checkKeyExists(const result::key& tmpKey) const {
     try {
-        const keySet& k = getData();
-        return std::binary_search(k.begin(), k.end(), tmpKey);
+        return keys.contains(tmpKey);
     }
     DRAVIK_TRACE("resKeyList::checkKeyExists")
 }
 
 bool resKeyList::checkKeyEnExists(const result::key& tmpKey) const {
     try {
-        // The greatest key not above tmpKey decides, as for the entries of a
-        // result: the two walk their keys in the same order.
-        const keySet& k = getData();
-        keySet::const_iterator it = std::upper_bound(k.begin(), k.end(), tmpKey);
-        if (it == k.begin()) return false;
-        --it;
-        return it->eqEN(tmpKey);
+        // The keys of one element and node follow each other, from the
+        // lowest layer and sub-layer on: the first of them decides.
+        const result::key lowest(tmpKey.getElemId(), tmpKey.getNodeId(), INT_MIN,
+                                 static_cast<char>(-128));
+        const result::key* k = keys.firstFrom(lowest);
+        return k != nullptr && k->eqEN(tmpKey);
     }
     DRAVIK_TRACE("resKeyList::checkKeyEnExists")
 }
@@ -177,10 +148,10 @@ void resKeyList::combine(const resKeyList& a, const resKeyList& b, Op op) {
     }
     // The old keys go before the name is copied, whatever that copy does.
     keys.clear();
-    nbrSorted = 0;
     name = a.name;
-    setAlgebra::combine(keys, a.getData(), b.getData(), op);
-    nbrSorted = keys.size();
+    keySet out;
+    setAlgebra::combine(out, a.getData(), b.getData(), op);
+    keys.adoptSorted(std::move(out));
 }
 
 void resKeyList::merge(const resKeyList& a, const resKeyList& b) {
@@ -215,13 +186,12 @@ void resKeyList::removeLayers(const std::set<int>& layers) {
     try {
         if (layers.empty()) return;
         // Erasing cannot fail: the list is never left half done.
-        normalize();
-        keys.erase(std::remove_if(keys.begin(), keys.end(),
-                                  [&layers](const result::key& k) {
-                                      return layers.count(k.getLayerId()) != 0;
-                                  }),
-                   keys.end());
-        nbrSorted = keys.size();
+        keySet& k = keys.array();
+        k.erase(std::remove_if(k.begin(), k.end(),
+                               [&layers](const result::key& x) {
+                                   return layers.count(x.getLayerId()) != 0;
+                               }),
+                k.end());
     }
     DRAVIK_TRACE("resKeyList::removeLayers")
 }
@@ -229,13 +199,12 @@ void resKeyList::removeLayers(const std::set<int>& layers) {
 void resKeyList::removeSubLayers(const std::set<char>& subLayers) {
     try {
         if (subLayers.empty()) return;
-        normalize();
-        keys.erase(std::remove_if(keys.begin(), keys.end(),
-                                  [&subLayers](const result::key& k) {
-                                      return subLayers.count(k.getSubLayerId()) != 0;
-                                  }),
-                   keys.end());
-        nbrSorted = keys.size();
+        keySet& k = keys.array();
+        k.erase(std::remove_if(k.begin(), k.end(),
+                               [&subLayers](const result::key& x) {
+                                   return subLayers.count(x.getSubLayerId()) != 0;
+                               }),
+                k.end());
     }
     DRAVIK_TRACE("resKeyList::removeSubLayers")
 }
@@ -263,12 +232,11 @@ void resKeyList::extractSubLayers(std::set<char>& subLayers) const {
 
 template <class GetId, class SetId>
 void resKeyList::renumber(const std::map<int, int>& renumMap, GetId getId, SetId setId) {
-    normalize();
     if (renumMap.empty() || keys.empty()) return;
     // Every key is renumbered once, from the id it had before the call, in a
     // copy: a failure leaves the list as it was. Keys that become equal are
     // held once.
-    keySet renumbered(keys);
+    keySet renumbered(keys.sorted());
     bool changed = false;
     for (result::key& k : renumbered) {
         const std::map<int, int>::const_iterator m = renumMap.find(getId(k));
@@ -280,8 +248,7 @@ void resKeyList::renumber(const std::map<int, int>& renumMap, GetId getId, SetId
     if (!changed) return;
     std::sort(renumbered.begin(), renumbered.end());
     renumbered.erase(std::unique(renumbered.begin(), renumbered.end()), renumbered.end());
-    keys.swap(renumbered);
-    nbrSorted = keys.size();
+    keys.adoptSorted(std::move(renumbered));
 }
 
 void resKeyList::renumberLayers(const std::map<int, int>& renumMap) {

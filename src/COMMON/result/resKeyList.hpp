@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "COMMON/result/result.hpp"
+#include "COMMON/util/orderedSet.hpp"
 
 namespace dravik {
 
@@ -17,9 +18,11 @@ class group;
 // entries of a result, so a key list and a result can be walked in step.
 //
 // The keys lie in one flat array, ascending and distinct. Keys added in
-// ascending order cost one comparison each; keys added out of order wait at
-// the end and are sorted into place, all at once, before the next read (so a
-// list that still holds such keys must not be read by two threads at once).
+// ascending order cost one comparison each; the changes made out of order
+// wait aside (COMMON/util/orderedSet.hpp), so that adding, removing, counting
+// and looking up one key cost a logarithmic time in any order of calls, and
+// are merged into the array before it is read (getData: so a list with
+// changes waiting must not be read by two threads at once).
 class resKeyList {
 public:
     typedef std::vector<result::key> keySet;
@@ -37,23 +40,18 @@ public:
     void clear();
     void setName(std::string str);
     std::string getName() const;
-    const keySet& getData() const {
-        normalize();
-        return keys;
-    }
-    int getSize() const { return static_cast<int>(getData().size()); }
+    const keySet& getData() const { return keys.sorted(); }
+    int getSize() const { return static_cast<int>(keys.size()); }
     // Room for n keys in all.
-    void reserve(std::size_t n) { keys.reserve(n); }
+    void reserve(std::size_t n) { keys.reserveArray(n); }
 
     // A key already held leaves the list unchanged.
     void addOneKey(const result::key& tmpKey);
     // A key that the list does not hold changes nothing.
     void removeOneKey(const result::key& tmpKey);
     bool checkKeyExists(const result::key& tmpKey) const;
-    // True when the greatest key of the list not above tmpKey has the
-    // element id and node id of tmpKey. Only that one key is looked at: a key
-    // of the same element and node that sorts after tmpKey (a higher layer or
-    // sub-layer) does not count.
+    // True when the list holds a key of the element id and node id of
+    // tmpKey, whatever its layer and sub-layer.
     bool checkKeyEnExists(const result::key& tmpKey) const;
     // Empties the group (name included) and fills it with the element and
     // node ids above 0 of the keys; a failure leaves it as it was.
@@ -85,19 +83,13 @@ public:
 
 private:
     void swapContent(resKeyList& other) noexcept;
-    // Sorts the keys added out of order into place and drops repeated ones.
-    // Cannot fail.
-    void normalize() const noexcept;
     template <class Op>
     void combine(const resKeyList& a, const resKeyList& b, Op op);
     template <class GetId, class SetId>
     void renumber(const std::map<int, int>& renumMap, GetId getId, SetId setId);
 
     std::string name;
-    mutable keySet keys;
-    // keys[0, nbrSorted) are ascending and distinct; the rest wait for
-    // normalize.
-    mutable std::size_t nbrSorted = 0;
+    common::orderedSet<result::key> keys;
 };
 
 } // namespace dravik

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "COMMON/util/orderedSet.hpp"
 #include "COMMON/util/setAlgebra.hpp"
 
 namespace dravik {
@@ -20,14 +21,15 @@ namespace common {
 // pointer increment.
 //
 // Ids mostly arrive in ascending order: an id above the last one is
-// appended at no search. The others wait at the end of the array and are
-// merged once, before the next lookup or iteration (duplicates dropped); a
-// long wait is merged as it grows, so that the array stays within twice the
-// ids held.
+// appended at no search. The changes made out of order wait aside (see
+// orderedSet), so that adding, removing, counting and finding one id cost a
+// logarithmic time in any order of calls; they are merged into the array
+// once they are an eighth of it, or before it is walked or searched by
+// position (begin, end, lower_bound, upper_bound, find).
 //
 // Iterators are plain pointers: valid until the next change of the set.
-// Changes that fail for lack of memory leave the set as it was. Reading a
-// const set may merge waiting ids: call finish() before several threads
+// Changes that fail for lack of memory leave the set as it was. Walking a
+// const set may merge waiting changes: call finish() before several threads
 // read it.
 class flatIdSet {
 public:
@@ -41,31 +43,11 @@ public:
 
     flatIdSet() = default;
     flatIdSet(std::initializer_list<int> init) {
-        ids.reserve(init.size());
         for (int id : init) insert(id);
     }
-    flatIdSet(const flatIdSet& in) : ids((in.normalize(), in.ids)), nbrSorted(ids.size()) {}
-    flatIdSet(flatIdSet&& in) noexcept : ids(std::move(in.ids)), nbrSorted(in.nbrSorted) {
-        in.ids.clear();
-        in.nbrSorted = 0;
-    }
-    flatIdSet& operator=(const flatIdSet& in) {
-        if (this != &in) {
-            flatIdSet copy(in);
-            swap(copy);
-        }
-        return *this;
-    }
-    flatIdSet& operator=(flatIdSet&& in) noexcept {
-        if (this != &in) {
-            flatIdSet gone(std::move(in));
-            swap(gone);
-        }
-        return *this;
-    }
 
-    const_iterator begin() const { return (normalize(), ids.data()); }
-    const_iterator end() const { return (normalize(), ids.data() + ids.size()); }
+    const_iterator begin() const { return ids.sorted().data(); }
+    const_iterator end() const { return begin() + ids.size(); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
     const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
@@ -73,11 +55,10 @@ public:
     const_reverse_iterator crbegin() const { return rbegin(); }
     const_reverse_iterator crend() const { return rend(); }
 
-    // Merges the ids added out of order now.
-    void finish() const { normalize(); }
+    // Merges the changes waiting now.
+    void finish() const { ids.sorted(); }
 
-    size_type size() const { return (normalize(), ids.size()); }
-    // Waiting ids are ids held: no merge needed.
+    size_type size() const noexcept { return ids.size(); }
     bool empty() const noexcept { return ids.empty(); }
 
     const_iterator lower_bound(int id) const { return std::lower_bound(begin(), end(), id); }
@@ -86,138 +67,90 @@ public:
         const const_iterator it = lower_bound(id);
         return it != end() && *it == id ? it : end();
     }
-    bool contains(int id) const { return find(id) != end(); }
-    size_type count(int id) const { return contains(id) ? 1 : 0; }
+    bool contains(int id) const noexcept { return ids.contains(id); }
+    size_type count(int id) const noexcept { return contains(id) ? 1 : 0; }
+    // f(id) for the ids from first to last, ascending, without merging the
+    // changes waiting; f must not change the set.
+    template <class F>
+    void forEachBetween(int first, int last, F&& f) const {
+        ids.forEachBetween(first, last, f);
+    }
 
     friend bool operator==(const flatIdSet& a, const flatIdSet& b) {
-        a.normalize();
-        b.normalize();
-        return a.ids == b.ids;
+        return a.ids.sorted() == b.ids.sorted();
     }
     friend bool operator!=(const flatIdSet& a, const flatIdSet& b) { return !(a == b); }
 
     // Adds the id; one already held is kept once.
-    void insert(int id) {
-        if (nbrSorted == ids.size() && (ids.empty() || ids.back() < id)) {
-            ids.push_back(id);
-            nbrSorted = ids.size();
-            return;
-        }
-        ids.push_back(id);
-        const size_type waiting = ids.size() - nbrSorted;
-        if (waiting > std::max(nbrSorted, minWaiting)) normalize();
-    }
-    // Adds the ids of [first, last), a forward range, all or none: the room
-    // is reserved first, so that no addition can fail.
+    void insert(int id) { ids.insert(id); }
+    // Adds the ids of [first, last), a forward range in any order, all or
+    // none.
     template <class It>
     void insert(It first, It last) {
-        reserveMore(static_cast<size_type>(std::distance(first, last)));
-        insertReserved(first, last);
+        std::vector<int> more(first, last);
+        std::sort(more.begin(), more.end());
+        reserveMore(more.size());
+        insertReserved(more.begin(), more.end());
     }
-    // Makes room for n more ids, growing the array by at least half of it
-    // so that additions one call after another cost amortised constant time.
-    // Fails, when memory lacks, with the set as it was.
-    void reserveMore(size_type n) {
-        if (ids.capacity() - ids.size() < n)
-            ids.reserve(std::max(ids.size() + n, ids.size() + ids.size() / 2));
-    }
-    // Adds the ids of [first, last) into room that reserveMore made for
-    // them: nothing here can fail.
+    // Makes room for n more ids added by insertReserved, so that additions
+    // one call after another cost amortised constant time. Fails, when
+    // memory lacks, with the set as it was.
+    void reserveMore(size_type n) { ids.reserveAdditions(n); }
+    // Adds the ids of [first, last), an ascending range, into room that
+    // reserveMore made for them: nothing here can fail.
     template <class It>
     void insertReserved(It first, It last) noexcept {
-        for (; first != last; ++first) insert(*first);
+        ids.addReserved(first, last);
     }
 
-    // This set becomes its union with other.
+    // This set becomes its union with other: a few ids one by one, many in
+    // one merge.
     void merge(const flatIdSet& other) {
         if (other.empty()) return;
         if (empty()) {
             *this = other;
             return;
         }
-        std::vector<int> out;
-        setAlgebra::combineSorted(out, *this, other, setAlgebra::unionOf());
-        adoptSorted(std::move(out));
+        reserveMore(other.size());
+        insertReserved(other.begin(), other.end());
     }
 
     // Replaces the content by sorted, a strictly ascending array, without
     // copying it.
-    void adoptSorted(std::vector<int>&& sorted) noexcept {
-        ids.swap(sorted);
-        nbrSorted = ids.size();
-        std::vector<int>().swap(sorted);
-    }
+    void adoptSorted(std::vector<int>&& sorted) noexcept { ids.adoptSorted(std::move(sorted)); }
 
-    size_type erase(int id) {
-        const const_iterator it = find(id);
-        if (it == end()) return 0;
-        ids.erase(ids.begin() + (it - ids.data()));
-        nbrSorted = ids.size();
-        return 1;
-    }
+    size_type erase(int id) { return ids.erase(id) ? 1 : 0; }
+    // Makes room for removing n ids by eraseSorted, which then allocates
+    // nothing.
+    void reserveRemovals(size_type n) { ids.reserveErasures(n); }
     // Removes the ids held that [first, last), an ascending range, holds;
-    // answers how many. Allocates nothing.
+    // answers how many. Without the room of reserveRemovals a few ids may
+    // need memory to mark their removal; when it lacks, the set is left as
+    // it was.
     template <class It>
     size_type eraseSorted(It first, It last) {
-        if (first == last) return 0;
-        normalize();
-        // The ids below the first to remove stay where they are.
-        auto out = std::lower_bound(ids.begin(), ids.end(), *first);
-        for (auto in = out; in != ids.end(); ++in) {
-            while (first != last && *first < *in) ++first;
-            if (first != last && *first == *in) continue;
-            *out++ = *in;
-        }
-        return shrinkTo(out);
+        ids.reserveErasures(static_cast<size_type>(std::distance(first, last)));
+        return ids.eraseReserved(first, last);
     }
     // Removes the ids for which pred is true; pred must not throw. Answers
     // how many.
     template <class Pred>
     size_type eraseIf(Pred pred) {
-        normalize();
-        return shrinkTo(std::remove_if(ids.begin(), ids.end(), pred));
+        std::vector<int>& a = ids.array();
+        const size_type before = a.size();
+        a.erase(std::remove_if(a.begin(), a.end(), pred), a.end());
+        return before - a.size();
     }
 
     // Empties the set and releases its memory.
-    void clear() noexcept {
-        std::vector<int>().swap(ids);
-        nbrSorted = 0;
-    }
-    void reserve(size_type n) { ids.reserve(n); }
-    // Bytes of the array, spare room included.
-    size_type heldBytes() const noexcept { return ids.capacity() * sizeof(int); }
-    void swap(flatIdSet& other) noexcept {
-        ids.swap(other.ids);
-        std::swap(nbrSorted, other.nbrSorted);
-    }
+    void clear() noexcept { ids.clear(); }
+    void reserve(size_type n) { ids.reserveArray(n); }
+    // Bytes held, spare room included.
+    size_type heldBytes() const noexcept { return ids.heldBytes(); }
+    void swap(flatIdSet& other) noexcept { ids.swap(other.ids); }
 
 private:
-    // Below this many waiting ids, a merge is left to the next reading.
-    static constexpr size_type minWaiting = 4096;
-
-    size_type shrinkTo(std::vector<int>::iterator newEnd) noexcept {
-        const size_type removed = static_cast<size_type>(ids.end() - newEnd);
-        ids.erase(newEnd, ids.end());
-        nbrSorted = ids.size();
-        return removed;
-    }
-
-    // Sorts the waiting ids into the sorted ones, dropping duplicates. On
-    // ints nothing here throws: inplace_merge works without its buffer when
-    // that cannot be had.
-    void normalize() const noexcept {
-        if (nbrSorted != ids.size()) mergeWaiting();
-    }
-    void mergeWaiting() const noexcept {
-        const auto first = ids.begin(), middle = first + static_cast<std::ptrdiff_t>(nbrSorted);
-        std::sort(middle, ids.end());
-        std::inplace_merge(first, middle, ids.end());
-        ids.erase(std::unique(first, ids.end()), ids.end());
-        nbrSorted = ids.size();
-    }
-
-    mutable std::vector<int> ids;
-    mutable size_type nbrSorted = 0;
+    orderedSet<int> ids;
 };
 
 } // namespace common

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "COMMON/coordSys/buildGuard.hpp"
@@ -52,23 +54,6 @@ inline common::frameMath::shape shapeOfKind(int type) {
 }
 
 inline void setFloatWord(std::int32_t* word, float f) { std::memcpy(word, &f, sizeof f); }
-
-// Coordinates given in the system of id csId of db, in basic coordinates;
-// that system is resolved in place on the way.
-void toBasic(const common::dataBase& db, int csId, bool rebuild, const vector3& p, vector3& p0) {
-    if (csId == 0) {
-        p0 = p;
-        return;
-    }
-    const common::coordSys* ref = db.getCoordSys(csId);
-    // The database hands out its stored systems read-only, but the
-    // resolution is a cache of the stored system: it is kept for every
-    // later use.
-    const_cast<common::coordSys*>(ref)->buildWrt0(db, rebuild);
-    vector3 q;
-    ref->changeCoordsA20(p, q);
-    p0 = q;
-}
 
 const common::coordSys::site nastranSite = {DRAVIK_FILE, false, "unknown coordSys type."};
 
@@ -159,7 +144,7 @@ void coordSys::setType(const std::string& typeName) {
 void coordSys::setToZero() {
     try {
         // The words come first: when they cannot be had, nothing changes.
-        setNbrWords(nbrCord2Words);
+        holdWords(nbrCord2Words);
         type = csType::CORD2R;
         id = 0;
         for (int k = 0; k <= ridWord; ++k) words[k] = 0;
@@ -281,6 +266,35 @@ void coordSys::fillLocVectsWrt0(const vector3& coords, vector3& L1, vector3& L2,
 
 // ---------------------------------------------------------------------------
 // Resolution relative to the basic system
+//
+// A system's definition refers to other systems: its reference system, or the
+// systems of its grid points. A resolution works through the chain of them
+// with a stack of its own, each system resolved once, after those it refers
+// to: the cost is linear in the systems met, however long the chain, and
+// however many points of a system are given in the same other system, with
+// the rebuild flag too.
+
+namespace {
+
+// A system of the chain under way and the points of its definition worked
+// out so far, in basic coordinates.
+struct pendingSystem {
+    coordSys* cs;
+    int next; // the point worked out next; 3 once all are
+    vector3 P[3];
+};
+
+// The systems met by one resolution: true while under way, false once
+// resolved by it.
+typedef std::unordered_map<const common::coordSys*, bool> systemsMet;
+
+bool underWay(const void* owner, const common::coordSys* cs) {
+    const systemsMet& met = *static_cast<const systemsMet*>(owner);
+    const systemsMet::const_iterator it = met.find(cs);
+    return it != met.end() && it->second;
+}
+
+} // namespace
 
 void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
     try {
@@ -298,58 +312,150 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
             if (!rebuild && wrt0defined) return;
             if (common::coordSysBuildGuard::isUnderBuild(this))
                 DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
-            const common::coordSysBuildGuard link(this);
-
-            vector3 P[3];
-            if (isCord2(type)) {
-                const int rid = getRid();
-                for (int k = 0; k < 3; ++k) {
-                    float xyz[3];
-                    std::memcpy(xyz, words + firstPointWord + 3 * k, sizeof xyz);
-                    vector3 p;
-                    p.fillComponents(xyz);
-                    toBasic(db, rid, rebuild, p, P[k]);
-                }
-            } else {
-                if (nbrWords < nbrCord1Words)
-                    DRAVIK_RAISE("coordSys::buildWrt0", "not enough words");
-                for (int k = 0; k < 3; ++k) {
-                    const int g = words[firstGridWord + k];
-                    const common::node* n = db.getNode(g);
-                    if (n == nullptr) DRAVIK_RAISE("coordSys::buildWrt0", "grid point not found.");
-                    toBasic(db, n->getRCid(), rebuild, n->getCoords(), P[k]);
-                }
-            }
-
-            // Worked out aside and stored at the end: a failed resolution
-            // leaves the former one whole.
-            vector3 w, a3, a2, a1, t;
-            w.diff(P[1], P[0]);
-            unitOf(w, a3, "invalid vector v3.");
-            w.diff(P[2], P[0]);
-            t.mult(a3, w);
-            unitOf(t, a2, "invalid vector v2.");
-            t.mult(a2, a3);
-            unitOf(t, a1, "invalid vector v1.");
-            if (!std::isfinite(P[0](0)) || !std::isfinite(P[0](1)) || !std::isfinite(P[0](2)))
-                DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin.");
-            O = P[0];
-            V3 = a3;
-            V2 = a2;
-            V1 = a1;
-            wrt0defined = true;
+            if (!resolveDirectly(db, rebuild)) resolveChain(db, rebuild);
         } catch (...) {
-            std::cout << "CSID = " << id << std::endl;
-            std::cout << "CSTYPE = " << type << std::endl;
-            try {
-                write(std::cout);
-            } catch (...) {
-                // A definition too short to be printed: the error says why.
-            }
+            reportFailure();
             DRAVIK_RAISE("coordSys::buildWrt0", "rethrow.");
         }
     }
     DRAVIK_TRACE("coordSys::buildWrt0")
+}
+
+void coordSys::reportFailure() const {
+    std::cout << "CSID = " << id << std::endl;
+    std::cout << "CSTYPE = " << type << std::endl;
+    try {
+        write(std::cout);
+    } catch (...) {
+        // A definition too short to be printed: the error says why.
+    }
+}
+
+void coordSys::definitionPoint(const common::dataBase& db, int k, int& in, vector3& p) const {
+    if (isCord2(type)) {
+        in = getRid();
+        float xyz[3];
+        std::memcpy(xyz, words + firstPointWord + 3 * k, sizeof xyz);
+        p.fillComponents(xyz);
+        return;
+    }
+    if (nbrWords < nbrCord1Words) DRAVIK_RAISE("coordSys::buildWrt0", "not enough words");
+    const common::node* n = db.getNode(words[firstGridWord + k]);
+    if (n == nullptr) DRAVIK_RAISE("coordSys::buildWrt0", "grid point not found.");
+    in = n->getRCid();
+    p = n->getCoords();
+}
+
+void coordSys::resolveFromPoints(const vector3 (&P)[3]) {
+    // Worked out aside and stored at the end: a failed resolution leaves
+    // the former one whole.
+    vector3 w, a3, a2, a1, t;
+    w.diff(P[1], P[0]);
+    unitOf(w, a3, "invalid vector v3.");
+    w.diff(P[2], P[0]);
+    t.mult(a3, w);
+    unitOf(t, a2, "invalid vector v2.");
+    t.mult(a2, a3);
+    unitOf(t, a1, "invalid vector v1.");
+    if (!std::isfinite(P[0](0)) || !std::isfinite(P[0](1)) || !std::isfinite(P[0](2)))
+        DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin.");
+    O = P[0];
+    V3 = a3;
+    V2 = a2;
+    V1 = a1;
+    wrt0defined = true;
+}
+
+bool coordSys::resolveDirectly(const common::dataBase& db, bool rebuild) {
+    // The systems made for each converted value are given in basic, or in
+    // systems resolved already: no chain to work through.
+    vector3 P[3];
+    for (int k = 0; k < 3; ++k) {
+        int in;
+        vector3 p;
+        definitionPoint(db, k, in, p);
+        if (in == 0) {
+            P[k] = p;
+            continue;
+        }
+        const common::coordSys* ref = db.getCoordSys(in);
+        if (rebuild || !ref->getWrt0defined()) return false;
+        ref->changeCoordsA20(p, P[k]);
+    }
+    resolveFromPoints(P);
+    return true;
+}
+
+void coordSys::resolveChain(const common::dataBase& db, bool rebuild) {
+    std::vector<pendingSystem> chain;
+    systemsMet met;
+    const common::coordSysBuildGuard link(&met, &underWay);
+    auto start = [&](coordSys* cs) {
+        chain.push_back(pendingSystem{cs, 0, {}});
+        met[cs] = true;
+    };
+    try {
+        start(this);
+        while (!chain.empty()) {
+            pendingSystem& top = chain.back();
+            if (top.next == 3) {
+                top.cs->resolveFromPoints(top.P);
+                met[top.cs] = false;
+                chain.pop_back();
+                continue;
+            }
+            int in;
+            vector3 p;
+            top.cs->definitionPoint(db, top.next, in, p);
+            if (in == 0) {
+                top.P[top.next++] = p;
+                continue;
+            }
+            const common::coordSys* ref = db.getCoordSys(in);
+            const systemsMet::const_iterator seen = met.find(ref);
+            if (seen == met.end() ? rebuild || !ref->getWrt0defined() : seen->second) {
+                coordSys* const chained = const_cast<coordSys*>(dynamic_cast<const coordSys*>(ref));
+                if (chained == nullptr || !chained->isNastranCoordSys()) {
+                    // A system of another kind resolves itself.
+                    const_cast<common::coordSys*>(ref)->buildWrt0(db, rebuild);
+                    met[ref] = false;
+                } else {
+                    const bool loop = seen != met.end();
+                    start(chained);
+                    // The system met again reports the loop, as it would
+                    // have if asked by the one that refers to it.
+                    if (loop)
+                        DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
+                    continue;
+                }
+            }
+            vector3 q;
+            ref->changeCoordsA20(p, q);
+            top.P[top.next++] = q;
+        }
+    } catch (...) {
+        // The systems of the chain under way report the failure in turn, the
+        // one that failed first, each as it would if the one below had asked
+        // it; the first asked reports it in buildWrt0.
+        std::exception_ptr failure = std::current_exception();
+        for (std::size_t k = chain.size(); k-- > 1;) {
+            try {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (...) {
+                    chain[k].cs->reportFailure();
+                    DRAVIK_RAISE("coordSys::buildWrt0", "rethrow.");
+                }
+            } catch (...) {
+                try {
+                    err::traceCurrent("coordSys::buildWrt0", DRAVIK_FILE, __LINE__);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+        }
+        std::rethrow_exception(failure);
+    }
 }
 
 // ---------------------------------------------------------------------------

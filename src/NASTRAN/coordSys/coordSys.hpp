@@ -93,7 +93,9 @@ public:
     // The solver-neutral kinds go to the base; the Nastran kinds need a
     // Nastran database, in which the reference system (CORD2) or the grid
     // points and their systems (CORD1) are resolved in place on the way.
-    // Without the rebuild flag a resolved system is left as it is. The
+    // Without the rebuild flag a resolved system is left as it is; with it,
+    // this system and every system its definition leads to are resolved
+    // again, each once. The cost is linear in the systems of the chain. The
     // result is worked out aside and stored at the end, so a failure leaves
     // the former resolution whole; a chain of references that comes back
     // to a system under resolution is refused.
@@ -148,6 +150,18 @@ protected:
     const site& ownSite() const override;
 
 private:
+    // The steps of buildWrt0: the chain of systems worked through with a
+    // stack of its own; point k of the definition and the id of the system
+    // it is given in (0 for basic); the origin and axes from the three
+    // points in basic; the lines a system prints when its resolution fails.
+    void resolveChain(const common::dataBase& db, bool rebuild);
+    // The resolution when every system the definition is given in is
+    // resolved (or basic), without the stack; false, with nothing changed,
+    // when one of them is to be resolved first.
+    bool resolveDirectly(const common::dataBase& db, bool rebuild);
+    void definitionPoint(const common::dataBase& db, int k, int& in, algebra::vector3& p) const;
+    void resolveFromPoints(const algebra::vector3 (&P)[3]);
+    void reportFailure() const;
     // The turned axes as a CORD2 definition relative to basic, resolved;
     // function is the text of the rotation that asks.
     void storeAsCord2(const common::dataBase& db, const char* function, const turnedAxes& turned);

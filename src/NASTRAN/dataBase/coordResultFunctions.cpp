@@ -3,7 +3,9 @@
 //
 // Grid point 0 and below stand for an unconnected point of an element (the
 // grounded end of a spring, damper or mass): such ids are no corner, and a
-// centre is the mean of the connected points alone.
+// centre is the mean of the connected points alone. A scalar point (SPOINT)
+// that a spring, damper or mass connects has no position and no axes either:
+// it is passed over the same way.
 
 #include <iostream>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/element/elemType.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -43,6 +46,15 @@ void setNodeValues(const node& nd, result::values& v) {
     v.setCid(nd.getRCid());
 }
 
+// True for the ids of an element's node list that are no grid point with a
+// position: 0 and below, and the scalar points of the model.
+bool noPosition(const dataBase::nodeMap& nodes, const dataBase::elementMap& elements, int id) {
+    if (id <= 0) return true;
+    if (nodes.find(id) != nodes.end()) return false;
+    const dataBase::elementMap::const_iterator it = elements.find(id);
+    return it != elements.end() && it->second.getType() == element::elemType::SPOINT;
+}
+
 const node& findNode(const dataBase::nodeMap& nodes, int nodeId) {
     const dataBase::nodeMap::const_iterator it = nodes.find(nodeId);
     if (it == nodes.end()) {
@@ -55,14 +67,15 @@ const node& findNode(const dataBase::nodeMap& nodes, int nodeId) {
 // points of "points" at the element's connected grid points; false when the
 // element has none.
 bool elementCentre(const element& el, int elemIdOfPoints, const result& points,
-                   const dataBase::nodeMap& nodes, float centre[3]) {
+                   const dataBase::nodeMap& nodes, const dataBase::elementMap& elements,
+                   float centre[3]) {
     const int n = el.getNbrNodes();
     if (n < 1) return false;
     const int* ids = el.getNodes();
     float sum[3] = {0.0f, 0.0f, 0.0f};
     int count = 0;
     for (int i = 0; i < n; ++i) {
-        if (ids[i] <= 0) continue;
+        if (noPosition(nodes, elements, ids[i])) continue;
         findNode(nodes, ids[i]);
         const result::dataMap::const_iterator it =
             points.getData().find(resKey(elemIdOfPoints, ids[i], resKey::layerType::NONE, 0));
@@ -103,7 +116,7 @@ void dataBase::fillCoordResults(const std::string& resName, result& res) const {
         if (n < 1) continue;
         const int* ids = entry.second.getNodes();
         for (int i = 0; i < n; ++i) {
-            if (ids[i] <= 0) continue;
+            if (noPosition(nodes, elements, ids[i])) continue;
             setNodeValues(findNode(nodes, ids[i]), v);
             res.insertKeyVal(resKey(entry.first, ids[i], resKey::layerType::NONE, 0), v);
         }
@@ -116,7 +129,7 @@ void dataBase::fillCoordResults(const std::string& resName, result& res) const {
     float centre[3];
     v.setCid(0);
     for (const auto& entry : elements) {
-        if (!elementCentre(entry.second, -999, basic, nodes, centre)) continue;
+        if (!elementCentre(entry.second, -999, basic, nodes, elements, centre)) continue;
         float* vals = v.getVals();
         vals[0] = centre[0];
         vals[1] = centre[1];
@@ -156,7 +169,8 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
             res.modifyPositionRefCoordSys(*this, refCsId, workCs);
         } else if (location == "ElemCorners") {
             common::fillCornerCoords(
-                *this, grp, elements, nodes, refCsId, [](int id) { return id <= 0; },
+                *this, grp, elements, nodes, refCsId,
+                [this](int id) { return noPosition(nodes, elements, id); },
                 [this](int id) { findNode(nodes, id); }, res);
         } else if (location == "ElemCenters") {
             result corners;
@@ -167,7 +181,7 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
             for (int elemId : grp.getElements()) {
                 const elementMap::const_iterator it = elements.find(elemId);
                 if (it == elements.end()) continue;
-                if (!elementCentre(it->second, elemId, corners, nodes, centre)) continue;
+                if (!elementCentre(it->second, elemId, corners, nodes, elements, centre)) continue;
                 float* vals = v.getVals();
                 vals[0] = centre[0];
                 vals[1] = centre[1];
@@ -216,6 +230,7 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             const int elemId = el.getId();
             const int dim = el.getDim();
             for (int p = -1; p < n; ++p) {
+                if (p >= 0 && noPosition(nodes, elements, corners[p])) continue;
                 const resKey rk(elemId, p < 0 ? -999 : corners[p], resKey::layerType::NONE, 0);
                 axes[0].insertKeyVal(rk, unit[0]);
                 axes[1].insertKeyVal(rk, unit[1]);

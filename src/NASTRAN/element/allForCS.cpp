@@ -1,4 +1,5 @@
 #include <cstring>
+#include <memory>
 #include <iostream>
 
 #include "COMMON/algebra/vector3.hpp"
@@ -18,6 +19,16 @@ using elemType = element::elemType;
 using algebra::vector3;
 
 namespace {
+
+// The intermediate systems of the element systems, one holder per use,
+// kept from one call to the next so that a system worked out for each
+// converted value allocates nothing.
+enum workUse { workNormal, workMaterial, workPly, nbrWorkUses };
+
+std::unique_ptr<common::coordSys>& workSystem(workUse use) {
+    thread_local std::unique_ptr<common::coordSys> held[nbrWorkUses];
+    return held[use];
+}
 
 enum class family { none, Q4, T3, T6, Q8, Q9 };
 
@@ -209,7 +220,7 @@ void element::fillNormalVectorWrt0(const common::dataBase& db, int posNodeId,
                                    vector3& normal) const {
     try {
         if (type == elemType::CPENTA || type == elemType::CTETRA || type == elemType::CHEXA) {
-            std::unique_ptr<common::coordSys> local;
+            std::unique_ptr<common::coordSys>& local = workSystem(workNormal);
             fillLocalCoordSys(db, local, posNodeId);
             vector3 zero, e1, e2, e3;
             local->fillLocVectsWrt0(zero, e1, e2, e3);
@@ -682,6 +693,28 @@ bool element::fillIjkCoordSys(const common::dataBase& db,
 namespace dravik {
 namespace nastran {
 
+namespace {
+
+// How the THETA/MCID word of a shell gives its material x axis: 1 the first
+// axis of system MCID, 2 the ijk x axis turned by THETA, 0 the ijk x axis.
+// The four-node and three-node shells carry it in word 8; the shells with
+// mid-side nodes carry none, and their word is told apart as the readers
+// tell it for the others; the panels have no such word.
+int materialDirectionFlag(const element& e, int type, int word) {
+    switch (type) {
+    case elemType::CQUAD4: case elemType::CTRIA3: case elemType::CQUADR: case elemType::CTRIAR:
+        return e.getWords()[8];
+    case elemType::CQUAD8: case elemType::CTRIA6: {
+        float value;
+        return element::get2DMatDirectType(word, value);
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& coords,
                                    std::unique_ptr<common::coordSys>& holder,
                                    int posNodeId) const {
@@ -692,10 +725,10 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
         switch (type) {
         case elemType::CSHEAR: case elemType::CQUAD8: case elemType::CTRIA6: case elemType::CQUAD4:
         case elemType::CTRIA3: case elemType::CQUADR: case elemType::CQUAD: case elemType::CTRIAR: {
-            const int flag = type == elemType::CQUAD4 || type == elemType::CTRIA3 || type == elemType::CQUADR || type == elemType::CTRIAR ? wordData()[8] : 0;
             const int word = get2DpresumedMCID();
+            const int flag = materialDirectionFlag(*this, type, word);
             vector3 r;
-            std::unique_ptr<common::coordSys> work;
+            std::unique_ptr<common::coordSys>& work = workSystem(workMaterial);
             if (flag == 1 && word == 0) {
                 r.fillComponents(1, 0, 0);
             } else if (flag == 1) {
@@ -739,7 +772,7 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
                 holder->buildWrt0(db, false);
                 return done;
             }
-            std::unique_ptr<common::coordSys> work;
+            std::unique_ptr<common::coordSys>& work = workSystem(workMaterial);
             fillLocalCoordSys(db, work, posNodeId);
             vector3 O, e1, e2, e3;
             work->getDefinitionWrt0(O, e1, e2, e3);
@@ -790,7 +823,7 @@ bool element::fillPlyCoordSys(const common::dataBase& db, const vector3& coords,
                 return fillMaterialCoordSys(db, coords, holder, posNodeId);
             // The material axes turned about their z axis by the ply angle,
             // from x towards y.
-            std::unique_ptr<common::coordSys> work;
+            std::unique_ptr<common::coordSys>& work = workSystem(workPly);
             fillMaterialCoordSys(db, coords, work, posNodeId);
             const float angle = p.getPcompLayerAngle(layer);
             work->rotateAroundLocOz(db, angle * (3.14159274f / 180.0f));
@@ -832,11 +865,11 @@ bool element::fillProjectedCoordSys(const common::dataBase& db, int posNodeId,
             if (posNodeId == -999) {
                 // The centre: the mean of the nodes present.
                 const int nbr = getNbrNodes();
-                const std::vector<int> ids(getNodes(), getNodes() + nbr);
+                const int* const ids = getNodes();
                 int count = 0;
-                for (int nodeId : ids) {
-                    if (nodeId == 0) continue;
-                    P += basicPosition(db, nodeId);
+                for (int k = 0; k < nbr; ++k) {
+                    if (ids[k] == 0) continue;
+                    P += basicPosition(db, ids[k]);
                     ++count;
                 }
                 P.div(P, static_cast<float>(count));

@@ -189,6 +189,15 @@ TEST(CoordSysRecord, FailedAllocationsLeaveTheTargetAsItWas) {
     source.setToZero();
     source.setId(2);
 
+    // A source of another word count: the target needs a new array.
+    coordSys wide;
+    wide.setType(2);
+    wide.setId(3);
+    wide.setNbrWords(20);
+    std::vector<std::int32_t> ramp(20);
+    for (int k = 0; k < 20; ++k) ramp[k] = k;
+    wordsProbe::set(wide, ramp);
+
     coordSys target;
     target.setToZero();
     struct Case {
@@ -197,11 +206,11 @@ TEST(CoordSysRecord, FailedAllocationsLeaveTheTargetAsItWas) {
     };
     const Case cases[] = {
         {[&] { target.setNbrWords(40); }, {"coordSys::setNbrWords"}},
-        {[&] { target.setToZero(); }, {"coordSys::setNbrWords", "coordSys::clear"}},
-        {[&] { target = source; },
+        {[&] { target = wide; },
          {"coordSys::setNbrWords", "coordSys::rawCopyData", "coordSys::operator="}},
         {[&] { coordSys copy(source); },
          {"coordSys::setNbrWords", "coordSys::rawCopyData", "coordSys::coordSys"}},
+        {[&] { wide.setToZero(); }, {"coordSys::setNbrWords", "coordSys::clear"}},
     };
     for (const Case& c : cases) {
         CoutCapture out;
@@ -217,7 +226,18 @@ TEST(CoordSysRecord, FailedAllocationsLeaveTheTargetAsItWas) {
             expected = expected + traced(c.functions[k]);
         EXPECT_EQ(lines, expected);
         expectBasic(target);
+        EXPECT_EQ(wide.getNbrWords(), 20);
+        EXPECT_EQ(wordsProbe::of(wide)[19], 19);
     }
+
+    // A record that holds the count already keeps its array: the systems
+    // remade for each converted value allocate nothing.
+    const long before = testing_support::allocationCount();
+    target.setToZero();
+    target = source;
+    target.setToZero();
+    EXPECT_EQ(testing_support::allocationCount(), before);
+    expectBasic(target);
 }
 
 TEST(CoordSysKinds, NamesAndIds) {

@@ -57,7 +57,10 @@ TEST(ResKeyListLookup, ExactKeys) {
     EXPECT_TRUE(keysOf(l) == (keys{k(9), k(11)}));
 }
 
-TEST(ResKeyListLookup, ElementAndNodeOfTheGreatestKeyNotAbove) {
+// Any key of the element and node counts, whatever its layer and sub-layer
+// (the DES/FAC accessor asks with the unset layer, and ply, Z0 and beam-point
+// keys sort after it).
+TEST(ResKeyListLookup, AnyKeyOfTheElementAndNode) {
     EXPECT_FALSE(resKeyList().checkKeyEnExists(k(10, 5)));
     const struct {
         keys held;
@@ -66,10 +69,8 @@ TEST(ResKeyListLookup, ElementAndNodeOfTheGreatestKeyNotAbove) {
     } cases[] = {
         {{k(10, 5, 1)}, k(10, 5, 2), true},
         {{k(10, 5, 1)}, k(10, 5, 1), true},
-        // The held key lies after the one asked: the greatest key not above it
-        // belongs to no element and node of the list.
-        {{k(10, 5, 1)}, k(10, 5, -999), false},
-        {{k(10, 5, -999, 101)}, k(10, 5, -999, 0), false},
+        {{k(10, 5, 1)}, k(10, 5, -999), true},
+        {{k(10, 5, -999, 101)}, k(10, 5, -999, 0), true},
         {{k(10, 5, -2001), k(10, 5, 1, 103)}, k(10, 5), true},
         {{k(10, 5, 1)}, k(9, 5, 1), false},
         {{k(10, 5, 1)}, k(10, 6, 3), false},
@@ -84,6 +85,19 @@ TEST(ResKeyListLookup, ElementAndNodeOfTheGreatestKeyNotAbove) {
         const resKeyList l = named("", c.held);
         EXPECT_EQ(l.checkKeyEnExists(c.asked), c.found);
     }
+
+    // The same through keys added out of order and removed, before the list
+    // is read whole.
+    resKeyList l;
+    for (int e = 100; e >= 1; --e) l.addOneKey(k(e, 1, e % 3 == 0 ? 2 : -999));
+    l.removeOneKey(k(50, 1));
+    l.removeOneKey(k(51, 1, 2));
+    l.addOneKey(k(51, 1, 7, 101));
+    EXPECT_FALSE(l.checkKeyEnExists(k(50, 1)));
+    EXPECT_TRUE(l.checkKeyEnExists(k(51, 1)));
+    EXPECT_TRUE(l.checkKeyEnExists(k(48, 1, 5)));
+    EXPECT_FALSE(l.checkKeyEnExists(k(48, 2)));
+    EXPECT_EQ(l.getSize(), 99);
 }
 
 TEST(ResKeyListLookup, LookupsDoNotAllocate) {

@@ -128,6 +128,72 @@ TEST(NastranCoordSysResolve, Cord2CasesAndChains) {
     expectAxes(systems[3], vec(20, 0, 5), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1));
 }
 
+// Long chains and references shared by many systems: each system is
+// resolved once, after those it refers to, whatever the length of the chain
+// (no recursion: a chain of any length resolves) and with the rebuild flag
+// too (a ladder of CORD1 systems whose grid points lie in the two systems
+// before it has 2^n paths from its top: resolved once per system, it ends).
+TEST(NastranCoordSysResolve, LongChainsAndSharedReferencesResolveOnce) {
+    const int n = 20000;
+    dataBase chain;
+    auto& systems = chain.getCoordinateSystems();
+    for (int id = 1; id <= n; ++id)
+        systems[id] = cord2(21, id, id - 1, vec(1, 0, 0), vec(1, 0, 1), vec(2, 0, 0));
+    systems[n].buildWrt0(chain, false);
+    expectAxes(systems[n], vec(n, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1));
+    EXPECT_TRUE(systems[1].getWrt0defined());
+    // A change at the bottom reaches the top with the rebuild flag.
+    systems[1].setPoint(0, vec(5, 0, 0));
+    systems[1].setPoint(1, vec(5, 0, 1));
+    systems[1].setPoint(2, vec(6, 0, 0));
+    systems[n].buildWrt0(chain, true);
+    expectAxes(systems[n], vec(n + 4, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1));
+    chain.makeAllCoordSysWrt0(true);
+    expectAxes(systems[n / 2], vec(n / 2 + 4, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1));
+
+    // System k from grid points in systems k-1 and k-2, each a shift of
+    // basic by k along x.
+    dataBase ladder;
+    const int depth = 60;
+    ladder.getCoordinateSystems()[1] = cord2(21, 1, 0, vec(1, 0, 0), vec(1, 0, 1), vec(2, 0, 0));
+    for (int k = 2; k <= depth; ++k) {
+        addGrid(ladder, 3 * k, k - 1, 1, 0, 0);
+        addGrid(ladder, 3 * k + 1, k - 2, 2, 0, 1);
+        addGrid(ladder, 3 * k + 2, k - 1, 2, 0, 0);
+        ladder.getCoordinateSystems()[k] = withWords(18, k, {k, -1, -1, 3 * k, 3 * k + 1, 3 * k + 2});
+    }
+    nastranCs& top = stored(ladder, depth);
+    top.buildWrt0(ladder, true);
+    expectAxes(top, vec(depth, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1));
+    top.buildWrt0(ladder, true);
+    ladder.makeAllCoordSysWrt0(true);
+    expectAxes(top, vec(depth, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1));
+}
+
+// A failure inside a chain is reported by the system that failed, then by
+// each system above it, the first asked last, as each would report it to the
+// one that asked it; the systems below stay resolved, those above as they
+// were.
+TEST(NastranCoordSysResolve, FailureInsideAChainIsReportedUpTheChain) {
+    dataBase db;
+    auto& systems = db.getCoordinateSystems();
+    for (int id = 1; id <= 5; ++id)
+        systems[id] = cord2(21, id, id - 1, vec(1, 0, 0), vec(1, 0, 1), vec(2, 0, 0));
+    systems[3].setPoint(1, vec(1, 0, 0)); // B equal to A
+    CoutCapture out;
+    expectErr([&] { systems[5].buildWrt0(db, false); });
+    const Lines lines = withoutLineNumbers(out.lines());
+    std::vector<std::string> ids;
+    for (const std::string& l : lines)
+        if (l.rfind("CSID = ", 0) == 0) ids.push_back(l.substr(7));
+    EXPECT_EQ(ids, (std::vector<std::string>{"3", "4", "5"}));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   rethrow."), 3);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   in function :  coordSys::buildWrt0"), 3);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   invalid vector v3."), 1);
+    EXPECT_TRUE(systems[2].getWrt0defined());
+    for (int id : {3, 4, 5}) EXPECT_FALSE(systems[id].getWrt0defined()) << id;
+}
+
 TEST(NastranCoordSysResolve, HandDeckWithCord1AndCylindricalReference) {
     // System 7 from grids 1, 5, 2; system 8 a cylindrical system given in 7;
     // system 9 with a blank RID.

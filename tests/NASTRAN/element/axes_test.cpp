@@ -240,6 +240,16 @@ TEST(NastranElementAxes, MaterialLaminateAndPlySystems) {
         {"MCID 3", "CQUAD4", {"3", "1", "1", "2", "3", "4", "3"}, vec(0, 1, 0)},
         {"MCID 0", "CTRIA3", {"4", "1", "2", "3", "4", "0"}, vec(1, 0, 0)},
         {"higher-order shell", "CQUAD8", {"5", "1", "4", "1", "2", "3"}, vec(0, -1, 0)},
+        // The shells with mid-side nodes take their THETA or MCID too.
+        {"CQUAD8 THETA 30", "CQUAD8",
+         {"6", "1", "1", "2", "3", "4", "", "", "", "", "", "", "", "", "30."},
+         vec(c30, s30, 0)},
+        {"CQUAD8 MCID 3", "CQUAD8",
+         {"7", "1", "1", "2", "3", "4", "", "", "", "", "", "", "", "", "3"}, vec(0, 1, 0)},
+        {"CTRIA6 THETA 30", "CTRIA6", {"8", "1", "1", "2", "3", "", "", "", "30."},
+         vec(c30, s30, 0)},
+        {"CTRIA6 THETA -90", "CTRIA6", {"10", "1", "1", "2", "3", "", "", "", "-90."},
+         vec(0, -1, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
