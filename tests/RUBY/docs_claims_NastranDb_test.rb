@@ -55,6 +55,26 @@ class DocsClaimsNastranDbTest < Minitest::Test
 
   KEEP = "KEEP\n"
 
+  # An OP2 file (little-endian, without a tape header) of one model per id:
+  # a GPLS block that names the superelement (nil: a header without the id),
+  # then a GEOM1S block of the grid point 1 at x = 1, 5, 9... and of the
+  # grid point 2 from the second model on.
+  def self.superelements(m, ids)
+    rec = ->(s) { [s.bytesize].pack("l<") + s + [s.bytesize].pack("l<") }
+    key = ->(k) { rec.call([k].pack("l<")) }
+    block = lambda do |name, header, data|
+      [2, name.ljust(8), -1, 7, [101, 1, 0, 0, 0, 0, 0].pack("l<*"), -2, 1, 0, header.bytesize / 4, header, -3,
+       1, 0, data.bytesize / 4, data, -1, 1, 0, 0].map { |w| w.is_a?(String) ? rec.call(w) : key.call(w) }.join
+    end
+    grid = ->(id, x) { [id, 0].pack("l<*") + [x, 0, 0].pack("e*") + [0, 0, 0].pack("l<*") }
+    file = ids.each_with_index.map do |id, k|
+      points = grid.call(1, 1.0 + 4 * k) + (k.positive? ? grid.call(2, 0.0) : "")
+      block.call("GPLS", "GPL     " + (id ? [id].pack("l<") : ""), [1].pack("l<")) +
+        block.call("GEOM1S", "GEOM1S  ", [4501, 45, 1].pack("l<*") + points)
+    end
+    m.write("se.op2", file.join + key.call(0))
+  end
+
   # The element 10 of a PCOMP of two plies and the element 11 of a PCOMPG
   # of the global plies 101 and 102, on the grid points 1 to 6 of the small
   # deck.
@@ -273,6 +293,20 @@ class DocsClaimsNastranDbTest < Minitest::Test
      ensure
        raise "the database changed" unless [db.NbrNodes, db.getResultLoadCaseNames] == [7, ["A"]]
      end, raises("FORTRAN record length first mismatch!")],
+    ["readOp2: the model blocks of another superelement are passed over with their line",
+     lambda do |m|
+       db = NastranDb.new
+       db.readOp2(superelements(m, [0, 2]), "Model")
+       [db.NbrNodes, db.getNodeCoords(1)]
+     end, returns([1, [1.0, 0.0, 0.0]], prints: ['   Skipping IFP Block "GEOM1S" of superelement 2'])],
+    ["readOp2: a file that does not say which superelement is read whole, with its line",
+     lambda do |m|
+       db = NastranDb.new
+       db.readOp2(superelements(m, [nil, nil]), "Model")
+       [db.NbrNodes, db.getNodeCoords(1)]
+     end, returns([2, [5.0, 0.0, 0.0]],
+                  prints: ['      Block "GEOM1S" read again: the file does not say which superelement it belongs ' \
+                           "to, and its entities replace those read before under the same ids"])],
     ["NastranDb.enableNastResElems: an unknown name raises", ->(_) { NastranDb.enableNastResElems(["QUAD4", "BOGUS"]) },
      raises('unknown element type "BOGUS"')],
     ["XDB result files: a file that cannot be opened", ->(m) { m.nastran.getXdbLcNames(m.path("none.xdb")) },

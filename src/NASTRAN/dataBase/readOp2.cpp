@@ -114,6 +114,49 @@ void readResultBlock(op2::readContext& ctx, dataBase& db, std::string& blockName
     }
 }
 
+// Which superelement the model blocks belong to. The blocks of each
+// superelement's model follow its GPL block, whose header record gives the
+// superelement's id after the block's name. Only the model of the residual
+// structure (superelement 0) is read, as for a deck: the superelements
+// number their entities each on its own, and the same id in two of them is
+// two entities. A file that gives no id (no GPL block, or a header record
+// without it) is read whole, and a model block of a kind read before says
+// that its entities replace those of the same ids: a model written again
+// (the design cycles of an optimization) or that of another superelement.
+class superelementOfBlocks {
+public:
+    void blockMet(const std::string& blockName, const std::vector<int>& header) {
+        if (blockName != "GPL" && blockName != "GPLS") return;
+        id = header.size() >= 3 && header[2] >= 0 ? header[2] : unknown;
+    }
+
+    // True when the model block is read into the model; writes its line.
+    bool readsModelBlock(const std::string& blockName) {
+        if (id != unknown && id != 0) {
+            std::cout << "   Skipping IFP Block \"" << blockName << "\" of superelement " << id
+                      << std::endl;
+            err::flushStdStreams();
+            return false;
+        }
+        blockLine("   Reading IFP Block ", blockName);
+        const int kind = op2::modelBlockKind(blockName);
+        if (id == unknown && kindRead[kind]) {
+            std::cout << "      Block \"" << blockName
+                      << "\" read again: the file does not say which superelement it belongs to, "
+                         "and its entities replace those read before under the same ids"
+                      << std::endl;
+            err::flushStdStreams();
+        }
+        kindRead[kind] = true;
+        return true;
+    }
+
+private:
+    static const int unknown = -1;
+    int id = unknown;
+    bool kindRead[op2::modelBlockKinds] = {};
+};
+
 // The blocks of the file, read into the database.
 void readBlocks(op2::readContext& ctx, dataBase& db, const std::string& fileName,
                 bool readModel, bool readResults) {
@@ -130,12 +173,14 @@ void readBlocks(op2::readContext& ctx, dataBase& db, const std::string& fileName
 
     std::string blockName;
     int trailer[7] = {0, 0, 0, 0, 0, 0, 0};
+    superelementOfBlocks superelement;
     while (!op2::iheader(ctx, blockName, trailer)) {
+        superelement.blockMet(blockName, ctx.blockHeader);
         const int kind = op2::getTableBlockType(blockName);
         if (kind == 1) {
-            blockLine(readModel ? "   Reading IFP Block " : "   Skipping IFP Block ",
-                      blockName);
-            if (readModel)
+            if (!readModel)
+                blockLine("   Skipping IFP Block ", blockName);
+            if (readModel && superelement.readsModelBlock(blockName))
                 readModelBlock(ctx, db, blockName, trailer);
             else
                 op2::skipBlock(ctx);

@@ -159,6 +159,7 @@ bool op2::iheader(readContext& ctx, std::string& name, int* trailer) {
             DRAVIK_RAISE("op2::iheader", "unexpected KEY");
         }
         dravik::util::readWords(is, n, ctx.scratch, ctx.swap);
+        ctx.blockHeader.swap(ctx.scratch);
         expectKey(ctx, -3, "   KEY is not -3!");
         return false;
     }
@@ -174,15 +175,20 @@ bool startsWith(const std::string& name, const char* keyword) {
 
 } // namespace
 
+int op2::modelBlockKind(const std::string& name) {
+    static const char* const model[modelBlockKinds] = {"GEOM1", "GEOM2", "GEOM3", "GEOM4",
+                                                       "EPT",   "MPT",   "PCOMPTS"};
+    for (int k = 0; k < modelBlockKinds; ++k)
+        if (startsWith(name, model[k])) return k;
+    return -1;
+}
+
 int op2::getTableBlockType(std::string name) {
     try {
-        static const char* const model[] = {"GEOM1", "GEOM2", "GEOM3", "GEOM4",
-                                            "EPT",   "MPT",   "PCOMPTS"};
         static const char* const results[] = {"OAG", "OEF", "OES",    "OGPF",   "ONRG",
                                               "OPG", "OQG", "OQM",    "OSTR",   "OUG",
                                               "BOPHIG", "BOUGV1", "OVG"};
-        for (const char* k : model)
-            if (startsWith(name, k)) return 1;
+        if (modelBlockKind(name) >= 0) return 1;
         for (const char* k : results)
             if (startsWith(name, k)) return 2;
         return 0;

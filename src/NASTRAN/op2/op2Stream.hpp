@@ -55,11 +55,18 @@ bool checkEndiannes(std::ifstream& is);
 
 // Reads a block header: true at the end of the file (a KEY 0, or the end of
 // the data right at a block boundary), name and trailer untouched; false with
-// the block's name (trailing blanks dropped) and its seven trailer words.
+// the block's name (trailing blanks dropped) and its seven trailer words;
+// the block's header record is then in ctx.blockHeader.
 bool iheader(readContext& ctx, std::string& name, int* trailer);
 
 // 1 for a model block, 2 for a result block, 0 for any other block.
 int getTableBlockType(std::string name);
+
+// The kinds of model blocks, by the beginning of their names: GEOM1, GEOM2,
+// GEOM3, GEOM4, EPT, MPT and PCOMPTS.
+const int modelBlockKinds = 7;
+// The kind of a model block (0 to modelBlockKinds - 1), -1 for another block.
+int modelBlockKind(const std::string& name);
 
 // Reads the next record of the current block, joining its pieces; the
 // closing KEY is negative when another record of the block follows, 0 at the

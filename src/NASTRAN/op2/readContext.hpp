@@ -78,6 +78,9 @@ public:
     // Scratch of the stream: the words of KEYs and short records, the chunk
     // of a piece being decoded, an entry split between two pieces.
     std::vector<int> scratch, chunk, carry;
+    // The header record of the block whose header was read last: its name
+    // (two words) and what the writer put after it.
+    std::vector<int> blockHeader;
 
     // --- the header decoding (readOp2) ------------------------------------
     stepCounter transientSteps, nonlinearSteps;

@@ -1,6 +1,8 @@
 // The model of real OP2 files whose geometry records are of other solver
-// versions than the usual layouts: read as the deck of the run gives it.
+// versions than the usual layouts: read as the deck of the run gives it. And
+// the model blocks of files of several superelements.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,13 +10,22 @@
 
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
+#include "NASTRAN/support/op2Writer.hpp"
 #include "support/capture.hpp"
 #include "support/fixtures.hpp"
 
 using dravik::nastran::dataBase;
 using dravik::nastran::element;
 using testing_support::CoutCapture;
+using testing_support::deckDir;
 using testing_support::nastranFixture;
+using testing_support::op2Num;
+using testing_support::op2Nums;
+using testing_support::op2Real;
+using testing_support::op2Text;
+using testing_support::op2Word;
+using testing_support::op2Writer;
 
 namespace {
 
@@ -34,6 +45,41 @@ bool printedProblematic(const std::vector<std::string>& lines) {
         if (l.find("Problematic") != std::string::npos) return true;
     return false;
 }
+
+// A block that names the superelement of the model blocks after it, as the
+// solver writes one before each superelement's model: its header record holds
+// the name and then the id, or the name alone when id is negative.
+void gplBlock(op2Writer& w, const std::string& name, int id) {
+    w.key(2).record(op2Text(name, 2)).key(-1).key(7).record(op2Nums({101, 1, 0, 0, 0, 0, 0}));
+    std::vector<op2Word> header = op2Text("GPL", 2);
+    if (id >= 0) header.push_back(op2Num(id));
+    w.key(-2).key(1).key(0).key(static_cast<int>(header.size())).record(header).key(-3);
+    w.blockRecord(op2Nums({1}), -1).blockEnd();
+}
+
+// A GEOM1S block of grid points, each at (x, 0, 0).
+void gridBlock(op2Writer& w, const std::map<int, float>& xOfIds) {
+    std::vector<op2Word> record = op2Nums({4501, 45, 1});
+    for (const auto& p : xOfIds) {
+        for (op2Word word : {op2Num(p.first), op2Num(0), op2Real(p.second), op2Real(0),
+                             op2Real(0), op2Num(0), op2Num(0), op2Num(0)})
+            record.push_back(word);
+    }
+    w.blockHeader("GEOM1S").blockRecord(record, -1).blockEnd();
+}
+
+// The model of the file, and the lines of the reading from the first block on.
+std::vector<std::string> readModelOf(dataBase& db, const deckDir& dir, op2Writer& w) {
+    const std::string path = dir.write("model.op2", w.fileEnd().data());
+    CoutCapture out;
+    db.readOp2(path, "Model", {}, {}, {}, -1);
+    std::vector<std::string> lines = out.lines();
+    EXPECT_EQ(lines.at(0), "Reading file \"" + path + "\"...");
+    lines.erase(lines.begin());
+    return lines;
+}
+
+float xOf(const dataBase& db, int node) { return db.getNodes().at(node).getCoords()(0); }
 
 } // namespace
 
@@ -81,4 +127,63 @@ TEST(NastranOp2Model, shortEntriesOfTheDeckOfTheRun) {
     EXPECT_EQ(shells, 3);
     for (const auto& entry : deck.getRbes())
         EXPECT_EQ(op2.getRbes().count(entry.first), 1u) << entry.first;
+}
+
+// The blocks of each superelement's model follow the block that names it: the
+// residual structure's (superelement 0) are read, those of the others are
+// passed over, each with its line; entities of the same ids are not mixed.
+TEST(NastranOp2Model, theModelOfTheResidualStructureAloneIsRead) {
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        op2Writer w(bigEndian);
+        w.tapeHeader();
+        gplBlock(w, "GPLS", 0);
+        gridBlock(w, {{1, 1.0f}});
+        gplBlock(w, "GPLS", 2);
+        gridBlock(w, {{1, 5.0f}, {2, 6.0f}});
+        gplBlock(w, "GPL", 0);
+        gridBlock(w, {{3, 3.0f}});
+        deckDir dir;
+        dataBase db;
+        EXPECT_EQ(readModelOf(db, dir, w),
+                  (std::vector<std::string>{"   Skipping Unknown Block \"GPLS\"",
+                                            "   Reading IFP Block \"GEOM1S\"",
+                                            "   Skipping Unknown Block \"GPLS\"",
+                                            "   Skipping IFP Block \"GEOM1S\" of superelement 2",
+                                            "   Skipping Unknown Block \"GPL\"",
+                                            "   Reading IFP Block \"GEOM1S\""}));
+        EXPECT_EQ(db.getNodes().size(), 2u);
+        EXPECT_EQ(xOf(db, 1), 1.0f);
+        EXPECT_EQ(xOf(db, 3), 3.0f);
+    }
+}
+
+// A file that names no superelement is read whole, as a model written twice
+// (the design cycles of an optimization) is: a model block of a kind read
+// before says that its entities replace those of the same ids.
+TEST(NastranOp2Model, aFileThatNamesNoSuperelementIsReadWholeAndSaysSo) {
+    const std::string again = "      Block \"GEOM1S\" read again: the file does not say which "
+                              "superelement it belongs to, and its entities replace those read "
+                              "before under the same ids";
+    for (bool withGpl : {false, true}) {
+        SCOPED_TRACE(withGpl);
+        op2Writer w(false);
+        w.tapeHeader();
+        std::vector<std::string> expected;
+        for (const std::map<int, float>& points :
+             {std::map<int, float>{{1, 1.0f}}, std::map<int, float>{{1, 5.0f}, {2, 6.0f}}}) {
+            if (withGpl) {
+                gplBlock(w, "GPL", -1);
+                expected.push_back("   Skipping Unknown Block \"GPL\"");
+            }
+            gridBlock(w, points);
+            expected.push_back("   Reading IFP Block \"GEOM1S\"");
+        }
+        expected.push_back(again);
+        deckDir dir;
+        dataBase db;
+        EXPECT_EQ(readModelOf(db, dir, w), expected);
+        EXPECT_EQ(db.getNodes().size(), 2u);
+        EXPECT_EQ(xOf(db, 1), 5.0f);
+    }
 }
