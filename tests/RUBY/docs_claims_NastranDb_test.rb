@@ -293,6 +293,12 @@ class DocsClaimsNastranDbTest < Minitest::Test
      ensure
        raise "the database changed" unless [db.NbrNodes, db.getResultLoadCaseNames] == [7, ["A"]]
      end, raises("FORTRAN record length first mismatch!")],
+    ["readOp2: a file of 64-bit words is refused",
+     lambda do |m|
+       path = m.path("w64.op2")
+       File.binwrite(path, [8, 3, 8, 8, 20261229, 8].pack("q<*"))
+       NastranDb.new.readOp2(path, "Model")
+     end, raises("FORTRAN record length first mismatch!")],
     ["readOp2: the model blocks of another superelement are passed over with their line",
      lambda do |m|
        db = NastranDb.new
