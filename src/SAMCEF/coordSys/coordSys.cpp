@@ -338,13 +338,12 @@ void coordSys::resolveFromReferences(const coordSys* const (&ref)[4]) {
     } else {
         DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin reference definition");
     }
-    // The mark first: a frame is never left resolved and unmarked.
-    resolvedInPass.insert(this);
     V1 = a1;
     V2 = a2;
     V3 = a3;
     O = origin;
     wrt0defined = true;
+    resolvedInPass.insert(this);
 }
 
 bool coordSys::isSamcefRenumbered() const {
