@@ -25,5 +25,29 @@ bool coordSysBuildGuard::isUnderBuild(const coordSys* c) noexcept {
     return false;
 }
 
+coordSysChainGuard::coordSysChainGuard() : underWay(), guard(this, &holds) {}
+
+void coordSysChainGuard::add(const coordSys* c) { underWay.insert(c); }
+
+void coordSysChainGuard::remove(const coordSys* c) noexcept { underWay.erase(c); }
+
+bool coordSysChainGuard::holds(const void* owner, const coordSys* c) {
+    const coordSysChainGuard& chain = *static_cast<const coordSysChainGuard*>(owner);
+    return chain.underWay.count(c) != 0;
+}
+
+std::exception_ptr& coordSysChainFailure::handed() noexcept {
+    thread_local std::exception_ptr failure;
+    return failure;
+}
+
+void coordSysChainFailure::takeUp() {
+    std::exception_ptr& slot = handed();
+    if (slot == nullptr) return;
+    const std::exception_ptr failure = slot;
+    slot = nullptr;
+    std::rethrow_exception(failure);
+}
+
 }  // namespace common
 }  // namespace dravik

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "COMMON/coordSys/buildGuard.hpp"
 #include "COMMON/coordSys/csType.hpp"
@@ -299,63 +300,23 @@ void coordSys::setPoint(int index, const vector3& coords) {
 // ---------------------------------------------------------------------------
 // Definition with respect to the basic system
 
+// A system's definition may be given in another system, itself given in
+// another, and so on. A resolution works through that chain with a stack of
+// its own, each system resolved once, after the one it refers to: however
+// long the chain, no recursion. The systems of the solver-neutral kinds are
+// resolved here whatever their class (every solver's class hands those kinds
+// to this body); a system of another kind met on the chain resolves itself.
+
 void coordSys::buildWrt0(const dataBase& db, bool rebuild) {
     try {
         try {
+            coordSysChainFailure::takeUp();
             if (!isKind(type)) {
                 std::cout << "type of coordinate system is " << type << std::endl;
                 DRAVIK_RAISE("coordSys::buildWrt0", "unknown coordinate system type");
             }
             if (!rebuild && wrt0defined) return;
-
-            const int rid = getRid();
-            vector3 A, B, C;
-            readPoint(words, 0, A);
-            readPoint(words, 1, B);
-            readPoint(words, 2, C);
-
-            if (rid != 0) {
-                const coordSysBuildGuard link(this);
-                const coordSys* ref = db.getCoordSys(rid);
-                if (coordSysBuildGuard::isUnderBuild(ref))
-                    DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
-                // The database hands out its stored record read-only, but the
-                // resolved definition is a cache of that record: building it
-                // in place keeps it for every later use.
-                const_cast<coordSys*>(ref)->buildWrt0(db, rebuild);
-                vector3 p0;
-                ref->changeCoordsA20(A, p0);
-                A = p0;
-                ref->changeCoordsA20(B, p0);
-                B = p0;
-                ref->changeCoordsA20(C, p0);
-                C = p0;
-            }
-
-            // Worked out aside and stored at the end: a failed build leaves
-            // the cached definition whole.
-            vector3 d, u, axis1, axis2, axis3;
-            d.diff(B, A);
-            float length = d.norm();
-            if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v3.");
-            axis3.div(d, length);
-
-            d.diff(C, A);
-            u.mult(axis3, d);
-            length = u.norm();
-            if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v2.");
-            axis2.div(u, length);
-
-            u.mult(axis2, axis3);
-            length = u.norm();
-            if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v1.");
-            axis1.div(u, length);
-
-            O = A;
-            V3 = axis3;
-            V2 = axis2;
-            V1 = axis1;
-            wrt0defined = true;
+            if (!resolveDirectly(db, rebuild)) resolveChain(db, rebuild);
         } catch (...) {
             std::cout << "CSID = " << id << std::endl;
             std::cout << "CSTYPE = " << type << std::endl;
@@ -365,6 +326,115 @@ void coordSys::buildWrt0(const dataBase& db, bool rebuild) {
         }
     }
     DRAVIK_TRACE("coordSys::buildWrt0")
+}
+
+const coordSys* coordSys::reference(const dataBase& db, int rid) {
+    const coordSys* ref = db.getCoordSys(rid);
+    if (coordSysBuildGuard::isUnderBuild(ref))
+        DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
+    return ref;
+}
+
+bool coordSys::resolveDirectly(const dataBase& db, bool rebuild) {
+    // The systems made for each converted value are given in basic, or in a
+    // system resolved already: no chain to work through.
+    const int rid = getRid();
+    if (rid == 0) {
+        resolveFromPoints(nullptr);
+        return true;
+    }
+    const coordSysBuildGuard link(this);
+    const coordSys* ref = reference(db, rid);
+    if (isKind(ref->type)) {
+        if (rebuild || !ref->wrt0defined) return false;
+    } else {
+        // The database hands out its stored record read-only, but the
+        // resolved definition is a cache of that record: building it in
+        // place keeps it for every later use.
+        const_cast<coordSys*>(ref)->buildWrt0(db, rebuild);
+    }
+    resolveFromPoints(ref);
+    return true;
+}
+
+void coordSys::resolveChain(const dataBase& db, bool rebuild) {
+    // The systems under way, each given in the next; the last one is given
+    // in basic or in bottom, resolved.
+    std::vector<coordSys*> chain;
+    coordSysChainGuard underWay;
+    const coordSys* bottom = nullptr;
+    try {
+        coordSys* cs = this;
+        for (;;) {
+            chain.push_back(cs);
+            underWay.add(cs);
+            const int rid = cs->getRid();
+            if (rid == 0) break;
+            const coordSys* ref = reference(db, rid);
+            if (!isKind(ref->type)) {
+                // Built in place, as a cache of the stored record.
+                const_cast<coordSys*>(ref)->buildWrt0(db, rebuild);
+                bottom = ref;
+                break;
+            }
+            if (!rebuild && ref->wrt0defined) {
+                bottom = ref;
+                break;
+            }
+            cs = const_cast<coordSys*>(ref);
+        }
+        while (!chain.empty()) {
+            coordSys* const top = chain.back();
+            top->resolveFromPoints(bottom);
+            underWay.remove(top);
+            chain.pop_back();
+            bottom = top;
+        }
+    } catch (...) {
+        coordSysChainFailure::passDown(chain.size(),
+                                       [&](std::size_t k) { chain[k]->buildWrt0(db, rebuild); });
+    }
+}
+
+void coordSys::resolveFromPoints(const coordSys* ref) {
+    vector3 A, B, C;
+    readPoint(words, 0, A);
+    readPoint(words, 1, B);
+    readPoint(words, 2, C);
+    if (ref != nullptr) {
+        vector3 p0;
+        ref->changeCoordsA20(A, p0);
+        A = p0;
+        ref->changeCoordsA20(B, p0);
+        B = p0;
+        ref->changeCoordsA20(C, p0);
+        C = p0;
+    }
+
+    // Worked out aside and stored at the end: a failed build leaves the
+    // cached definition whole.
+    vector3 d, u, axis1, axis2, axis3;
+    d.diff(B, A);
+    float length = d.norm();
+    if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v3.");
+    axis3.div(d, length);
+
+    d.diff(C, A);
+    u.mult(axis3, d);
+    length = u.norm();
+    if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v2.");
+    axis2.div(u, length);
+
+    u.mult(axis2, axis3);
+    length = u.norm();
+    if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v1.");
+    axis1.div(u, length);
+
+    O = A;
+    V3 = axis3;
+    V2 = axis2;
+    V1 = axis1;
+    wrt0defined = true;
 }
 
 void coordSys::getDefinitionWrt0(vector3& origin, vector3& axis1, vector3& axis2,

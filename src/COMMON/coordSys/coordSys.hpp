@@ -69,7 +69,11 @@ public:
 
     // Resolves the definition into O, V1, V2, V3, building the reference
     // system stored in db first (and so the whole chain of references).
-    // Without the rebuild flag a resolved system is left as it is.
+    // Without the rebuild flag a resolved system is left as it is; with it,
+    // every system of the chain is resolved again. Each system of the chain
+    // is resolved once, without recursion: the cost is linear in its length,
+    // whatever that is. A chain that comes back to a system under
+    // resolution is refused.
     virtual void buildWrt0(const dataBase& db, bool rebuild);
     // Point coordinates in this system to basic coordinates, and back.
     virtual void changeCoordsA20(const algebra::vector3& coordsA, algebra::vector3& coords0) const;
@@ -175,6 +179,15 @@ private:
     void redefine(const std::string& typeName, const dataBase& db, int rid,
                   const algebra::vector3& A, const algebra::vector3& B, const algebra::vector3& C,
                   int newId, bool rebuild);
+    // The steps of buildWrt0: the system of id rid, refused when under way;
+    // the resolution of a system given in basic or in a system that needs no
+    // resolving (false, and nothing done, when it needs one); the chain of
+    // systems worked through with a stack of its own; the origin and axes
+    // from the points, given in ref (basic when null), which is resolved.
+    static const coordSys* reference(const dataBase& db, int rid);
+    bool resolveDirectly(const dataBase& db, bool rebuild);
+    void resolveChain(const dataBase& db, bool rebuild);
+    void resolveFromPoints(const coordSys* ref);
 
 protected:
     // An array of n words, all of which the caller then writes: the array

@@ -177,16 +177,46 @@ void coordSys::setWordFloat(int k, float f) { std::memcpy(words + k, &f, sizeof 
 
 // ---------------------------------------------------------------------------
 // Resolution
+//
+// A frame's origin and each of its vectors may be given in other frames,
+// themselves given in others, and so on. A resolution works through the
+// chain of them with a stack of its own, each frame resolved once, after
+// those it refers to: however long the chain, no recursion, and a cost
+// linear in the frames met however many blocks of a frame name the same
+// other frame.
 
-const coordSys* coordSys::fetchReference(const common::dataBase& db, int rid, bool rebuild) const {
+namespace {
+
+// A frame of the chain under way and the frames its blocks are given in,
+// resolved so far.
+struct pendingFrame {
+    coordSys* cs;
+    int next;  // the block looked at next: 0 the origin, 1 to 3 the vectors; 4 once all are
+    const coordSys* ref[4];  // null for a block given in the basic frame or a vector not given
+};
+
+} // namespace
+
+void coordSys::checkDefinition(const common::dataBase& db) const {
+    if (nbrWords != nbrSamcefWords) DRAVIK_RAISE("coordSys::buildWrt0", "invalid nbrWords");
+    if ((words[0] & originBits) != originBits)
+        DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin definition");
+    if (dynamic_cast<const samcef::dataBase*>(&db) == nullptr)
+        DRAVIK_RAISE("coordSys::buildWrt0", "invalid DataBase type");
+}
+
+int coordSys::blockReference(int block) const {
+    if (block == 0) return wordInt(3);
+    if ((words[0] & vectorBits(block)) != vectorBits(block)) return 0;
+    return wordInt(5 * block + 2);
+}
+
+const coordSys* coordSys::fetchReference(const common::dataBase& db, int rid) const {
     const common::coordSys* found = db.getCoordSys(rid);
     const coordSys* ref = dynamic_cast<const coordSys*>(found);
     if (ref == nullptr || ref->getType() != SAMCORR)
         DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin reference definition");
     if (common::coordSysBuildGuard::isUnderBuild(ref)) DRAVIK_RAISE("coordSys::buildWrt0", "circular chain of reference systems.");
-    // The database hands out its stored frame read-only, but the resolved
-    // definition is a cache of that frame: it is built in place.
-    if (resolvedInPass.count(ref) == 0) const_cast<coordSys*>(ref)->buildWrt0(db, rebuild);
     return ref;
 }
 
@@ -197,67 +227,13 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
                 common::coordSys::buildWrt0(db, rebuild);
                 return;
             }
+            common::coordSysChainFailure::takeUp();
             if (!samcefType(type)) unknownType("coordSys::buildWrt0", type);
-            if (nbrWords != nbrSamcefWords) DRAVIK_RAISE("coordSys::buildWrt0", "invalid nbrWords");
-            const std::int32_t mask = words[0];
-            if ((mask & originBits) != originBits)
-                DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin definition");
-            if (dynamic_cast<const samcef::dataBase*>(&db) == nullptr)
-                DRAVIK_RAISE("coordSys::buildWrt0", "invalid DataBase type");
+            checkDefinition(db);
 
             const resolutionPass pass;
             if (resolvedInPass.count(this) != 0) return;
-            const common::coordSysBuildGuard link(this);
-
-            vector3 origin;
-            origin.fillComponents(wordFloat(4), wordFloat(5), wordFloat(6));
-            if (wordInt(3) != 0) {
-                const coordSys* ref = fetchReference(db, wordInt(3), rebuild);
-                vector3 p0;
-                ref->changeCoordsA20(origin, p0);
-                origin = p0;
-            }
-
-            bool given[4] = {false, false, false, false};
-            vector3 vec[4];
-            for (int k = 1; k <= 3; ++k) {
-                if ((mask & vectorBits(k)) != vectorBits(k)) continue;
-                given[k] = true;
-                const int first = 5 * k + 3;
-                const float x = wordFloat(first), y = wordFloat(first + 1), z = wordFloat(first + 2);
-                const int rid = wordInt(5 * k + 2);
-                if (rid == 0) {
-                    vec[k].fillComponents(x, y, z);
-                } else {
-                    const coordSys* ref = fetchReference(db, rid, rebuild);
-                    vec[k] = combine(x, ref->V1, y, ref->V2, z, ref->V3);
-                }
-            }
-
-            // Worked out aside and stored at the end: a failed resolution
-            // leaves the frame's last resolved definition whole.
-            vector3 a1, a2, a3;
-            if (given[1] && given[3]) {
-                a3 = normalised(vec[3], "invalid vector V3.");
-                a2 = normalised(cross(a3, vec[1]), "invalid vector V2.");
-                a1 = normalised(cross(a2, a3), "invalid vector V1.");
-            } else if (given[1] && given[2]) {
-                a1 = normalised(vec[1], "invalid vector V1.");
-                a3 = normalised(cross(a1, vec[2]), "invalid vector V3.");
-                a2 = normalised(cross(a3, a1), "invalid vector V2.");
-            } else if (given[2] && given[3]) {
-                a3 = normalised(vec[3], "invalid vector V3.");
-                a1 = normalised(cross(vec[2], a3), "invalid vector V1.");
-                a2 = normalised(cross(a3, a1), "invalid vector V2.");
-            } else {
-                DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin reference definition");
-            }
-            V1 = a1;
-            V2 = a2;
-            V3 = a3;
-            O = origin;
-            wrt0defined = true;
-            resolvedInPass.insert(this);
+            if (!resolveDirectly(db)) resolveChain(db, rebuild);
         } catch (...) {
             std::cout << "CSID = " << id << std::endl;
             std::cout << "CSTYPE = " << type << std::endl;
@@ -267,6 +243,107 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
         }
     }
     DRAVIK_TRACE("coordSys::buildWrt0")
+}
+
+bool coordSys::resolveDirectly(const common::dataBase& db) {
+    // A frame given in the basic frame, or in frames resolved in the pass:
+    // no chain to work through.
+    const coordSys* ref[4];
+    for (int block = 0; block < 4; ++block) {
+        const int rid = blockReference(block);
+        ref[block] = nullptr;
+        if (rid == 0) continue;
+        ref[block] = fetchReference(db, rid);
+        if (resolvedInPass.count(ref[block]) == 0) return false;
+    }
+    resolveFromReferences(ref);
+    return true;
+}
+
+void coordSys::resolveChain(const common::dataBase& db, bool rebuild) {
+    std::vector<pendingFrame> chain;
+    common::coordSysChainGuard underWay;
+    auto start = [&](coordSys* cs) {
+        chain.push_back(pendingFrame{cs, 0, {}});
+        underWay.add(cs);
+    };
+    try {
+        start(this);
+        while (!chain.empty()) {
+            pendingFrame& top = chain.back();
+            if (top.next == 4) {
+                top.cs->resolveFromReferences(top.ref);
+                underWay.remove(top.cs);
+                chain.pop_back();
+                continue;
+            }
+            const int rid = top.cs->blockReference(top.next);
+            const coordSys* ref = rid == 0 ? nullptr : top.cs->fetchReference(db, rid);
+            if (ref != nullptr && resolvedInPass.count(ref) == 0) {
+                // The database hands out its stored frame read-only, but the
+                // resolved definition is a cache of that frame: it is built
+                // in place. The block is looked at again once it is.
+                coordSys* const chained = const_cast<coordSys*>(ref);
+                start(chained);
+                // The checks of the frame's own resolution, under its name.
+                chained->checkDefinition(db);
+                continue;
+            }
+            top.ref[top.next++] = ref;
+        }
+    } catch (...) {
+        common::coordSysChainFailure::passDown(
+            chain.size(), [&](std::size_t k) { chain[k].cs->buildWrt0(db, rebuild); });
+    }
+}
+
+void coordSys::resolveFromReferences(const coordSys* const (&ref)[4]) {
+    const std::int32_t mask = words[0];
+    vector3 origin;
+    origin.fillComponents(wordFloat(4), wordFloat(5), wordFloat(6));
+    if (ref[0] != nullptr) {
+        vector3 p0;
+        ref[0]->changeCoordsA20(origin, p0);
+        origin = p0;
+    }
+
+    bool given[4] = {false, false, false, false};
+    vector3 vec[4];
+    for (int k = 1; k <= 3; ++k) {
+        if ((mask & vectorBits(k)) != vectorBits(k)) continue;
+        given[k] = true;
+        const int first = 5 * k + 3;
+        const float x = wordFloat(first), y = wordFloat(first + 1), z = wordFloat(first + 2);
+        if (ref[k] == nullptr)
+            vec[k].fillComponents(x, y, z);
+        else
+            vec[k] = combine(x, ref[k]->V1, y, ref[k]->V2, z, ref[k]->V3);
+    }
+
+    // Worked out aside and stored at the end: a failed resolution leaves the
+    // frame's last resolved definition whole.
+    vector3 a1, a2, a3;
+    if (given[1] && given[3]) {
+        a3 = normalised(vec[3], "invalid vector V3.");
+        a2 = normalised(cross(a3, vec[1]), "invalid vector V2.");
+        a1 = normalised(cross(a2, a3), "invalid vector V1.");
+    } else if (given[1] && given[2]) {
+        a1 = normalised(vec[1], "invalid vector V1.");
+        a3 = normalised(cross(a1, vec[2]), "invalid vector V3.");
+        a2 = normalised(cross(a3, a1), "invalid vector V2.");
+    } else if (given[2] && given[3]) {
+        a3 = normalised(vec[3], "invalid vector V3.");
+        a1 = normalised(cross(vec[2], a3), "invalid vector V1.");
+        a2 = normalised(cross(a3, a1), "invalid vector V2.");
+    } else {
+        DRAVIK_RAISE("coordSys::buildWrt0", "invalid origin reference definition");
+    }
+    V1 = a1;
+    V2 = a2;
+    V3 = a3;
+    O = origin;
+    wrt0defined = true;
+    resolvedInPass.insert(this);
 }
 
 bool coordSys::isSamcefRenumbered() const {

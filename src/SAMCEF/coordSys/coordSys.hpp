@@ -64,8 +64,10 @@ public:
 
     // Resolves the origin and axes with respect to the basic frame, after
     // the frames that the definition names. Within one pass (see
-    // resolutionPass) each frame is resolved once; a chain of references
-    // that comes back to a frame under resolution is an error.
+    // resolutionPass) each frame is resolved once, without recursion: the
+    // cost is linear in the frames of the chain, whatever its length. A
+    // chain of references that comes back to a frame under resolution is an
+    // error.
     void buildWrt0(const common::dataBase& db, bool rebuild) override;
     void changeCoordsA20(const algebra::vector3& coordsA, algebra::vector3& coords0) const override;
     void changeCoords02B(const algebra::vector3& coords0, algebra::vector3& coordsB) const override;
@@ -104,7 +106,19 @@ private:
     std::int32_t wordInt(int k) const { return words[k]; }
     float wordFloat(int k) const;
     void setWordFloat(int k, float f);
-    const coordSys* fetchReference(const common::dataBase& db, int rid, bool rebuild) const;
+    // The steps of buildWrt0: the checks of the definition; the frame in
+    // which block 0 (the origin) or 1 to 3 (a vector given) is given, 0 for
+    // the basic frame; that frame, refused when of another type or under
+    // way; the resolution of a frame whose blocks need no frame resolved
+    // (false, and nothing done, when one does); the chain of frames worked
+    // through with a stack of its own; the origin and axes from the frames
+    // of the blocks, resolved.
+    void checkDefinition(const common::dataBase& db) const;
+    int blockReference(int block) const;
+    const coordSys* fetchReference(const common::dataBase& db, int rid) const;
+    bool resolveDirectly(const common::dataBase& db);
+    void resolveChain(const common::dataBase& db, bool rebuild);
+    void resolveFromReferences(const coordSys* const (&ref)[4]);
     void rewriteDefinition(const algebra::vector3& O0, const algebra::vector3& A1,
                            const algebra::vector3& A2, const algebra::vector3& A3);
     // The turned axes written into the definition, then resolved again.

@@ -1,6 +1,7 @@
 // Resolution of a definition into origin and axes with respect to the basic
 // system, local base vectors and the component matrices.
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -271,4 +272,104 @@ TEST(CoordSysBuild, ComponentMatrices) {
     const err e =
         expectErr([&] { basic.fillAandAt(vec(0, 0, 0), unresolved, vec(0, 0, 0), A, At); });
     EXPECT_EQ(e.getFunctionText(), "coordSys::fillAandAt");
+}
+
+namespace {
+
+// System 1 a shift of basic by (1, 0, 0), each system k after it the same
+// shift of system k - 1, in which its points are given: system k has its
+// origin at (k, 0, 0) and the basic axes.
+void fillChain(testDb& db, int n) {
+    for (int id = 1; id <= n; ++id)
+        db.add(defined(2, id, id - 1, vec(1, 0, 0), vec(1, 0, 1), vec(2, 0, 0)));
+}
+
+void expectShift(const coordSys& cs, float x) {
+    const auto d = definitionOf(cs);
+    expectVec(d.O, x, 0, 0);
+    expectVec(d.V1, 1, 0, 0);
+    expectVec(d.V2, 0, 1, 0);
+    expectVec(d.V3, 0, 0, 1);
+}
+
+Lines linesOf(const std::string& text) {
+    Lines out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// Standard output kept at its start and its end only, its listings of
+// systems counted.
+struct endsOfOutput : std::streambuf {
+    std::string head, tail;
+    std::string start;  // of the line under way, up to 7 characters
+    long long listings = 0;  // lines that start with "CSID = "
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) put(static_cast<char>(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize k) override {
+        const std::size_t n = static_cast<std::size_t>(k);
+        if (head.size() < 4096) head.append(s, std::min(n, 4096 - head.size()));
+        tail.append(s, n);
+        if (tail.size() > 8192) tail.erase(0, tail.size() - 4096);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (s[i] == '\n')
+                start.clear();
+            else if (start.size() < 7) {
+                start += s[i];
+                if (start == "CSID = ") ++listings;
+            }
+        }
+        return k;
+    }
+    void put(char c) { xsputn(&c, 1); }
+};
+
+} // namespace
+
+// 200,000 systems, each given in the one before: as deep a chain as a model
+// may hold resolves, and with the rebuild flag resolves again.
+TEST(CoordSysBuild, DeepChainsResolveWithoutRecursion) {
+    const int n = 200000;
+    testDb db;
+    fillChain(db, n);
+    db.at(n).buildWrt0(db, false);
+    expectShift(db.at(n), n);
+    expectShift(db.at(n / 2), n / 2);
+    // A change at the bottom reaches the top with the rebuild flag only.
+    db.at(1).setPoint(0, vec(5, 0, 0));
+    db.at(1).setPoint(1, vec(5, 0, 1));
+    db.at(1).setPoint(2, vec(6, 0, 0));
+    db.at(n).buildWrt0(db, false);
+    expectShift(db.at(n), n);
+    db.at(n).buildWrt0(db, true);
+    expectShift(db.at(n), n + 4);
+    expectShift(db.at(n / 2), n / 2 + 4);
+}
+
+// The chain closed on itself is refused at the system that meets the loop,
+// then every system of it reports the failure, the one first asked last.
+TEST(CoordSysBuild, DeepLoopsAreRefused) {
+    const int n = 30000;
+    testDb db;
+    fillChain(db, n);
+    db.at(1).setRid(n);
+    endsOfOutput sink;
+    std::streambuf* const old = std::cout.rdbuf(&sink);
+    const err e = expectErr([&] { db.at(n).buildWrt0(db, false); });
+    std::cout.rdbuf(old);
+    EXPECT_EQ(e.getFunctionText(), "coordSys::buildWrt0");
+    const Lines circular = raised("coordSys::buildWrt0", "circular chain of reference systems.");
+    const Lines first = failureListing(db.at(1));
+    const Lines last = failureListing(db.at(n));
+    const Lines head = withoutLineNumbers(linesOf(sink.head));
+    ASSERT_GE(head.size(), circular.size() + first.size());
+    EXPECT_EQ(Lines(head.begin(), head.begin() + circular.size() + first.size()), circular + first);
+    const Lines tail = withoutLineNumbers(linesOf(sink.tail));
+    ASSERT_GE(tail.size(), last.size());
+    EXPECT_EQ(Lines(tail.end() - last.size(), tail.end()), last);
+    EXPECT_EQ(sink.listings, n);
+    for (int id : {1, n / 2, n}) EXPECT_FALSE(db.at(id).getWrt0defined()) << id;
 }

@@ -1,0 +1,210 @@
+// Frames given in frames given in other frames: chains of any length are
+// worked through without recursion, and a failure on a chain is reported by
+// every frame of it, from the one that failed down to the first asked, as
+// the nested resolutions of each frame would report it.
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/coordSys/coordSys.hpp"
+#include "SAMCEF/coordSys/coordSys_support.hpp"
+#include "support/capture.hpp"
+
+using namespace testing_support;
+using neutralFrame = dravik::common::coordSys;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string here = "SAMCEF/coordSys/coordSys:N";
+
+// Frame 1 a shift of the basic frame by (1, 0, 0), each frame k after it
+// the same shift of frame k - 1, its origin and its three vectors given in
+// frame k - 1: frame k has its origin at (k, 0, 0) and the basic axes.
+void fillChain(samcefDb& db, int n) {
+    samcefFrame& first = readFrame(db, "I 1 TYPE CAR ORIGIN 1. 0. 0. V1 1. 0. 0. V2 0. 1. 0. V3 0. 0. 1.");
+    auto& frames = db.getCoordinateSystems();
+    for (int id = 2; id <= n; ++id) {
+        samcefFrame& f = frames[id];
+        f = first;
+        f.setId(id);
+        std::int32_t* w = const_cast<std::int32_t*>(wordPeek::of(f));
+        w[1] = id;
+        for (int k : {3, 7, 12, 17}) w[k] = id - 1;
+    }
+}
+
+void expectShift(const samcefFrame& f, float x) {
+    const axes a = axesOf(f);
+    EXPECT_EQ(comps(a.O), comps(vec(x, 0, 0)));
+    EXPECT_EQ(comps(a.V1), comps(vec(1, 0, 0)));
+    EXPECT_EQ(comps(a.V2), comps(vec(0, 1, 0)));
+    EXPECT_EQ(comps(a.V3), comps(vec(0, 0, 1)));
+}
+
+Lines linesOf(const std::string& text) {
+    Lines out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// What a frame prints when its resolution passes a failure on.
+Lines failureListing(const neutralFrame& f, const std::string& at) {
+    const Lines out{"CSID = " + std::to_string(f.getId()), "CSTYPE = " + std::to_string(f.getType())};
+    return out + linesOf(written(f)) + raisedLines(at, "coordSys::buildWrt0", "rethrow.") + tracedLines(at, "coordSys::buildWrt0");
+}
+
+// The lines of the cascade, and the source lines its "rethrow." blocks are
+// raised and traced from: a frame reports from the same place whether it was
+// asked first or met on the chain.
+struct cascade {
+    Lines lines;
+    std::vector<std::string> sites;
+};
+
+cascade cascadeOf(const std::vector<std::string>& printed) {
+    cascade c;
+    c.lines = withoutLineNumbers(printed);
+    for (std::size_t k = 0; k + 1 < printed.size(); ++k)
+        if (printed[k + 1] == "   rethrow." || printed[k].rfind("Error caught in :  SAMCEF/", 0) == 0)
+            c.sites.push_back(printed[k]);
+    return c;
+}
+
+// Standard output kept at its start and its end only, its listings of
+// systems counted.
+struct endsOfOutput : std::streambuf {
+    std::string head, tail;
+    std::string start;  // of the line under way, up to 7 characters
+    long long listings = 0;  // lines that start with "CSID = "
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) put(static_cast<char>(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize k) override {
+        const std::size_t n = static_cast<std::size_t>(k);
+        if (head.size() < 4096) head.append(s, std::min(n, 4096 - head.size()));
+        tail.append(s, n);
+        if (tail.size() > 8192) tail.erase(0, tail.size() - 4096);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (s[i] == '\n')
+                start.clear();
+            else if (start.size() < 7) {
+                start += s[i];
+                if (start == "CSID = ") ++listings;
+            }
+        }
+        return k;
+    }
+    void put(char c) { xsputn(&c, 1); }
+};
+
+} // namespace
+
+// 200,000 frames, each given in the one before: as deep a chain as a file
+// may hold resolves, from the top, and again from the bottom up.
+TEST(SamcefFrameChain, DeepChainsResolveWithoutRecursion) {
+    const int n = 200000;
+    samcefDb db;
+    fillChain(db, n);
+    auto& frames = db.getCoordinateSystems();
+    frames.at(n).buildWrt0(db, false);
+    expectShift(frames.at(n), n);
+    expectShift(frames.at(n / 2), n / 2);
+    expectShift(frames.at(1), 1);
+
+    // A change at the bottom reaches the top in the next pass.
+    const float x = 5.0f;
+    std::memcpy(const_cast<std::int32_t*>(wordPeek::of(frames.at(1))) + 4, &x, sizeof x);
+    db.makeAllCoordSysWrt0(true);
+    expectShift(frames.at(n), n + 4);
+    frames.at(n).buildWrt0(db, true);
+    expectShift(frames.at(n), n + 4);
+}
+
+// The chain closed on itself: the loop is refused at the frame that meets
+// it again, and every frame of the loop reports the failure, the frame first
+// asked last, none of them resolved.
+TEST(SamcefFrameChain, DeepLoopsAreRefused) {
+    const int n = 30000;
+    samcefDb db;
+    fillChain(db, n);
+    auto& frames = db.getCoordinateSystems();
+    const_cast<std::int32_t*>(wordPeek::of(frames.at(1)))[3] = n;
+
+    // Every frame of the chain lists itself: the listing goes nowhere but
+    // its start and its end.
+    endsOfOutput sink;
+    std::streambuf* const old = std::cout.rdbuf(&sink);
+    const dravik::err e = expectErr([&] { frames.at(n).buildWrt0(db, false); });
+    std::cout.rdbuf(old);
+    EXPECT_EQ(e.getFunctionText(), "coordSys::buildWrt0");
+
+    // Frame 1 meets frame n again; frame 1 reports first, frame n last.
+    const Lines circular = raisedLines(here, "coordSys::buildWrt0", "circular chain of reference systems.");
+    const Lines first = failureListing(frames.at(1), here);
+    const Lines last = failureListing(frames.at(n), here);
+    const Lines head = withoutLineNumbers(linesOf(sink.head));
+    ASSERT_GE(head.size(), circular.size() + first.size());
+    EXPECT_EQ(Lines(head.begin(), head.begin() + circular.size() + first.size()), circular + first);
+    const Lines tail = withoutLineNumbers(linesOf(sink.tail));
+    ASSERT_GE(tail.size(), last.size());
+    EXPECT_EQ(Lines(tail.end() - last.size(), tail.end()), last);
+    EXPECT_EQ(sink.listings, n);
+    for (int id : {1, n / 2, n}) EXPECT_FALSE(frames.at(id).getWrt0defined()) << id;
+}
+
+// A failure inside a chain: the frame that failed reports it, then each
+// frame above it, every one from the same lines of its resolution; the
+// frames below stay resolved. Systems of the solver-neutral kinds held by
+// the database report through both resolutions, the neutral one and the
+// frame's.
+TEST(SamcefFrameChain, FailuresOnAChainAreReportedByEveryFrame) {
+    {
+        samcefDb db;
+        fillChain(db, 3);
+        auto& frames = db.getCoordinateSystems();
+        const float zero = 0.0f;
+        for (int k = 18; k <= 20; ++k)  // V3 of frame 2
+            std::memcpy(const_cast<std::int32_t*>(wordPeek::of(frames.at(2))) + k, &zero, sizeof zero);
+        CoutCapture cap;
+        expectErr([&] { frames.at(3).buildWrt0(db, false); });
+        const cascade c = cascadeOf(cap.lines());
+        EXPECT_EQ(c.lines, raisedLines(here, "coordSys::buildWrt0", "invalid vector V3.") +
+                               failureListing(frames.at(2), here) + failureListing(frames.at(3), here));
+        ASSERT_EQ(c.sites.size(), 4u);
+        EXPECT_EQ(c.sites[0], c.sites[2]);
+        EXPECT_EQ(c.sites[1], c.sites[3]);
+        EXPECT_TRUE(frames.at(1).getWrt0defined());
+        EXPECT_FALSE(frames.at(2).getWrt0defined());
+        EXPECT_FALSE(frames.at(3).getWrt0defined());
+    }
+    {
+        samcefDb db;
+        auto& frames = db.getCoordinateSystems();
+        for (int id : {11, 12}) {
+            neutralFrame n;
+            n.setToZero();
+            n.setId(id);
+            n.setRid(id - 1);
+            n.setWrt0defined(false);
+            frames[id] = n;
+        }
+        CoutCapture cap;
+        expectErr([&] { frames.at(12).buildWrt0(db, false); });
+        const std::string lookupAt = "SAMCEF/dataBase/coordSysFunctions:N";
+        const std::string neutralAt = "COMMON/coordSys/coordSys:N";
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  Lines{"id of the searched coordinate system is 10."} +
+                      raisedLines(lookupAt, "dataBase::getCoordSys", "coordSys not found !") +
+                      tracedLines(lookupAt, "dataBase::getCoordSys") + failureListing(frames.at(11), neutralAt) +
+                      failureListing(frames.at(11), here) + failureListing(frames.at(12), neutralAt) +
+                      failureListing(frames.at(12), here));
+    }
+}
