@@ -131,12 +131,7 @@ private:
     int saved = -1;
 };
 
-inline std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
+using testing_support::linesOf;
 
 // A file as a writing may change it: bytes, mode, owner, group, identity and
 // link count (of the name itself: a symbolic link is not followed, but its

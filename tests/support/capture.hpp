@@ -1,6 +1,7 @@
 #ifndef PELOMARIX_TESTS_SUPPORT_CAPTURE_HPP
 #define PELOMARIX_TESTS_SUPPORT_CAPTURE_HPP
 
+#include <algorithm>
 #include <iostream>
 #include <cctype>
 #include <sstream>
@@ -58,6 +59,43 @@ private:
     };
     nowhere sink;
     std::streambuf* old;
+};
+
+// The lines of a text.
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// An output kept at its start and its end only, its listings of systems
+// (lines that start with "CSID = ") counted: for runs that print too much to
+// keep whole.
+struct endsOfOutput : std::streambuf {
+    std::string head, tail;
+    std::string start;  // of the line under way, up to 7 characters
+    long long listings = 0;
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) put(static_cast<char>(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize k) override {
+        const std::size_t n = static_cast<std::size_t>(k);
+        if (head.size() < 4096) head.append(s, std::min(n, 4096 - head.size()));
+        tail.append(s, n);
+        if (tail.size() > 8192) tail.erase(0, tail.size() - 4096);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (s[i] == '\n')
+                start.clear();
+            else if (start.size() < 7) {
+                start += s[i];
+                if (start == "CSID = ") ++listings;
+            }
+        }
+        return k;
+    }
+    void put(char c) { xsputn(&c, 1); }
 };
 
 // The text that x.write(os) prints.
@@ -127,6 +165,18 @@ inline std::vector<std::string> operator+(std::vector<std::string> a,
                                           const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// Expects what sink kept to begin with the lines first and end with the
+// lines last, line numbers set aside.
+inline void expectOutputEnds(const endsOfOutput& sink, const std::vector<std::string>& first,
+                             const std::vector<std::string>& last) {
+    const std::vector<std::string> head = withoutLineNumbers(linesOf(sink.head));
+    ASSERT_GE(head.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(head.begin(), head.begin() + first.size()), first);
+    const std::vector<std::string> tail = withoutLineNumbers(linesOf(sink.tail));
+    ASSERT_GE(tail.size(), last.size());
+    EXPECT_EQ(std::vector<std::string>(tail.end() - last.size(), tail.end()), last);
 }
 
 } // namespace testing_support

@@ -12,6 +12,9 @@
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/coordSys/coordSys_support.hpp"
 
+using testing_support::endsOfOutput;
+using testing_support::expectOutputEnds;
+
 namespace {
 
 // The failure listing a build prints for a system before passing on.
@@ -292,41 +295,6 @@ void expectShift(const coordSys& cs, float x) {
     expectVec(d.V3, 0, 0, 1);
 }
 
-Lines linesOf(const std::string& text) {
-    Lines out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
-// Standard output kept at its start and its end only, its listings of
-// systems counted.
-struct endsOfOutput : std::streambuf {
-    std::string head, tail;
-    std::string start;  // of the line under way, up to 7 characters
-    long long listings = 0;  // lines that start with "CSID = "
-    int_type overflow(int_type c) override {
-        if (c != traits_type::eof()) put(static_cast<char>(c));
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* s, std::streamsize k) override {
-        const std::size_t n = static_cast<std::size_t>(k);
-        if (head.size() < 4096) head.append(s, std::min(n, 4096 - head.size()));
-        tail.append(s, n);
-        if (tail.size() > 8192) tail.erase(0, tail.size() - 4096);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (s[i] == '\n')
-                start.clear();
-            else if (start.size() < 7) {
-                start += s[i];
-                if (start == "CSID = ") ++listings;
-            }
-        }
-        return k;
-    }
-    void put(char c) { xsputn(&c, 1); }
-};
-
 } // namespace
 
 // 200,000 systems, each given in the one before: as deep a chain as a model
@@ -364,12 +332,7 @@ TEST(CoordSysBuild, DeepLoopsAreRefused) {
     const Lines circular = raised("coordSys::buildWrt0", "circular chain of reference systems.");
     const Lines first = failureListing(db.at(1));
     const Lines last = failureListing(db.at(n));
-    const Lines head = withoutLineNumbers(linesOf(sink.head));
-    ASSERT_GE(head.size(), circular.size() + first.size());
-    EXPECT_EQ(Lines(head.begin(), head.begin() + circular.size() + first.size()), circular + first);
-    const Lines tail = withoutLineNumbers(linesOf(sink.tail));
-    ASSERT_GE(tail.size(), last.size());
-    EXPECT_EQ(Lines(tail.end() - last.size(), tail.end()), last);
+    expectOutputEnds(sink, circular + first, last);
     EXPECT_EQ(sink.listings, n);
     for (int id : {1, n / 2, n}) EXPECT_FALSE(db.at(id).getWrt0defined()) << id;
 }

@@ -13,6 +13,7 @@ using dravik::lcInfo;
 using dravik::nastran::xdb;
 using testing_support::CoutCapture;
 using testing_support::failureOf;
+using testing_support::linesOf;
 using testing_support::xdbImage;
 using testing_support::xdbTableLayout;
 
@@ -24,13 +25,6 @@ std::set<std::string> resNamesOf(const std::string& table) {
     std::set<std::string> s;
     xdb::getXdbKeyResNames(table, s);
     return s;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream is(text);
-    for (std::string l; std::getline(is, l);) lines.push_back(l);
-    return lines;
 }
 
 xdbTableLayout table(const std::string& name, std::map<int, int> words = {}) {

@@ -47,13 +47,6 @@ void expectShift(const samcefFrame& f, float x) {
     EXPECT_EQ(comps(a.V3), comps(vec(0, 0, 1)));
 }
 
-Lines linesOf(const std::string& text) {
-    Lines out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
 // What a frame prints when its resolution passes a failure on.
 Lines failureListing(const neutralFrame& f, const std::string& at) {
     const Lines out{"CSID = " + std::to_string(f.getId()), "CSTYPE = " + std::to_string(f.getType())};
@@ -76,34 +69,6 @@ cascade cascadeOf(const std::vector<std::string>& printed) {
             c.sites.push_back(printed[k]);
     return c;
 }
-
-// Standard output kept at its start and its end only, its listings of
-// systems counted.
-struct endsOfOutput : std::streambuf {
-    std::string head, tail;
-    std::string start;  // of the line under way, up to 7 characters
-    long long listings = 0;  // lines that start with "CSID = "
-    int_type overflow(int_type c) override {
-        if (c != traits_type::eof()) put(static_cast<char>(c));
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* s, std::streamsize k) override {
-        const std::size_t n = static_cast<std::size_t>(k);
-        if (head.size() < 4096) head.append(s, std::min(n, 4096 - head.size()));
-        tail.append(s, n);
-        if (tail.size() > 8192) tail.erase(0, tail.size() - 4096);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (s[i] == '\n')
-                start.clear();
-            else if (start.size() < 7) {
-                start += s[i];
-                if (start == "CSID = ") ++listings;
-            }
-        }
-        return k;
-    }
-    void put(char c) { xsputn(&c, 1); }
-};
 
 } // namespace
 
@@ -150,12 +115,7 @@ TEST(SamcefFrameChain, DeepLoopsAreRefused) {
     const Lines circular = raisedLines(here, "coordSys::buildWrt0", "circular chain of reference systems.");
     const Lines first = failureListing(frames.at(1), here);
     const Lines last = failureListing(frames.at(n), here);
-    const Lines head = withoutLineNumbers(linesOf(sink.head));
-    ASSERT_GE(head.size(), circular.size() + first.size());
-    EXPECT_EQ(Lines(head.begin(), head.begin() + circular.size() + first.size()), circular + first);
-    const Lines tail = withoutLineNumbers(linesOf(sink.tail));
-    ASSERT_GE(tail.size(), last.size());
-    EXPECT_EQ(Lines(tail.end() - last.size(), tail.end()), last);
+    expectOutputEnds(sink, circular + first, last);
     EXPECT_EQ(sink.listings, n);
     for (int id : {1, n / 2, n}) EXPECT_FALSE(frames.at(id).getWrt0defined()) << id;
 }
