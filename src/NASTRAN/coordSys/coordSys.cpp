@@ -303,6 +303,7 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
                 common::coordSys::buildWrt0(db, rebuild);
                 return;
             }
+            common::coordSysChainFailure::takeUp();
             if (!isNastranCoordSys()) {
                 std::cout << "type of coordinate system is " << type << std::endl;
                 DRAVIK_RAISE("coordSys::buildWrt0", "unknown coordinate system type");
@@ -435,26 +436,10 @@ void coordSys::resolveChain(const common::dataBase& db, bool rebuild) {
         }
     } catch (...) {
         // The systems of the chain under way report the failure in turn, the
-        // one that failed first, each as it would if the one below had asked
-        // it; the first asked reports it in buildWrt0.
-        std::exception_ptr failure = std::current_exception();
-        for (std::size_t k = chain.size(); k-- > 1;) {
-            try {
-                try {
-                    std::rethrow_exception(failure);
-                } catch (...) {
-                    chain[k].cs->reportFailure();
-                    DRAVIK_RAISE("coordSys::buildWrt0", "rethrow.");
-                }
-            } catch (...) {
-                try {
-                    err::traceCurrent("coordSys::buildWrt0", DRAVIK_FILE, __LINE__);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            }
-        }
-        std::rethrow_exception(failure);
+        // one that failed first, each through its own resolution; the first
+        // asked reports it in buildWrt0.
+        common::coordSysChainFailure::passDown(
+            chain.size(), [&](std::size_t k) { chain[k].cs->buildWrt0(db, rebuild); });
     }
 }
 
