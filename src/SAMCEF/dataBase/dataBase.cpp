@@ -212,11 +212,14 @@ void dataBase::makeAllCrossTables() {
     DRAVIK_TRACE("dataBase::makeAllCrossTables")
 }
 
-void dataBase::makeAllCoordSysWrt0(bool rebuild) {
+void dataBase::makeAllCoordSysWrt0(bool) {
     try {
+        // With every flag cleared each system is resolved once, after the
+        // systems it refers to: the rebuild comes from the clearing, so that
+        // a system met again on another's chain is not resolved again.
         for (auto& entry : coordinateSystems) entry.second.setWrt0defined(false);
         const coordSys::resolutionPass pass;
-        for (auto& entry : coordinateSystems) entry.second.buildWrt0(*this, rebuild);
+        for (auto& entry : coordinateSystems) entry.second.buildWrt0(*this, false);
     }
     DRAVIK_TRACE("dataBase::makeAllCoordSysWrt0")
 }

@@ -168,3 +168,25 @@ TEST(SamcefFrameChain, FailuresOnAChainAreReportedByEveryFrame) {
                       failureListing(frames.at(12), here));
     }
 }
+
+// Systems of the solver-neutral kinds held by the database, each given in
+// the one before: the resolution of all of them resolves each once, so that
+// a long chain costs its length, not its square.
+TEST(SamcefFrameChain, NeutralChainsResolveOnceByTheWholeResolution) {
+    const int n = 20000;
+    samcefDb db;
+    auto& frames = db.getCoordinateSystems();
+    for (int id = 1; id <= n; ++id) {
+        neutralFrame s;
+        s.setToZero();
+        s.setId(id);
+        s.setRid(id - 1);
+        s.setPoint(0, vec(1, 0, 0));
+        s.setPoint(1, vec(1, 0, 1));
+        s.setPoint(2, vec(2, 0, 0));
+        s.setWrt0defined(false);
+        frames[id] = s;
+    }
+    db.makeAllCoordSysWrt0(true);
+    for (int id : {1, n / 2, n}) expectShift(frames.at(id), static_cast<float>(id));
+}
