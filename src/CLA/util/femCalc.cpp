@@ -1182,6 +1182,16 @@ const propertyDef properties[20] = {
     {"G_xz", 41, modulusKind},        {"G_yz", 42, modulusKind}};
 constexpr int nbrProperties = 20;
 
+// An engineering constant of the map that fill_engineering filled; one it
+// left out is reported, never looked up past.
+float engineeringConstant(const std::map<std::string, float>& constants, const char* name) {
+    const std::map<std::string, float>::const_iterator it = constants.find(name);
+    if (it == constants.end())
+        DRAVIK_RAISE("cla::femCalc::calcFemLamProperties",
+                     std::string("engineering constant \"") + name + "\" undefined");
+    return it->second;
+}
+
 int propertyIndex(const std::string& name) {
     for (int i = 0; i < nbrProperties; ++i)
         if (name == properties[i].name) return i;
@@ -1263,7 +1273,7 @@ void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb
                         break;
                     case modulusKind:
                     case ratioKind:
-                        if (engineeringNeeded) raw[i] = constants.at(properties[i].name);
+                        raw[i] = engineeringConstant(constants, properties[i].name);
                         factor[i] = properties[i].kind == modulusKind ? pressureFactor : 1.0f;
                         break;
                     }

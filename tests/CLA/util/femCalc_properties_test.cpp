@@ -167,3 +167,36 @@ TEST_F(propertiesFixture, keysThatReachNoLaminateLeaveTheResultsEmpty) {
                                       {{"t", "thickness"}}, out.map);
     });
 }
+
+// A laminate whose plies have no out-of-plane shear moduli has no shear
+// constants: an engineering constant asked of it fails with the reason, as
+// a dravik::err traced through the calculation, whichever constant it is.
+TEST_F(propertiesFixture, aLaminateWithoutShearModuliRefusesItsEngineeringConstants) {
+    material noShear = orthotropic(idfier(5));
+    noShear.fillModuli({{"E1", 100.0f}, {"E2", 10.0f}, {"G12", 5.0f}, {"nu12", 0.25f}});
+    db.insertMaterial(noShear);
+    laminate lam;
+    lam.setId(idfier(10));
+    lam.addPly(idfier(1), idfier(5), 0.25f, 0.0f, 40.0f);
+    db.insertLaminate(lam);
+    model.lamIds = {{1, 10}};
+    for (const char* property : {"G_xz", "G_yz", "E_xx"}) {
+        SCOPED_TRACE(property);
+        outputs failed;
+        CoutCapture cap;
+        const dravik::err e = expectErr([&] {
+            femCalc::calcFemLamProperties(&model, db, keyList({{1, 1, -999, 0}}),
+                                          {{"t", "thickness"}, {"x", property}}, failed.map);
+        });
+        EXPECT_EQ(e.getFunctionText(), "cla::femCalc::calcFemLamProperties(...)");
+        const lines printed = withoutLineNumbers(cap.lines());
+        ASSERT_GE(printed.size(), 2u);
+        EXPECT_EQ(printed[1], "   laminate out-of-plane shear stiffness undefined.");
+        EXPECT_EQ(cap.str().find("out_of_range"), std::string::npos);
+        EXPECT_EQ(failed.at("x").getSize(), 0);
+    }
+    // The thickness alone needs no constant.
+    femCalc::calcFemLamProperties(&model, db, keyList({{1, 1, -999, 0}}), {{"t", "thickness"}},
+                                  out.map);
+    EXPECT_EQ(valuesAt(out.at("t"), 1, 1), std::vector<float>{0.25f});
+}
