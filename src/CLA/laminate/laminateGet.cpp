@@ -504,14 +504,15 @@ void laminate::fill_betak1_vector(float theta, vectorN& V) const {
 // filled in order: a failure leaves it with the constants written before the
 // failing step (the fifteen membrane and flexural ones when the out-of-plane
 // shear stiffness is undefined or singular).
-void laminate::fill_engineering(float theta, std::map<std::string, float>& constants) const {
+void laminateTerms::engineering(const laminate& lam, float theta, bool shear,
+                                std::map<std::string, float>& constants) {
     try {
-        require(propertiesCalculated, "laminate::fill_engineering", notCalculated);
+        require(lam.propertiesCalculated, "laminate::fill_engineering", notCalculated);
         constants.clear();
         matrixN a, S, C, D, g;
-        fill_abbd_matrix(theta, a);
-        fill_ABBD_matrix(theta, S);
-        const float t = thickness;
+        lam.fill_abbd_matrix(theta, a);
+        lam.fill_ABBD_matrix(theta, S);
+        const float t = lam.thickness;
         float** ac = a.getComponents();
         constants["E_xx"] = 1.0f / (ac[0][0] * t);
         constants["E_yy"] = 1.0f / (ac[1][1] * t);
@@ -537,11 +538,16 @@ void laminate::fill_engineering(float theta, std::map<std::string, float>& const
         constants["nu_f_xy"] = -ac[3][4] / ac[3][3];
         constants["nu_f_yx"] = -ac[3][4] / ac[4][4];
 
-        fill_g_matrix(theta, g);
+        if (!shear) return;
+        lam.fill_g_matrix(theta, g);
         constants["G_xz"] = 1.0f / (g.component(0, 0) * t);
         constants["G_yz"] = 1.0f / (g.component(1, 1) * t);
     }
     DRAVIK_TRACE("laminate::fill_engineering(...)")
+}
+
+void laminate::fill_engineering(float theta, std::map<std::string, float>& constants) const {
+    laminateTerms::engineering(*this, theta, true, constants);
 }
 
 float laminate::getThickness() const { return thickness; }

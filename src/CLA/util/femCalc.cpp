@@ -1209,11 +1209,16 @@ void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb
 
         result* byProperty[nbrProperties] = {};
         bool engineeringNeeded = false;
+        // The out-of-plane shear constants are computed only when asked for:
+        // a laminate whose plies have no shear moduli has no value for them,
+        // and its other constants serve.
+        bool shearNeeded = false;
         for (const auto& req : requests) {
             const int i = propertyIndex(req.second);
             if (i < 0 || byProperty[i] != nullptr) continue;
             byProperty[i] = addOutput(outputs, req.first, req.second, 0);
             if (properties[i].code >= 11) engineeringNeeded = true;
+            if (properties[i].code >= 41) shearNeeded = true;
         }
 
         result::key outKey;
@@ -1254,7 +1259,8 @@ void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb
                 const float lengthFactor = units::convertLength(1.0f, *cur, claDb);
                 const float densityFactor = units::convertDensity(1.0f, *cur, claDb);
                 const float pressureFactor = units::convertPressure(1.0f, *cur, claDb);
-                if (engineeringNeeded) cur->fill_engineering(0.0f, constants);
+                if (engineeringNeeded)
+                    laminateTerms::engineering(*cur, 0.0f, shearNeeded, constants);
                 for (int i = 0; i < nbrProperties; ++i) {
                     // Only the requested values are read.
                     if (byProperty[i] == nullptr) continue;
