@@ -327,6 +327,11 @@ class DocsClaimsClaDbTest < Minitest::Test
        refused_edf(m, "[ply]\nname=ALU\nmechanical=PI\nE1=70000\nn12=0.25\n[laminate]\nname=L\n" \
                       "layers=7\n-layer\nmodifier=LY\nply=ALU\nthickness=1\n")
      end, raises('Does not insert laminate "L"', "nbrLayers = 7")],
+    ["readEdf fails on a laminate of groups that no marker closes, the database as it was",
+     lambda do |m|
+       refused_edf(m, "[ply]\nname=ALU\nmechanical=PI\nE1=70000\nn12=0.25\n[laminate]\nname=L\n" \
+                      "layers=1\n#{"-layer\nmodifier=BS\n" * 40}-layer\nmodifier=LY\nply=ALU\nthickness=1\n")
+     end, raises('line 88: group opened by "BS" not closed')],
     ["a file written after eraseMaterial reads back, the laminate not calculated",
      lambda do |_|
        db = db_without_its_material

@@ -416,16 +416,19 @@ class DocsClaimsClaLamTest < Minitest::Test
     ["a ply material without G23 or G31 leaves the shear stiffness undefined, the rest computed",
      lambda do |_|
        l = without_shear_moduli
-       refused = %i[get_G get_g_complMat get_alfaGh1 get_betas1].count do |g|
+       refused = %i[get_G get_g_complMat get_alfaGh1 get_betas1 get_engineering].count do |g|
          l.send(g)
          false
        rescue Exception
          true
        end
-       [l.get_ABBD.size, l.get_engineering.size, l.get_engineering.key?("G_xz"), refused]
-     end, returns([6, 15, false, 4])],
+       [l.get_ABBD.size, l.get_abbd_complMat.size, refused]
+     end, returns([6, 6, 5])],
     ["... and the getters of the shear terms say so",
      ->(_) { without_shear_moduli.get_G }, raises("laminate out-of-plane shear stiffness undefined.")],
+    ["... get_engineering too, at any angle",
+     ->(_) { without_shear_moduli.get_engineering(30.0) },
+     raises("laminate out-of-plane shear stiffness undefined.")],
     ["after a failed calculation the properties count as not calculated",
      lambda do |_|
        l = qi

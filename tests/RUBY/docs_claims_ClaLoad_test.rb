@@ -236,11 +236,22 @@ class DocsClaimsClaLoadTest < Minitest::Test
        ld = membrane([200.0, 0.0, 0.0])
        ld.setShellTemperatures(result_of(2, [[1, 1], [1.0] * 6]))
        begin
-         ld.changeUnits({ "L" => "mm" })
+         ld.changeUnits({ "L" => "mm", "T" => "K" })
        rescue Exception
        end
        [ld.getUnits["L"], ld.getMembrane[0][0]]
      end, returns(["m", 200.0])],
+    ["a shell result whose values the change leaves is kept, whatever its tensor order",
+     lambda do |_|
+       ld = membrane([200.0, 0.0, 0.0])
+       moistures = Result.new
+       moistures.insert([1, "NONE", "Z1"], [0, 0.5])
+       ld.setShellMoistures(moistures)
+       ld.setShellTemperatures(result_of(2, [[1, 1], [1.0] * 6]))
+       ld.changeUnits({ "L" => "mm" })
+       [ld.getUnits["L"], ld.getMembrane[0][0], ld.getShellMoisturesCopy.getData,
+        ld.getShellTemperaturesCopy.Size]
+     end, returns(["mm", f32(0.2), [[1, "NONE", "Z1", "NONE", 0, 0.5]], 1])],
     ["getNeutralLines gives the block of the load",
      ->(_) { tension.getNeutralLines.values_at(0, 1, 3, 11, 12, -1) },
      returns(["BEGIN Load", "   ID=[\"tension\"]", "   Nxx=2.000000e+002;\"FM\"", "   Tinf=2.000000e+001", "   Tsup=8.000000e+001", "END Load"])],

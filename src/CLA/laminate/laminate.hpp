@@ -289,6 +289,10 @@ public:
     // Membrane ("E_xx" .. "nu_yx"), in-plane stiffness ("E_k0_xx" ..),
     // flexural ("E_f_xx" ..) and out-of-plane shear ("G_xz", "G_yz")
     // engineering constants at theta: the map is replaced by the 17 keys.
+    // When the out-of-plane shear stiffness is undefined (a ply material
+    // without shear moduli) or singular, the call fails with the 15 other
+    // keys in the map; before the properties are calculated it fails with
+    // the map as it was.
     void fill_engineering(float theta, std::map<std::string, float>& constants) const;
     // The stored values, whether calculated or not (those of the last
     // calculation, or 0 on a laminate never calculated), and the surfacic
@@ -478,8 +482,9 @@ public:
     // Criteria by short name: reserve factors, failure indices and
     // equivalent values per layer identifier, or their extremes with the
     // first layer that holds each. Unknown names are skipped with a warning,
-    // names the kind does not define silently; the names evaluated are
-    // appended to evaluatedNames, one per column.
+    // names the kind does not define silently. The by-ply forms append the
+    // names evaluated to evaluatedNames, one per column; the extreme forms
+    // replace evaluatedNames by them, one per extreme.
     void getPliesRF(const dataBase* db, const std::vector<std::string>& names, float fos,
                     std::vector<std::string>& evaluatedNames,
                     std::map<idfier, std::vector<float>>& values,

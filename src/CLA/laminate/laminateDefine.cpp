@@ -502,6 +502,8 @@ struct layerEntry {
     float thickness = 0.0f;
     float angle = 0.0f;
     int multiplier = 0;
+    // The line of its "modifier" pair.
+    std::size_t modifierLine = 0;
 };
 
 bool isClosingMarker(const std::string& modifier) {
@@ -526,6 +528,8 @@ struct level {
     std::vector<laminate::ply> plies;
     std::uint64_t count = 0;
     layerEntry entry;
+    // For a group, the line of the "modifier" pair of its "BS" entry.
+    std::size_t openedAt = 0;
 };
 
 // The function texts of the EDF laminate reader and of its layer lists.
@@ -565,7 +569,9 @@ public:
                 if (!addLayer(current)) return stop(stack, plies, count);
             } else if (entry.modifier == "BS") {
                 // The group's first entry begins at this same pair.
+                const std::size_t openedAt = entry.modifierLine;
                 stack.emplace_back();
+                stack.back().openedAt = openedAt;
             } else if (isClosingMarker(entry.modifier)) {
                 // Applied also when the marker's entry is the last of the
                 // section.
@@ -583,10 +589,13 @@ public:
                 current.count = 0;
             }
             if (atEnd || it->first != "-layer") {
-                // The layer list ends here for every open level: a group not
-                // closed is taken as it stands, once.
-                while (stack.size() > 1)
-                    if (!closeGroup(stack)) break;
+                // The layer list ends here for every open level. A group that
+                // no marker closed has no defined expansion (taken as it
+                // stands, read again at the level below, or closed by some
+                // marker the writer forgot): refused.
+                if (stack.size() > 1)
+                    DRAVIK_RAISE(function, convert::lineOrigin::at(stack.back().openedAt) +
+                                               "group opened by \"BS\" not closed");
                 take(stack.front(), plies, count);
                 return false;
             }
@@ -600,16 +609,18 @@ private:
     void read(const edfParams::value_type& pair, std::size_t index, layerEntry& entry) const {
         const std::string& key = pair.first;
         const std::size_t line = lineIndexes == nullptr ? index : (*lineIndexes)[index];
-        if (key == "modifier")
+        if (key == "modifier") {
             entry.modifier = pair.second.substr(0, 2);
-        else if (key == "ply")
+            entry.modifierLine = line;
+        } else if (key == "ply") {
             entry.matName = pair.second;
-        else if (key == "thickness")
+        } else if (key == "thickness") {
             entry.thickness = dataBase::edfReal(function, pair, line);
-        else if (key == "angle")
+        } else if (key == "angle") {
             entry.angle = dataBase::edfReal(function, pair, line);
-        else if (key == "multiplier")
+        } else if (key == "multiplier") {
             entry.multiplier = dataBase::edfInteger(function, pair, line);
+        }
     }
 
     // Whether a level of size plies can take extra more.

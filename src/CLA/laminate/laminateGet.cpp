@@ -22,6 +22,7 @@ namespace {
 typedef laminate::ply ply;
 typedef void (*rotationBuilder)(float, matrixN&);
 typedef void (laminate::*vectorFill)(float, vectorN&) const;
+typedef std::map<idfier, std::vector<float>> criterionValues;
 
 const char* const notCalculated = "laminate properties are not calculated yet.";
 const char* const mechanicalUndefined = "laminate mechanical loading undefined.";
@@ -227,12 +228,12 @@ void criteriaByName(const laminate& lam, const dataBase* db, int kind, float fos
 const float noFailure = std::numeric_limits<float>::infinity();
 
 void pickExtremes(const std::map<idfier, std::vector<float>>& values,
-                  const std::vector<std::string>& names, std::size_t before, bool largest,
-                  float none, std::vector<idfier>& layers, std::vector<float>& extremes) {
+                  const std::vector<std::string>& names, bool largest, float none,
+                  std::vector<idfier>& layers, std::vector<float>& extremes) {
     layers.clear();
     extremes.clear();
     if (values.empty()) return;
-    const std::size_t n = names.size() - before;
+    const std::size_t n = names.size();
     const std::string& ilssName = allowables::critType::getCritName(allowables::critType::Ilss);
     layers.assign(n, idfier());
     extremes.assign(n, none);
@@ -241,7 +242,7 @@ void pickExtremes(const std::map<idfier, std::vector<float>>& values,
         const std::vector<float>& row = entry.second;
         const bool bottom = entry.first.strId == "Inf";
         for (std::size_t j = 0; j < n; ++j) {
-            if (!bottom && names[before + j] == ilssName) continue;
+            if (!bottom && names[j] == ilssName) continue;
             const bool better = largest ? row[j] > extremes[j] : row[j] < extremes[j];
             if (!found[j] || better) {
                 extremes[j] = row[j];
@@ -250,6 +251,19 @@ void pickExtremes(const std::map<idfier, std::vector<float>>& values,
             }
         }
     }
+}
+
+// The extremes of the criteria that byPly evaluates into a names vector and
+// a values map of its own. evaluatedNames is replaced by those names, one per
+// extreme, once the values are known: a failure leaves it as it was.
+template <class ByPly>
+void extremesOf(ByPly byPly, bool largest, float none, std::vector<std::string>& evaluatedNames,
+                std::vector<idfier>& layers, std::vector<float>& extremes) {
+    std::vector<std::string> names;
+    std::map<idfier, std::vector<float>> values;
+    byPly(names, values);
+    pickExtremes(values, names, largest, none, layers, extremes);
+    evaluatedNames.swap(names);
 }
 
 } // namespace
@@ -486,50 +500,54 @@ void laminate::fill_betak1_vector(float theta, vectorN& V) const {
 // ---------------------------------------------------------------------------
 // Engineering constants, thickness and mass
 
-void laminate::fill_engineering(float theta, std::map<std::string, float>& constants) const {
+// The map is cleared once the properties are known to be calculated and then
+// filled in order: a failure leaves it with the constants written before the
+// failing step (the fifteen membrane and flexural ones when the out-of-plane
+// shear stiffness is undefined or singular).
+void laminateTerms::engineering(const laminate& lam, float theta, bool shear,
+                                std::map<std::string, float>& constants) {
     try {
-        require(propertiesCalculated, "laminate::fill_engineering", notCalculated);
-        // Built aside: a failure leaves the caller's map as it was.
+        require(lam.propertiesCalculated, "laminate::fill_engineering", notCalculated);
+        constants.clear();
         matrixN a, S, C, D, g;
-        std::map<std::string, float> out;
-        fill_abbd_matrix(theta, a);
-        fill_ABBD_matrix(theta, S);
-        const float t = thickness;
+        lam.fill_abbd_matrix(theta, a);
+        lam.fill_ABBD_matrix(theta, S);
+        const float t = lam.thickness;
         float** ac = a.getComponents();
-        out["E_xx"] = 1.0f / (ac[0][0] * t);
-        out["E_yy"] = 1.0f / (ac[1][1] * t);
-        out["G_xy"] = 1.0f / (ac[2][2] * t);
-        out["nu_xy"] = -ac[0][1] / ac[0][0];
-        out["nu_yx"] = -ac[0][1] / ac[1][1];
+        constants["E_xx"] = 1.0f / (ac[0][0] * t);
+        constants["E_yy"] = 1.0f / (ac[1][1] * t);
+        constants["G_xy"] = 1.0f / (ac[2][2] * t);
+        constants["nu_xy"] = -ac[0][1] / ac[0][0];
+        constants["nu_yx"] = -ac[0][1] / ac[1][1];
 
         C.setSize(3);
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) C.component(i, j) = S.component(i, j) / t;
         D.setToInverse(C, false);
         float** dc = D.getComponents();
-        out["E_k0_xx"] = 1.0f / dc[0][0];
-        out["E_k0_yy"] = 1.0f / dc[1][1];
-        out["G_k0_xy"] = 1.0f / dc[2][2];
-        out["nu_k0_xy"] = -dc[0][1] / dc[0][0];
-        out["nu_k0_yx"] = -dc[0][1] / dc[1][1];
+        constants["E_k0_xx"] = 1.0f / dc[0][0];
+        constants["E_k0_yy"] = 1.0f / dc[1][1];
+        constants["G_k0_xy"] = 1.0f / dc[2][2];
+        constants["nu_k0_xy"] = -dc[0][1] / dc[0][0];
+        constants["nu_k0_yx"] = -dc[0][1] / dc[1][1];
 
         const float f = t * t * t / 12.0f;
-        out["E_f_xx"] = 1.0f / (f * ac[3][3]);
-        out["E_f_yy"] = 1.0f / (f * ac[4][4]);
-        out["G_f_xy"] = 1.0f / (f * ac[5][5]);
-        out["nu_f_xy"] = -ac[3][4] / ac[3][3];
-        out["nu_f_yx"] = -ac[3][4] / ac[4][4];
+        constants["E_f_xx"] = 1.0f / (f * ac[3][3]);
+        constants["E_f_yy"] = 1.0f / (f * ac[4][4]);
+        constants["G_f_xy"] = 1.0f / (f * ac[5][5]);
+        constants["nu_f_xy"] = -ac[3][4] / ac[3][3];
+        constants["nu_f_yx"] = -ac[3][4] / ac[4][4];
 
-        // Without out-of-plane shear stiffness (a ply material without shear
-        // moduli) the shear constants are left out.
-        if (shearDefined(G)) {
-            fill_g_matrix(theta, g);
-            out["G_xz"] = 1.0f / (g.component(0, 0) * t);
-            out["G_yz"] = 1.0f / (g.component(1, 1) * t);
-        }
-        constants.swap(out);
+        if (!shear) return;
+        lam.fill_g_matrix(theta, g);
+        constants["G_xz"] = 1.0f / (g.component(0, 0) * t);
+        constants["G_yz"] = 1.0f / (g.component(1, 1) * t);
     }
     DRAVIK_TRACE("laminate::fill_engineering(...)")
+}
+
+void laminate::fill_engineering(float theta, std::map<std::string, float>& constants) const {
+    laminateTerms::engineering(*this, theta, true, constants);
 }
 
 float laminate::getThickness() const { return thickness; }
@@ -635,10 +653,13 @@ float laminate::getDeltaH() const {
 
 // ---------------------------------------------------------------------------
 // Laminate strains and curvatures
+//
+// Each getter keeps its rotation matrix, or the base result it scales, from
+// one call to the next (one per thread): a repeated call allocates nothing.
 
 void laminate::getNormalStrains(float theta, vectorN& V) const {
     try {
-        matrixN R;
+        thread_local matrixN R;
         require(Mdefined, "laminate::getNormalStrains", mechanicalUndefined);
         if (epsFM.getSize() != 6) DRAVIK_RAISE("laminate::getNormalStrains(...)", "invalid epsFM");
         tripleAt(epsFM, 0, theta, getTt, R, V);
@@ -648,7 +669,7 @@ void laminate::getNormalStrains(float theta, vectorN& V) const {
 
 void laminate::getCurvatures(float theta, vectorN& V) const {
     try {
-        matrixN R;
+        thread_local matrixN R;
         require(Mdefined, "laminate::getCurvatures", mechanicalUndefined);
         if (epsFM.getSize() != 6) DRAVIK_RAISE("laminate::getCurvatures(...)", "invalid epsFM");
         tripleAt(epsFM, 3, theta, getTt, R, V);
@@ -658,7 +679,7 @@ void laminate::getCurvatures(float theta, vectorN& V) const {
 
 void laminate::getShearStrains(float theta, vectorN& V) const {
     try {
-        matrixN R;
+        thread_local matrixN R;
         require(Mdefined, "laminate::getShearStrains", mechanicalUndefined);
         if (epsQ.getSize() != 2) DRAVIK_RAISE("laminate::getShearStrains(...)", "invalid Q");
         shearAt(epsQ, theta, R, V);
@@ -684,7 +705,7 @@ void laminate::getAverageShearStrains(float theta, vectorN& V) const {
 
 void laminate::getFlexuralStrains(float theta, vectorN& V) const {
     try {
-        vectorN k;
+        thread_local vectorN k;
         require(Mdefined, "laminate::getFlexuralStrains", mechanicalUndefined);
         getCurvatures(theta, k);
         const float f = 0.5f * thickness;
@@ -698,7 +719,7 @@ void laminate::getFlexuralStrains(float theta, vectorN& V) const {
 
 void laminate::getNormalForces(float theta, vectorN& V) const {
     try {
-        matrixN R;
+        thread_local matrixN R;
         require(Mdefined, "laminate::getNormalForces", mechanicalUndefined);
         if (sigFM.getSize() != 6) DRAVIK_RAISE("laminate::getNormalForces(...)", "invalid sigFM");
         tripleAt(sigFM, 0, theta, getT1, R, V);
@@ -708,7 +729,7 @@ void laminate::getNormalForces(float theta, vectorN& V) const {
 
 void laminate::getMoments(float theta, vectorN& V) const {
     try {
-        matrixN R;
+        thread_local matrixN R;
         require(Mdefined, "laminate::getMoments", mechanicalUndefined);
         if (sigFM.getSize() != 6) DRAVIK_RAISE("laminate::getMoments(...)", "invalid sigFM");
         tripleAt(sigFM, 3, theta, getT1, R, V);
@@ -718,7 +739,7 @@ void laminate::getMoments(float theta, vectorN& V) const {
 
 void laminate::getShearForces(float theta, vectorN& V) const {
     try {
-        matrixN R;
+        thread_local matrixN R;
         require(Mdefined, "laminate::getShearForces", mechanicalUndefined);
         if (sigQ.getSize() != 2) DRAVIK_RAISE("laminate::getShearForces(...)", "invalid Q");
         shearAt(sigQ, theta, R, V);
@@ -728,7 +749,7 @@ void laminate::getShearForces(float theta, vectorN& V) const {
 
 void laminate::getAverageInPlaneStresses(float theta, vectorN& V) const {
     try {
-        vectorN k;
+        thread_local vectorN k;
         require(Mdefined, "laminate::getAverageInPlaneStresses", mechanicalUndefined);
         getNormalForces(theta, k);
         const float f = 1.0f / thickness;
@@ -739,7 +760,7 @@ void laminate::getAverageInPlaneStresses(float theta, vectorN& V) const {
 
 void laminate::getAverageShearStresses(float theta, vectorN& V) const {
     try {
-        vectorN k;
+        thread_local vectorN k;
         require(Mdefined, "laminate::getAverageShearStresses", mechanicalUndefined);
         getShearForces(theta, k);
         const float f = 1.0f / thickness;
@@ -750,7 +771,7 @@ void laminate::getAverageShearStresses(float theta, vectorN& V) const {
 
 void laminate::getFlexuralStresses(float theta, vectorN& V) const {
     try {
-        vectorN k;
+        thread_local vectorN k;
         require(Mdefined, "laminate::getFlexuralStresses", mechanicalUndefined);
         getMoments(theta, k);
         const float f = 6.0f / (thickness * thickness);
@@ -898,8 +919,8 @@ void laminate::getPliesSD(const dataBase* db, const std::vector<std::string>& na
     DRAVIK_TRACE("laminate::getPliesSD(...)")
 }
 
-// The extreme forms count the columns by the names that their own by-ply
-// call appends, whatever evaluatedNames held before.
+// The extreme forms give as many names as extremes: evaluatedNames is
+// replaced by the names of their own by-ply call, whatever it held before.
 
 void laminate::getPliesMinRF(const dataBase* db, const std::vector<std::string>& names,
                              float fos, std::vector<std::string>& evaluatedNames,
@@ -907,11 +928,10 @@ void laminate::getPliesMinRF(const dataBase* db, const std::vector<std::string>&
                              const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesMinRF", mechanicalUndefined);
-        std::map<idfier, std::vector<float>> values;
-        const std::size_t before = evaluatedNames.size();
-        getPliesRF(db, names, fos, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames, before, false, noFailure, layers,
-                     extremes);
+        const auto byPly = [&](std::vector<std::string>& n, criterionValues& v) {
+            getPliesRF(db, names, fos, n, v, filter);
+        };
+        extremesOf(byPly, false, noFailure, evaluatedNames, layers, extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMinRF(...)")
 }
@@ -922,11 +942,10 @@ void laminate::getPliesMaxRF(const dataBase* db, const std::vector<std::string>&
                              const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesMaxRF", mechanicalUndefined);
-        std::map<idfier, std::vector<float>> values;
-        const std::size_t before = evaluatedNames.size();
-        getPliesRF(db, names, fos, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames, before, true, noFailure, layers,
-                     extremes);
+        const auto byPly = [&](std::vector<std::string>& n, criterionValues& v) {
+            getPliesRF(db, names, fos, n, v, filter);
+        };
+        extremesOf(byPly, true, noFailure, evaluatedNames, layers, extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMaxRF(...)")
 }
@@ -937,11 +956,10 @@ void laminate::getPliesMinFI(const dataBase* db, const std::vector<std::string>&
                              const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesMinFI", mechanicalUndefined);
-        std::map<idfier, std::vector<float>> values;
-        const std::size_t before = evaluatedNames.size();
-        getPliesFI(db, names, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames, before, false, 0.0f, layers,
-                     extremes);
+        const auto byPly = [&](std::vector<std::string>& n, criterionValues& v) {
+            getPliesFI(db, names, n, v, filter);
+        };
+        extremesOf(byPly, false, 0.0f, evaluatedNames, layers, extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMinFI(...)")
 }
@@ -952,11 +970,10 @@ void laminate::getPliesMaxFI(const dataBase* db, const std::vector<std::string>&
                              const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesMaxFI", mechanicalUndefined);
-        std::map<idfier, std::vector<float>> values;
-        const std::size_t before = evaluatedNames.size();
-        getPliesFI(db, names, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames, before, true, 0.0f, layers,
-                     extremes);
+        const auto byPly = [&](std::vector<std::string>& n, criterionValues& v) {
+            getPliesFI(db, names, n, v, filter);
+        };
+        extremesOf(byPly, true, 0.0f, evaluatedNames, layers, extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMaxFI(...)")
 }
@@ -967,11 +984,10 @@ void laminate::getPliesMinSD(const dataBase* db, const std::vector<std::string>&
                              const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesMinSD", mechanicalUndefined);
-        std::map<idfier, std::vector<float>> values;
-        const std::size_t before = evaluatedNames.size();
-        getPliesSD(db, names, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames, before, false, 0.0f, layers,
-                     extremes);
+        const auto byPly = [&](std::vector<std::string>& n, criterionValues& v) {
+            getPliesSD(db, names, n, v, filter);
+        };
+        extremesOf(byPly, false, 0.0f, evaluatedNames, layers, extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMinSD(...)")
 }
@@ -982,11 +998,10 @@ void laminate::getPliesMaxSD(const dataBase* db, const std::vector<std::string>&
                              const std::set<idfier>& filter) const {
     try {
         require(Mdefined, "laminate::getPliesMaxSD", mechanicalUndefined);
-        std::map<idfier, std::vector<float>> values;
-        const std::size_t before = evaluatedNames.size();
-        getPliesSD(db, names, evaluatedNames, values, filter);
-        pickExtremes(values, evaluatedNames, before, true, 0.0f, layers,
-                     extremes);
+        const auto byPly = [&](std::vector<std::string>& n, criterionValues& v) {
+            getPliesSD(db, names, n, v, filter);
+        };
+        extremesOf(byPly, true, 0.0f, evaluatedNames, layers, extremes);
     }
     DRAVIK_TRACE("laminate::getPliesMaxSD(...)")
 }

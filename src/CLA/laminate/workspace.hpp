@@ -8,7 +8,9 @@
 // call once it has its sizes. Every member starts empty: building one costs
 // no allocation.
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CLA/laminate/laminate.hpp"
@@ -54,6 +56,11 @@ struct laminateTerms {
     static void shearStrains(const laminate& lam, const char* name, const char* termName,
                              storedVector term, float theta, algebra::vectorN& V,
                              propertyScratch& s);
+    // The engineering constants of fill_engineering, the out-of-plane shear
+    // ones only with shear set: without them, a laminate whose plies have no
+    // shear moduli gives its fifteen others.
+    static void engineering(const laminate& lam, float theta, bool shear,
+                            std::map<std::string, float>& constants);
 };
 
 class laminate::workspace {

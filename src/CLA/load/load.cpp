@@ -541,24 +541,28 @@ void load::changeUnits(const units& in) {
 
         // The converted shell results are built first, as they are the only
         // part that can fail: the load changes only once all of them exist.
-        // Results whose factor is 1 are kept as they are; the temperatures
-        // and moistures are rebuilt whenever present.
+        // Results whose conversion changes nothing are kept as they are, the
+        // temperatures while the temperature unit stays and the moistures
+        // (of the one moisture unit) always: a load of any valid shell
+        // results converts, whatever their tensor order and format.
         resultSlot forces, moments, curvatures, temperatures, moistures;
         if (shellForces && forceFactor != 1.0f) forces = scaled(forceFactor, *shellForces);
         if (shellMoments && momentFactor != 1.0f) moments = scaled(momentFactor, *shellMoments);
         if (shellCurvatures && curvatureFactor != 1.0f)
             curvatures = scaled(curvatureFactor, *shellCurvatures);
-        if (shellTemperatures && shellTemperatures->getSize() != 0) {
-            // t becomes offset + scale * t, the absolute temperature conversion.
-            const float scale = convertRelativeTemperature(1.0f, *this, in);
-            const float offset = convertAbsoluteTemperature(0.0f, *this, in);
+        // t becomes offset + scale * t, the absolute temperature conversion.
+        const float scale = convertRelativeTemperature(1.0f, *this, in);
+        const float offset = convertAbsoluteTemperature(0.0f, *this, in);
+        if (shellTemperatures && shellTemperatures->getSize() != 0 &&
+            (scale != 1.0f || offset != 0.0f)) {
             result scaledTemperatures;
             scaledTemperatures.multiplication(scale, *shellTemperatures);
             temperatures.reset(new result);
             temperatures->addition(offset, scaledTemperatures);
         }
-        if (shellMoistures)
-            moistures = scaled(convertMoisture(1.0f, *this, in), *shellMoistures);
+        const float moistureFactor = convertMoisture(1.0f, *this, in);
+        if (shellMoistures && moistureFactor != 1.0f)
+            moistures = scaled(moistureFactor, *shellMoistures);
 
         // Components, by group and type: a strain needs no conversion.
         float* fm = FM.getComponents();

@@ -140,9 +140,11 @@ public:
     // --- unit change ------------------------------------------------------
     // Converts every value (components by their types, temperatures as
     // absolute temperatures, moistures, shell results) into the target
-    // system, which the load then takes. All or nothing: when a shell result
-    // cannot be converted the load is left as it was. The map form targets
-    // the default unit system with the named categories replaced.
+    // system, which the load then takes. A shell result whose values the
+    // change leaves as they are (temperatures at the same temperature unit,
+    // moistures always) is kept untouched. All or nothing: when a shell
+    // result cannot be converted the load is left as it was. The map form
+    // targets the default unit system with the named categories replaced.
     void changeUnits(const units& in);
     void changeUnits(const std::map<std::string, std::string>& data);
 

@@ -1182,6 +1182,16 @@ const propertyDef properties[20] = {
     {"G_xz", 41, modulusKind},        {"G_yz", 42, modulusKind}};
 constexpr int nbrProperties = 20;
 
+// An engineering constant of the map that fill_engineering filled; one it
+// left out is reported, never looked up past.
+float engineeringConstant(const std::map<std::string, float>& constants, const char* name) {
+    const std::map<std::string, float>::const_iterator it = constants.find(name);
+    if (it == constants.end())
+        DRAVIK_RAISE("cla::femCalc::calcFemLamProperties",
+                     std::string("engineering constant \"") + name + "\" undefined");
+    return it->second;
+}
+
 int propertyIndex(const std::string& name) {
     for (int i = 0; i < nbrProperties; ++i)
         if (name == properties[i].name) return i;
@@ -1199,11 +1209,16 @@ void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb
 
         result* byProperty[nbrProperties] = {};
         bool engineeringNeeded = false;
+        // The out-of-plane shear constants are computed only when asked for:
+        // a laminate whose plies have no shear moduli has no value for them,
+        // and its other constants serve.
+        bool shearNeeded = false;
         for (const auto& req : requests) {
             const int i = propertyIndex(req.second);
             if (i < 0 || byProperty[i] != nullptr) continue;
             byProperty[i] = addOutput(outputs, req.first, req.second, 0);
             if (properties[i].code >= 11) engineeringNeeded = true;
+            if (properties[i].code >= 41) shearNeeded = true;
         }
 
         result::key outKey;
@@ -1244,7 +1259,8 @@ void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb
                 const float lengthFactor = units::convertLength(1.0f, *cur, claDb);
                 const float densityFactor = units::convertDensity(1.0f, *cur, claDb);
                 const float pressureFactor = units::convertPressure(1.0f, *cur, claDb);
-                if (engineeringNeeded) cur->fill_engineering(0.0f, constants);
+                if (engineeringNeeded)
+                    laminateTerms::engineering(*cur, 0.0f, shearNeeded, constants);
                 for (int i = 0; i < nbrProperties; ++i) {
                     // Only the requested values are read.
                     if (byProperty[i] == nullptr) continue;
@@ -1263,7 +1279,7 @@ void calcFemLamProperties(const common::dataBase* modelDb, const dataBase& claDb
                         break;
                     case modulusKind:
                     case ratioKind:
-                        if (engineeringNeeded) raw[i] = constants.at(properties[i].name);
+                        raw[i] = engineeringConstant(constants, properties[i].name);
                         factor[i] = properties[i].kind == modulusKind ? pressureFactor : 1.0f;
                         break;
                     }

@@ -279,6 +279,11 @@ void matrix3::mult(const float& F, const matrix3& M) {
     DRAVIK_TRACE("void matrix3::mult(const float &F,const matrix3 &M)")
 }
 
+// Every element would be infinite, or not a number where it is 0.
+void matrix3::divisionByZero() {
+    DRAVIK_RAISE("void matrix3::div(const matrix3 &M,float F)", "division by zero");
+}
+
 void matrix3::div(const matrix3& M1, const matrix3& M2) {
     try {
         matrix3 tmpM;

@@ -14,9 +14,9 @@ namespace algebra {
 // The operations that compute a matrix write their result into the matrix
 // they are called on, which may be any of their operands: the products, the
 // inverse and the transpose form the whole result before they write it. A
-// singular matrix is refused by the inverse and the right division, which
-// then leave this matrix as it was; a zero divisor gives IEEE infinities and
-// NaN.
+// singular matrix is refused by the inverse and the right division, and a
+// scalar divisor of 0 by the quotient ("division by zero"); each then leaves
+// this matrix as it was.
 class matrix3 {
 public:
     matrix3() : rows{data, data + 3, data + 6}, data{} {}
@@ -71,6 +71,7 @@ public:
     // F is read anew for each element, in row order.
     void mult(const float& F, const matrix3& M);
     void div(const matrix3& M, float F) {
+        if (F == 0.0f) divisionByZero();
         for (int k = 0; k < 9; ++k) data[k] = M.data[k] / F;
     }
     // M1 times the inverse of M2.
@@ -111,6 +112,7 @@ private:
     [[noreturn]] static void indexError(int i);
     [[noreturn]] static void transferCountError();
     [[noreturn]] static void fillCountError();
+    [[noreturn]] static void divisionByZero();
 
     float* rows[3];
     float data[9];

@@ -159,7 +159,13 @@ void matrixMN::addProduct(const matrixMN& A, const matrixMN& B) {
     try {
         if (A.n != B.m) DRAVIK_RAISE("matrixMN::addProduct", "matrix sizes mismatch");
         if (m != A.m || n != B.n) DRAVIK_RAISE("matrixMN::addProduct", "matrix sizes mismatch");
-        matrixN::accumulate(m, A.n, n, rows, A.rows, B.rows, &A == this || &B == this);
+        if (&A != this && &B != this) {
+            matrixN::accumulate(m, A.n, n, rows, A.rows, B.rows);
+        } else {
+            const matrixMN kept(*this);
+            matrixN::accumulate(m, A.n, n, rows, (&A == this ? kept : A).rows,
+                                (&B == this ? kept : B).rows);
+        }
     }
     DRAVIK_TRACE("matrixMN::addProduct(A,B)")
 }
@@ -185,21 +191,21 @@ void matrixMN::setToProduct(float a, const matrixMN& B) {
     DRAVIK_TRACE("matrixMN::setToProduct")
 }
 
-// A reshape releases the target's storage: an operand that is the target is
-// then read from a copy taken before.
+// An operand that is the target is read from a copy taken before the target
+// is zeroed or reshaped.
 void matrixMN::setToProduct(const matrixMN& A, const matrixMN& B) {
     try {
         if (A.n != B.m) DRAVIK_RAISE("matrixMN::setToProduct", "matrix sizes mismatch");
         const matrixMN* a = &A;
         const matrixMN* b = &B;
         matrixMN kept;
-        if ((a == this || b == this) && (m != A.m || n != B.n)) {
+        if (a == this || b == this) {
             kept = *this;
             if (a == this) a = &kept;
             if (b == this) b = &kept;
         }
         initZero(a->m, b->n);
-        matrixN::accumulate(m, a->n, n, rows, a->rows, b->rows, a == this || b == this);
+        matrixN::accumulate(m, a->n, n, rows, a->rows, b->rows);
     }
     DRAVIK_TRACE("matrixMN::setToProduct(A,B)")
 }
@@ -217,7 +223,7 @@ void matrixMN::setToTranspose(const matrixMN& A) {
     try {
         const matrixMN* a = &A;
         matrixMN kept;
-        if (a == this && m != n) {
+        if (a == this) {
             kept = *this;
             a = &kept;
         }

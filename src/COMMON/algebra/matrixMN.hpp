@@ -15,9 +15,9 @@ class matrixN;
 // allocation, kept as long as the shape does not change.
 //
 // The operations that write a result write it into the matrix on which they
-// are called, except inverseTo, which writes into its argument. A target that
-// is also an operand and keeps its shape sees its own updates (as for the
-// square matrix); one whose shape changes works on a copy of the operand.
+// are called, except inverseTo, which writes into its argument. Any operand
+// may be the target: it is then read from a copy taken before the target
+// changes.
 class matrixMN {
     friend class matrixN;
 

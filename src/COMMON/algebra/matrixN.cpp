@@ -35,8 +35,17 @@ public:
             rows = big.getComponents();
         }
     }
+    // A copy of M, taken before M is written: an operand that is also the
+    // target of an operation is read from it.
+    explicit scratch(const matrixN& M) : scratch(M.getSize()) { copy(M); }
     scratch(const scratch&) = delete;
     scratch& operator=(const scratch&) = delete;
+
+    // The rows of operand: those of this copy when operand is the target it
+    // was taken of.
+    float* const* of(const matrixN& operand, const matrixN& target) const {
+        return &operand == &target ? rows : operand.getComponents();
+    }
 
     float* elems() const { return rows[0]; }
     int count() const { return order * order; }
@@ -186,19 +195,15 @@ const matrixN& matrixN::operator=(const matrixMN& in) {
 // ---------------------------------------------------------------------------
 // Arithmetic
 
-void matrixN::accumulate(int m, int p, int q, float* const* X, float* const* A, float* const* B,
-                         bool alias) {
+void matrixN::accumulate(int m, int p, int q, float* const* X, float* const* A,
+                         float* const* B) {
     for (int i = 0; i < m; ++i) {
         float* x = X[i];
         const float* a = A[i];
         for (int k = 0; k < q; ++k) {
-            if (alias) {
-                for (int j = 0; j < p; ++j) x[k] = a[j] * B[j][k] + x[k];
-            } else {
-                float s = x[k];
-                for (int j = 0; j < p; ++j) s = a[j] * B[j][k] + s;
-                x[k] = s;
-            }
+            float s = x[k];
+            for (int j = 0; j < p; ++j) s = a[j] * B[j][k] + s;
+            x[k] = s;
         }
     }
 }
@@ -232,7 +237,12 @@ void matrixN::addProduct(const matrixN& A, const matrixN& B) {
     try {
         if (size != A.size || size != B.size)
             DRAVIK_RAISE("matrixN::addProduct", "matrix sizes mismatch");
-        accumulate(size, size, size, rows, A.rows, B.rows, &A == this || &B == this);
+        if (&A != this && &B != this) {
+            accumulate(size, size, size, rows, A.rows, B.rows);
+        } else {
+            const scratch kept(*this);
+            accumulate(size, size, size, rows, kept.of(A, *this), kept.of(B, *this));
+        }
     }
     DRAVIK_TRACE("matrixN::addProduct")
 }
@@ -251,9 +261,15 @@ void matrixN::setToProduct(float a, const matrixN& B) {
 
 void matrixN::setToTranspose(const matrixN& A) {
     try {
-        setSize(A.size);
-        for (int i = 0; i < size; ++i)
-            for (int j = 0; j < size; ++j) rows[i][j] = A.rows[j][i];
+        if (&A != this) {
+            setSize(A.size);
+            for (int i = 0; i < size; ++i)
+                for (int j = 0; j < size; ++j) rows[i][j] = A.rows[j][i];
+        } else {
+            const scratch kept(*this);
+            for (int i = 0; i < size; ++i)
+                for (int j = 0; j < size; ++j) rows[i][j] = kept.rows[j][i];
+        }
     }
     DRAVIK_TRACE("matrixN::setToTranspose(...)")
 }
@@ -261,15 +277,23 @@ void matrixN::setToTranspose(const matrixN& A) {
 void matrixN::setToProduct(const matrixN& A, const matrixN& B) {
     try {
         if (A.size != B.size) DRAVIK_RAISE("matrixN::setToProduct", "matrix sizes mismatch");
-        initZero(A.size);
-        accumulate(size, size, size, rows, A.rows, B.rows, &A == this || &B == this);
+        if (&A != this && &B != this) {
+            initZero(A.size);
+            accumulate(size, size, size, rows, A.rows, B.rows);
+        } else {
+            // An operand that is the target has the target's order.
+            const scratch kept(*this);
+            initZero();
+            accumulate(size, size, size, rows, kept.of(A, *this), kept.of(B, *this));
+        }
     }
     DRAVIK_TRACE("matrixN::setToProduct")
 }
 
 // The three-factor products form B*C in working storage before the target
-// changes. A mismatch is reported by the two-factor product that meets it,
-// which raises before it writes anything.
+// changes, and read a first factor that is the target from a copy. A
+// mismatch is reported by the two-factor product that meets it, which raises
+// before it writes anything.
 void matrixN::setToProduct(const matrixN& A, const matrixN& B, const matrixN& C) {
     try {
         if (B.size != C.size) {
@@ -280,9 +304,15 @@ void matrixN::setToProduct(const matrixN& A, const matrixN& B, const matrixN& C)
         const int n = B.size;
         scratch T(n);
         T.zero();
-        accumulate(n, n, n, T.rows, B.rows, C.rows, false);
-        initZero(n);
-        accumulate(n, n, n, rows, A.rows, T.rows, &A == this);
+        accumulate(n, n, n, T.rows, B.rows, C.rows);
+        if (&A != this) {
+            initZero(n);
+            accumulate(n, n, n, rows, A.rows, T.rows);
+        } else {
+            const scratch kept(*this);
+            initZero();
+            accumulate(n, n, n, rows, kept.rows, T.rows);
+        }
     }
     DRAVIK_TRACE("matrixN::setToProduct(A,B,C)")
 }
@@ -297,34 +327,49 @@ void matrixN::addProduct(const matrixN& A, const matrixN& B, const matrixN& C) {
         const int n = B.size;
         scratch T(n);
         T.zero();
-        accumulate(n, n, n, T.rows, B.rows, C.rows, false);
-        accumulate(n, n, n, rows, A.rows, T.rows, &A == this);
+        accumulate(n, n, n, T.rows, B.rows, C.rows);
+        if (&A != this) {
+            accumulate(n, n, n, rows, A.rows, T.rows);
+        } else {
+            const scratch kept(*this);
+            accumulate(n, n, n, rows, kept.rows, T.rows);
+        }
     }
     DRAVIK_TRACE("matrixN::addProduct(A,B,C)")
 }
 
+namespace {
+
+// M = R * M * transpose(R), M and R of order n and in distinct storage.
+void rotateRows(int n, float* const* M, float* const* r) {
+    // T = M * transpose(R)
+    scratch T(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            float s = 0.0f;
+            for (int k = 0; k < n; ++k) s = r[j][k] * M[i][k] + s;
+            T.rows[i][j] = s;
+        }
+    // M = R * T
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            float s = 0.0f;
+            for (int k = 0; k < n; ++k) s = r[i][k] * T.rows[k][j] + s;
+            M[i][j] = s;
+        }
+}
+
+} // namespace
+
 void matrixN::rotateBy(const matrixN& R) {
     try {
         if (R.size != size) DRAVIK_RAISE("matrixN::rotateBy", "sizes mismatch");
-        const int n = size;
-        float** M = rows;
-        float* const* r = R.rows;
-        // T = M * transpose(R)
-        scratch T(n);
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                float s = 0.0f;
-                for (int k = 0; k < n; ++k) s = r[j][k] * M[i][k] + s;
-                T.rows[i][j] = s;
-            }
-        // M = R * T
-        initZero();
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j) {
-                float s = 0.0f;
-                for (int k = 0; k < n; ++k) s = r[i][k] * T.rows[k][j] + s;
-                M[i][j] = s;
-            }
+        if (&R != this) {
+            rotateRows(size, rows, R.rows);
+        } else {
+            const scratch kept(*this);
+            rotateRows(size, rows, kept.rows);
+        }
     }
     DRAVIK_TRACE("matrixN::rotateBy")
 }

@@ -18,9 +18,10 @@ class matrixMN;
 // matrices of the laminate analysis) allocates once.
 //
 // The operations that write a result write it into the matrix on which they
-// are called. Operands of the two-factor products and of the transpose should
-// be other objects than the target: no copy of them is taken, so a target that
-// is also an operand sees its own updates (setToProduct(M, M) zeroes M).
+// are called, which may be any of their operands: an operand that is the
+// target is read from a copy taken before the target changes (on the stack up
+// to order 8), so P.setToProduct(P, P) gives the square of P. Distinct
+// operands are read in place, with no copy.
 class matrixN {
     friend class matrixMN;
 
@@ -68,10 +69,10 @@ public:
     void setToProduct(const matrixN& A, const matrixN& B); // this = A*B
     void setToTranspose(const matrixN& A);
 
-    // Products of three factors, grouped A*(B*C). B and C may be the target.
+    // Products of three factors, grouped A*(B*C).
     void setToProduct(const matrixN& A, const matrixN& B, const matrixN& C);
     void addProduct(const matrixN& A, const matrixN& B, const matrixN& C);
-    // this = R * this * transpose(R). R must be another object.
+    // this = R * this * transpose(R).
     void rotateBy(const matrixN& R);
 
     // Gauss-Jordan inversion. The pivots are taken on the diagonal; only
@@ -94,10 +95,9 @@ private:
     static float** allocBlock(int m, int n, float*& elems);
     static void freeBlock(float** block);
     // X (m by q) += A (m by p) * B (p by q), the sum of element (i, k) formed
-    // in the element itself, terms in ascending order. With alias set (X is
-    // A or B), every factor element is read when its term is formed.
+    // from the element itself, terms in ascending order. X is neither A nor B.
     static void accumulate(int m, int p, int q, float* const* X, float* const* A,
-                           float* const* B, bool alias);
+                           float* const* B);
 
     // Installs the storage of a new order, released storage included; the
     // old storage is released only once the new one is obtained.

@@ -15,8 +15,8 @@ namespace algebra {
 
 namespace {
 
-// Sizes up to this one (those of laminate analysis) get the temporary of
-// rotateBy on the stack.
+// Sizes up to this one (those of laminate analysis) get the copy of an
+// operand that is the target on the stack.
 constexpr int kSmallSize = 16;
 
 float* allocComponents(int n) {
@@ -24,22 +24,37 @@ float* allocComponents(int n) {
     return new float[n];
 }
 
-// Adds the product of the n x n matrix m by xs to the n values of y, each sum
-// in row order. When xs is y itself every term is written back at once, so
-// that later terms read the values already changed; otherwise a row's sum is
-// formed apart and stored once.
-void accumulateProduct(int n, float* const* m, const float* xs, float* y, bool alias) {
+// Adds the product of the n x n matrix m by xs to the n values of y, each
+// row's sum formed from y's value, terms in row order. xs is not y.
+void accumulateProduct(int n, float* const* m, const float* xs, float* y) {
     for (int i = 0; i < n; ++i) {
         const float* mi = m[i];
-        if (alias) {
-            for (int j = 0; j < n; ++j) y[i] = y[i] + mi[j] * xs[j];
-        } else {
-            float s = y[i];
-            for (int j = 0; j < n; ++j) s = s + mi[j] * xs[j];
-            y[i] = s;
-        }
+        float s = y[i];
+        for (int j = 0; j < n; ++j) s = s + mi[j] * xs[j];
+        y[i] = s;
     }
 }
+
+// A copy of the n components of a vector, taken before the vector is
+// written: an operand that is also the target is read from it.
+class keptCopy {
+public:
+    keptCopy(int n, const float* from) : at(local) {
+        if (n > kSmallSize) {
+            big.setSize(n);
+            at = big.getComponents();
+        }
+        if (n > 0) std::memcpy(at, from, sizeof(float) * n);
+    }
+    keptCopy(const keptCopy&) = delete;
+    keptCopy& operator=(const keptCopy&) = delete;
+    const float* values() const { return at; }
+
+private:
+    float local[kSmallSize];
+    vectorN big;
+    float* at;
+};
 
 } // namespace
 
@@ -167,7 +182,12 @@ void vectorN::addProduct(const matrixN& M, const vectorN& x) {
         const int n = M.getSize();
         if (n != x.size || size != n)
             DRAVIK_RAISE("vectorN::addProduct", "matrix and vector sizes mismatch");
-        accumulateProduct(n, M.getComponents(), x.data, data, &x == this);
+        if (&x != this) {
+            accumulateProduct(n, M.getComponents(), x.data, data);
+        } else {
+            const keptCopy kept(n, data);
+            accumulateProduct(n, M.getComponents(), kept.values(), data);
+        }
     }
     DRAVIK_TRACE("vectorN::addProduct")
 }
@@ -184,9 +204,16 @@ void vectorN::setToProduct(const matrixN& M, const vectorN& x) {
     try {
         const int n = M.getSize();
         if (n != x.size) DRAVIK_RAISE("vectorN::setToProduct", "matrix and vector sizes mismatch");
-        // Starting from zeros, the sums are those of the product alone.
-        initZero(n);
-        accumulateProduct(n, M.getComponents(), x.data, data, &x == this);
+        // Starting from zeros, the sums are those of the product alone. An x
+        // that is this vector has its size already.
+        if (&x != this) {
+            initZero(n);
+            accumulateProduct(n, M.getComponents(), x.data, data);
+        } else {
+            const keptCopy kept(n, data);
+            initZero();
+            accumulateProduct(n, M.getComponents(), kept.values(), data);
+        }
     }
     DRAVIK_TRACE("vectorN::setToProduct")
 }
@@ -195,21 +222,9 @@ void vectorN::rotateBy(const matrixN& M) {
     try {
         const int n = size;
         if (M.getSize() != n) DRAVIK_RAISE("vectorN::rotateBy", "sizes mismatch");
-        float local[kSmallSize];
-        vectorN big;
-        float* t = local;
-        if (n > kSmallSize) {
-            big.initZero(n);
-            t = big.data;
-        }
-        float* const* m = M.getComponents();
-        for (int i = 0; i < n; ++i) {
-            const float* mi = m[i];
-            float s = 0.0f;
-            for (int j = 0; j < n; ++j) s = s + mi[j] * data[j];
-            t[i] = s;
-        }
-        if (n > 0) std::memcpy(data, t, sizeof(float) * n);
+        const keptCopy kept(n, data);
+        initZero();
+        accumulateProduct(n, M.getComponents(), kept.values(), data);
     }
     DRAVIK_TRACE("vectorN::rotateBy")
 }

@@ -46,10 +46,13 @@ public:
     // Multiplies by the single-precision reciprocal of s; 0 is refused
     // ("division by zero"), the vector unchanged.
     void divideBy(float s);
-    void addProduct(float s, const vectorN& x);      // this += s*x; x may be this
-    void addProduct(const matrixN& M, const vectorN& x); // this += M*x; x is not this
-    void setToProduct(float s, const vectorN& x);    // this = s*x; x may be this
-    void setToProduct(const matrixN& M, const vectorN& x); // this = M*x; x is not this
+    // x may be this vector in each of these: a product by a matrix then reads
+    // it from a copy taken before this vector changes (on the stack up to 16
+    // components), so y.setToProduct(M, y) gives M times y as it was.
+    void addProduct(float s, const vectorN& x);      // this += s*x
+    void addProduct(const matrixN& M, const vectorN& x); // this += M*x
+    void setToProduct(float s, const vectorN& x);    // this = s*x
+    void setToProduct(const matrixN& M, const vectorN& x); // this = M*x
     void rotateBy(const matrixN& M);                  // this = M*this
 
     // "vectorN of size n:" then one labelled line per component.

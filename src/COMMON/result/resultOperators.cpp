@@ -39,6 +39,16 @@ const char* const incompatibleCids = "incompatible coordinate systems";
 // The coordinate-system id of outcomes that belong to no system.
 const int noCid = -9999;
 
+// A tensor over a real. Over 0 the values become infinite (not a number for
+// 0 over 0) as those of the other kinds do, where the tensor's own quotient
+// refuses 0.
+void divideTensor(matrix3& r, const matrix3& t, float F) {
+    const float* const* a = t.getComponents();
+    float* const* o = r.getComponents();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) o[i][j] = a[i][j] / F;
+}
+
 // The value of a scalar entry: its first one, further values are not read. A
 // record without any value is refused rather than read past its end.
 inline float scalarOf(const result::recordView& v, const char* function) {
@@ -425,7 +435,7 @@ struct quotientByReal {
     static constexpr const char* unexpected = "unexpected type of division.";
     static void apply(float& r, float v, float F) { r = v / F; }
     static void apply(vector3& r, const vector3& v, float F) { r.div(v, F); }
-    static void apply(matrix3& r, const matrix3& t, float F) { r.div(t, F); }
+    static void apply(matrix3& r, const matrix3& t, float F) { divideTensor(r, t, F); }
     static void call(result& out, const result& in, float F) { out.division(in, F); }
 };
 
@@ -595,7 +605,7 @@ void result::division(const result& first, const result& second) {
                 work.setCid(a.getCid());
             } else {
                 ta.fillFromTensorialResult(a);
-                tr.div(ta, s);
+                divideTensor(tr, ta, s);
                 tr.transferToTensorialResult(work);
                 work.setCid(a.getCid());
             }
@@ -928,7 +938,7 @@ void result::division(const matrix3& M, const result& second) {
         // Unlike the products, the quotient reads M as it stands.
         divideConstant<matrix3>(second, "result::division(const matrix3 &V,const result &second)",
                                 outSystem::zero, out, out.data,
-                                [&M](matrix3& r, float s) { r.div(M, s); });
+                                [&M](matrix3& r, float s) { divideTensor(r, M, s); });
         out.name.clear();
         *this = std::move(out);
     }

@@ -103,15 +103,22 @@ TEST(DataBaseEdf, AMisspeltSectionIsReportedAndTheImportGoesOn) {
 }
 
 TEST(DataBaseEdf, APlyOrLaminateLeftOutFailsTheImport) {
-    // An unsupported ply, or a laminate whose plies do not match "layers",
-    // would otherwise be left out while the import reports success.
+    // An unsupported ply, a laminate whose plies do not match "layers", or
+    // one of groups that no marker closes (which has no defined expansion)
+    // would otherwise be left out, or read some way, while the import
+    // reports success.
     const std::string lam = "name=L\nlayers=1\n-layer\nmodifier=LY\nply=ALU\nthickness=1\n";
+    std::string unclosed = "name=L\nlayers=1\n";
+    for (int i = 0; i < 40; ++i) unclosed += "-layer\nmodifier=BS\n";
+    unclosed += "-layer\nmodifier=LY\nply=ALU\nthickness=1\n";
     const std::pair<std::string, std::string> files[] = {
         {"[ply]\n" + plyAlu + "[ply]\nname=X\nmechanical=PA\n[laminate]\n" + lam,
          "unsupported material type: \"PA\"."},
         {"[ply]\n" + plyAlu + "[laminate]\nname=L\nlayers=7\n-layer\nmodifier=LY\nply=ALU\n"
                                "thickness=1\n",
          "Does not insert laminate \"L\""},
+        {"[ply]\n" + plyAlu + "[laminate]\n" + unclosed,
+         "line 88: group opened by \"BS\" not closed"},
     };
     for (const auto& f : files) {
         dataBase db;
@@ -208,7 +215,7 @@ TEST(DataBaseEdf, FuzzSeedsAreReadOrRefused) {
         int laminates;
     };
     const std::vector<seedCase> cases = {
-        {"deep_groups.edf", 0},              // material "M" missing: refused whole
+        {"deep_groups.edf", 0},              // groups never closed: refused whole
         {"interface_index_overflow.edf", 0}, // likewise, after the index is ignored
         {"multiplier_beyond_layers.edf", 0}, // more plies than layers: not inserted
     };
@@ -225,16 +232,21 @@ TEST(DataBaseEdf, FuzzSeedsAreReadOrRefused) {
         EXPECT_EQ(db.getLaminatesNbr(), c.laminates) << c.file;
     }
 
-    // With the material present, the first two are stored; the index that
-    // names no interface is ignored.
-    for (const char* file : {"deep_groups.edf", "interface_index_overflow.edf"}) {
-        dataBase db;
-        db.insertMaterial(isoMaterial(idfier("M"), 1.0f));
+    // With the material present, the second is stored, the index that names
+    // no interface ignored; the groups that no marker closes are refused
+    // all the same.
+    dataBase db;
+    db.insertMaterial(isoMaterial(idfier("M"), 1.0f));
+    {
         CoutCapture out;
-        db.readEdf(seeds + file);
-        ASSERT_EQ(db.getLaminatesNbr(), 1) << file;
-        laminate& lam = *db.getLaminate(db.getLaminates().begin()->first);
-        ASSERT_EQ(lam.getNbrPlies(), 1) << file;
-        EXPECT_EQ(lam.getPly(0)->ilss, 0.0f) << file;
+        db.readEdf(seeds + "interface_index_overflow.edf");
     }
+    ASSERT_EQ(db.getLaminatesNbr(), 1);
+    laminate& lam = *db.getLaminate(db.getLaminates().begin()->first);
+    ASSERT_EQ(lam.getNbrPlies(), 1);
+    EXPECT_EQ(lam.getPly(0)->ilss, 0.0f);
+    CoutCapture out;
+    expectErr([&] { db.readEdf(seeds + "deep_groups.edf"); });
+    EXPECT_EQ(raisedMessage(out), "line 60003: group opened by \"BS\" not closed");
+    EXPECT_EQ(db.getLaminatesNbr(), 1);
 }

@@ -132,9 +132,6 @@ TEST(LaminateEdf, LayerListExpansion) {
         {"unknown modifier discards the level", cat({LY("a"), marker("ly"), LY("b")}),
          {"b:0"}},
         {"no layer at all", cat({interfaceLine}), {}},
-        // A group that the end of the layer list closes is taken once.
-        {"unclosed group", cat({LY("a"), marker("BS"), LY("b"), LY("c"), interfaceLine, LY("d")}),
-         {"a:0", "b:0", "c:0"}},
         // A closing marker in the last entry of the section is applied.
         {"marker ending the section", cat({LY("a"), LY("b"), marker("SE")}),
          {"a:0", "b:0", "b:0", "a:0"}},
@@ -147,6 +144,47 @@ TEST(LaminateEdf, LayerListExpansion) {
     EXPECT_EQ(stop, 8u);
     expanded(cat({LY("a"), LY("b"), interfaceLine}), &stop);
     EXPECT_EQ(stop, 0u);
+}
+
+// A group that no closing marker ends has no defined expansion: the list is
+// refused, naming the line of the "BS" of the innermost group left open.
+TEST(LaminateEdf, UnclosedGroupsAreRefused) {
+    struct unclosedCase {
+        const char* what;
+        pairs params;
+        std::size_t line;
+    };
+    const std::vector<unclosedCase> cases = {
+        {"ended by another entry",
+         cat({LY("a"), marker("BS"), LY("b"), LY("c"), interfaceLine, LY("d")}), 8},
+        {"ended by the list", cat({marker("BS"), LY("a")}), 2},
+        {"outer group open", cat({marker("BS"), marker("BS"), LY("a"), marker("SE"), LY("b")}),
+         2},
+        {"inner group open",
+         cat({marker("BS"), LY("a"), marker("SE"), marker("BS"), LY("b"), interfaceLine}), 12},
+    };
+    for (const unclosedCase& c : cases) {
+        pairs params = c.params;
+        pairs::iterator position = params.begin();
+        std::vector<ply> plies = {ply()};
+        CoutCapture out;
+        const dravik::err e = expectErr([&] { laminate::fillEdfPlies(params, position, plies); });
+        EXPECT_EQ(e.getFunctionText(), "laminate::fillEdfPlies(...)") << c.what;
+        EXPECT_EQ(raisedMessage(out), "line " + std::to_string(c.line) +
+                                          ": group opened by \"BS\" not closed")
+            << c.what;
+        EXPECT_EQ(position, params.begin()) << c.what;
+    }
+
+    // The section alike, before any ply is made: nothing stored, the lines
+    // left as they are.
+    dataBase db = withMaterials();
+    const lines section = sectionOf({{"name=p", "layers=2"}, layerLines("a"),
+                                     {"-layer", "modifier=BS"}, layerLines("b")});
+    lines in = section;
+    EXPECT_EQ(refusal(db, in), "line 9: group opened by \"BS\" not closed\n");
+    EXPECT_EQ(in, section);
+    EXPECT_EQ(db.getLaminatesNbr(), 0);
 }
 
 TEST(LaminateEdf, SectionIsStored) {
@@ -285,12 +323,11 @@ TEST(LaminateEdf, HostileLayerLists) {
         return out;
     }();
     {
-        // Groups never closed are taken once, whatever their depth.
+        // Groups never closed are refused, whatever their depth.
         dataBase db = withMaterials();
         lines in = deepGroups;
-        EXPECT_EQ(scan(db, in), "");
-        ASSERT_NE(db.getLaminate(idfier("deep")), nullptr);
-        EXPECT_EQ(db.getLaminate(idfier("deep"))->getNbrPlies(), 1);
+        EXPECT_EQ(refusal(db, in), "line 100002: group opened by \"BS\" not closed\n");
+        EXPECT_EQ(db.getLaminatesNbr(), 0);
     }
     // The report gives the count of plies that the list asks for, counted
     // without a ply being made; a count beyond 64 bits is held at the

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CLA/checks.hpp"
 #include "CLA/laminate/laminate_calc_support.hpp"
 #include "support/alloc_failure.hpp"
 
@@ -671,10 +673,6 @@ TEST(LaminateProperties, PliesWithoutShearModuliLeaveTheShearStiffnessUndefined)
     matrixN M;
     l.fill_ABBD_matrix(30.0f, M);
     for (float x : elementsOf(M)) EXPECT_TRUE(std::isfinite(x));
-    std::map<std::string, float> constants;
-    l.fill_engineering(0.0f, constants);
-    EXPECT_EQ(constants.size(), 15u);
-    EXPECT_EQ(constants.count("G_xz"), 0u);
     const char* const undefined = "laminate out-of-plane shear stiffness undefined.";
     for (const char* name : {"fill_G_matrix", "fill_g_matrix"}) {
         const matrixFill f = name[5] == 'G' ? &laminate::fill_G_matrix : &laminate::fill_g_matrix;
@@ -707,6 +705,67 @@ TEST(LaminateProperties, PliesWithoutShearModuliLeaveTheShearStiffnessUndefined)
     EXPECT_EQ(withoutLineNumbers(cap.lines())[1], std::string("   ") + undefined);
     l.getShearStrains(0.0f, strains); // the previous response stays
     EXPECT_EQ(valuesOf(strains), std::vector<float>({0.0f, 0.0f}));
+}
+
+// The engineering constants are written in order into the cleared map: a
+// failing step leaves those written before it, and the error says why.
+TEST(LaminateProperties, EngineeringConstantsUpToAFailure) {
+    // Plies without out-of-plane shear moduli: no shear compliance.
+    dataBase db = orthoBase();
+    material noShear = orthotropic(idfier(5));
+    noShear.fillModuli({{"E1", E1}, {"E2", E2}, {"G12", 5.0f}, {"nu12", NU12}});
+    db.insertMaterial(noShear);
+    laminate withoutShear;
+    withoutShear.addPly(idfier(1), idfier(5), 0.5f, 0.0f, 0.0f);
+    withoutShear.addPly(idfier(2), idfier(5), 0.5f, 90.0f, 0.0f);
+    withoutShear.calcLaminateProperties(db);
+
+    // Two anisotropic stiffnesses of opposite signs: the ABBD is regular
+    // through the coupling, its membrane block is zero.
+    for (int sign : {1, -1}) {
+        material m;
+        m.setType(3);
+        m.setId(idfier(10 * sign));
+        const float c = static_cast<float>(sign);
+        m.fillModuli({{"C1111", c}, {"C2222", c}, {"C3333", c}, {"C2323", 1.0f},
+                      {"C3131", 1.0f}, {"C1212", c}});
+        db.insertMaterial(m);
+    }
+    laminate noMembrane;
+    noMembrane.addPly(idfier(10), 0.5f, 0.0f, 0.0f);
+    noMembrane.addPly(idfier(-10), 0.5f, 0.0f, 0.0f);
+    noMembrane.calcLaminateProperties(db);
+
+    const std::vector<std::string> membrane = {"E_xx", "G_xy", "nu_xy", "nu_yx", "E_yy"};
+    std::vector<std::string> upToFlexural = membrane;
+    for (const char* k : {"E_k0_xx", "E_k0_yy", "G_k0_xy", "nu_k0_xy", "nu_k0_yx", "E_f_xx",
+                          "E_f_yy", "G_f_xy", "nu_f_xy", "nu_f_yx"})
+        upToFlexural.push_back(k);
+    struct failingCase {
+        const char* what;
+        const laminate& lam;
+        std::vector<std::string> kept;
+        std::string message;
+    };
+    const laminate never = crossPly();
+    const std::vector<failingCase> cases = {
+        {"shear stiffness undefined", withoutShear, upToFlexural,
+         "laminate out-of-plane shear stiffness undefined."},
+        {"in-plane stiffness singular", noMembrane, membrane, "Detection of zero pivot"},
+        {"properties not calculated", never, {"before"}, notCalculated},
+    };
+    for (const failingCase& c : cases) {
+        std::map<std::string, float> constants = {{"before", 1.0f}};
+        CoutCapture cap;
+        const dravik::err e = expectErr([&] { c.lam.fill_engineering(30.0f, constants); });
+        EXPECT_EQ(e.getFunctionText(), "laminate::fill_engineering(...)") << c.what;
+        EXPECT_EQ(testing_support::raisedMessage(cap), c.message) << c.what;
+        std::vector<std::string> kept;
+        for (const auto& k : constants) kept.push_back(k.first);
+        std::vector<std::string> expected = c.kept;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(kept, expected) << c.what;
+    }
 }
 
 // A laminate of some thickness whose ABBD is singular would get zero

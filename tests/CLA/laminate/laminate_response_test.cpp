@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CLA/checks.hpp"
 #include "CLA/laminate/laminate_calc_support.hpp"
 #include "CLA/laminate/workspace.hpp"
 #include "support/alloc_failure.hpp"
@@ -781,13 +783,6 @@ TEST(LaminateCriteria, ByNameAndExtremes) {
     names.clear();
     l.getPliesMinFI(&db, {"MaxStress"}, names, where, extremes, {});
     EXPECT_EQ(where[0], idfier(0, "Inf"));
-    // Names already in the vector are no columns of this call: the extremes
-    // follow the names it appends.
-    names = {"before", "kept"};
-    l.getPliesMaxRF(&db, {"MaxStress", "TsaiWu"}, 1.0f, names, where, extremes, {});
-    EXPECT_EQ(names, std::vector<std::string>({"before", "kept", "MaxStress", "TsaiWu"}));
-    EXPECT_EQ(extremes.size(), 2u);
-    EXPECT_EQ(where.size(), 2u);
 
     // Ilss reserve factors under a shear force: the middle positions hold a
     // stand-in, never a result, and the extremes pass over it (the bottom
@@ -823,6 +818,58 @@ TEST(LaminateCriteria, ByNameAndExtremes) {
     EXPECT_EQ(withoutLineNumbers(cap.lines()),
               raisedIn("laminateGet", "laminate::getPliesMinSD", mechanicalUndefined) +
                   tracedIn("laminateGet", "laminate::getPliesMinSD(...)"));
+}
+
+// Whatever the names vector held, an extreme form gives one name per
+// extreme: the names of the criteria it evaluated, in their order. A failed
+// call leaves the names as they were.
+TEST(LaminateCriteria, ExtremeFormsGiveOneNamePerExtreme) {
+    const dataBase db = orthoBase();
+    const laminate l = loadedCrossPly(db);
+    laminate lacking = loadedCrossPly(db); // a ply of a material db lacks
+    lacking.setPly(3, idfier(7), 0.25f, 0.0f, 40.0f);
+    using extremeForm = std::function<void(const laminate&, const dataBase*,
+                                           std::vector<std::string>&, std::vector<idfier>&,
+                                           std::vector<float>&)>;
+    const std::vector<std::string> asked = {"VonMises2D", "Bogus", "Tresca2D"};
+    struct formCase {
+        const char* what;
+        extremeForm form;
+    };
+    const std::vector<formCase> cases = {
+        {"getPliesMinRF", [&](const laminate& lam, const dataBase* d, auto& n, auto& w,
+                              auto& e) { lam.getPliesMinRF(d, asked, 1.5f, n, w, e, {}); }},
+        {"getPliesMaxRF", [&](const laminate& lam, const dataBase* d, auto& n, auto& w,
+                              auto& e) { lam.getPliesMaxRF(d, asked, 1.5f, n, w, e, {}); }},
+        {"getPliesMinFI", [&](const laminate& lam, const dataBase* d, auto& n, auto& w,
+                              auto& e) { lam.getPliesMinFI(d, asked, n, w, e, {}); }},
+        {"getPliesMaxFI", [&](const laminate& lam, const dataBase* d, auto& n, auto& w,
+                              auto& e) { lam.getPliesMaxFI(d, asked, n, w, e, {}); }},
+        {"getPliesMinSD", [&](const laminate& lam, const dataBase* d, auto& n, auto& w,
+                              auto& e) { lam.getPliesMinSD(d, asked, n, w, e, {}); }},
+        {"getPliesMaxSD", [&](const laminate& lam, const dataBase* d, auto& n, auto& w,
+                              auto& e) { lam.getPliesMaxSD(d, asked, n, w, e, {}); }},
+    };
+    for (const formCase& c : cases) {
+        std::vector<std::string> names = {"pre1", "pre2"};
+        std::vector<idfier> where;
+        std::vector<float> extremes;
+        {
+            CoutCapture quiet; // the warning on "Bogus"
+            c.form(l, &db, names, where, extremes);
+        }
+        EXPECT_EQ(names, std::vector<std::string>({"VonMises2D", "Tresca2D"})) << c.what;
+        EXPECT_EQ(extremes.size(), names.size()) << c.what;
+        EXPECT_EQ(where.size(), names.size()) << c.what;
+
+        names = {"pre1", "pre2"};
+        const std::vector<float> before = extremes;
+        CoutCapture cap;
+        expectErr([&] { c.form(lacking, &db, names, where, extremes); });
+        EXPECT_EQ(testing_support::raisedMessage(cap), "Material not found in DataBase") << c.what;
+        EXPECT_EQ(names, std::vector<std::string>({"pre1", "pre2"})) << c.what;
+        EXPECT_EQ(extremes, before) << c.what;
+    }
 }
 
 TEST(LaminateCriteria, MissingMaterialIsReported) {
@@ -1014,6 +1061,30 @@ TEST(LaminateResponse, AWorkspaceMakesRepeatedCallsAllocationFree) {
     l.calcResponse(db, 30.0f, hot, true, true, true, work);
     plain.calcResponse(db, 30.0f, hot, true, true, true);
     EXPECT_TRUE(storedResponse(plain) == storedResponse(l));
+}
+
+// The results at an angle keep their rotation matrices and work vectors from
+// one call to the next: a caller that keeps one output per getter reads them
+// in a loop, at any angle, without a single allocation.
+TEST(LaminateResults, RepeatedGettersAllocateNothing) {
+    const dataBase db = orthoBase();
+    laminate l = loadedCrossPly(db);
+    std::vector<vectorN> outputs(laminateResults.size());
+    const auto all = [&](float theta) {
+        for (std::size_t k = 0; k < laminateResults.size(); ++k)
+            (l.*laminateResults[k].get)(theta, outputs[k]);
+    };
+    all(10.0f);
+    for (const namedGet& g : laminateResults) {
+        vectorN v;
+        (l.*g.get)(20.0f, v);
+        const long before = testing_support::allocationCount();
+        for (int k = 0; k < 50; ++k) (l.*g.get)(5.0f * k + 1.0f, v);
+        EXPECT_EQ(testing_support::allocationCount() - before, 0) << g.name;
+    }
+    const long before = testing_support::allocationCount();
+    for (float theta = -90.0f; theta <= 90.0f; theta += 15.0f) all(theta);
+    EXPECT_EQ(testing_support::allocationCount(), before);
 }
 
 // Laminates computed at once, in two threads, share no work storage: each

@@ -96,20 +96,17 @@ TEST(LoadUnits, ShellResultsRebuiltOnlyWhenTheirFactorIsNotOne) {
     EXPECT_EQ(testing_support::cidAt(*after[4], 1), 7);
     EXPECT_EQ(l.getTinf(), Tinf);
 
-    // To other forces only: the temperatures and moistures are rebuilt all
-    // the same, the former losing its name, the scalar entries their
-    // coordinate system.
+    // To other forces only: the temperatures, whose unit stays, and the
+    // moistures, of the one moisture unit, are kept as they are, with their
+    // names and coordinate systems.
     const unsigned int word = loadFields::word(l);
     l.changeUnits(system({{"L", "mm"}, {"F", "kN"}}));
     after = shellSlots(l);
-    ASSERT_NE(after[4], nullptr);
-    EXPECT_EQ(after[4]->getName(), "");
-    EXPECT_EQ(valueAt(*after[4], 1), 20.0f);
-    EXPECT_EQ(testing_support::cidAt(*after[4], 1), -9999);
-    ASSERT_NE(after[5], nullptr);
-    EXPECT_EQ(after[5]->getName(), "moistures");
-    EXPECT_EQ(valueAt(*after[5], 1), 6.0f);
-    EXPECT_EQ(testing_support::cidAt(*after[5], 1), -9999);
+    EXPECT_EQ(after[4], before[4]);
+    EXPECT_EQ(after[5], before[5]);
+    EXPECT_EQ(after[4]->getName(), "temperatures");
+    EXPECT_EQ(testing_support::cidAt(*after[5], 1), 7);
+    EXPECT_NE(after[0], before[0]);
     l.changeUnits(system({{"L", "mm"}}));
     ASSERT_EQ(loadFields::word(l), word);
     after = shellSlots(l);
@@ -127,6 +124,9 @@ TEST(LoadUnits, ShellResultsRebuiltOnlyWhenTheirFactorIsNotOne) {
     EXPECT_FLOAT_EQ(valueAt(*after[3], 1), 4000.0f); // curvatures, 1/mm to 1/m
     EXPECT_FLOAT_EQ(valueAt(*after[4], 1), 293.15f);
     EXPECT_FLOAT_EQ(valueAt(*after[4], 2), 268.15f);
+    EXPECT_EQ(after[4]->getName(), "");
+    EXPECT_EQ(testing_support::cidAt(*after[4], 1), -9999);
+    EXPECT_EQ(after[5], before[5]);
     EXPECT_EQ(valueAt(*after[5], 1), 6.0f);
 }
 
@@ -156,15 +156,38 @@ TEST(LoadUnits, FailedConversionLeavesTheLoadAsItWas) {
     EXPECT_EQ(loadFields::word(l), loadFields::word(populated()));
 }
 
-TEST(LoadUnits, UnsetTensorOrderFailsEvenWithoutChange) {
-    load l;
-    dravik::result unset = shellResult("m", 0, {{1, 1.0f}});
+// Shell temperatures and moistures as a script makes them, of no tensor
+// order nor format set (the finite-element calculations read their first
+// value): every change that leaves their values as they are converts the
+// load, the results kept as they are.
+TEST(LoadUnits, ShellResultsOfNoOrderConvertWhenTheirValuesStay) {
+    dravik::result unset = shellResult("m", 0, {{1, 0.5f}});
     unset.setTensorOrder(-1);
-    l.setShellMoistures(unset);
-    CoutCapture out;
-    EXPECT_EQ(expectErr([&] { l.changeUnits(system({{"F", "kN"}})); }).getMessage(),
-              "after cleaning some mess");
-    EXPECT_NE(out.str().find("unexpected type of multiplication."), std::string::npos);
+    unset.setFormat(-1);
+    struct unsetCase {
+        const char* what;
+        void (load::*set)(const dravik::result&);
+        int slot;
+        names target;
+    };
+    const std::vector<unsetCase> cases = {
+        {"moistures, length", &load::setShellMoistures, 5, {{"L", "mm"}}},
+        {"moistures, force and temperature", &load::setShellMoistures, 5,
+         {{"F", "kN"}, {"T", "K"}}},
+        {"temperatures, length", &load::setShellTemperatures, 4, {{"L", "mm"}}},
+    };
+    for (const unsetCase& c : cases) {
+        load l;
+        l.setMembrane(vec({1000.0f, 0.0f, 0.0f}), "FM", "FM", "FM");
+        (l.*c.set)(unset);
+        const dravik::result* held = shellSlots(l)[c.slot];
+        l.changeUnits(c.target);
+        EXPECT_EQ(loadFields::word(l), loadFields::word(system(c.target))) << c.what;
+        // 1000 N/m is 1 N/mm, and 1 kN/m.
+        EXPECT_FLOAT_EQ(valuesOf(l.getFM())[0], 1.0f) << c.what;
+        EXPECT_EQ(shellSlots(l)[c.slot], held) << c.what;
+        EXPECT_EQ(valueAt(*held, 1), 0.5f) << c.what;
+    }
 }
 
 TEST(LoadUnits, EmptyShellResultsConvertToEmpty) {

@@ -167,3 +167,43 @@ TEST_F(propertiesFixture, keysThatReachNoLaminateLeaveTheResultsEmpty) {
                                       {{"t", "thickness"}}, out.map);
     });
 }
+
+// A laminate whose plies have no out-of-plane shear moduli has no shear
+// constants: one asked of it fails with the reason, as a dravik::err traced
+// through the calculation; its other constants are served.
+TEST_F(propertiesFixture, aLaminateWithoutShearModuliHasNoShearConstants) {
+    material noShear = orthotropic(idfier(5));
+    noShear.fillModuli({{"E1", 100.0f}, {"E2", 10.0f}, {"G12", 5.0f}, {"nu12", 0.25f}});
+    db.insertMaterial(noShear);
+    laminate lam;
+    lam.setId(idfier(10));
+    lam.addPly(idfier(1), idfier(5), 0.25f, 0.0f, 40.0f);
+    db.insertLaminate(lam);
+    model.lamIds = {{1, 10}};
+    for (const char* property : {"G_xz", "G_yz"}) {
+        SCOPED_TRACE(property);
+        outputs failed;
+        CoutCapture cap;
+        const dravik::err e = expectErr([&] {
+            femCalc::calcFemLamProperties(&model, db, keyList({{1, 1, -999, 0}}),
+                                          {{"e", "E_xx"}, {"x", property}}, failed.map);
+        });
+        EXPECT_EQ(e.getFunctionText(), "cla::femCalc::calcFemLamProperties(...)");
+        const lines printed = withoutLineNumbers(cap.lines());
+        ASSERT_GE(printed.size(), 2u);
+        EXPECT_EQ(printed[1], "   laminate out-of-plane shear stiffness undefined.");
+        EXPECT_EQ(cap.str().find("out_of_range"), std::string::npos);
+        EXPECT_EQ(failed.at("x").getSize(), 0);
+    }
+    CoutCapture quiet;
+    femCalc::calcFemLamProperties(&model, db, keyList({{1, 1, -999, 0}}),
+                                  {{"e", "E_xx"}, {"f", "nu_f_yx"}}, out.map);
+    EXPECT_EQ(quiet.str(), "");
+    const laminate& held = *db.getLaminate(idfier(10));
+    matrixN a;
+    held.fill_abbd_matrix(0.0f, a);
+    EXPECT_EQ(valuesAt(out.at("e"), 1, 1),
+              std::vector<float>{1.0f / (a.component(0, 0) * held.getThickness())});
+    EXPECT_EQ(valuesAt(out.at("f"), 1, 1),
+              std::vector<float>{-a.component(3, 4) / a.component(4, 4)});
+}

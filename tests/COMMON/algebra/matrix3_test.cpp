@@ -358,11 +358,22 @@ TEST(Matrix3, ElementByElementOperationsAcceptThemselves) {
     m.mult(m(0, 0), m);
     expectMat(m, {9, 9, 9, 9, 9, 9, 9, 9, 18});
 
-    CoutCapture cap;
-    m = mat({1, -2, 0, 0, 3, 0, 0, 0, -4});
-    m.div(m, 0.0f);
-    expectMat(m, {inf, -inf, NaN, NaN, inf, NaN, NaN, NaN, -inf});
-    EXPECT_EQ(cap.str(), "");
+    // A divisor of 0 would give infinities, and NaN for the zeros: refused,
+    // the matrix as it was. Only 0 is: the quotient by a tiny divisor is
+    // the arithmetic's.
+    const char* const quotient = "void matrix3::div(const matrix3 &M,float F)";
+    for (float zero : {0.0f, -0.0f}) {
+        m = mat({1, -2, 0, 0, 3, 0, 0, 0, -4});
+        CoutCapture cap;
+        const err e = expectErr([&] { m.div(m, zero); });
+        EXPECT_EQ(e.getFunctionText(), quotient);
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  testing_support::raisedLines("COMMON/algebra/matrix3:N", quotient,
+                                               "division by zero"));
+        expectMat(m, {1, -2, 0, 0, 3, 0, 0, 0, -4});
+    }
+    m.div(mat({1, -2, 0, 0, 3, 0, 0, 0, -4}), 1e-45f);
+    expectMat(m, {inf, -inf, 0, 0, inf, 0, 0, 0, -inf});
 }
 
 TEST(Matrix3, ProductsAndRightDivision) {

@@ -255,18 +255,11 @@ TEST(MatrixMN, ShapeMismatchesLeaveTheTargetUntouched) {
     }
 }
 
+// The square forms stand in the aliasing table of the matrixN tests.
 TEST(MatrixMN, TargetAsOperand) {
-    // Shape kept: the operands are read in place.
-    matrixMN T = sample(3, 3);
-    T.setToProduct(T, T);
-    EXPECT_EQ(shape(T), (Shape{3, 3, std::vector<float>(9, 0.0f)}));
-    T = rect({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
-    T.setToTranspose(T);
-    EXPECT_EQ(shape(T), (Shape{3, 3, {1, 4, 7, 4, 5, 8, 7, 8, 9}}));
-
     // Shape changed: the operand is read from a copy, never from released
     // storage.
-    T = rect({{1, 2, 3}, {4, 5, 6}});
+    matrixMN T = rect({{1, 2, 3}, {4, 5, 6}});
     T.setToTranspose(T);
     EXPECT_EQ(shape(T), (Shape{3, 2, {1, 4, 2, 5, 3, 6}}));
     T.setToProduct(T, rect({{1, 1, 1}, {0, 1, 2}}));

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <sstream>
@@ -9,12 +10,15 @@
 
 #include "COMMON/algebra/matrixMN.hpp"
 #include "COMMON/algebra/matrixN.hpp"
+#include "COMMON/algebra/vectorN.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/algebra/algebra_support.hpp"
+#include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
 using dravik::algebra::matrixMN;
 using dravik::algebra::matrixN;
+using dravik::algebra::vectorN;
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -32,6 +36,19 @@ std::vector<float> elems(const matrixN& M) {
     std::vector<float> out;
     for (int i = 0; i < M.getSize(); ++i)
         for (int j = 0; j < M.getSize(); ++j) out.push_back(M.component(i, j));
+    return out;
+}
+
+matrixMN rectOf(std::initializer_list<std::initializer_list<float>> rows) {
+    matrixMN M(static_cast<int>(rows.size()), static_cast<int>(rows.begin()->size()));
+    fillRows(M, rows);
+    return M;
+}
+
+std::vector<float> elemsOf(const matrixMN& M) {
+    std::vector<float> out;
+    for (int i = 0; i < M.getM(); ++i)
+        for (int j = 0; j < M.getN(); ++j) out.push_back(M.component(i, j));
     return out;
 }
 
@@ -275,20 +292,154 @@ TEST(MatrixN, OrderMismatchesLeaveTheTargetUntouched) {
     T.addProduct(matrixN(), matrixN());
 }
 
-TEST(MatrixN, TargetAsOperand) {
-    matrixN M = sample(3);
-    M.setToProduct(M, M);
-    EXPECT_EQ(elems(M), std::vector<float>(9, 0.0f));
+// Every product form whose target is also an operand gives the product of
+// the values the operands had, as distinct operands do: the target is read
+// from a copy taken before it changes. P = [[1,2],[3,4]], Q swaps rows or
+// columns, y = (1, 1).
+TEST(MatrixN, AliasedOperandsGiveTheProductOfTheirValues) {
+    const auto P = [] { return square({{1, 2}, {3, 4}}); };
+    const matrixN Q = square({{0, 1}, {1, 0}});
+    const auto PP = [] { return rectOf({{1, 2}, {3, 4}}); };
+    const matrixMN QQ = rectOf({{0, 1}, {1, 0}});
+    const auto y = [] {
+        vectorN v(2);
+        v.getComponents()[0] = v.getComponents()[1] = 1.0f;
+        return v;
+    };
+    struct aliasCase {
+        const char* what;
+        std::function<std::vector<float>()> run;
+        std::vector<float> expected;
+    };
+    const auto onP = [&](void (*op)(matrixN&, const matrixN&)) {
+        return [=] {
+            matrixN M = P();
+            op(M, Q);
+            return elems(M);
+        };
+    };
+    const auto onPP = [&](void (*op)(matrixMN&, const matrixMN&)) {
+        return [=] {
+            matrixMN M = PP();
+            op(M, QQ);
+            return elemsOf(M);
+        };
+    };
+    const auto onY = [&](void (*op)(vectorN&, const matrixN&)) {
+        return [=] {
+            vectorN v = y();
+            op(v, P());
+            return std::vector<float>(v.getComponents(), v.getComponents() + 2);
+        };
+    };
+    using M = matrixN;
+    using MN = matrixMN;
+    using V = vectorN;
+    const std::vector<aliasCase> cases = {
+        {"P.setToProduct(P, P)", onP([](M& p, const M&) { p.setToProduct(p, p); }),
+         {7, 10, 15, 22}},
+        {"P.setToProduct(P, Q)", onP([](M& p, const M& q) { p.setToProduct(p, q); }),
+         {2, 1, 4, 3}},
+        {"P.setToProduct(Q, P)", onP([](M& p, const M& q) { p.setToProduct(q, p); }),
+         {3, 4, 1, 2}},
+        {"P.addProduct(P, P)", onP([](M& p, const M&) { p.addProduct(p, p); }), {8, 12, 18, 26}},
+        {"P.addProduct(P, Q)", onP([](M& p, const M& q) { p.addProduct(p, q); }), {3, 3, 7, 7}},
+        {"P.addProduct(Q, P)", onP([](M& p, const M& q) { p.addProduct(q, p); }), {4, 6, 4, 6}},
+        {"P.setToTranspose(P)", onP([](M& p, const M&) { p.setToTranspose(p); }), {1, 3, 2, 4}},
+        {"P.setToProduct(P, P, Q)", onP([](M& p, const M& q) { p.setToProduct(p, p, q); }),
+         {10, 7, 22, 15}},
+        {"P.setToProduct(Q, P, P)", onP([](M& p, const M& q) { p.setToProduct(q, p, p); }),
+         {15, 22, 7, 10}},
+        {"P.setToProduct(P, P, P)", onP([](M& p, const M&) { p.setToProduct(p, p, p); }),
+         {37, 54, 81, 118}},
+        {"P.addProduct(P, P, Q)", onP([](M& p, const M& q) { p.addProduct(p, p, q); }),
+         {11, 9, 25, 19}},
+        {"P.addProduct(Q, Q, P)", onP([](M& p, const M& q) { p.addProduct(q, q, p); }),
+         {2, 4, 6, 8}},
+        {"P.rotateBy(P)", onP([](M& p, const M&) { p.rotateBy(p); }), {27, 61, 59, 133}},
+        {"P.setToProduct(2, P)", onP([](M& p, const M&) { p.setToProduct(2.0f, p); }),
+         {2, 4, 6, 8}},
+        {"P.addProduct(2, P)", onP([](M& p, const M&) { p.addProduct(2.0f, p); }), {3, 6, 9, 12}},
+        {"matrixMN P.setToProduct(P, P)", onPP([](MN& p, const MN&) { p.setToProduct(p, p); }),
+         {7, 10, 15, 22}},
+        {"matrixMN P.addProduct(P, Q)", onPP([](MN& p, const MN& q) { p.addProduct(p, q); }),
+         {3, 3, 7, 7}},
+        {"matrixMN P.addProduct(Q, P)", onPP([](MN& p, const MN& q) { p.addProduct(q, p); }),
+         {4, 6, 4, 6}},
+        {"matrixMN P.setToTranspose(P)", onPP([](MN& p, const MN&) { p.setToTranspose(p); }),
+         {1, 3, 2, 4}},
+        {"matrixMN P.setToProduct(P, P, Q)",
+         onPP([](MN& p, const MN& q) { p.setToProduct(p, p, q); }), {10, 7, 22, 15}},
+        {"matrixMN P.addProduct(P, P, Q)",
+         onPP([](MN& p, const MN& q) { p.addProduct(p, p, q); }), {11, 9, 25, 19}},
+        {"y.setToProduct(P, y)", onY([](V& v, const M& m) { v.setToProduct(m, v); }), {3, 7}},
+        {"y.addProduct(P, y)", onY([](V& v, const M& m) { v.addProduct(m, v); }), {4, 8}},
+        {"y.rotateBy(P)", onY([](V& v, const M& m) { v.rotateBy(m); }), {3, 7}},
+        {"y.setToProduct(2, y)", onY([](V& v, const M&) { v.setToProduct(2.0f, v); }), {2, 2}},
+        {"y.addProduct(2, y)", onY([](V& v, const M&) { v.addProduct(2.0f, v); }), {3, 3}},
+    };
+    for (const aliasCase& c : cases) EXPECT_EQ(c.run(), c.expected) << c.what;
 
-    M = square({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
-    M.setToTranspose(M);
-    EXPECT_EQ(elems(M), (std::vector<float>{1, 4, 7, 4, 5, 8, 7, 8, 9}));
+    // Beyond the orders whose copy lies on the stack, and with roundings:
+    // bit for bit the product of distinct operands.
+    for (int n : {3, 10}) {
+        const matrixN A = sample(n), B = sample(n, 0.3f);
+        const auto same = [&](const char* what, void (*op)(matrixN&, const matrixN&)) {
+            matrixN aliased = A, target = A;
+            op(aliased, aliased);
+            const matrixN operand = A;
+            op(target, operand);
+            EXPECT_EQ(elems(aliased), elems(target)) << what << " " << n;
+        };
+        same("setToProduct(T, T)", [](matrixN& t, const matrixN& a) { t.setToProduct(a, a); });
+        same("addProduct(T, T)", [](matrixN& t, const matrixN& a) { t.addProduct(a, a); });
+        same("setToTranspose(T)", [](matrixN& t, const matrixN& a) { t.setToTranspose(a); });
+        same("setToProduct(T, T, T)",
+             [](matrixN& t, const matrixN& a) { t.setToProduct(a, a, a); });
+        same("addProduct(T, T, T)", [](matrixN& t, const matrixN& a) { t.addProduct(a, a, a); });
+        same("rotateBy(T)", [](matrixN& t, const matrixN& a) { t.rotateBy(a); });
+        vectorN x(2 * n), expected;
+        matrixN big = sample(2 * n);
+        for (int i = 0; i < 2 * n; ++i) x.getComponents()[i] = 0.5f + i;
+        expected.setToProduct(big, vectorN(x));
+        x.setToProduct(big, x);
+        EXPECT_EQ(std::vector<float>(x.getComponents(), x.getComponents() + 2 * n),
+                  std::vector<float>(expected.getComponents(), expected.getComponents() + 2 * n))
+            << n;
+        matrixN b = B;
+        b.addProduct(A, b);
+        matrixN sum = B;
+        sum.addProduct(A, matrixN(B));
+        EXPECT_EQ(elems(b), elems(sum)) << n;
+    }
+}
 
-    // A factor that is the target is read with the updates already made.
-    M = square({{1, 2}, {3, 4}});
-    M.addProduct(M, square({{1, 1}, {1, 1}}));
-    // (0,0): 1 + 1 + 2 = 4; (0,1): 2 + 4 + (its own partial sum) 6 = 12.
-    EXPECT_EQ(elems(M), (std::vector<float>{4, 12, 10, 28}));
+// The products of the laminate analysis run in loops: at a fixed order they
+// allocate nothing, distinct operands or not.
+TEST(MatrixN, ProductsOfSmallOrdersAllocateNothing) {
+    const matrixN A = sample(6), B = sample(6, 1.0f);
+    matrixN X(6);
+    vectorN v(6), w(6);
+    const long before = testing_support::allocationCount();
+    for (int k = 0; k < 10; ++k) {
+        X.setToProduct(A, B);
+        X.addProduct(A, B);
+        X.setToProduct(A, B, A);
+        X.addProduct(B, A, B);
+        X.setToTranspose(A);
+        X.rotateBy(B);
+        X.setToProduct(X, X);
+        X.addProduct(X, A);
+        X.setToTranspose(X);
+        X.setToProduct(X, A, X);
+        X.rotateBy(X);
+        w.setToProduct(A, v);
+        w.addProduct(B, v);
+        w.setToProduct(A, w);
+        w.addProduct(B, w);
+        w.rotateBy(A);
+    }
+    EXPECT_EQ(testing_support::allocationCount(), before);
 }
 
 TEST(MatrixN, TripleProducts) {
