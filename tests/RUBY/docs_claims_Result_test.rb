@@ -146,6 +146,15 @@ class DocsClaimsResultTest < Minitest::Test
        r.clearData
        [c.Name, c.TensorOrder, c.getIntId(0), c.Size]
      end, returns(["Thickness", 0, 4, 2])],
+    ["Name= refuses a name that holds a zero byte, the name as it was",
+     lambda do |_|
+       r = thickness
+       begin
+         r.Name = "Thick\0ness"
+       rescue Exception
+         r.Name
+       end
+     end, returns("Thickness", prints: ["result name holds a zero byte"])],
     ["Format= stores any Integer as given, converting nothing",
      ->(_) { r = thickness; r.Format = 7; [r.Format, values_of(r)] }, returns([7, [[2.5], [3.0]]])],
     ["setIntId returns nil", ->(_) { r = Result.new; [r.setIntId(1, 5), r.getIntId(1)] }, returns([nil, 5])],

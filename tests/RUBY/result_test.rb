@@ -25,8 +25,15 @@ class ResultObjectTest < Minitest::Test
     assert_equal [0.1].pack("f").unpack1("f"), r.getRealId(1)
     r.Name = nil
     assert_equal "", r.Name
-    r.Name = "ab\0cd"
-    assert_equal "ab", r.Name
+    # Written and read back as a text, a name ends at its first zero byte:
+    # one that holds such a byte is refused, the name as it was.
+    r.Name = "Stress"
+    ["ab\0cd", "\0", "ab\0"].each do |name|
+      assert_raises(Exception, name.inspect) { r.Name = name }
+      assert_equal "Stress", r.Name
+    end
+    assert_includes script_lines('begin; Pelomarix::Result.new.Name = "a\\0b"; rescue Exception; end'),
+                    "   result name holds a zero byte"
   end
 
   def test_registered_methods_and_arities

@@ -345,8 +345,9 @@ void result::fillBlob(std::vector<unsigned char>& block) const {
         f.put(realIds[1]);
         const int nameLength = static_cast<int>(name.size());
         f.put(nameLength);
-        // A zero byte ends the name: the bytes after it are written as zeros.
-        f.put(std::string(name.c_str()), nameLength);
+        // The name holds no zero byte (setName refuses one): read back up to
+        // the first zero, it comes back whole.
+        f.put(name, nameLength);
 
         f.put(static_cast<int>(data.size()));
         f.put(l.nbrVals);

@@ -309,15 +309,12 @@ TEST(ResultBlob, RoundTripInBothByteOrders) {
     }
 }
 
-TEST(ResultBlob, NameWithZeroByteAndVectorSizing) {
-    const result r = general(std::string("ab\0cd", 5));
-    block b(1000, 0xFF);
-    r.fillBlob(b);
-    ASSERT_EQ(b.size(), 135u);
-    EXPECT_EQ(intAt(b, 92), 5);
-    EXPECT_EQ(block(b.begin() + 96, b.begin() + 101), (block{'a', 'b', 0, 0, 0}));
+TEST(ResultBlob, NameFieldReadsUpToItsFirstZeroAndVectorSizing) {
+    // The name field holds N bytes, the name then zeros.
+    bytes x = head(0, 1, 0, 0, 0.0f, 0.0f, std::string("ab\0\0\0", 5));
+    x.i32(0).i32(1).byte(0).byte(0).byte(0).byte(0).byte(0).i32(21);
     result back;
-    back.initFromBlob(b);
+    back.initFromBlob(x.b);
     EXPECT_EQ(back.getName(), "ab");
 
     const result v = varied(3);
