@@ -237,6 +237,22 @@ class DocsClaimsResultTest < Minitest::Test
      returns([nil, true, "Thickness"])],
     ["fromBlob of a String that holds no Result raises",
      ->(_) { thickness.fromBlob("garbage") }, raises("BLOB cannot correspond to Pelomarix object")],
+    ["fromBlob of a block that holds two entries of one key raises, the receiver as it was",
+     lambda do |_|
+       # The block of one entry, told it holds two: every field of the key is
+       # written once, so the second entry is its values alone.
+       one = scalars(1.0).toBlob
+       name = one[92, 4].unpack1("l")
+       two = one.dup
+       two[96 + name, 4] = [2].pack("l")
+       two << [5.0].pack("f")
+       r = thickness
+       begin
+         r.fromBlob(two)
+       rescue Exception
+         r.getData == thickness.getData
+       end
+     end, returns(true, prints: ["BLOB holds two entries of one key"])],
     ["a refused fromBlob leaves the receiver as it was",
      lambda do |_|
        r = thickness
