@@ -137,11 +137,23 @@ class ArgumentsTest < Minitest::Test
     end
     assert_raises(Exception) { P.convert("subLayers", "top") }
     lines = script_lines('ArgsProbe.convert("layers", [1, 2.5, "z0"]); ArgsProbe.convert("layers", 2.5); ' \
-                         'ArgsProbe.convert("subLayers", :x)', "PelomarixProbe")
+                         'ArgsProbe.convert("subLayers", :x); ArgsProbe.convert("layers", "Z9")', "PelomarixProbe")
     assert_equal ['   "Arg" argument must be an Array of integer or String objects.'] * 2 +
-                 ['   "Arg" argument must be an Array of integer and String objects.',
-                  '   "Arg" argument must be an Array of string objects.'],
+                 ['   "z0" is no layer name.',
+                  '   "Arg" argument must be an Array of integer and String objects.',
+                  '   "Arg" argument must be an Array of string objects.',
+                  '   "Arg" argument must be an Array of integer and String objects.',
+                  '   "Z9" is no layer name.'],
                  lines.reject { |l| l.start_with?("Error in") }
+    # A name refused by the look-up itself, and a sub-layer name: the
+    # library's refusal, and the line that names the text.
+    [['ArgsProbe.convert("layers", ["Z0", "layer 0"])', ["   invalid layer ID", '   "layer 0" is no layer name.']],
+     ['ArgsProbe.convert("subLayers", [101, "top"])', ["   invalid subLayer name", '   "top" is no sub-layer name.']]]
+      .each do |call, texts|
+      lines = script_lines("begin; #{call}; rescue Exception; end", "PelomarixProbe")
+      texts.each { |t| assert_includes lines, t, call }
+      assert_operator lines.index(texts[0]), :<, lines.index(texts[1]), call
+    end
   end
 
   def test_hashes

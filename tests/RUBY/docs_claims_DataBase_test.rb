@@ -72,9 +72,12 @@ class DocsClaimsDataBaseTest < Minitest::Test
   KEEP = "KEEP\n"
 
   ROWS = [
-    ["conventions: a layer name outside the list is refused",
+    ["conventions: a layer name outside the list is refused, the text named",
      ->(m) { stored(m).getResultCopy("LC1", "SC", "R", ["Z9"]) },
-     raises('"LayerList" argument must be an Array of integer or String objects.')],
+     raises('"LayerList" argument must be an Array of integer or String objects.', '"Z9" is no layer name.')],
+    ["conventions: a sub-layer name outside the list is refused, the text named",
+     ->(m) { m.nastran.getAttachmentResults("x", "LC1", ["SC"], ["R"], "Z1", "top") },
+     raises('"top" is no sub-layer name.')],
     ["conventions: a String argument takes nil as the empty text",
      ->(m) { m.nastran.Name = nil; m.nastran.Name }, returns("")],
     ["DataBase: a plain DataBase.new object is refused by every instance method",

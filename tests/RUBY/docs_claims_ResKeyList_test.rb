@@ -53,6 +53,15 @@ class DocsClaimsResKeyListTest < Minitest::Test
     ["insert refuses another length",
      ->(_) { ResKeyList.new.insert([1, 2, 3, 4, 5]) }, raises("Array argument must have between 1 and 4 elements")],
     ["insert of an unknown node name raises", ->(_) { ResKeyList.new.insert([1, "bogus"]) }, raises("name not found")],
+    ["insert of a text that names no layer raises, naming it, and adds no key",
+     lambda do |_|
+       k = ResKeyList.new
+       begin
+         k.insert([1, 1, "Z 1"])
+       rescue Exception
+         k.Size
+       end
+     end, returns(0, prints: ['"Z 1" is no layer name.'])],
     ["each_key gives a negative element id by its name, unless int is asked",
      lambda do |_|
        k = rkl([-5, 1])

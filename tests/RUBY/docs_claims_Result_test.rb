@@ -104,8 +104,11 @@ class DocsClaimsResultTest < Minitest::Test
        names = ["NONE", "UNDEF", "Z0", "Z1", "Z2", "Point A", "Point F", "Beam Points", "Shell Layers", "All Plies", "All Layers"]
        names.map { |n| res(0, 1, [[1, 1, n], [0, 1.0]]).getData.first[2] } == names
      end, returns(true)],
-    ['"layer N" is the layer N; another text gives no layer',
-     ->(_) { ["layer 5", "z0"].map { |n| res(0, 1, [[1, 1, n], [0, 1.0]]).getData.first[2] } }, returns([5, "NONE"])],
+    ['"layer N" is the layer N', ->(_) { res(0, 1, [[1, 1, "layer 5"], [0, 1.0]]).getData.first[2] }, returns(5)],
+    ["a layer name is matched exactly: another text, nil included, is refused, naming it",
+     ->(_) { res(0, 1, [[1, 1, "Z0 "], [0, 1.0]]) }, raises('"Z0 " is no layer name.')],
+    ["nil is the empty text, which names no layer",
+     ->(_) { res(0, 1, [[1, 1, nil], [0, 1.0]]) }, raises('"" is no layer name.')],
     ["the system names of the values",
      lambda do |_|
        %w[NONE userCS projCS elemCS nodeCS matCS plyCS elemIJK lamCS].map do |n|
@@ -146,6 +149,15 @@ class DocsClaimsResultTest < Minitest::Test
        r.clearData
        [c.Name, c.TensorOrder, c.getIntId(0), c.Size]
      end, returns(["Thickness", 0, 4, 2])],
+    ["Name= refuses a name that holds a zero byte, the name as it was",
+     lambda do |_|
+       r = thickness
+       begin
+         r.Name = "Thick\0ness"
+       rescue Exception
+         r.Name
+       end
+     end, returns("Thickness", prints: ["result name holds a zero byte"])],
     ["Format= stores any Integer as given, converting nothing",
      ->(_) { r = thickness; r.Format = 7; [r.Format, values_of(r)] }, returns([7, [[2.5], [3.0]]])],
     ["setIntId returns nil", ->(_) { r = Result.new; [r.setIntId(1, 5), r.getIntId(1)] }, returns([nil, 5])],
@@ -167,6 +179,18 @@ class DocsClaimsResultTest < Minitest::Test
     ["insert names the bad component",
      ->(_) { Result.new.insert([1], [0, 1.0, "x"]) }, raises('"Component 1" argument must be a Real object.')],
     ["insert of an unknown name raises", ->(_) { Result.new.insert([1], ["bogus", 1.0]) }, raises("invalid string ID")],
+    ["insert of a text that names no layer raises, naming it, and stores nothing",
+     lambda do |_|
+       r = thickness
+       begin
+         r.insert([1, 1, "z0"], [0, 1.0])
+       rescue Exception
+         r.Size
+       end
+     end, returns(2, prints: ['"z0" is no layer name.'])],
+    ["insert of an unknown sub-layer name raises, naming it",
+     ->(_) { Result.new.insert([1, 1, "Z0", "top"], [0, 1.0]) },
+     raises("invalid subLayer name", '"top" is no sub-layer name.')],
     ["insert does not check the number of values: the fault shows in a later operation",
      lambda do |_|
        t = res(2, 1, [[1], [0, 1.0, 2.0]])
@@ -228,6 +252,22 @@ class DocsClaimsResultTest < Minitest::Test
      returns([nil, true, "Thickness"])],
     ["fromBlob of a String that holds no Result raises",
      ->(_) { thickness.fromBlob("garbage") }, raises("BLOB cannot correspond to Pelomarix object")],
+    ["fromBlob of a block that holds two entries of one key raises, the receiver as it was",
+     lambda do |_|
+       # The block of one entry, told it holds two: every field of the key is
+       # written once, so the second entry is its values alone.
+       one = scalars(1.0).toBlob
+       name = one[92, 4].unpack1("l")
+       two = one.dup
+       two[96 + name, 4] = [2].pack("l")
+       two << [5.0].pack("f")
+       r = thickness
+       begin
+         r.fromBlob(two)
+       rescue Exception
+         r.getData == thickness.getData
+       end
+     end, returns(true, prints: ["BLOB holds two entries of one key"])],
     ["a refused fromBlob leaves the receiver as it was",
      lambda do |_|
        r = thickness
@@ -334,6 +374,11 @@ class DocsClaimsResultTest < Minitest::Test
      ->(_) { r = layered; [r.removeSubLayers(["Bottom", "Top"]), r.Size] }, returns([nil, 3])],
     ["extractResultOnLayers",
      ->(_) { x = layered.extractResultOnLayers(["Z0", 3]); [x.Size, x.Name] }, returns([2, ""])],
+    ["extractResultOnLayers refuses a text that names no layer, naming it",
+     ->(_) { layered.extractResultOnLayers(["Z0", "z1"]) },
+     raises('"LayerList" argument must be an Array of integer or String objects.', '"z1" is no layer name.')],
+    ["extractResultOnSubLayers of an unknown sub-layer name fails, naming it",
+     ->(_) { layered.extractResultOnSubLayers("top") }, raises("invalid subLayer name", '"top" is no sub-layer name.')],
     ["extractResultOnLayers of an empty list fails",
      ->(_) { layered.extractResultOnLayers([]) }, raises("void layer list.")],
     ["extractResultOnSubLayers of an empty list fails",

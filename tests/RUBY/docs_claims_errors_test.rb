@@ -200,6 +200,11 @@ class DocsClaimsErrorsTest < Minitest::Test
      end, returns(["mm", "   E=7.000000e+004"])],
     ["Setting and converting: changeUnits refuses an unknown name and NONE",
      ->(_) { material(NMM).changeUnits({ "L" => "NONE" }) }, raises('unknown unit "NONE" for "L"')],
+    ["Units: the UTF-8 degree sign is refused, with the bytes of the accepted names",
+     ->(_) { Pelomarix::ClaLoad.new.setUnits({ "T" => "°C" }) },
+     raises('unknown unit "°C" for "T"'.b,
+            '   the degree names are the byte 0xB0 (the Latin-1 degree sign) followed by "C" or "F", ' \
+            "not the UTF-8 sign (the bytes 0xC2 0xB0)")],
     ["Setting and converting: setUnits takes NONE",
      ->(_) { mat = material(NMM); mat.setUnits({ "L" => "NONE" }); mat.getUnits["L"] }, returns("NONE")],
     ['Setting and converting: "NONE" lengths are taken as metres later',

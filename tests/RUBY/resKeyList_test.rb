@@ -42,6 +42,7 @@ class ResKeyListTest < Minitest::Test
       [-> { r.insert([]) }, -> { r.insert([1, 2, 3, 4, 5]) }, -> { r.insert(5) }, -> { r.insert([1, nil]) },
        -> { r.insert([1, 2, 3, nil]) }, -> { r.insert([1, 2, 3, 200]) }, -> { r.insert([1, 2**33]) },
        -> { r.insert([2**70]) }, -> { r.insert(["12"]) }, -> { r.insert([2**32 + 5]) },
+       -> { r.insert([1, 2, "z0"]) }, -> { r.insert([1, 2, "Z0", "top"]) },
        -> { r.getData(1, 2, 3, 4, 5) }].each do |f|
         begin; f.call; puts "no raise"; rescue Exception; end
       end
@@ -53,6 +54,8 @@ class ResKeyListTest < Minitest::Test
     assert_includes out, "   expected between 0 and 4 arguments."
     assert_includes out, '   "SubLayerId" argument must be an Integer in [0:255] object.'
     assert_includes out, '   "NodeId" argument must be an Integer object.'
+    assert_includes out, '   "z0" is no layer name.'
+    assert_includes out, '   "top" is no sub-layer name.'
   end
 
   def test_layers_groups_and_operators

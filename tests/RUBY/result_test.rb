@@ -25,8 +25,15 @@ class ResultObjectTest < Minitest::Test
     assert_equal [0.1].pack("f").unpack1("f"), r.getRealId(1)
     r.Name = nil
     assert_equal "", r.Name
-    r.Name = "ab\0cd"
-    assert_equal "ab", r.Name
+    # Written and read back as a text, a name ends at its first zero byte:
+    # one that holds such a byte is refused, the name as it was.
+    r.Name = "Stress"
+    ["ab\0cd", "\0", "ab\0"].each do |name|
+      assert_raises(Exception, name.inspect) { r.Name = name }
+      assert_equal "Stress", r.Name
+    end
+    assert_includes script_lines('begin; Pelomarix::Result.new.Name = "a\\0b"; rescue Exception; end'),
+                    "   result name holds a zero byte"
   end
 
   def test_registered_methods_and_arities
@@ -298,6 +305,12 @@ class ResultEntriesTest < Minitest::Test
      [["12"], [0, 1.0], '   "ElemId" argument must be an Integer object.'],
      [[1.0], [0, 1.0], '   "ElemId" argument must be an Integer object.'],
      [[1, 2.0], [0, 1.0], '   "NodeId" argument must be an Integer object.'],
+     # A text that names no layer would file the entry under "NONE".
+     [[1, 2, "z0"], [0, 1.0], '   "z0" is no layer name.'],
+     [[1, 2, "Z0 "], [0, 1.0], '   "Z0 " is no layer name.'],
+     [[1, 2, nil], [0, 1.0], '   "" is no layer name.'],
+     [[1, 2, "layer 0"], [0, 1.0], '   "layer 0" is no layer name.'],
+     [[1, 2, "Z0", "top"], [0, 1.0], '   "top" is no sub-layer name.'],
      [[1], [1.5, 1.0], '   "CsId" argument must be a Real object.'.sub("a Real", "an Integer")],
      [[1], [], "   Values argument must be an Array of at least one element"]]
     script = cases.map do |key, values, _|

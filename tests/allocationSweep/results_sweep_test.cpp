@@ -101,7 +101,7 @@ void holdComplex(operands& o) {
 TEST(ResultsAllocationSweep, Extractions) {
     const std::set<int> noLayers, plies = {1, 2}, centres = {-101, -102};
     const std::set<char> noSubLayers, mid = {102};
-    const std::set<std::string> layerNames = {"Z1", "Ply 1"}, subLayerNames = {"Mid"};
+    const std::set<std::string> layerNames = {"Z1", "layer 1"}, subLayerNames = {"Mid"};
     std::vector<operation> operations;
     for (const char* method :
          {"Elements", "ElemCenters", "ElemCorners", "Nodes", "NodesOnly", "ElemNodes"}) {

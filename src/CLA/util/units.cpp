@@ -42,6 +42,11 @@ const char* const temperatureNames[] = {nullptr, "\xB0" "C", "K", "\xB0" "F"};
 const char* const energyNames[] = {nullptr, "J", "cal", "BTU", "ft.lbf", "in.lbf", "kgf.m"};
 const char* const moistureNames[] = {nullptr, "%w"};
 
+// The second line of the refusal of a temperature unit name.
+const char degreeNamesLine[] =
+    "\n   the degree names are the byte 0xB0 (the Latin-1 degree sign) followed by \"C\" or "
+    "\"F\", not the UTF-8 sign (the bytes 0xC2 0xB0)";
+
 struct nameList {
     const char* const* names;
     unsigned int count; // entries, index 0 included
@@ -381,8 +386,14 @@ std::string units::unknownUnit(const std::map<std::string, std::string>& data,
         const unsigned int type = getTypeFromName(entry.first);
         if (type < types::L || type > types::W) continue;
         if (noneAllowed && entry.second == "NONE") continue;
-        if (getValueTypeFromName(type, entry.second) == 0)
-            return "unknown unit \"" + entry.second + "\" for \"" + entry.first + "\"";
+        if (getValueTypeFromName(type, entry.second) == 0) {
+            std::string message =
+                "unknown unit \"" + entry.second + "\" for \"" + entry.first + "\"";
+            // The degree names look like what a keyboard or a UTF-8 source
+            // gives and are not: the line says which bytes to give.
+            if (type == types::T && entry.second != "NONE") message += degreeNamesLine;
+            return message;
+        }
     }
     return std::string();
 }

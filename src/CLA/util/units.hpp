@@ -111,7 +111,9 @@ public:
     // The first pair of a name map whose unit name its category does not
     // know (setUnits would leave that category without unit), as the message
     // "unknown unit \"mmm\" for \"L\""; empty when there is none. noneAllowed
-    // accepts "NONE", the name of a category without unit.
+    // accepts "NONE", the name of a category without unit. A temperature
+    // name other than "NONE" gets a second line, which says the bytes of the
+    // degree names (the byte 0xB0, then "C" or "F").
     static std::string unknownUnit(const std::map<std::string, std::string>& data,
                                    bool noneAllowed);
     // The target of a conversion given by unit names: the default unit

@@ -155,6 +155,15 @@ void convert(VALUE& v, std::set<std::string>& target, const char* functionText,
 bool checkConversion(VALUE& v, std::set<int>& target);
 bool checkConversion(VALUE& v, std::set<std::string>& target);
 
+// A layer or sub-layer name given by a script. layerFromName answers false for
+// a text that names no layer (its caller refuses it: filed or selected under
+// "NONE" it would be lost); subLayerFromName raises as the library refuses an
+// unknown sub-layer name. Where the look-up raises, the line that names the
+// text is printed before the failure passes on (result::key::noLayerName,
+// noSubLayerName).
+bool layerFromName(const std::string& name, int& id);
+char subLayerFromName(const std::string& name);
+
 // Layer and sub-layer selections: ids and names, alone or in an Array, or nil.
 void convertLayerList(VALUE& v, std::set<int>& target, const char* functionText,
                       const char* argName, bool& ok);

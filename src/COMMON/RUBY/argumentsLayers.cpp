@@ -3,8 +3,9 @@
 //
 // A layer name must name a layer: a registered name, or "layer " and a number
 // (which registers it). Any other text is reported as a bad argument instead
-// of selecting the "NONE" layer silently. A sub-layer id must be one that a
-// script may give (isSubLayerId).
+// of selecting the "NONE" layer silently, with a line that names the text: the
+// report alone speaks of the argument's type. A sub-layer id must be one that
+// a script may give (isSubLayerId).
 
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
@@ -12,21 +13,51 @@
 #include "COMMON/result/key.hpp"
 #include "COMMON/result/result.hpp"
 
+#include <iostream>
+
 namespace args {
+
+using dravik::result;
+
+bool layerFromName(const std::string& name, int& id) {
+    try {
+        return result::key::findLayer(name, id);
+    } catch (...) {
+        // "layer 0" and the like: refused by the look-up itself.
+        std::cout << "   " << result::key::noLayerName(name) << std::endl;
+        throw;
+    }
+}
+
+char subLayerFromName(const std::string& name) {
+    char id = 0;
+    if (result::key::findSubLayer(name, id)) return id;
+    try {
+        return result::key::getSubLayer(name);
+    } catch (...) {
+        std::cout << "   " << result::key::noSubLayerName(name) << std::endl;
+        throw;
+    }
+}
 
 namespace {
 const char* const elementTail = "\" argument must be an Array of integer or String objects.";
 
-// Reads one element; false when it is neither an id nor a known name.
-bool layerOf(VALUE e, int& id) {
+// Reads one element; false when it is neither an id nor a known name. The
+// text of a name that names no layer is left in name.
+bool layerOf(VALUE e, int& id, std::string& name) {
+    name.clear();
     if (isInt32(e, id)) return true;
     if (!RB_TYPE_P(e, T_STRING)) return false;
-    const std::string name = textOf(e);
-    id = dravik::result::key::getLayer(name);
-    return id != -999 || name == "NONE";
+    name = textOf(e);
+    if (layerFromName(name, id)) {
+        name.clear();
+        return true;
+    }
+    return false;
 }
 
-bool subLayerOf(VALUE e, char& id) {
+bool subLayerOf(VALUE e, char& id, std::string&) {
     int value = 0;
     if (isInt32(e, value)) {
         if (!isSubLayerId(value)) return false;
@@ -34,28 +65,35 @@ bool subLayerOf(VALUE e, char& id) {
         return true;
     }
     if (!RB_TYPE_P(e, T_STRING)) return false;
-    id = dravik::result::key::getSubLayer(textOf(e));
+    id = subLayerFromName(textOf(e));
     return true;
 }
 
+// A refused element or value is reported with its tail; a name that names no
+// layer gets the line that names it after the report.
 template <class Id, class Read>
 void convertList(VALUE v, std::set<Id>& target, const char* functionText, const char* argName,
                  bool& ok, const char* valueTail, Read read) {
     target.clear();
     Id id{};
+    std::string unknown;
+    const auto refuse = [&](const char* tail) {
+        report(functionText, argName, tail, ok);
+        if (!unknown.empty()) std::cout << "   " << result::key::noLayerName(unknown) << std::endl;
+    };
     if (RB_TYPE_P(v, T_ARRAY)) {
         const long n = RARRAY_LEN(v);
         for (long i = 0; i < n; ++i) {
-            if (read(rb_ary_entry(v, i), id))
+            if (read(rb_ary_entry(v, i), id, unknown))
                 target.insert(id);
             else
-                report(functionText, argName, elementTail, ok);
+                refuse(elementTail);
         }
     } else if (NIL_P(v)) {
-    } else if (read(v, id)) {
+    } else if (read(v, id, unknown)) {
         target.insert(id);
     } else {
-        report(functionText, argName, valueTail, ok);
+        refuse(valueTail);
     }
 }
 } // namespace

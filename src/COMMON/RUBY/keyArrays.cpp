@@ -81,15 +81,21 @@ void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMe
     }
     if (n > 2) {
         e = rb_ary_entry(keyArg, 2);
-        if (isName(e))
-            layerId = result::key::getLayer(nameOf(e));
-        else
+        if (isName(e)) {
+            // A text that names no layer would file the entry under "NONE".
+            const std::string name = nameOf(e);
+            if (!args::layerFromName(name, layerId)) {
+                std::cout << "Error in function " << c.name << " :" << std::endl;
+                std::cout << "   " << result::key::noLayerName(name) << std::endl;
+                c.ok = false;
+            }
+        } else
             args::convert(e, layerId, c.name, "LayerId", c.ok);
     }
     if (n > 3) {
         e = rb_ary_entry(keyArg, 3);
         if (isName(e))
-            subLayerId = result::key::getSubLayer(nameOf(e));
+            subLayerId = args::subLayerFromName(nameOf(e));
         else
             args::convert(e, subLayerId, c.name, "SubLayerId", c.ok);
     }

@@ -67,8 +67,19 @@ VALUE cResult_clone(wrapper::call& c, VALUE self) {
     return c.wrap(cResult, resultDataType, c.make<result>(*res));
 }
 
+// The name is taken whole, not up to its first zero byte as the other texts:
+// the library refuses a name that holds one rather than keep it cut.
 VALUE cResult_setName(wrapper::call& c, VALUE self, VALUE a1) {
-    return accessors::set<result, std::string>(c, self, a1, "Name", &result::setName, true);
+    result* res = nullptr;
+    std::string name;
+    args::convert(self, res, c.name, "Self", c.ok);
+    if (RB_TYPE_P(a1, T_STRING))
+        name.assign(RSTRING_PTR(a1), static_cast<std::size_t>(RSTRING_LEN(a1)));
+    else
+        args::convert(a1, name, c.name, "Name", c.ok);
+    c.check();
+    res->setName(name);
+    return self;
 }
 
 constexpr auto cResult_getName = &accessors::getter<result, &result::getName>;

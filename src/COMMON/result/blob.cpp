@@ -25,6 +25,7 @@ namespace {
 
 const char* const retrieveFunction = "result::retrieveFromBlob";
 const char* const saveFunction = "result::saveInBlob";
+const char* const twoEntriesOfOneKey = "BLOB holds two entries of one key";
 
 enum sharedField { ELEM, NODE, LAYER, SUBLAYER, CID, NBR_FIELDS };
 const int fieldWidth[NBR_FIELDS] = {4, 4, 4, 1, 4};
@@ -345,8 +346,9 @@ void result::fillBlob(std::vector<unsigned char>& block) const {
         f.put(realIds[1]);
         const int nameLength = static_cast<int>(name.size());
         f.put(nameLength);
-        // A zero byte ends the name: the bytes after it are written as zeros.
-        f.put(std::string(name.c_str()), nameLength);
+        // The name holds no zero byte (setName refuses one): read back up to
+        // the first zero, it comes back whole.
+        f.put(name, nameLength);
 
         f.put(static_cast<int>(data.size()));
         f.put(l.nbrVals);
@@ -435,12 +437,14 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
                 DRAVIK_RAISE(retrieveFunction, "BLOB too short for the entries it announces");
             v.setNbrVals(nbrVals);
             float* vals = v.getVals();
-            // With all four ids shared every entry has the same key, and the
-            // entry read first is the one kept: the others are skipped.
+            // A result holds one entry per key: a block naming a key twice
+            // was not written from one, and keeping either entry would drop
+            // the other silently. With all four ids shared every entry has
+            // the same key.
             const bool oneKey =
                 l.shared[ELEM] && l.shared[NODE] && l.shared[LAYER] && l.shared[SUBLAYER];
-            const int nbrRead = oneKey ? 1 : nbrEntries;
-            res.data.reserve(static_cast<std::size_t>(nbrRead));
+            if (oneKey && nbrEntries > 1) DRAVIK_RAISE(retrieveFunction, twoEntriesOfOneKey);
+            res.data.reserve(static_cast<std::size_t>(nbrEntries));
             // The length of the entries was checked above: they are read
             // straight from the block, word by word.
             const unsigned char* p = block.data() + c.position();
@@ -450,7 +454,7 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
                 if (swapped) util::swapEndiannes4(to);
                 p += 4;
             };
-            for (int i = 0; i < nbrRead; ++i) {
+            for (int i = 0; i < nbrEntries; ++i) {
                 if (!l.shared[ELEM]) {
                     word(&id);
                     k.setElemId(id);
@@ -473,8 +477,10 @@ void result::initFromBlob(const std::vector<unsigned char>& block) {
                 // right place but for corrupt blocks.
                 res.data.append(k, v);
             }
-            // A key met twice keeps the entry read first.
+            // Merged into key order, a key met twice leaves one entry less.
             res.data.normalizeKeepingFirst();
+            if (res.data.size() != static_cast<std::size_t>(nbrEntries))
+                DRAVIK_RAISE(retrieveFunction, twoEntriesOfOneKey);
             c.skip(static_cast<std::size_t>(nbrEntries) * width);
         }
 

@@ -221,22 +221,47 @@ int result::key::addLayer(const std::string& name) {
     DRAVIK_TRACE("int result::key::addLayer(const string &name)")
 }
 
+namespace {
+
+// The look-up of a layer name, the tables filled: false for a text that
+// names no layer. A numbered name that does not fit is refused under the
+// text of getLayer, whose look-up this is.
+bool lookUpLayer(const std::string& name, int& id) {
+    const tablesGuard lock(tablesLock());
+    const auto it = result::key::layerIds.find(name);
+    if (it != result::key::layerIds.end()) {
+        id = it->second;
+        return true;
+    }
+    if (name.compare(0, layerPrefixLength, layerPrefix) != 0) return false;
+    int number = 0;
+    if (!readLayerNumber(name, layerPrefixLength, number))
+        DRAVIK_RAISE("int result::key::getLayer(const string &name)", "invalid layer name");
+    id = result::key::addLayer(number);
+    return true;
+}
+
+} // namespace
+
 int result::key::getLayer(const std::string& name) {
     try {
         if (!tablesReady()) fillTables();
-        const tablesGuard lock(tablesLock());
-        const auto it = layerIds.find(name);
-        if (it != layerIds.end()) return it->second;
-        if (name.compare(0, layerPrefixLength, layerPrefix) == 0) {
-            int id = 0;
-            if (!readLayerNumber(name, layerPrefixLength, id))
-                DRAVIK_RAISE("int result::key::getLayer(const string &name)",
-                             "invalid layer name");
-            return addLayer(id);
-        }
-        return layerType::NONE;
+        int id = layerType::NONE;
+        lookUpLayer(name, id);
+        return id;
     }
     DRAVIK_TRACE("int result::key::getLayer(const string &name)")
+}
+
+// A failure of getLayer passes on as it raised it. A name that it answers
+// with NONE is looked up once more, to tell "NONE" (and the numbered form of
+// its id) from a text that names no layer; that second look-up cannot fail
+// where the first did not.
+bool result::key::findLayer(const std::string& name, int& id) {
+    const int found = getLayer(name);
+    if (found == layerType::NONE && !lookUpLayer(name, id)) return false;
+    id = found;
+    return true;
 }
 
 const std::string& result::key::getLayer(int nbr) {
@@ -305,13 +330,36 @@ void result::key::initPredefinedSubLayers() {
     DRAVIK_TRACE("result::key::initPredefinedSubLayers(void)")
 }
 
+std::string result::key::noLayerName(const std::string& name) {
+    return "\"" + name + "\" is no layer name.";
+}
+
+std::string result::key::noSubLayerName(const std::string& name) {
+    return "\"" + name + "\" is no sub-layer name.";
+}
+
+bool result::key::findSubLayer(const std::string& name, char& id) {
+    static const struct {
+        const char* name;
+        char id;
+    } names[] = {{"NONE", subLayerType::NONE},
+                 {"All Sub-Layers", subLayerType::AllSubLayers},
+                 {"Top", subLayerType::Top},
+                 {"Mid", subLayerType::Mid},
+                 {"Bottom", subLayerType::Bottom}};
+    for (const auto& n : names) {
+        if (name == n.name) {
+            id = n.id;
+            return true;
+        }
+    }
+    return false;
+}
+
 char result::key::getSubLayer(const std::string& name) {
     try {
-        if (name == "NONE") return subLayerType::NONE;
-        if (name == "All Sub-Layers") return subLayerType::AllSubLayers;
-        if (name == "Top") return subLayerType::Top;
-        if (name == "Mid") return subLayerType::Mid;
-        if (name == "Bottom") return subLayerType::Bottom;
+        char id = subLayerType::NONE;
+        if (findSubLayer(name, id)) return id;
         DRAVIK_RAISE("result::key::getSubLayer", "invalid subLayer name");
     }
     DRAVIK_TRACE("char result::key::getSubLayer(const string &name)")
@@ -357,7 +405,13 @@ void result::key::transformSubLayers(const std::set<std::string>& names, std::se
 void result::key::transformLayers(const std::set<std::string>& names, std::set<int>& ids) {
     try {
         ids.clear();
-        for (const auto& name : names) ids.insert(getLayer(name));
+        for (const auto& name : names) {
+            int id = layerType::NONE;
+            if (!findLayer(name, id))
+                DRAVIK_RAISE("result::key::transformLayers(set<string>,set<int>)",
+                             noLayerName(name));
+            ids.insert(id);
+        }
     }
     DRAVIK_TRACE("result::key::transformLayers(set<string>,set<int>)")
 }

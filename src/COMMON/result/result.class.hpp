@@ -736,6 +736,8 @@ public:
     std::size_t heldBytes() const noexcept;
     int getSize() const;
     std::string getName() const;
+    // A name that holds a zero byte is refused, the name as it was: written
+    // and read back as a text, it would come back cut.
     void setName(const std::string& str);
     void setName(const char* str);
     int getTensorOrder() const { return tensorOrder; }

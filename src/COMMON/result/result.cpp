@@ -204,6 +204,11 @@ std::string result::getName() const {
 
 void result::setName(const std::string& str) {
     try {
+        // The name is a text that ends at its first zero byte wherever it is
+        // written (the serialized block reads it so): a name holding one
+        // would come back cut, the rest lost.
+        if (str.find('\0') != std::string::npos)
+            DRAVIK_RAISE("result::setName(const string &str)", "result name holds a zero byte");
         name = str;
     }
     DRAVIK_TRACE("result::setName(const string &str)")

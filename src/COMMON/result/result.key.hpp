@@ -120,6 +120,12 @@ public:
     static int addLayer(int layerId);
     static int addLayer(const std::string& name);
     static int getLayer(const std::string& name);
+    // The id of a layer name as getLayer gives it; false, id untouched, for
+    // a text that names no layer (which getLayer answers with NONE). Raises
+    // what getLayer raises. A name given by a user goes through this form:
+    // an entry filed or selected under NONE for a mistyped name would be
+    // lost or wrong.
+    static bool findLayer(const std::string& name, int& id);
     static const std::string& getLayer(int nbr);
     // The smallest and the largest registered ids, in the table as it
     // stands (neither fills it); -999 while it holds none.
@@ -133,12 +139,20 @@ public:
     static std::map<std::string, char> subLayerIds;
     static void initPredefinedSubLayers();
     static char getSubLayer(const std::string& name);
+    // The id of a sub-layer name; false, id untouched, where getSubLayer
+    // refuses the name. Raises nothing.
+    static bool findSubLayer(const std::string& name, char& id);
+    // The texts that refuse a name given for a layer or a sub-layer, naming
+    // it: "\"z1\" is no layer name.", "\"top\" is no sub-layer name.".
+    static std::string noLayerName(const std::string& name);
+    static std::string noSubLayerName(const std::string& name);
     static const std::string& getSubLayer(char nbr);
     // Whether the sub-layer id has a name (getSubLayer(char) refuses it
     // otherwise): a renumbering or a byte block may keep any id.
     static bool hasSubLayerName(char nbr);
 
-    // Selection sets.
+    // Selection sets. A layer name that names no layer is refused: a
+    // selection by a mistyped name would select the entries without layer.
     static void transformSubLayers(const std::set<char>& ids, std::set<std::string>& names);
     static void transformSubLayers(const std::set<std::string>& names, std::set<char>& ids);
     static void transformLayers(const std::set<std::string>& names, std::set<int>& ids);

@@ -270,16 +270,39 @@ TEST(UnitsMap, SetUnitsSetsTheNamedCategoriesOnly) {
     }
     // A name that its category does not know would leave the category
     // without unit, taken later for the default unit: refused, nothing set.
-    for (const std::map<std::string, std::string>& bad :
-         {std::map<std::string, std::string>{{"L", "mmm"}},
-          std::map<std::string, std::string>{{"F", "kN"}, {"T", "kg"}}}) {
+    // A temperature name gets a line that says the bytes of the degree
+    // names, which look like what a UTF-8 source gives and are not.
+    const std::string degreeLine = "   the degree names are the byte 0xB0 (the Latin-1 degree "
+                                   "sign) followed by \"C\" or \"F\", not the UTF-8 sign (the "
+                                   "bytes 0xC2 0xB0)";
+    struct badCase {
+        std::map<std::string, std::string> data;
+        std::vector<std::string> message;
+    };
+    const badCase bad[] = {
+        {{{"L", "mmm"}}, {"   unknown unit \"mmm\" for \"L\""}},
+        {{{"F", "kN"}, {"T", "kg"}}, {"   unknown unit \"kg\" for \"T\"", degreeLine}},
+        {{{"T", "\xC2\xB0" "C"}}, {"   unknown unit \"\xC2\xB0" "C\" for \"T\"", degreeLine}},
+        {{{"T", "C"}}, {"   unknown unit \"C\" for \"T\"", degreeLine}},
+        {{{"t", "\xB0" "C"}}, {"   unknown unit \"\xB0" "C\" for \"t\""}},
+    };
+    for (const badCase& c : bad) {
+        SCOPED_TRACE(c.message[0]);
         units u;
         CoutCapture cap;
-        expectErr([&] { u.setUnits(bad); });
+        expectErr([&] { u.setUnits(c.data); });
         EXPECT_EQ(wordOf(u), 0x01111124u);
-        ASSERT_GE(cap.lines().size(), 2u);
-        EXPECT_EQ(cap.lines()[1], "   " + units::unknownUnit(bad, true));
+        const std::vector<std::string> printed = cap.lines();
+        // The error's first line, the message, then the trace.
+        const long n = static_cast<long>(c.message.size());
+        ASSERT_GE(printed.size(), c.message.size() + 2);
+        EXPECT_EQ(std::vector<std::string>(printed.begin() + 1, printed.begin() + 1 + n),
+                  c.message);
+        EXPECT_EQ(printed[c.message.size() + 1].compare(0, 16, "Error caught in "), 0);
     }
+    // "NONE", refused where a conversion needs a unit, is not a misspelt
+    // degree name: the message stays one line.
+    EXPECT_EQ(units::unknownUnit({{"T", "NONE"}}, false), "unknown unit \"NONE\" for \"T\"");
 }
 
 TEST(UnitsMap, NamesRoundTripThroughTheMap) {

@@ -71,7 +71,7 @@ TEST(SelectionSets, UnknownSubLayerStopsTheConversion) {
 
 TEST(SelectionSets, Layers) {
     layerIds l;
-    key::transformLayers(names{"foo", "bar", "layer3"}, l);
+    key::transformLayers(names{"NONE", "layer -999"}, l);
     EXPECT_EQ(l, (layerIds{-999}));
     key::transformLayers(names{"Z0", "layer 4", "layer 04", "All Plies"}, l);
     EXPECT_EQ(l, (layerIds{-2003, -100, 4}));
@@ -83,6 +83,35 @@ TEST(SelectionSets, Layers) {
     EXPECT_EQ(n, (names{"NONE"}));
     key::transformLayers(layerIds{-101, 0}, n);
     EXPECT_EQ(n, (names{"NONE", "Z1"}));
+}
+
+// A text that names no layer would select the entries without layer: it is
+// refused by name, the names before it converted.
+TEST(SelectionSets, TextThatNamesNoLayerIsRefused) {
+    const char* const transform = "result::key::transformLayers(set<string>,set<int>)";
+    struct Case {
+        names given;
+        const char* refused;
+        layerIds before;
+    };
+    const Case cases[] = {
+        {{"foo"}, "foo", {}},
+        {{"Z0", "layer3"}, "layer3", {-100}},
+        {{"Layer 7", "Z1"}, "Layer 7", {}},
+        {{"", "Z1"}, "", {}},
+        {{"NONE", "z0"}, "z0", {-999}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        layerIds l = {5};
+        CoutCapture cap;
+        dravik::err e = expectErr([&] { key::transformLayers(c.given, l); });
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  raised(transform, "\"" + std::string(c.refused) + "\" is no layer name.") +
+                      traced(transform));
+        EXPECT_EQ(e.getFunctionText(), transform);
+        EXPECT_EQ(l, c.before);
+    }
 }
 
 TEST(SelectionSets, LayerZeroIsRefused) {

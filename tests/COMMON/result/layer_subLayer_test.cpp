@@ -23,6 +23,9 @@ TEST(SubLayerTable, NamesAndIdsConvertBothWays) {
     for (const auto& v : vocabulary) {
         EXPECT_EQ(key::getSubLayer(v.first), v.second) << v.first;
         EXPECT_EQ(key::getSubLayer(v.second), v.first) << v.first;
+        char id = 7;
+        EXPECT_TRUE(key::findSubLayer(v.first, id)) << v.first;
+        EXPECT_EQ(id, v.second) << v.first;
     }
     EXPECT_TRUE(key::subLayerNames.empty());
     EXPECT_TRUE(key::layerNames.empty());
@@ -38,6 +41,12 @@ TEST(SubLayerTable, UnknownNameIsRefused) {
             << name;
         EXPECT_EQ(e.getFunctionText(), "char result::key::getSubLayer(const string &name)");
         EXPECT_EQ(e.getMessage(), "");
+        // The form that answers instead of raising: nothing printed.
+        cap.clear();
+        char id = 7;
+        EXPECT_FALSE(key::findSubLayer(name, id)) << name;
+        EXPECT_EQ(id, 7);
+        EXPECT_TRUE(cap.lines().empty());
     }
 }
 

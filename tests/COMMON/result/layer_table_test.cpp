@@ -116,27 +116,37 @@ TEST(LayerTable, NameOfAnId) {
 }
 
 TEST(LayerTable, IdOfAName) {
+    // named: whether findLayer takes the text for a layer name; getLayer
+    // answers the others with NONE.
     struct Case {
         std::string name;
         int id;
+        bool named;
     };
     const std::vector<Case> cases = {
-        {"layer 7", 7},
-        {"layer 007", 7},
-        {"layer  +12", 12},
-        {"layer 5th", 5},
-        {"layer -2004", -2004},
-        {"layer -101", -101},
-        {"layer 2147483647", INT_MAX},
-        {"Z0", -100},
-        {"NONE", -999},
-        {"layer7", -999},
-        {"Layer 7", -999},
-        {"", -999},
-        {"layer", -999},
-        {"Z0 ", -999},
+        {"layer 7", 7, true},
+        {"layer 007", 7, true},
+        {"layer  +12", 12, true},
+        {"layer 5th", 5, true},
+        {"layer -2004", -2004, true},
+        {"layer -101", -101, true},
+        {"layer -999", -999, true},
+        {"layer 2147483647", INT_MAX, true},
+        {"Z0", -100, true},
+        {"NONE", -999, true},
+        {"layer7", -999, false},
+        {"Layer 7", -999, false},
+        {"", -999, false},
+        {"layer", -999, false},
+        {"Z0 ", -999, false},
+        {"z0", -999, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(key::getLayer(c.name), c.id) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(key::getLayer(c.name), c.id) << c.name;
+        int id = 42;
+        EXPECT_EQ(key::findLayer(c.name, id), c.named) << c.name;
+        EXPECT_EQ(id, c.named ? c.id : 42) << c.name;
+    }
 
     // Only the new positive ids entered, under their canonical names.
     EXPECT_EQ(key::layerNames.size(), 19u);

@@ -308,18 +308,27 @@ TEST(ExtractOnEntities, NamesForm) {
     src.extractOnEntities("Elements", theGroup(), std::set<std::string>{"Z0", "Point A"}, none,
                           out);
     EXPECT_EQ(lettersOf(out), "eh");
-    // A name that is no layer stands for the unlayered entries.
-    src.extractOnEntities("Elements", theGroup(), std::set<std::string>{"Z 0"},
+    src.extractOnEntities("Elements", theGroup(), std::set<std::string>{"NONE"},
                           std::set<std::string>{"NONE"}, out);
     EXPECT_EQ(lettersOf(out), "afgin");
     src.extractOnEntities("Elements", theGroup(), none, std::set<std::string>{"All Sub-Layers"},
                           out);
     EXPECT_EQ(lettersOf(out), "j");
 
-    // The conversion comes first: a bad sub-layer name leaves the output
-    // alone, and a new numbered layer is registered even when the keyword
-    // then fails.
+    // The conversion comes first: a bad layer or sub-layer name leaves the
+    // output alone (a text that names no layer selects nothing, not the
+    // unlayered entries), and a new numbered layer is registered even when
+    // the keyword then fails.
     out = occupied();
+    {
+        CoutCapture cap;
+        const dravik::err e = expectErr([&] {
+            src.extractOnEntities("Elements", theGroup(), std::set<std::string>{"Z 0"}, none, out);
+        });
+        EXPECT_EQ(e.getFunctionText(), "result::extractOnEntities");
+        EXPECT_EQ(cap.lines().at(1), "   \"Z 0\" is no layer name.");
+    }
+    expectUnchanged(out);
     {
         CoutCapture cap;
         const dravik::err e = expectErr([&] {
@@ -450,7 +459,7 @@ TEST(ExtractOnLayers, IdsAndNames) {
     EXPECT_EQ(out.getSize(), src.getSize());
     src.extractOnLayers(std::set<std::string>{"Z0"}, out);
     EXPECT_EQ(lettersOf(out), "e");
-    src.extractOnLayers(std::set<std::string>{"misspelt"}, out);
+    src.extractOnLayers(std::set<std::string>{"NONE"}, out);
     EXPECT_EQ(lettersOf(out), "oprcafgijlmn");
     src.extractOnLayers(std::set<std::string>{"layer 5"}, out);
     EXPECT_EQ(lettersOf(out), "k");
@@ -505,6 +514,10 @@ TEST(ExtractOnLayers, EmptyFiltersAndBadNamesLeaveTheOutput) {
     result out = occupied();
     expectErr([&] { src.extractOnSubLayers(std::set<std::string>{"Top", "top"}, out); });
     EXPECT_EQ(cap.lines().at(1), "   invalid subLayer name");
+    expectUnchanged(out);
+    cap.clear();
+    expectErr([&] { src.extractOnLayers(std::set<std::string>{"Z0", "misspelt"}, out); });
+    EXPECT_EQ(cap.lines().at(1), "   \"misspelt\" is no layer name.");
     expectUnchanged(out);
 }
 

@@ -309,15 +309,12 @@ TEST(ResultBlob, RoundTripInBothByteOrders) {
     }
 }
 
-TEST(ResultBlob, NameWithZeroByteAndVectorSizing) {
-    const result r = general(std::string("ab\0cd", 5));
-    block b(1000, 0xFF);
-    r.fillBlob(b);
-    ASSERT_EQ(b.size(), 135u);
-    EXPECT_EQ(intAt(b, 92), 5);
-    EXPECT_EQ(block(b.begin() + 96, b.begin() + 101), (block{'a', 'b', 0, 0, 0}));
+TEST(ResultBlob, NameFieldReadsUpToItsFirstZeroAndVectorSizing) {
+    // The name field holds N bytes, the name then zeros.
+    bytes x = head(0, 1, 0, 0, 0.0f, 0.0f, std::string("ab\0\0\0", 5));
+    x.i32(0).i32(1).byte(0).byte(0).byte(0).byte(0).byte(0).i32(21);
     result back;
-    back.initFromBlob(b);
+    back.initFromBlob(x.b);
     EXPECT_EQ(back.getName(), "ab");
 
     const result v = varied(3);
@@ -455,24 +452,11 @@ TEST(ResultBlob, EveryTruncationIsRefused) {
 
 TEST(ResultBlob, HandMadeBlocks) {
     {
-        // Two entries under one key: the first one read stays.
-        bytes x = head(0, 1, 0, 0, 0.0f, 0.0f, "dup");
-        x.i32(2).i32(1).byte(1).byte(0).byte(1).byte(1).byte(1);
-        x.i32(5).i32(-999).byte(0).i32(0).i32(8);
-        x.i32(7).f32(1.0f).i32(7).f32(2.0f);
-        result r;
-        r.initFromBlob(x.b);
-        ASSERT_EQ(r.getSize(), 1);
-        EXPECT_TRUE(r.getData().begin()->first == key(5, 7, -999, 0));
-        EXPECT_TRUE(sameRecord(r.getData().begin()->second, vals(0, {1.0f})));
-    }
-    {
-        // All four ids shared (any non-zero flag byte counts), three entries
-        // under the same key: the first stays and the block is read to its end.
+        // All four ids shared (any non-zero flag byte counts), one entry.
         bytes x = head(0, 1, 0, 0, 0.0f, 0.0f, "one key");
-        x.i32(3).i32(1).byte(1).byte(7).byte(1).byte(255).byte(0);
+        x.i32(1).i32(1).byte(1).byte(7).byte(1).byte(255).byte(0);
         x.i32(5).i32(7).i32(-999).byte(0).i32(8);
-        x.i32(1).f32(1.0f).i32(2).f32(2.0f).i32(3).f32(3.0f);
+        x.i32(1).f32(1.0f);
         result r;
         r.initFromBlob(x.b);
         ASSERT_EQ(r.getSize(), 1);
@@ -499,27 +483,63 @@ TEST(ResultBlob, HandMadeBlocks) {
     }
 }
 
-// A block whose entries come in key order but name one key twice in a row
-// (found by fuzzing): the result holds that key once, the entry read first,
-// and what it writes reads back the same.
-TEST(ResultBlob, KeyTwiceInARowIsHeldOnce) {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/')) + "/data/equalKeysInOneRun.blk";
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    dravik::result r;
-    r.initFromBlob(bytes);
-    const dravik::result::key twice(16704, 0, 16720, 96);
-    int count = 0;
-    for (const auto& e : r.getData()) count += e.first == twice ? 1 : 0;
-    EXPECT_EQ(count, 1);
-    std::vector<unsigned char> written, again;
-    r.fillBlob(written);
-    dravik::result back;
-    back.initFromBlob(written);
-    back.fillBlob(again);
-    EXPECT_EQ(back.getSize(), r.getSize());
-    EXPECT_EQ(again, written);
+// A result holds one entry per key: a block that names a key twice was not
+// written from one, and keeping either entry would drop the other without a
+// word. Refused, the receiver as it was, whether the two entries follow each
+// other, are apart, or share every id of the block.
+TEST(ResultBlob, BlockNamingAKeyTwiceIsRefused) {
+    struct badCase {
+        const char* what;
+        block b;
+    };
+    std::vector<badCase> cases;
+    {
+        // Element, layer, sub-layer and system shared; the nodes 7, 7.
+        bytes x = head(0, 1, 0, 0, 0.0f, 0.0f, "dup");
+        x.i32(2).i32(1).byte(1).byte(0).byte(1).byte(1).byte(1);
+        x.i32(5).i32(-999).byte(0).i32(0).i32(8);
+        x.i32(7).f32(1.0f).i32(7).f32(2.0f);
+        cases.push_back({"in a row", x.b});
+    }
+    {
+        // The nodes 7, 3, 7: out of order, the two apart.
+        bytes x = head(0, 1, 0, 0, 0.0f, 0.0f, "apart");
+        x.i32(3).i32(1).byte(1).byte(0).byte(1).byte(1).byte(1);
+        x.i32(5).i32(-999).byte(0).i32(0).i32(8);
+        x.i32(7).f32(1.0f).i32(3).f32(2.0f).i32(7).f32(3.0f);
+        cases.push_back({"apart", x.b});
+    }
+    {
+        // All four ids shared, three entries.
+        bytes x = head(0, 1, 0, 0, 0.0f, 0.0f, "one key");
+        x.i32(3).i32(1).byte(1).byte(7).byte(1).byte(255).byte(0);
+        x.i32(5).i32(7).i32(-999).byte(0).i32(8);
+        x.i32(1).f32(1.0f).i32(2).f32(2.0f).i32(3).f32(3.0f);
+        cases.push_back({"every id shared", x.b});
+    }
+    {
+        // Found by fuzzing: entries in key order, one key twice in a row.
+        std::string path = __FILE__;
+        path = path.substr(0, path.find_last_of('/')) + "/data/equalKeysInOneRun.blk";
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        cases.push_back({"fuzzed", block((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>())});
+    }
+    for (const badCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const block& b : {c.b, reversed(c.b)}) {
+            result r = varied(2);
+            const result before(r);
+            CoutCapture cap;
+            dravik::err e = expectErr([&] { r.initFromBlob(b); });
+            EXPECT_EQ(e.getFunctionText(), "result::initFromBlob");
+            EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                      (lines{"Error in function result::retrieveFromBlob (COMMON/result/blob:N) :",
+                             "   BLOB holds two entries of one key",
+                             "Error caught in :  COMMON/result/blob:N",
+                             "   in function :  result::initFromBlob", "   with message :  "}));
+            expectSameResult(r, before);
+        }
+    }
 }

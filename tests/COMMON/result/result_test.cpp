@@ -184,6 +184,27 @@ TEST(ResultGeneralData, Accessors) {
     EXPECT_EQ(r.getName(), "Displacements");
 }
 
+// Written and read back as a text, a name ends at its first zero byte: one
+// that holds such a byte is refused rather than kept whole in memory and cut
+// in the block it is written to.
+TEST(ResultGeneralData, NameHoldingAZeroByteIsRefused) {
+    const char* const function = "result::setName(const string &str)";
+    for (const std::string& name :
+         {std::string("a\0b", 3), std::string(1, '\0'), std::string("ab\0", 3)}) {
+        SCOPED_TRACE(name.size());
+        result r = filled("kept", {1});
+        const result before(r);
+        CoutCapture cap;
+        dravik::err e = expectErr([&] { r.setName(name); });
+        EXPECT_EQ(e.getFunctionText(), function);
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  testing_support::raisedLines("COMMON/result/result:N", function,
+                                               "result name holds a zero byte") +
+                      testing_support::tracedLines("COMMON/result/result:N", function));
+        expectSameResult(r, before);
+    }
+}
+
 TEST(ResultGeneralData, BadIdIndexIsRefusedAndChangesNothing) {
     struct call {
         const char* function;
