@@ -105,10 +105,11 @@ class DocsClaimsResultTest < Minitest::Test
        names.map { |n| res(0, 1, [[1, 1, n], [0, 1.0]]).getData.first[2] } == names
      end, returns(true)],
     ['"layer N" is the layer N', ->(_) { res(0, 1, [[1, 1, "layer 5"], [0, 1.0]]).getData.first[2] }, returns(5)],
-    ["a layer name is matched exactly: another text, nil included, is refused, naming it",
+    ["a layer name is matched exactly: another text is refused, naming it",
      ->(_) { res(0, 1, [[1, 1, "Z0 "], [0, 1.0]]) }, raises('"Z0 " is no layer name.')],
-    ["nil is the empty text, which names no layer",
-     ->(_) { res(0, 1, [[1, 1, nil], [0, 1.0]]) }, raises('"" is no layer name.')],
+    ["nil is no layer", ->(_) { res(0, 1, [[1, 1, nil], [0, 1.0]]).getData.first[2] }, returns("NONE")],
+    ["the empty text names no layer",
+     ->(_) { res(0, 1, [[1, 1, ""], [0, 1.0]]) }, raises('"" is no layer name.')],
     ["the system names of the values",
      lambda do |_|
        %w[NONE userCS projCS elemCS nodeCS matCS plyCS elemIJK lamCS].map do |n|

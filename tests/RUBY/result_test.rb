@@ -308,7 +308,7 @@ class ResultEntriesTest < Minitest::Test
      # A text that names no layer would file the entry under "NONE".
      [[1, 2, "z0"], [0, 1.0], '   "z0" is no layer name.'],
      [[1, 2, "Z0 "], [0, 1.0], '   "Z0 " is no layer name.'],
-     [[1, 2, nil], [0, 1.0], '   "" is no layer name.'],
+     [[1, 2, ""], [0, 1.0], '   "" is no layer name.'],
      [[1, 2, "layer 0"], [0, 1.0], '   "layer 0" is no layer name.'],
      [[1, 2, "Z0", "top"], [0, 1.0], '   "top" is no sub-layer name.'],
      [[1], [1.5, 1.0], '   "CsId" argument must be a Real object.'.sub("a Real", "an Integer")],

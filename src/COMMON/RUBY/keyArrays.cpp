@@ -81,9 +81,11 @@ void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMe
     }
     if (n > 2) {
         e = rb_ary_entry(keyArg, 2);
-        if (isName(e)) {
-            // A text that names no layer would file the entry under "NONE".
-            const std::string name = nameOf(e);
+        // nil leaves the layer unset, as it does the element; a text that
+        // names no layer would file the entry under "NONE" and is refused.
+        if (NIL_P(e)) {
+        } else if (RB_TYPE_P(e, T_STRING)) {
+            const std::string name = args::textOf(e);
             if (!args::layerFromName(name, layerId)) {
                 std::cout << "Error in function " << c.name << " :" << std::endl;
                 std::cout << "   " << result::key::noLayerName(name) << std::endl;
