@@ -3,6 +3,9 @@ require "docs_claims"
 # docs/ruby/DataBase.md: what fails, what an unknown or empty input gives.
 class DocsClaimsDataBaseTest < Minitest::Test
   include DocsClaims
+  include ModelFixtures
+  SHELLS_BDF = "sol_101_elements/static_solid_shell_bar.bdf"
+  SHELLS_OP2 = "sol_101_elements/static_solid_shell_bar.op2"
 
   # The one-element composite model, its laminate database and a key list of
   # its element.
@@ -62,6 +65,31 @@ class DocsClaimsDataBaseTest < Minitest::Test
     end
   end
 
+  # A scalar result of the node 1 of the small plate, an entry per layer
+  # and value given.
+  def self.nodal(*layers)
+    r = Pelomarix::Result.new
+    r.TensorOrder = 0
+    r.Format = 1
+    layers.each { |layer, v| r.insert(["NONE", 1, layer], ["NONE", v]) }
+    r
+  end
+
+  # The grid point 2 in the cylindrical system 8 (its origin at (10, 0, 0)):
+  # r 2, theta 90 degrees, z 1, which is (10, 2, 1) in the basic system; and
+  # a rod from the grid point 1, in the basic system.
+  CP_DECK = <<~BDF.freeze
+    BEGIN BULK
+    CORD2C  8       0       10.0    0.0     0.0     10.0    0.0     1.0
+            11.0    0.0     0.0
+    GRID    1               0.0     0.0     0.0
+    GRID    2       8       2.0     90.0    1.0
+    CROD    5       1       1       2
+    PROD    1       1       1.0
+    MAT1    1       70000.0         0.33
+    ENDDATA
+  BDF
+
   # A database of the small plate holding the scalar result ("LC1", "SC",
   # "R") of the elements 10 and 11.
   def self.stored(m)
@@ -78,6 +106,14 @@ class DocsClaimsDataBaseTest < Minitest::Test
     ["conventions: a sub-layer name outside the list is refused, the text named",
      ->(m) { m.nastran.getAttachmentResults("x", "LC1", ["SC"], ["R"], "Z1", "top") },
      raises('"top" is no sub-layer name.')],
+    ["conventions: node coordinates are held in single precision",
+     lambda do |m|
+       nastran = Pelomarix::NastranDb.new
+       nastran.readBdf(m.write("grid.bdf", "BEGIN BULK\nGRID,9,,0.1,16777217.,3.\nENDDATA\n"))
+       samcef = Pelomarix::SamcefDb.new
+       samcef.readSamcefDat(m.write("node.dat", ".NOE\n I 9 X 0.1 16777217. 3.\nRETURN\n"))
+       [nastran.getNodeCoords(9), samcef.getNodeCoords(9)]
+     end, returns([[0.10000000149011612, 16777216.0, 3.0]] * 2)],
     ["conventions: a String argument takes nil as the empty text",
      ->(m) { m.nastran.Name = nil; m.nastran.Name }, returns("")],
     ["DataBase: a plain DataBase.new object is refused by every instance method",
@@ -226,6 +262,19 @@ class DocsClaimsDataBaseTest < Minitest::Test
        [db.getResultCopy("AX", "S", "Axis 1").getData.map { |row| row[0, 2] },
         db.getResultCopy("AX", "S", "Coordinates").getData.map { |row| row[0, 2] + row[5, 3] }]
      end, returns([[[49, "NONE"], [49, 1]], [["NONE", 1, 2.0, 0.0, 0.0], [49, "NONE", 2.0, 0.0, 0.0], [49, 1, 2.0, 0.0, 0.0]]])],
+    ["generateCoordResults: a node and its corners as the node is defined, tagged with its system; centres in basic",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("cp.bdf", CP_DECK))
+       db.generateCoordResults
+       coords = db.getResultCopy("", "", "Coordinates")
+       stored = coords.getData.map { |k| k[0, 2] + [k[4]] + k[5, 3].map { |x| x.round(5) } }
+       basic = coords.modifyPositionRefCoordSys(db, 0).getData.map { |k| k[0, 2] + [k[4]] + k[5, 3].map { |x| x.round(5) } }
+       [stored, basic]
+     end, returns([[["NONE", 1, 0, 0.0, 0.0, 0.0], ["NONE", 2, 8, 2.0, 90.0, 1.0], [5, "NONE", 0, 5.0, 1.0, 0.5],
+                    [5, 1, 0, 0.0, 0.0, 0.0], [5, 2, 8, 2.0, 90.0, 1.0]],
+                   [["NONE", 1, 0, 0.0, 0.0, 0.0], ["NONE", 2, 0, 10.0, 2.0, 1.0], [5, "NONE", 0, 5.0, 1.0, 0.5],
+                    [5, 1, 0, 0.0, 0.0, 0.0], [5, 2, 0, 10.0, 2.0, 1.0]]])],
     ["generateCoordResults: another count prints the usage", ->(m) { m.nastran.generateCoordResults("A") },
      raises("Usage :", "   OR db.generateCoordResults(LcName,ScName,ResName)")],
     ["generateElemAxesResults: without CsId the axes stay in the element system",
@@ -363,16 +412,43 @@ class DocsClaimsDataBaseTest < Minitest::Test
        m.nastran.writeGmsh(path, 0, views, nil, nil, false)
        drawn(path).map(&:uniq)
      end, returns([["1"], ["2"]])],
-    ["writeGmsh: at Nodes an entry with a layer is not drawn, and the warning lists its key",
+    ["writeGmsh: at Nodes a node is drawn with its first entry in key order, and the warning lists the others",
      lambda do |m|
-       r = Pelomarix::Result.new
-       r.TensorOrder = 0
-       r.Format = 1
-       r.insert(["NONE", 1], ["NONE", 1.0])
-       r.insert(["NONE", 1, "Z2"], ["NONE", 2.0])
-       m.nastran.writeGmsh(m.path("v.pos"), 0, [[r, "N", "Nodes"]], nil, nil, false)
-       drawn(m.path("v.pos"))
-     end, returns([["1"]], prints: ["   Failed keys :", "            -999         1      -102         0"])],
+       path = m.path("v.pos")
+       m.nastran.writeGmsh(path, 0, [[nodal(["NONE", 1.0], ["Z2", 2.0]), "N", "Nodes"],
+                                     [nodal(["Z1", 1.0], ["Z2", 2.0]), "F", "Nodes"],
+                                     [nodal(["Z1", 1.0]), "Z1", "Nodes"]], nil, nil, false)
+       drawn(path)
+     end, returns([["1"], ["2"], ["1"]],
+                  prints: ["   Failed keys :", "            -999         1      -102         0",
+                           "            -999         1      -101         0"])],
+    ["writeGmsh: the warning lists the entries that cannot be drawn",
+     lambda do |m|
+       path = m.path("v.pos")
+       m.nastran.writeGmsh(path, 0, [[m.scalar(10 => 1.0, 99 => 2.0), "V", "ElemCenters"]], nil, nil, false)
+       drawn(path).map(&:uniq)
+     end, returns([["1"]], prints: %(Warning from "dataBase::gmsh::writeResult" :\n) +
+                                   %(   Some problems when writing "V"\n   Failed keys :\n) +
+                                   "      #{'99'.rjust(10)}#{'-999'.rjust(10)}#{'-999'.rjust(10)}#{'0'.rjust(10)}\n")],
+    ["writeGmsh: a view with nothing to draw is not written, and the warning says so",
+     lambda do |m|
+       path = m.path("v.pos")
+       corners = m.scalar({})
+       corners.insert([10, 1], ["NONE", 1.0])
+       missing = m.scalar({})
+       missing.insert([99, 1], ["NONE", 1.0])
+       m.nastran.writeGmsh(path, 0, [[Pelomarix::Result.new, "E", "Nodes"], [corners, "C", "Nodes"],
+                                     [missing, "M", "ElemCorners"]], nil, nil, false)
+       drawn(path)
+     end, returns([], prints: [%(   Some problems when writing "E"\n   No entry to draw at "Nodes": no view written\n),
+                               %(   Some problems when writing "C"\n   No entry to draw at "Nodes": no view written\n),
+                               "   Nothing could be drawn: no view written"])],
+    ["writeGmsh: at ElemCenterPoints a view with nothing to draw is written empty",
+     lambda do |m|
+       path = m.path("v.pos")
+       m.nastran.writeGmsh(path, 0, [[m.scalar({}), "E", "ElemCenterPoints"]], nil, nil, false)
+       drawn(path)
+     end, returns([[]], prints: %(   No entry to draw at "ElemCenterPoints": the view is empty))],
     ["writeGmsh: a failure of the writer leaves the file as it was",
      lambda do |m|
        path = m.write("keep.pos", KEEP)
@@ -384,7 +460,173 @@ class DocsClaimsDataBaseTest < Minitest::Test
      end, raises("coordSys not found !")]
   ].freeze
 
+  # The von Mises stress of the shells 6 to 11 of the solver's files at
+  # their corners (both fibres of the two CQUAD4), averaged to their eight
+  # grid points.
+  def self.nodal_von_mises
+    db = Pelomarix::NastranDb.new
+    db.readBdf(ModelFixtures.fixture(SHELLS_BDF))
+    db.readOp2(ModelFixtures.fixture(SHELLS_OP2), "Results")
+    shells = Pelomarix::Group.new
+    shells.setEntities("Element 6:11")
+    corners = db.getResultCopy("DEFAULT", "Statics", "Stress Tensor", "ElemCorners", shells)
+    [db, corners.deriveTensorToOneScal("VonMises").deriveByRemapping("CornersToNodes", "average", db)]
+  end
+
+  REAL_ROWS = [
+    ["writeGmsh: at Nodes, both fibres averaged to the nodes draw Z2 and list the Z1 keys; one fibre alone is drawn whole",
+     lambda do |m|
+       db, nodal = nodal_von_mises
+       path = m.path("v.pos")
+       z1 = nodal.extractResultOnLayers("Z1")
+       db.writeGmsh(path, 0, [[nodal, "vm", "Nodes"], [z1, "vm Z1", "Nodes"]], nil, nil, false)
+       z2 = nodal.extractResultOnLayers("Z2").getData.map { |d| d[5] }
+       drawn(path).map(&:size) + [drawn(path)[0].map(&:to_f).zip(z2).all? { |a, b| (a - b).abs <= 1e-5 * b }]
+     end, returns([8, 8, true],
+                  prints: [%(   Some problems when writing "vm"\n   Failed keys :\n) +
+                           [1, 2, 3, 4, 14, 15, 16, 17].map { |n| "      #{'-999'.rjust(10)}#{n.to_s.rjust(10)}      -101         0\n" }.join])]
+  ].freeze
+
   def test_claims_on_small_models
     assert_claims(ROWS)
+  end
+
+  # --- what the real Gmsh does with the files the library writes
+
+  # The Gmsh whose reading of the mesh files the page describes.
+  GMSH_OF_THE_PAGE = "4.8.4"
+  # Gmsh runs headless, in a process of its own without the sanitizers'
+  # runtimes, its memory and time capped: a mesh file of the library may
+  # make it crash, and with other tags (100) it grows to whatever memory it
+  # is given.
+  GMSH_MEMORY = 1 << 30
+  GMSH_SECONDS = 20
+
+  def gmsh_env(dir)
+    { "LD_PRELOAD" => nil, "ASAN_OPTIONS" => nil, "UBSAN_OPTIONS" => nil, "DISPLAY" => nil, "HOME" => dir }
+  end
+
+  # What gmsh prints and its exit status, run with args in dir.
+  def gmsh(dir, *args)
+    Open3.popen2e(gmsh_env(dir), "gmsh", *args, chdir: dir, pgroup: true,
+                  rlimit_as: GMSH_MEMORY, rlimit_cpu: GMSH_SECONDS) do |stdin, out, waiter|
+      stdin.close
+      reader = Thread.new { out.read }
+      unless waiter.join(GMSH_SECONDS)
+        Process.kill("KILL", -waiter.pid)
+        flunk "gmsh #{args.join(' ')} still ran after #{GMSH_SECONDS} s"
+      end
+      [reader.value, waiter.value]
+    end
+  end
+
+  # The version of the gmsh on the PATH; skips the test, saying why, where
+  # there is none.
+  def gmsh_version
+    out, status = Open3.capture2e(gmsh_env(Dir.tmpdir), "gmsh", "--version")
+    return out.strip if status.success?
+
+    skip_saying "gmsh --version failed: #{out.strip}"
+  rescue SystemCallError
+    skip_saying "gmsh is not installed (scripts/install-deps installs the Gmsh package): " \
+                "what the DataBase page says Gmsh does with the library's files is not checked"
+  end
+
+  def skip_saying(why)
+    warn "#{self.class}##{name} skipped: #{why}"
+    skip why
+  end
+
+  # The block's value, what it prints kept out of the test's output.
+  def quietly(dir, &block)
+    raised, value, = DocsClaims.observe(File.join(dir, "stdout"), &block)
+    raise raised if raised
+
+    value
+  end
+
+  def crashed?(status)
+    status.signaled? && [Signal.list["SEGV"], Signal.list["BUS"]].include?(status.termsig)
+  end
+
+  # The one-element composite model with its laminate numbered id.
+  def laminate(id)
+    ModelFixtures::COMPOSITE_DECK.sub("CQUAD4  10      7", "CQUAD4  10      #{id.to_s.ljust(8)}")
+                                 .sub("PCOMP   7       ", "PCOMP   #{id.to_s.ljust(8)}")
+  end
+
+  def test_gmsh_reads_the_view_files
+    gmsh_version
+    Dir.mktmpdir("gmsh") do |dir|
+      db = Pelomarix::NastranDb.new
+      quietly(dir) { db.readBdf(ModelFixtures.write_small_deck(dir)) }
+      all = db.getGroupAllFEM
+      result = Pelomarix::Result.new
+      result.TensorOrder = 0
+      result.Format = 1
+      result.insert([10], ["NONE", 1.5])
+      result.insert(["NONE", 7], ["NONE", 2.5])
+      [false, true].each do |binary|
+        pos = "v#{binary ? '_b' : ''}.pos"
+        db.writeGmsh(File.join(dir, pos), 0, [[result, "V", "ElemCenters"], [result, "N", "Nodes"]],
+                     [[all, "mesh"]], [[all, "skeleton"]], binary)
+        out, status = gmsh(dir, "-check", pos)
+        assert status.success?, "gmsh -check #{pos}: #{status.inspect}\n#{out}"
+        refute_match(/^Error/, out, "gmsh -check #{pos}")
+        # Gmsh reads each view whole: the mesh view carries the element ids.
+        File.write(File.join(dir, "views.geo"), <<~GEO)
+          Merge "#{pos}";
+          Printf("views %g", PostProcessing.NbViews);
+          For i In {0 : PostProcessing.NbViews - 1}
+            Printf("view %g %g %g", i, View[i].Min, View[i].Max);
+          EndFor
+        GEO
+        out, status = gmsh(dir, "-", "views.geo")
+        assert status.success?, "gmsh - views.geo on #{pos}: #{status.inspect}\n#{out}"
+        assert_equal ["views 4", "view 0 1.5 1.5", "view 1 2.5 2.5", "view 2 10 12", "view 3 0 0"],
+                     out.lines.map(&:strip).grep(/^view/), pos
+      end
+    end
+  end
+
+  def test_gmsh_on_the_mesh_files
+    version = gmsh_version
+    unless version == GMSH_OF_THE_PAGE
+      skip_saying "the DataBase page says what Gmsh #{GMSH_OF_THE_PAGE} does with the mesh files; " \
+                  "this machine has Gmsh #{version}"
+    end
+    Dir.mktmpdir("gmsh") do |dir|
+      plate = Pelomarix::NastranDb.new
+      quietly(dir) { plate.readBdf(ModelFixtures.write_small_deck(dir)) }
+      plate.writeGmshMesh(File.join(dir, "plate.msh"), 0, plate.getGroupAllFEM, false)
+      plate.writeGmshMesh(File.join(dir, "plate_b.msh"), 0, plate.getGroupAllFEM, true)
+      [4, 7].each do |id|
+        db = Pelomarix::NastranDb.new
+        quietly(dir) { db.readBdf(File.join(dir, "lam#{id}.bdf").tap { |f| File.write(f, laminate(id)) }) }
+        db.writeGmshMesh(File.join(dir, "lam#{id}.msh"), 0, db.getGroupAllFEM, false)
+        db.writeGmshMesh(File.join(dir, "lam#{id}_b.msh"), 0, db.getGroupAllFEM, true)
+      end
+      assert_equal "10 3 3 4 4 4 1 2 3 4 ", File.read(File.join(dir, "lam4.msh")).lines.grep(/^10 /).first.chomp
+      error_line = "Error   : No mesh elements were found"
+      { "plate.msh" => :error, "plate_b.msh" => :crash, "lam4.msh" => :crash, "lam4_b.msh" => :crash,
+        "lam7.msh" => :error, "lam7_b.msh" => :error }.each do |msh, outcome|
+        [["-check", msh], ["-", msh, "-parse_and_exit"]].each do |args|
+          out, status = gmsh(dir, *args)
+          run = "gmsh #{args.join(' ')}"
+          assert_includes out, "Converting old partitioning...", run
+          if outcome == :error
+            assert_equal 1, status.exitstatus, "#{run}: #{status.inspect}"
+            assert_includes out.lines.map(&:chomp), error_line, run
+          else
+            assert crashed?(status), "#{run} crashes: #{status.inspect}\n#{out}"
+          end
+        end
+      end
+    end
+  end
+
+  def test_claims_on_real_files
+    need_fixture(SHELLS_BDF, SHELLS_OP2)
+    assert_claims(REAL_ROWS)
   end
 end

@@ -266,6 +266,12 @@ class DocsClaimsNastranDbTest < Minitest::Test
     ['getNodeCoords: "AsIs", the default: as defined, in the reference system',
      ->(m) { [m.nastran.getNodeCoords(7), m.nastran.getNodeCoords(7, "AsIs"), m.nastran.getNodeCoords(7, 0)] },
      returns([[1.0, 2.0, 0.0], [1.0, 2.0, 0.0], [11.0, 2.0, 0.0]])],
+    ["getNodeCoords: the coordinates are held in single precision",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("grid.bdf", "BEGIN BULK\nGRID,9,,0.1,16777217.,3.\nENDDATA\n"))
+       [db.getNodeCoords(9), db.getNodeCoords(9, 0)]
+     end, returns([[0.10000000149011612, 16777216.0, 3.0]] * 2)],
     ['getNodeCoords: a CsId that is neither an Integer nor "AsIs"', ->(m) { m.nastran.getNodeCoords(7, "asis") },
      raises('second argument must be integer or "AsIs"')],
     ["getNodeCoords: another count of arguments", ->(m) { m.nastran.getNodeCoords },
@@ -280,6 +286,12 @@ class DocsClaimsNastranDbTest < Minitest::Test
        db.each_nodeOfElement(10) { |n| ids << n }
        ids
      end, returns([1, 2, 3, 4, 5, 0, 7, 0])],
+    ["getNodesAssociatedToElements: a blank mid-side node, and the grounded end of a spring, give the node 0",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("quad8.bdf", QUAD8.sub("ENDDATA", "CELAS1  20      2       3       1\nPELAS   2       1.0\nENDDATA")))
+       %w[10 20].map { |e| db.getNodesAssociatedToElements(m.group("Element #{e}")).getEntitiesByType("Node") }
+     end, returns([[0, 1, 2, 3, 4, 5, 7], [0, 3]])],
     ["each_nodeOfElement: an unknown element", ->(m) { m.nastran.each_nodeOfElement(99) { |_| nil } },
      raises("element not found: 99")],
     ["each_cornerNodeOfElement: an unknown element", ->(m) { m.nastran.each_cornerNodeOfElement(99) { |_| nil } },

@@ -10,6 +10,7 @@
 #include <locale>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -403,14 +404,32 @@ private:
     const int* comps;
 };
 
-void writeWarning(const std::string& name, const std::set<result::key>& failed) {
-    std::cout << "Warning from \"" << writeResultText << "\" :" << std::endl;
-    std::cout << "   Some problems when writing \"" << name << "\"" << std::endl;
-    std::cout << "   Failed keys :" << std::endl;
+// The warning after a view that left entries out: their keys and, for a
+// view that could draw nothing, what became of it (outcome, a line of its
+// own). The warning goes to standard output in one piece.
+void writeWarning(const std::string& name, const std::set<result::key>& failed,
+                  const std::string& outcome = std::string()) {
+    std::ostringstream w;
+    w << "Warning from \"" << writeResultText << "\" :\n";
+    w << "   Some problems when writing \"" << name << "\"\n";
+    if (!failed.empty()) w << "   Failed keys :\n";
     for (const result::key& k : failed)
-        std::cout << "      " << std::setw(10) << k.getElemId() << std::setw(10) << k.getNodeId()
-                  << std::setw(10) << k.getLayerId() << std::setw(10)
-                  << static_cast<int>(k.getSubLayerId()) << std::endl;
+        w << "      " << std::setw(10) << k.getElemId() << std::setw(10) << k.getNodeId()
+          << std::setw(10) << k.getLayerId() << std::setw(10)
+          << static_cast<int>(k.getSubLayerId()) << '\n';
+    if (!outcome.empty()) w << "   " << outcome << '\n';
+    const std::string text = w.str();
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::cout.flush();
+}
+
+// A view left out of the file because none of the entries could be drawn:
+// a script that wrote it would otherwise find it missing without a word.
+void writeNothingDrawn(const std::string& name, const std::string& location,
+                       const std::set<result::key>& failed) {
+    writeWarning(name, failed,
+                 failed.empty() ? "No entry to draw at \"" + location + "\": no view written"
+                                : std::string("Nothing could be drawn: no view written"));
 }
 
 // The lines that precede the error of a corner without coordinates.
@@ -1362,25 +1381,42 @@ void drawCentrePoints(viewWriter& view, const std::string& vName, const result::
     view.end();
 }
 
-// One point per entry at its node; false, with nothing written, when no
-// entry has a position.
+// One point per node that has a position, drawn with the node's first entry
+// in key order (that of its lowest layer and sub-layer ids): a result of
+// layers at the nodes, such as the fibres of shells averaged to the nodes,
+// is drawn rather than dropped. The node's other entries, and the entries
+// of a node without a position, are left in failed. False, with nothing
+// written, when no node has a position.
 bool drawNodes(viewWriter& view, const std::string& vName, const result::dataMap& data,
                const result::dataMap& pos, std::set<result::key>& failed) {
-    std::vector<int> kinds[nbrKinds];
-    forwardSearch nodes(pos);
-    for (const auto& entry : data)
-        if (nodes.find(entry.first) != nullptr) kinds[0].push_back(entry.first.getNodeId());
-    if (kinds[0].empty()) return false;
-    const std::size_t counts[nbrKinds] = {kinds[0].size()};
-    view.head(vName, counts);
-    forwardSearch drawnNodes(pos);
-    for (const auto& entry : data) {
-        const float* p = drawnNodes.find(entry.first);
+    // The entries of a node follow each other, its first one leading.
+    const auto forEachNode = [&data, &pos](auto&& use) {
+        forwardSearch nodes(pos);
+        const float* p = nullptr;
+        int node = 0;
+        bool first = true;
+        for (const auto& entry : data) {
+            const int n = entry.first.getNodeId();
+            const bool leads = first || n != node;
+            if (leads) p = nodes.find(result::key(-999, n, -999, 0));
+            use(entry, leads ? p : nullptr);
+            first = false;
+            node = n;
+        }
+    };
+    std::size_t drawn = 0;
+    forEachNode([&](const result::dataMap::value_type& entry, const float* p) {
         if (p)
-            view.point(p, entry.second);
+            ++drawn;
         else
             failed.insert(entry.first);
-    }
+    });
+    if (drawn == 0) return false;
+    const std::size_t counts[nbrKinds] = {drawn};
+    view.head(vName, counts);
+    forEachNode([&view](const result::dataMap::value_type& entry, const float* p) {
+        if (p) view.point(p, entry.second);
+    });
     view.end();
     return true;
 }
@@ -1740,8 +1776,9 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
                 if (!drawByPoint(view, vName, resultElements(data), table, *db,
                                  location == "ElemCenters", whole ? places : nullptr,
                                  elementIds.size(), failed))
-                    return;
-                if (!failed.empty()) writeWarning(name, failed);
+                    writeNothingDrawn(name, location, failed);
+                else if (!failed.empty())
+                    writeWarning(name, failed);
                 return;
             }
         }
@@ -1752,19 +1789,28 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
         viewWriter view(stream, binary, selected.getTensorOrder());
         view.checkRecords(data);
         const result::dataMap& pos = positions.coords.getData();
+        bool drawn = true;
         switch (where->how) {
         case drawing::centrePoints:
             drawCentrePoints(view, vName, data, pos, failed);
+            // The view is written, empty when the result has no entry there.
+            if (data.size() == 0) {
+                writeWarning(name, failed,
+                             "No entry to draw at \"" + location + "\": the view is empty");
+                return;
+            }
             break;
         case drawing::nodes:
-            if (!drawNodes(view, vName, data, pos, failed)) return;
+            drawn = drawNodes(view, vName, data, pos, failed);
             break;
         case drawing::elements:
-            if (!drawElements(view, vName, data, pos, *db, location == "ElemCenters", failed))
-                return;
+            drawn = drawElements(view, vName, data, pos, *db, location == "ElemCenters", failed);
             break;
         }
-        if (!failed.empty()) writeWarning(name, failed);
+        if (!drawn)
+            writeNothingDrawn(name, location, failed);
+        else if (!failed.empty())
+            writeWarning(name, failed);
     }
     DRAVIK_TRACE(writeResultText)
 }
@@ -1900,8 +1946,9 @@ bool dataBase::gmsh::writeMeshView(const group& grp, const std::string& name) {
         std::set<result::key> failed;
         if (!drawByPoint(view, viewName(name), meshElements(first, last), table, *db, true,
                          nullptr, 0, failed))
-            return true;
-        if (!failed.empty()) writeWarning(name, failed);
+            writeNothingDrawn(name, "ElemCenters", failed);
+        else if (!failed.empty())
+            writeWarning(name, failed);
         return true;
     }
     DRAVIK_TRACE(writeResultText)

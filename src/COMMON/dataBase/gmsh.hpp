@@ -80,7 +80,8 @@ public:
     // --- views
     // One view of the result at "ElemCenters", "ElemCorners", "Nodes" or
     // "ElemCenterPoints". Entries that cannot be drawn are listed in a warning
-    // on standard output after the view.
+    // on standard output after the view; a view left out, or written empty,
+    // for want of anything to draw is told by a warning too.
     void writeResult(const result& res, const std::string& name, const std::string& location);
     // Counts the edge between the nodes a and b once.
     void addOneEdge(edgeTally& tally, int a, int b) const;

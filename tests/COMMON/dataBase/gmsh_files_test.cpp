@@ -239,11 +239,13 @@ TEST(GmshMeshView, IsTheViewOfTheElementIds) {
         EXPECT_EQ(body.compare(0, 12, "$View\nm_e 1\n"), 0);
     }
     // Ids below 1, which a view leaves out, and an element that the model
-    // lacks, which it reports, alike.
+    // lacks, which it reports, alike; and so a view left out for want of
+    // anything to draw.
     for (bool binary : {false, true}) {
         SCOPED_TRACE(binary);
         for (const std::vector<int>& list :
-             {std::vector<int>{-3, 0, 1, 7}, std::vector<int>{1, 99}}) {
+             {std::vector<int>{-3, 0, 1, 7}, std::vector<int>{1, 99}, std::vector<int>{99},
+              std::vector<int>{-3, 0}}) {
             std::vector<entry> entries;
             for (int e : list) entries.push_back({e, -999, -999, 0, {static_cast<float>(e)}});
             viewFile mesh(db, binary, "mesh_view.pos");
@@ -261,6 +263,9 @@ TEST(GmshMeshView, IsTheViewOfTheElementIds) {
             }
             EXPECT_EQ(mesh.body(), ids.body());
             EXPECT_EQ(meshPrinted, idsPrinted);
+            EXPECT_EQ(meshPrinted.find("no view written") != std::string::npos,
+                      list.back() < 1 || list.front() == 99)
+                << meshPrinted;
         }
     }
 }

@@ -260,6 +260,15 @@ TEST(GmshResultView, EntriesThatCannotBeDrawn) {
     db.addShape(7, noShape, {1, 2, 3});
     const Lines warning = {"Warning from \"dataBase::gmsh::writeResult\" :",
                            "   Some problems when writing \"w\"", "   Failed keys :"};
+    const std::string nothingDrawn = "   Nothing could be drawn: no view written";
+    const auto noEntry = [](const std::string& location) {
+        return Lines{"Warning from \"dataBase::gmsh::writeResult\" :",
+                     "   Some problems when writing \"w\"",
+                     "   No entry to draw at \"" + location + "\": no view written"};
+    };
+    const Lines emptyView = {"Warning from \"dataBase::gmsh::writeResult\" :",
+                             "   Some problems when writing \"w\"",
+                             "   No entry to draw at \"ElemCenterPoints\": the view is empty"};
     struct Case {
         std::string what;
         std::string location;
@@ -286,25 +295,55 @@ TEST(GmshResultView, EntriesThatCannotBeDrawn) {
         {"missing node", "Nodes", makeResult(0, {{-999, 1, -999, 0, {1}}, {-999, 42, -999, 0, {2}}}),
          text(head("w", 0, onePoint) + Lines{"0.0", "0 0 0", "1", "$EndView"}),
          warning + Lines{"            -999        42      -999         0"}},
-        // A layered node entry never meets a position.
+        // A node is drawn once, with its first entry in key order: the
+        // lowest layer, then the lowest sub-layer; the others are reported.
         {"layered node", "Nodes", makeResult(0, {{-999, 1, -999, 0, {1}}, {-999, 1, 3, 0, {2}}}),
          text(head("w", 0, onePoint) + Lines{"0.0", "0 0 0", "1", "$EndView"}),
          warning + Lines{"            -999         1         3         0"}},
+        {"fibres at nodes", "Nodes",
+         makeResult(0, {{-999, 1, -102, 0, {2}}, {-999, 1, -101, 0, {1}},
+                        {-999, 2, -102, 0, {4}}, {-999, 2, -101, 0, {3}}}),
+         text(head("w", 0, twoPoints) +
+              Lines{"0.0", "0 0 0", "2", "1 0 0", "4", "$EndView"}),
+         warning + Lines{"            -999         1      -101         0",
+                         "            -999         2      -101         0"}},
+        {"sub-layers at a node", "Nodes",
+         makeResult(0, {{-999, 3, 2, 101, {5}}, {-999, 3, 2, 103, {6}}, {-999, 42, 1, 102, {7}}}),
+         text(head("w", 0, onePoint) + Lines{"0.0", "0 1 0", "5", "$EndView"}),
+         warning + Lines{"            -999         3         2       103",
+                         "            -999        42         1       102"}},
+        // One layer alone is drawn whole, without a warning.
+        {"one fibre at nodes", "Nodes",
+         makeResult(0, {{-999, 1, -101, 0, {1}}, {-999, 2, -101, 0, {3}}}),
+         text(head("w", 0, twoPoints) + Lines{"0.0", "0 0 0", "1", "1 0 0", "3", "$EndView"}),
+         {}},
         // No element of the model: an empty view, each centre key reported once.
         {"no centre", "ElemCenterPoints",
          makeResult(0, {{12, -999, 1, 0, {1}}, {12, -999, 2, 0, {1}}, {13, -999, -999, 0, {1}}}),
          text(head("w", 0, none) + Lines{"0.0", "$EndView"}),
          warning + Lines{"              12      -999      -999         0",
                          "              13      -999      -999         0"}},
-        // Nothing drawable: no view and no warning, even with failed keys.
-        {"no element held", "ElemCenters", makeResult(0, {{12, -999, -999, 0, {1}}}), "", {}},
-        {"no node held", "Nodes", makeResult(0, {{-999, 42, -999, 0, {1}}}), "", {}},
-        {"corners at centres", "ElemCenters", makeResult(0, {{5, 1, -999, 0, {1}}}), "", {}},
+        // Nothing drawable: no view, and a warning that says so, with the
+        // keys that failed.
+        {"no element held", "ElemCenters", makeResult(0, {{12, -999, -999, 0, {1}}}), "",
+         warning + Lines{"              12      -999      -999         0", nothingDrawn}},
+        {"no element held", "ElemCorners", makeResult(0, {{12, 1, -999, 0, {1}}}), "",
+         warning + Lines{"              12         1      -999         0", nothingDrawn}},
+        {"no node held", "Nodes",
+         makeResult(0, {{-999, 42, -999, 0, {1}}, {-999, 42, -101, 0, {2}}}), "",
+         warning + Lines{"            -999        42      -999         0",
+                         "            -999        42      -101         0", nothingDrawn}},
+        {"corners at centres", "ElemCenters", makeResult(0, {{5, 1, -999, 0, {1}}}), "",
+         noEntry("ElemCenters")},
         {"corners at centre points", "ElemCenterPoints", makeResult(0, {{5, 1, -999, 0, {1}}}),
-         text(head("w", 0, none) + Lines{"0.0", "$EndView"}), {}},
-        {"empty result", "ElemCenters", result(), "", {}},
-        {"empty result", "ElemCorners", result(), "", {}},
-        {"empty result", "Nodes", result(), "", {}},
+         text(head("w", 0, none) + Lines{"0.0", "$EndView"}), emptyView},
+        {"centres at nodes", "Nodes", makeResult(0, {{5, -999, -999, 0, {1}}}), "",
+         noEntry("Nodes")},
+        {"empty result", "ElemCenters", result(), "", noEntry("ElemCenters")},
+        {"empty result", "ElemCorners", result(), "", noEntry("ElemCorners")},
+        {"empty result", "Nodes", result(), "", noEntry("Nodes")},
+        {"empty result", "ElemCenterPoints", makeResult(0, {}),
+         text(head("w", 0, none) + Lines{"0.0", "$EndView"}), emptyView},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what + " at " + c.location);
