@@ -100,6 +100,7 @@ struct edit {
 TEST(ClaAllocationSweep, Edits) {
     const auto nothing = sweep::rule::allocatesNothing;
     const auto stored = sweep::rule::beforeOrAfter;
+    const auto partOfTheCall = sweep::rule::partOfTheCall;
     const dataBase& edf = readOnce(edfFile);
     // A laminate of two plies of the held database's material, new and under
     // the identifier of the held laminate.
@@ -137,8 +138,10 @@ TEST(ClaAllocationSweep, Edits) {
         {"changeUnitsAllEntities", [&](dataBase& db) { db.changeUnitsAllEntities(metres); }},
         {"setUnitsAllEntities", [&](dataBase& db) { db.setUnitsAllEntities(metres); }},
         {"operator=", [&](dataBase& db) { db = edf; }},
-        {"nastran fillCompDB", [](dataBase& db) { sweep::plate().fillCompDB(db); }},
-        {"samcef fillCompDB", [](dataBase& db) { sweep::samcefPlate().fillCompDB(db); }},
+        // The export empties the database first and keeps what it inserted
+        // before a failure.
+        {"nastran fillCompDB", [](dataBase& db) { sweep::plate().fillCompDB(db); }, partOfTheCall},
+        {"samcef fillCompDB", [](dataBase& db) { sweep::samcefPlate().fillCompDB(db); }, partOfTheCall},
     };
     // The held database is a copy of the neutral file's, read once.
     for (const edit& e : edits)

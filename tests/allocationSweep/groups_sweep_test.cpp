@@ -125,22 +125,29 @@ TEST(GroupsAllocationSweep, EntityLists) {
     for (const operation& op : operations) sweep::run(sweep::onOperands(op.name, holdGroups, op.call));
 }
 
-// The queries of a model that empty a group and fill it anew.
+// The queries of a model that empty a group and fill it anew: a failure
+// leaves in the group what they had put in, their inputs as they were.
 TEST(GroupsAllocationSweep, ModelQueriesIntoAGroup) {
     struct operation {
         const char* name;
         void (*call)(operands&);
     };
     const operation operations[] = {
-        {"nastran getGroupAllFEM", [](operands& o) { sweep::plate().getGroupAllFEM(o.g); }},
-        {"nastran getGroupAllNodes", [](operands& o) { sweep::plate().getGroupAllNodes(o.g); }},
+        {"nastran getGroupAllFEM", [](operands& o) { sweep::plate().getGroupAllFEM(o.gOut); }},
+        {"nastran getGroupAllNodes", [](operands& o) { sweep::plate().getGroupAllNodes(o.gOut); }},
         {"nastran getElementsAssociatedToNodes",
-         [](operands& o) { sweep::plate().getElementsAssociatedToNodes(o.h, o.g); }},
-        {"samcef getGroupAllFEM", [](operands& o) { sweep::samcefPlate().getGroupAllFEM(o.g); }},
+         [](operands& o) { sweep::plate().getElementsAssociatedToNodes(o.h, o.gOut); }},
+        {"samcef getGroupAllFEM", [](operands& o) { sweep::samcefPlate().getGroupAllFEM(o.gOut); }},
         {"samcef getElementsAssociatedToNodes",
-         [](operands& o) { sweep::samcefPlate().getElementsAssociatedToNodes(o.h, o.g); }},
+         [](operands& o) { sweep::samcefPlate().getElementsAssociatedToNodes(o.h, o.gOut); }},
         {"samcef getNodesAssociatedToElements",
-         [](operands& o) { sweep::samcefPlate().getNodesAssociatedToElements(o.h, o.g); }},
+         [](operands& o) { sweep::samcefPlate().getNodesAssociatedToElements(o.h, o.gOut); }},
     };
-    for (const operation& op : operations) sweep::run(sweep::onOperands(op.name, holdGroups, op.call));
+    for (const operation& op : operations)
+        sweep::run(sweep::onOperands(op.name,
+                                     [](operands& o) {
+                                         holdGroups(o);
+                                         o.gOut = someGroup("a group made before", 7, 9);
+                                     },
+                                     op.call, sweep::rule::partialOutput));
 }

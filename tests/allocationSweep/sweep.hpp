@@ -18,7 +18,9 @@
 // that instead: the model and groups as they were, every stored record one
 // from before or from the file, none of those from before lost. The
 // operations whose output is made anew and may be left partly filled by a
-// failure are held to their inputs as they were.
+// failure are held to their inputs as they were; those that empty their
+// receiver and fill it (the laminate exports) to a receiver holding part of
+// what they give.
 
 #include <chrono>
 #include <cstdint>
@@ -261,6 +263,22 @@ inline std::string keepsWhatItStored(const state& before, const state& full, con
     return "";
 }
 
+// "" when after's model is made of lines of full's, in full's order, and the
+// rest of after is before's: a receiver emptied first and left with part of
+// what the call gives, nothing of what it held before.
+inline std::string partOfTheCall(const state& before, const state& full, const state& after) {
+    std::istringstream ia(after.model), iFull(full.model);
+    std::string la, lf;
+    for (int line = 1; std::getline(ia, la); ++line) {
+        bool found = false;
+        while (!found && std::getline(iFull, lf)) found = lf == la;
+        if (!found) return "model: line " + std::to_string(line) + " \"" + la + "\" is not one the call gives";
+    }
+    state rest = after;
+    rest.model = before.model;
+    return unchanged(before, rest);
+}
+
 // Standard output goes nowhere while the readings run: the messages of the
 // failed ones would otherwise grow a capture through allocations of their
 // own, which the sweep would count and fail.
@@ -269,7 +287,9 @@ using silence = testing_support::CoutDiscard;
 // allocatesNothing: a call that cannot fail for lack of memory, held to
 // making no allocation at all. beforeOrAfter: a failed call leaves its
 // receiver as it was, or as the call without failure leaves it.
-enum class rule { unchanged, keepsWhatItStored, partialOutput, allocatesNothing, beforeOrAfter };
+// partOfTheCall: a failed call leaves its receiver emptied and holding part
+// of what the call without failure gives.
+enum class rule { unchanged, keepsWhatItStored, partialOutput, allocatesNothing, beforeOrAfter, partOfTheCall };
 
 // What a sweep did: the allocations of the reading (each made to fail, alone
 // and with all after it), and the failures it survived as it must.
@@ -404,6 +424,8 @@ tally run(const reader<Held>& r) {
             } else {
                 if (r.failedRule == rule::keepsWhatItStored)
                     fault = keepsWhatItStored(before, full, after);
+                else if (r.failedRule == rule::partOfTheCall)
+                    fault = partOfTheCall(before, full, after);
                 else if (r.failedRule == rule::beforeOrAfter && after == full)
                     fault = "";
                 else

@@ -120,16 +120,18 @@ public:
 
     // Each empties the four sets of the group, then puts into it every id of
     // the model of one kind (all four kinds for getGroupAllFEM). The name
-    // stays.
+    // stays; a failure leaves in the group the ids put in before it.
     virtual void getGroupAllElements(group& grp) const = 0;
     virtual void getGroupAllNodes(group& grp) const = 0;
     virtual void getGroupAllRbes(group& grp) const = 0;
     virtual void getGroupAllCoordSys(group& grp) const = 0;
     virtual void getGroupAllFEM(group& grp) const = 0;
-    // Removes from each set of the group the ids that the model lacks.
+    // Removes from each set of the group the ids that the model lacks: all
+    // the sets or, when it fails, none.
     virtual void matchGroupWithFEM(group& grp) const = 0;
     // Empties elements, then puts into it every element attached to a node
-    // of nodes, as the association tables last built record it.
+    // of nodes, as the association tables last built record it; a failure
+    // leaves in elements those put in before it.
     virtual void getElementsAssociatedToNodes(const group& nodes, group& elements) const = 0;
 
     // Adds to ids the ids of one kind ("Node", "Element", "MPC", "CoordSys")
@@ -138,7 +140,8 @@ public:
                                       int last) const = 0;
 
     // Empties the laminate database, then exports into it the model's
-    // materials and laminates.
+    // materials and laminates; a failure leaves in it what was exported
+    // before it.
     virtual void fillCompDB(cla::dataBase& claDb) const = 0;
 
     // The element rows of a Gmsh mesh of the group's elements. The base

@@ -96,6 +96,24 @@ public:
         made.name.swap(name);
         swapContent(made);
     }
+    // The same for a group that a query fills anew: the sets are emptied
+    // first, and should fill fail, the group keeps what it had put in so far
+    // (the sets it did not reach empty, the name kept) before the failure
+    // passes on. fill still runs on a group aside, so that it may read this
+    // one as it was.
+    template <class Fill>
+    void fillAnew(Fill&& fill) {
+        group made;
+        try {
+            fill(made);
+        } catch (...) {
+            made.name.swap(name);
+            swapContent(made);
+            throw;
+        }
+        made.name.swap(name);
+        swapContent(made);
+    }
 
     // This group becomes the union, intersection, difference (a less b) or
     // symmetric difference of a and b, set by set, with a's name. Whatever it

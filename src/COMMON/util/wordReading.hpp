@@ -14,8 +14,10 @@ namespace detail {
 // read (at most 4 Mi words more per step, then by doubling): a corrupt count
 // near the end of a file fails at the end of the data present instead of
 // allocating what it claims first. A vector reused for blocks of one size
-// reads each of them with one read.
-bool readWordsInto(std::istream& is, std::vector<int>& words, std::size_t nbrWords);
+// reads each of them with one read. When the read fails, wordsRead (if
+// given) gets the number of whole words that it read.
+bool readWordsInto(std::istream& is, std::vector<int>& words, std::size_t nbrWords,
+                   std::size_t* wordsRead = nullptr);
 
 } // namespace detail
 } // namespace dravik

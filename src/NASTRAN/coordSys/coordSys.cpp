@@ -565,7 +565,10 @@ void coordSys::initWithOViVj(const std::string& name, const dataBase& db, int ri
 opfManip& operator<<(opfManip& opf, const coordSys& in) {
     try {
         const int type = in.getType();
-        scanBdf::card card;
+        // One card serves every system a thread writes, its field storage
+        // reused.
+        thread_local scanBdf::card card;
+        card.initFields();
         card.setName(in.getTypeName());
         if (isCord1(type)) {
             card.addField(in.getId());

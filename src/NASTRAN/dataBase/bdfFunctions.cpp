@@ -1,7 +1,9 @@
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
+#include <list>
 #include <sstream>
+#include <string>
 
 #include "COMMON/node/nodeType.hpp"
 #include "COMMON/util/cStdMsg.hpp"
@@ -309,15 +311,16 @@ opfManip localWriter(const opfManip& opf, std::ostream& os) {
     return out;
 }
 
+// The lines of the text, each without its end of line, then the empty
+// remainder that reading the text line after line ends with; appended to
+// lines all or none. Each line is made once, its own size.
 void appendLines(const std::string& text, std::list<std::string>& lines) {
     std::list<std::string> added;
-    std::istringstream is(text);
-    std::string line;
-    while (true) {
-        std::getline(is, line);
-        added.push_back(line);
-        if (!is) break;
-    }
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        added.emplace_back(text, start, end - start);
+    if (start < text.size()) added.emplace_back(text, start, std::string::npos);
+    added.emplace_back();
     lines.splice(lines.end(), added);
 }
 

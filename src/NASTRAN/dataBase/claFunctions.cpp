@@ -18,17 +18,17 @@ int dataBase::getLamIdAssociatedToElement(int elemId) const {
 
 void dataBase::fillCompDB(cla::dataBase& claDb) const {
     try {
-        // Filled aside, then put in place of what claDb held: a failure leaves
-        // it as it was.
-        cla::dataBase filled;
+        // What claDb held goes first. A failure ends the export with claDb
+        // holding what was inserted before it (a laminate whose properties
+        // failed to be calculated stored too, without them).
+        claDb.clear();
         // Every material goes in before the first laminate.
         cla::material mat;
         for (const auto& entry : materials)
-            if (entry.second.fillClaMaterial(mat)) filled.insertMaterial(mat);
+            if (entry.second.fillClaMaterial(mat)) claDb.insertMaterial(mat);
         cla::laminate lam;
         for (const auto& entry : properties)
-            if (entry.second.fillClaLaminate(lam)) filled.insertLaminate(lam);
-        claDb = std::move(filled);
+            if (entry.second.fillClaLaminate(lam)) claDb.insertLaminate(lam);
     }
     DRAVIK_TRACE("dataBase::fillCompDB(...)")
 }

@@ -144,7 +144,9 @@ public:
     int getElementPropertyId(int elemId) const;
 
     // Association queries on the cross tables: the ids of the second kind
-    // that the ids of the first kind are related to, added to the group.
+    // that the ids of the first kind are related to, put into the group
+    // once its sets are emptied (its name stays); a failure leaves in it the
+    // ids put in before it.
     void getElementsAssociatedToPlies(const std::set<int>& plies, group& grp) const;
     void getElementsAssociatedToProperties(const std::set<int>& pids, group& grp) const;
     void getElementsAssociatedToMaterials(const std::set<int>& mids, group& grp) const;

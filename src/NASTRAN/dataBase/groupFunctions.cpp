@@ -42,7 +42,7 @@ void addKnown(const group::idSet& ids, const Map& map, void (group::*add)(int), 
 
 void dataBase::getGroupAllElements(group& grp) const {
     try {
-        grp.refill([&](group& all) {
+        grp.fillAnew([&](group& all) {
             for (const auto& entry : elements) all.addElementEntity(entry.first);
         });
     }
@@ -51,7 +51,7 @@ void dataBase::getGroupAllElements(group& grp) const {
 
 void dataBase::getGroupAllNodes(group& grp) const {
     try {
-        grp.refill([&](group& all) {
+        grp.fillAnew([&](group& all) {
             for (const auto& entry : nodes) all.addNodeEntity(entry.first);
         });
     }
@@ -60,7 +60,7 @@ void dataBase::getGroupAllNodes(group& grp) const {
 
 void dataBase::getGroupAllRbes(group& grp) const {
     try {
-        grp.refill([&](group& all) {
+        grp.fillAnew([&](group& all) {
             for (const auto& entry : rbes) all.addMpcEntity(entry.first);
         });
     }
@@ -69,7 +69,7 @@ void dataBase::getGroupAllRbes(group& grp) const {
 
 void dataBase::getGroupAllCoordSys(group& grp) const {
     try {
-        grp.refill([&](group& all) {
+        grp.fillAnew([&](group& all) {
             for (const auto& entry : coordinateSystems) all.addCoordSysEntity(entry.first);
         });
     }
@@ -78,7 +78,7 @@ void dataBase::getGroupAllCoordSys(group& grp) const {
 
 void dataBase::getGroupAllFEM(group& grp) const {
     try {
-        grp.refill([&](group& all) {
+        grp.fillAnew([&](group& all) {
             for (const auto& entry : nodes) all.addNodeEntity(entry.first);
             for (const auto& entry : elements) all.addElementEntity(entry.first);
             for (const auto& entry : rbes) all.addMpcEntity(entry.first);
@@ -123,8 +123,8 @@ void dataBase::insertEntitiesByType(const std::string& type, group::idSet& ids, 
 
 void dataBase::getElementsAssociatedToPlies(const std::set<int>& plies, group& grp) const {
     try {
-        needElementTables();
-        grp.refill([&](group& found) {
+        grp.fillAnew([&](group& found) {
+            needElementTables();
             lookUp(plyToElements, plies, [&](int e) { found.addElementEntity(e); });
         });
     }
@@ -133,8 +133,8 @@ void dataBase::getElementsAssociatedToPlies(const std::set<int>& plies, group& g
 
 void dataBase::getElementsAssociatedToProperties(const std::set<int>& pids, group& grp) const {
     try {
-        needElementTables();
-        grp.refill([&](group& found) {
+        grp.fillAnew([&](group& found) {
+            needElementTables();
             lookUp(propertyToElements, pids, [&](int e) { found.addElementEntity(e); });
         });
     }
@@ -143,8 +143,8 @@ void dataBase::getElementsAssociatedToProperties(const std::set<int>& pids, grou
 
 void dataBase::getElementsAssociatedToMaterials(const std::set<int>& mids, group& grp) const {
     try {
-        needElementTables();
-        grp.refill([&](group& found) {
+        grp.fillAnew([&](group& found) {
+            needElementTables();
             lookUp(materialToElements, mids, [&](int e) { found.addElementEntity(e); });
         });
     }
@@ -155,7 +155,7 @@ void dataBase::getRbesAssociatedToNodes(const group& nodesGrp, group& grp) const
     try {
         // The input may be the output group itself: it is read before the
         // output changes.
-        grp.refill([&](group& found) {
+        grp.fillAnew([&](group& found) {
             lookUp(nodeToRbes, nodesGrp.getNodes(), [&](int r) { found.addMpcEntity(r); });
         });
     }
@@ -164,8 +164,8 @@ void dataBase::getRbesAssociatedToNodes(const group& nodesGrp, group& grp) const
 
 void dataBase::getElementsAssociatedToNodes(const group& nodesGrp, group& grp) const {
     try {
-        needElementTables();
-        grp.refill([&](group& found) {
+        grp.fillAnew([&](group& found) {
+            needElementTables();
             lookUp(nodeToElements, nodesGrp.getNodes(), [&](int e) { found.addElementEntity(e); });
         });
     }
@@ -175,7 +175,7 @@ void dataBase::getElementsAssociatedToNodes(const group& nodesGrp, group& grp) c
 void dataBase::getNodesAssociatedToRbes(const group& rbesGrp, group& grp) const {
     try {
         std::vector<int> nodeIds;
-        grp.refill([&](group& found) {
+        grp.fillAnew([&](group& found) {
             for (int id : rbesGrp.getRbes()) {
                 const rbeMap::const_iterator it = rbes.find(id);
                 if (it == rbes.end()) continue;
@@ -188,68 +188,78 @@ void dataBase::getNodesAssociatedToRbes(const group& rbesGrp, group& grp) const 
     DRAVIK_TRACE("dataBase::getNodesAssociatedToRbes")
 }
 
+namespace {
+
 // The node ids of the elements are marked in a bit per id of their span
 // when that span is at most this many times their count (a few bits per id
 // instead of sorting them); a sparser numbering gathers and sorts them.
 constexpr long long maxBitsPerNodeId = 64;
 
+// The grid points of the elements of ids that the map holds, ascending and
+// each once.
+std::vector<int> nodesOfElements(const dataBase::elementMap& elements, const group::idSet& ids) {
+    using elementMap = dataBase::elementMap;
+    // The group's ids and the map both ascend: each element is sought
+    // from the last one found, mostly the entry right after it.
+    std::vector<int> scratch;
+    const auto forEachNode = [&](auto&& use) {
+        elementMap::const_iterator it = elements.begin();
+        const elementMap::const_iterator end = elements.end();
+        for (int id : ids) {
+            if (it == end || it->first != id) {
+                if (it != end && it->first < id) ++it;
+                if (it == end || it->first != id) it = elements.lower_bound(id);
+                // Past the last element, no later id is held either.
+                if (it == end) break;
+                if (it->first != id) continue;
+            }
+            const int* nodeIds = nullptr;
+            const int n = it->second.getNodeList(nodeIds, scratch);
+            for (int k = 0; k < n; ++k) use(nodeIds[k]);
+        }
+    };
+    long long count = 0;
+    int low = 0, high = 0;
+    forEachNode([&](int nodeId) {
+        if (count == 0 || nodeId < low) low = nodeId;
+        if (count == 0 || nodeId > high) high = nodeId;
+        ++count;
+    });
+    std::vector<int> sorted;
+    const long long span = count == 0 ? 0 : static_cast<long long>(high) - low + 1;
+    if (span <= maxBitsPerNodeId * count) {
+        std::vector<std::uint64_t> seen(static_cast<std::size_t>((span + 63) / 64));
+        long long distinct = 0;
+        forEachNode([&](int nodeId) {
+            const std::uint64_t k =
+                static_cast<std::uint64_t>(static_cast<long long>(nodeId) - low);
+            std::uint64_t& word = seen[k >> 6];
+            const std::uint64_t bit = std::uint64_t(1) << (k & 63);
+            distinct += (word & bit) == 0;
+            word |= bit;
+        });
+        sorted.reserve(static_cast<std::size_t>(distinct));
+        for (std::size_t w = 0; w < seen.size(); ++w)
+            for (std::uint64_t bits = seen[w]; bits != 0; bits &= bits - 1)
+                sorted.push_back(static_cast<int>(low + static_cast<long long>(w * 64) +
+                                                  __builtin_ctzll(bits)));
+    } else {
+        sorted.reserve(static_cast<std::size_t>(count));
+        forEachNode([&](int nodeId) { sorted.push_back(nodeId); });
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    }
+    return sorted;
+}
+
+} // namespace
+
 void dataBase::getNodesAssociatedToElements(const group& elemsGrp, group& grp) const {
     try {
-        // The elements' ids are read before grp changes: it may be elemsGrp.
-        const group::idSet& ids = elemsGrp.getElements();
-        // The group's ids and the map both ascend: each element is sought
-        // from the last one found, mostly the entry right after it.
-        std::vector<int> scratch;
-        const auto forEachNode = [&](auto&& use) {
-            elementMap::const_iterator it = elements.begin();
-            const elementMap::const_iterator end = elements.end();
-            for (int id : ids) {
-                if (it == end || it->first != id) {
-                    if (it != end && it->first < id) ++it;
-                    if (it == end || it->first != id) it = elements.lower_bound(id);
-                    // Past the last element, no later id is held either.
-                    if (it == end) break;
-                    if (it->first != id) continue;
-                }
-                const int* nodeIds = nullptr;
-                const int n = it->second.getNodeList(nodeIds, scratch);
-                for (int k = 0; k < n; ++k) use(nodeIds[k]);
-            }
-        };
-        long long count = 0;
-        int low = 0, high = 0;
-        forEachNode([&](int nodeId) {
-            if (count == 0 || nodeId < low) low = nodeId;
-            if (count == 0 || nodeId > high) high = nodeId;
-            ++count;
-        });
-        std::vector<int> sorted;
-        const long long span = count == 0 ? 0 : static_cast<long long>(high) - low + 1;
-        if (span <= maxBitsPerNodeId * count) {
-            std::vector<std::uint64_t> seen(static_cast<std::size_t>((span + 63) / 64));
-            long long distinct = 0;
-            forEachNode([&](int nodeId) {
-                const std::uint64_t k =
-                    static_cast<std::uint64_t>(static_cast<long long>(nodeId) - low);
-                std::uint64_t& word = seen[k >> 6];
-                const std::uint64_t bit = std::uint64_t(1) << (k & 63);
-                distinct += (word & bit) == 0;
-                word |= bit;
-            });
-            sorted.reserve(static_cast<std::size_t>(distinct));
-            for (std::size_t w = 0; w < seen.size(); ++w)
-                for (std::uint64_t bits = seen[w]; bits != 0; bits &= bits - 1)
-                    sorted.push_back(static_cast<int>(low + static_cast<long long>(w * 64) +
-                                                      __builtin_ctzll(bits)));
-        } else {
-            sorted.reserve(static_cast<std::size_t>(count));
-            forEachNode([&](int nodeId) { sorted.push_back(nodeId); });
-            std::sort(sorted.begin(), sorted.end());
-            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        }
-        // Ascending and distinct: the set takes the array as it is.
-        grp.removeAllEntities();
-        grp.adoptNodes(std::move(sorted));
+        // Gathered before grp changes (it may be elemsGrp), and put in
+        // whole: a failure leaves grp emptied.
+        grp.fillAnew(
+            [&](group& found) { found.adoptNodes(nodesOfElements(elements, elemsGrp.getElements())); });
     }
     DRAVIK_TRACE("dataBase::getNodesAssociatedToElements")
 }

@@ -66,7 +66,10 @@ void node::fillCoords(const common::dataBase& db, int csId, algebra::vector3& ou
 
 opfManip& operator<<(opfManip& opf, const node& in) {
     try {
-        scanBdf::card tmpCard;
+        // One card serves every grid point a thread writes, its field
+        // storage reused.
+        thread_local scanBdf::card tmpCard;
+        tmpCard.initFields();
         tmpCard.setName("GRID");
         const float* x = in.getCoords().getComponents();
         const int cp = in.getRCid(), cd = in.getACid();

@@ -1,5 +1,11 @@
 #include "NASTRAN/op2/resElType.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -13,7 +19,7 @@ struct codeName {
 };
 
 // In ascending order of code.
-const codeName elementTypes[] = {
+constexpr codeName elementTypes[] = {
 #define DRAVIK_OP2_RES_EL_TYPE(name, code) {code, #name},
 #include "NASTRAN/op2/resElTypeList.hpp"
 #undef DRAVIK_OP2_RES_EL_TYPE
@@ -21,9 +27,57 @@ const codeName elementTypes[] = {
 
 const int nbrTypes = static_cast<int>(sizeof elementTypes / sizeof elementTypes[0]);
 
+// A name of at most 8 characters as one number: its bytes from the most
+// significant down, zeros after its end, so that the numbers sort as the
+// names do.
+constexpr std::size_t maxNameSize = 8;
+
+std::uint64_t packedName(const char* text, std::size_t size) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < maxNameSize; ++i)
+        key = key << 8 | (i < size ? static_cast<unsigned char>(text[i]) : 0u);
+    return key;
+}
+
+constexpr bool namesFitTheKey() {
+    for (const codeName& e : elementTypes) {
+        std::size_t size = 0;
+        while (e.name[size] != '\0') ++size;
+        if (size == 0 || size > maxNameSize) return false;
+    }
+    return true;
+}
+static_assert(namesFitTheKey(), "every name of the registry packs into one key");
+
+struct nameCode {
+    std::uint64_t key;
+    std::size_t size;
+    int code;
+};
+
+// The names in ascending order, each with its code: any name is found in
+// the same few comparisons of numbers, the first of the registry as the
+// last.
+const std::array<nameCode, nbrTypes>& namesToCodes() {
+    static const std::array<nameCode, nbrTypes> sorted = [] {
+        std::array<nameCode, nbrTypes> rows{};
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::size_t size = std::strlen(elementTypes[i].name);
+            rows[i] = {packedName(elementTypes[i].name, size), size, elementTypes[i].code};
+        }
+        std::sort(rows.begin(), rows.end(), [](const nameCode& a, const nameCode& b) { return a.key < b.key; });
+        return rows;
+    }();
+    return sorted;
+}
+
+// The word and the bit of a code's flag.
+std::atomic<std::uint64_t>& flagWord(std::atomic<std::uint64_t>* words, int code) { return words[code >> 6]; }
+std::uint64_t flagBit(int code) { return std::uint64_t(1) << (code & 63); }
+
 } // namespace
 
-std::atomic<bool> op2::resElType::disabledCards[nbrFlags];
+std::atomic<std::uint64_t> op2::resElType::disabledCards[(nbrFlags + 63) / 64];
 
 std::string op2::resElType::getNameFromId(int code) {
     try {
@@ -46,9 +100,14 @@ std::string op2::resElType::getNameFromId(int code) {
 
 int op2::resElType::getIdFromName(const std::string& name) {
     try {
-        for (const codeName& e : elementTypes)
-            if (name == e.name) return e.code;
-        return -1;
+        // A longer name is none of the registry; one with zero bytes at its
+        // end packs as the name before them, and differs by its size.
+        if (name.empty() || name.size() > maxNameSize) return -1;
+        const std::array<nameCode, nbrTypes>& rows = namesToCodes();
+        const std::uint64_t key = packedName(name.data(), name.size());
+        const auto it = std::lower_bound(rows.begin(), rows.end(), key,
+                                         [](const nameCode& row, std::uint64_t k) { return row.key < k; });
+        return it != rows.end() && it->key == key && it->size == name.size() ? it->code : -1;
     }
     DRAVIK_TRACE("op2::resElType::getIdFromName")
 }
@@ -56,16 +115,14 @@ int op2::resElType::getIdFromName(const std::string& name) {
 bool op2::resElType::isEnabled(int code) {
     try {
         if (code < 0 || code >= nbrFlags) return false;
-        return !disabledCards[code];
+        return (flagWord(disabledCards, code).load() & flagBit(code)) == 0;
     }
     DRAVIK_TRACE("op2::resElType::isEnabled")
 }
 
 bool op2::resElType::isEnabled(const std::string& name) {
     try {
-        const int code = getIdFromName(name);
-        if (code < 0 || code >= nbrFlags) return false;
-        return !disabledCards[code];
+        return isEnabled(getIdFromName(name));
     }
     DRAVIK_TRACE("op2::resElType::isEnabled")
 }
@@ -76,7 +133,13 @@ void op2::resElType::setFlags(const std::set<std::string>& names, bool value,
     // every flag as it was.
     for (const std::string& n : names)
         if (getIdFromName(n) < 0) DRAVIK_RAISE(function, "unknown element type \"" + n + "\"");
-    for (const std::string& n : names) disabledCards[getIdFromName(n)] = !value;
+    for (const std::string& n : names) {
+        const int code = getIdFromName(n);
+        if (value)
+            flagWord(disabledCards, code).fetch_and(~flagBit(code));
+        else
+            flagWord(disabledCards, code).fetch_or(flagBit(code));
+    }
 }
 
 void op2::resElType::enable(const std::set<std::string>& names) {

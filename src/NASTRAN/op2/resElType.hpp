@@ -2,6 +2,7 @@
 #define DRAVIK_NASTRAN_OP2_RESELTYPE_HPP
 
 #include <atomic>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -41,10 +42,10 @@ private:
     static void setFlags(const std::set<std::string>& names, bool value, const char* function);
 
     static constexpr int nbrFlags = 250;
-    // The flags, stored as their opposite so that all are set at load
-    // without any code running. Scripts may change them while readings run
-    // on other threads: each is read and written whole.
-    static std::atomic<bool> disabledCards[nbrFlags];
+    // The flags, one bit a code, stored as their opposite so that all are set
+    // at load without any code running. Scripts may change them while
+    // readings run on other threads: each word is read and changed whole.
+    static std::atomic<std::uint64_t> disabledCards[(nbrFlags + 63) / 64];
 };
 
 } // namespace op2

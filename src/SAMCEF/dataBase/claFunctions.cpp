@@ -22,9 +22,11 @@ int dataBase::getLamIdAssociatedToElement(int elemId) const {
 
 void dataBase::fillCompDB(cla::dataBase& claDb) const {
     try {
-        // Filled aside, then put in place of what claDb held: a failure leaves
-        // it as it was.
-        cla::dataBase filled;
+        // What claDb held goes first. A failure ends the export with claDb
+        // holding what was inserted before it: the materials, and the
+        // laminates before the failing one (that one too, its properties not
+        // calculated, when their calculation is what failed).
+        claDb.clear();
         // Every material goes in before the first laminate, whose properties
         // are computed from them.
         cla::material mat;
@@ -38,7 +40,7 @@ void dataBase::fillCompDB(cla::dataBase& claDb) const {
                 matIdfier.strId.clear();
                 mat.setId(matIdfier);
             }
-            filled.insertMaterial(mat);
+            claDb.insertMaterial(mat);
             exported.emplace(entry.first, matIdfier);
         }
         cla::laminate lam;
@@ -66,7 +68,7 @@ void dataBase::fillCompDB(cla::dataBase& claDb) const {
                     thickness = ply->second.getThickness();
                     lam.addPly(plyId, matId, thickness, theta, 0.0f);
                 }
-                filled.insertLaminate(lam);
+                claDb.insertLaminate(lam);
             } catch (...) {
                 std::cout << "Fail to fill a CLA laminate :" << std::endl;
                 std::cout << "   lamId = " << lamId << std::endl;
@@ -79,7 +81,6 @@ void dataBase::fillCompDB(cla::dataBase& claDb) const {
                 DRAVIK_RAISE("dataBase::fillCompDB", "");
             }
         }
-        claDb = std::move(filled);
     }
     DRAVIK_TRACE("dataBase::fillCompDB(...)")
 }

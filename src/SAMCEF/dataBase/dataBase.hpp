@@ -81,7 +81,8 @@ public:
     void readSamcefDat(std::string fileName, bool groupsAlso, bool verbose);
     // Appends the groups of the deck's selections to grps. With a model,
     // each group holds only the ids of the model's entities: a range then
-    // walks the model's ids instead of being expanded.
+    // walks the model's ids instead of being expanded. A selection that
+    // fails leaves appended the groups of the selections before it.
     static void readSamcefGroups(std::string fileName, std::list<group>& grps, const dataBase* model = nullptr);
     void writeSummary(std::ostream& os) const override;
 
@@ -140,7 +141,9 @@ public:
     void scanGroups(instructionMap& sel);
     // Appends the groups of the ".SEL" selections to grps, in ascending
     // group number; with a model, limited to its entities (readSamcefGroups).
-    // The ranges that are expanded may give 20,000,000 ids in all.
+    // The ranges that are expanded may give 20,000,000 ids in all. A range
+    // refused (its step, or too many ids) appends nothing; a selection that
+    // fails otherwise leaves appended the groups of those before it.
     static void scanGroups(instructionMap& sel, std::list<group>& grps);
     static void scanGroups(instructionMap& sel, std::list<group>& grps, const dataBase* model);
     void getGroupAllElements(group& grp) const override;
@@ -154,6 +157,8 @@ public:
 
     // --- association queries: out receives the entities associated with
     // those of in -------------------------------------------------------------------------
+    // Each empties out first (its name stays); a failure leaves in it the
+    // ids put in before it.
     void getElementsAssociatedToNodes(const group& in, group& out) const override;
     void getElementsAssociatedToLaminates(std::set<int> lamIds, group& out) const;
     void getElementsAssociatedToPlies(std::set<int> plyIds, group& out) const;

@@ -87,15 +87,21 @@ struct range {
 
 bool isList(const value* instr, std::size_t count) { return count >= 2 && isKeyword(instr[0], "AJOUT"); }
 
-// Ranges that are expanded id by id add up over the whole read: a deck whose
-// spans no model means is refused before anything is expanded, instead of
-// running the process out of memory, however its ids are spread over groups.
-void checkExpandedRanges(const std::vector<selection>& sels) {
+// The ranges of the selections are checked before any group is made: a
+// range whose step does not advance is refused, and so, without a model,
+// are ranges expanded id by id that add up over the whole read to more than
+// any model means, instead of running the process out of memory, however
+// their ids are spread over groups. A range holding a token other than an
+// integer is left to the selection that holds it, which fails on it.
+void checkRanges(const std::vector<selection>& sels, bool expanded) {
     std::int64_t total = 0;
     for (const selection& sel : sels) {
         sel.forEachLater([&](const value* instr, std::size_t count) {
             if (!range::is(instr, count)) return;
-            total += range(instr, sel).size();
+            if (!instr[1].isInteger() || !instr[3].isInteger() || !instr[5].isInteger()) return;
+            const range r(instr, sel);
+            if (!expanded) return;
+            total += r.size();
             if (total > group::maxUncheckedIds)
                 DRAVIK_RAISE(funcScanGroups, "ranges of group \"" + sel.name + "\" expand the selections to more than " +
                                                  std::to_string(group::maxUncheckedIds) + " ids");
@@ -146,16 +152,16 @@ void dataBase::scanGroups(instructionMap& sel, std::list<group>& grps, const dat
             if (s.makesGroup()) sels.push_back(std::move(s));
         }
         // A range of a selection read against a model is not expanded.
-        if (model == nullptr) checkExpandedRanges(sels);
-        // Built apart and appended whole: a selection refused halfway leaves
-        // the list as it was.
-        std::list<group> built;
+        checkRanges(sels, model == nullptr);
+        // Each group is appended once whole: a selection that fails leaves
+        // in the list the groups of the selections before it, not its own.
         std::vector<int> ids;
         for (const selection& s : sels) {
             if (s.elements)
                 selectedIds(s, model == nullptr ? nullptr : &model->elements, ids);
             else
                 selectedIds(s, model == nullptr ? nullptr : &model->nodes, ids);
+            std::list<group> built;
             built.emplace_back(s.name);
             group& grp = built.back();
             // Ascending ids are appended to the group's set without a search.
@@ -165,8 +171,8 @@ void dataBase::scanGroups(instructionMap& sel, std::list<group>& grps, const dat
                 else
                     grp.addNodeEntity(id);
             }
+            grps.splice(grps.end(), built);
         }
-        grps.splice(grps.end(), built);
     }
     DRAVIK_TRACE("dataBase::scanGroups")
 }
@@ -233,7 +239,7 @@ void collect(const dataBase::crossTable& table, const Keys& keys, Add add) {
 
 void dataBase::getElementsAssociatedToLaminates(std::set<int> lamIds, group& out) const {
     try {
-        out.refill([&](group& found) {
+        out.fillAnew([&](group& found) {
             collect(laminatesToElements, lamIds, [&](int id) { found.addElementEntity(id); });
         });
     }
@@ -242,7 +248,7 @@ void dataBase::getElementsAssociatedToLaminates(std::set<int> lamIds, group& out
 
 void dataBase::getElementsAssociatedToPlies(std::set<int> plyIds, group& out) const {
     try {
-        out.refill([&](group& found) {
+        out.fillAnew([&](group& found) {
             collect(pliesToElements, plyIds, [&](int id) { found.addElementEntity(id); });
         });
     }
@@ -251,7 +257,7 @@ void dataBase::getElementsAssociatedToPlies(std::set<int> plyIds, group& out) co
 
 void dataBase::getElementsAssociatedToMaterials(std::set<int> matIds, group& out) const {
     try {
-        out.refill([&](group& found) {
+        out.fillAnew([&](group& found) {
             collect(materialsToElements, matIds, [&](int id) { found.addElementEntity(id); });
         });
     }
@@ -260,7 +266,7 @@ void dataBase::getElementsAssociatedToMaterials(std::set<int> matIds, group& out
 
 void dataBase::getElementsAssociatedToAttr1s(std::set<int> attrs, group& out) const {
     try {
-        out.refill([&](group& found) {
+        out.fillAnew([&](group& found) {
             collect(attr1sToElements, attrs, [&](int id) { found.addElementEntity(id); });
         });
     }
@@ -269,7 +275,7 @@ void dataBase::getElementsAssociatedToAttr1s(std::set<int> attrs, group& out) co
 
 void dataBase::getElementsAssociatedToAttr2s(std::set<int> attrs, group& out) const {
     try {
-        out.refill([&](group& found) {
+        out.fillAnew([&](group& found) {
             collect(attr2sToElements, attrs, [&](int id) { found.addElementEntity(id); });
         });
     }
@@ -280,7 +286,7 @@ void dataBase::getRbesAssociatedToNodes(const group& in, group& out) const {
     try {
         // The input may be the output group itself: it is read before the
         // output changes.
-        out.refill([&](group& found) {
+        out.fillAnew([&](group& found) {
             collect(nodesToRbes, in.getNodes(), [&](int id) { found.addMpcEntity(id); });
         });
     }
@@ -289,7 +295,7 @@ void dataBase::getRbesAssociatedToNodes(const group& in, group& out) const {
 
 void dataBase::getElementsAssociatedToNodes(const group& in, group& out) const {
     try {
-        out.refill([&](group& found) {
+        out.fillAnew([&](group& found) {
             collect(nodesToElements, in.getNodes(), [&](int id) { found.addElementEntity(id); });
         });
     }
@@ -299,7 +305,7 @@ void dataBase::getElementsAssociatedToNodes(const group& in, group& out) const {
 void dataBase::getNodesAssociatedToRbes(const group& in, group& out) const {
     try {
         std::vector<int> nodeIds;
-        out.refill([&](group& found) {
+        out.fillAnew([&](group& found) {
             for (int id : in.getRbes()) {
                 const auto it = rbes.find(id);
                 if (it == rbes.end()) continue;
@@ -313,7 +319,7 @@ void dataBase::getNodesAssociatedToRbes(const group& in, group& out) const {
 
 void dataBase::getNodesAssociatedToElements(const group& in, group& out) const {
     try {
-        out.refill([&](group& found) {
+        out.fillAnew([&](group& found) {
             for (int id : in.getElements()) {
                 const auto it = elements.find(id);
                 if (it == elements.end()) continue;
@@ -338,35 +344,35 @@ void addKeys(const Map& map, void (group::*add)(int), group& grp) {
 
 void dataBase::getGroupAllElements(group& grp) const {
     try {
-        grp.refill([&](group& all) { addKeys(elements, &group::addElementEntity, all); });
+        grp.fillAnew([&](group& all) { addKeys(elements, &group::addElementEntity, all); });
     }
     DRAVIK_TRACE("dataBase::getGroupAllElements")
 }
 
 void dataBase::getGroupAllNodes(group& grp) const {
     try {
-        grp.refill([&](group& all) { addKeys(nodes, &group::addNodeEntity, all); });
+        grp.fillAnew([&](group& all) { addKeys(nodes, &group::addNodeEntity, all); });
     }
     DRAVIK_TRACE("dataBase::getGroupAllNodes")
 }
 
 void dataBase::getGroupAllRbes(group& grp) const {
     try {
-        grp.refill([&](group& all) { addKeys(rbes, &group::addMpcEntity, all); });
+        grp.fillAnew([&](group& all) { addKeys(rbes, &group::addMpcEntity, all); });
     }
     DRAVIK_TRACE("dataBase::getGroupAllRbes")
 }
 
 void dataBase::getGroupAllCoordSys(group& grp) const {
     try {
-        grp.refill([&](group& all) { addKeys(coordinateSystems, &group::addCoordSysEntity, all); });
+        grp.fillAnew([&](group& all) { addKeys(coordinateSystems, &group::addCoordSysEntity, all); });
     }
     DRAVIK_TRACE("dataBase::getGroupAllCoordSys")
 }
 
 void dataBase::getGroupAllFEM(group& grp) const {
     try {
-        grp.refill([&](group& all) {
+        grp.fillAnew([&](group& all) {
             addKeys(nodes, &group::addNodeEntity, all);
             addKeys(elements, &group::addElementEntity, all);
             addKeys(rbes, &group::addMpcEntity, all);

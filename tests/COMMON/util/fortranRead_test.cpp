@@ -224,6 +224,12 @@ TEST(FortranRead, CorruptRecordsFailCleanly) {
          raisedAndTraced("util::readWordsButN", "failed read operation"), 12, {2, 0}},
         {"without n words, trailing marker missing", int32(8, false) + wordBytes({1, 2}),
          butN(0), raisedAndTraced("util::readWordsButN", "failed read operation"), 12, {1, 2}},
+        // A marker claiming more than the growth of the storage, on a file
+        // that holds two words: the words read only.
+        {"without n words, absurd length", int32(0x7FFFFFF8, false) + wordBytes({1, 2}), butN(0),
+         raisedAndTraced("util::readWordsButN", "failed read operation"), 12, {1, 2}},
+        {"without n words, absurd length past a dropped word", int32(0x7FFFFFF8, false) + wordBytes({1, 2}),
+         butN(1), raisedAndTraced("util::readWordsButN", "failed read operation"), 12, {2}},
         {"without n words, negative length", rawRecord("", -2, -2), butN(0),
          raisedAndTraced("util::readWordsButN", "failed read operation"), 4},
         {"without n words, length below -3", rawRecord(wordBytes({1, 2}), -8, -8), butN(0),

@@ -3,6 +3,7 @@
 // queries, summary, written lines and the result type table.
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <set>
@@ -13,13 +14,17 @@
 #include <gtest/gtest.h>
 
 #include "CLA/dataBase/dataBase.hpp"
+#include "CLA/material/material.hpp"
+#include "CLA/util/idfier.hpp"
 #include "COMMON/dataBase/gmsh.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/mpc/mpc.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "support/capture.hpp"
+#include "support/partialGroup.hpp"
 
 using dravik::group;
 using dravik::nastran::dataBase;
@@ -104,6 +109,114 @@ TEST_F(NastranQueries, AssociationsThroughTheCrossTables) {
     // Only composite properties are laminates.
     db.getElementsAssociatedToLaminates({6, 7, 8}, out);
     EXPECT_EQ(out.getElements(), (ids{10, 11}));
+}
+
+namespace {
+
+// A strip of twenty quadrangles of one property and material, and two rigid
+// elements on its grid points.
+std::string stripDeck() {
+    std::string text = "BEGIN BULK\n";
+    for (int i = 1; i <= 42; ++i)
+        text += "GRID," + std::to_string(i) + ",," + std::to_string(i % 21) + ".," + std::to_string(i / 22) + ".,0.\n";
+    for (int j = 1; j <= 20; ++j)
+        text += "CQUAD4," + std::to_string(100 + j) + ",1," + std::to_string(j) + "," + std::to_string(j + 1) + "," +
+                std::to_string(j + 22) + "," + std::to_string(j + 21) + "\n";
+    text += "RBE2,200,1,123456,2,3,4,5,6\n,7,8,9,10\nRBE2,201,30,123,31,32,33\n";
+    return text + "PSHELL,1,1,0.1\nMAT1,1,7.+4,,.3\nENDDATA\n";
+}
+
+} // namespace
+
+// A query that fails keeps in its output what it had put in before the
+// failure: the output is emptied first, whatever it held, and keeps its name.
+class NastranOutputsUpToAFailure : public NastranQueries {};
+
+TEST_F(NastranOutputsUpToAFailure, RigidElementOfNoKind) {
+    dataBase rigid;
+    {
+        CoutCapture out;
+        rigid.readBdf(dir.write("rigid.bdf", "BEGIN BULK\nGRID,9,,0.,0.,0.\nGRID,10,,1.,0.,0.\n"
+                                              "RBE2,200,10,123,9\nENDDATA\n"),
+                      {}, "", {}, false, false);
+    }
+    rigid.getRbes()[300] = dravik::nastran::mpc();
+    group in;
+    in.addMpcEntity(200);
+    in.addMpcEntity(300);
+    group out = testing_support::heldOutput();
+    CoutCapture messages;
+    const dravik::err e = expectErr([&] { rigid.getNodesAssociatedToRbes(in, out); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::getNodesAssociatedToRbes");
+    EXPECT_NE(messages.str().find("Unknown mpc type!"), std::string::npos);
+    EXPECT_EQ(out.getName(), "OUT");
+    EXPECT_EQ(out.getNodes(), (ids{9, 10}));
+    EXPECT_TRUE(out.getElements().empty());
+    EXPECT_TRUE(out.getRbes().empty());
+    EXPECT_TRUE(out.getCoordinateSystems().empty());
+}
+
+TEST_F(NastranOutputsUpToAFailure, FailedAllocations) {
+    dataBase strip;
+    {
+        CoutCapture out;
+        strip.readBdf(dir.write("strip.bdf", stripDeck()), {}, "", {}, false, false);
+    }
+    group all;
+    strip.getGroupAllFEM(all);
+    const std::set<int> one = {1};
+    struct query {
+        const char* name;
+        std::function<void(group&)> call;
+        // Whether a failure may leave a part that is not empty: the grid
+        // points of elements are put in at once.
+        bool partSeen;
+    };
+    const query queries[] = {
+        {"getElementsAssociatedToNodes", [&](group& g) { strip.getElementsAssociatedToNodes(all, g); }, true},
+        {"getRbesAssociatedToNodes", [&](group& g) { strip.getRbesAssociatedToNodes(all, g); }, false},
+        {"getNodesAssociatedToRbes", [&](group& g) { strip.getNodesAssociatedToRbes(all, g); }, true},
+        {"getNodesAssociatedToElements", [&](group& g) { strip.getNodesAssociatedToElements(all, g); }, false},
+        {"getElementsAssociatedToProperties", [&](group& g) { strip.getElementsAssociatedToProperties(one, g); },
+         true},
+        {"getElementsAssociatedToMaterials", [&](group& g) { strip.getElementsAssociatedToMaterials(one, g); },
+         true},
+        {"getGroupAllNodes", [&](group& g) { strip.getGroupAllNodes(g); }, true},
+        {"getGroupAllFEM", [&](group& g) { strip.getGroupAllFEM(g); }, true},
+    };
+    for (const query& q : queries) {
+        SCOPED_TRACE(q.name);
+        const int parts = testing_support::expectPartsOfTheAnswer(q.call);
+        if (q.partSeen) {
+            EXPECT_GT(parts, 0);
+        }
+    }
+}
+
+// The export stops at a laminate whose ply names a material the model lacks:
+// stored before its properties fail to be calculated, after the materials
+// and the laminates before it; the one after it is not exported.
+TEST_F(NastranOutputsUpToAFailure, LaminateExport) {
+    dataBase plies;
+    {
+        CoutCapture out;
+        plies.readBdf(dir.write("plies.bdf", "BEGIN BULK\nMAT1,1,7.+4,,.3\nMAT1,2,2.+5,,.3\n"
+                                              "PCOMP,6\n,1,0.1,0.,YES,2,0.2,45.\nPCOMP,7\n,99,0.1,0.\n"
+                                              "PCOMP,8\n,1,0.1,0.\nENDDATA\n"),
+                      {}, "", {}, false, false);
+    }
+    dravik::cla::dataBase cla;
+    dravik::cla::material old;
+    old.setId(dravik::cla::idfier(77, "OLD"));
+    cla.insertMaterial(old);
+    CoutCapture out;
+    const dravik::err e = expectErr([&] { plies.fillCompDB(cla); });
+    EXPECT_EQ(e.getFunctionText(), "dataBase::fillCompDB(...)");
+    std::vector<int> materials, laminates;
+    for (const auto& m : cla.getMaterials()) materials.push_back(m.first.intId);
+    for (const auto& l : cla.getLaminates()) laminates.push_back(l.first.intId);
+    EXPECT_EQ(materials, (std::vector<int>{1, 2}));
+    EXPECT_EQ(laminates, (std::vector<int>{6, 7}));
 }
 
 // The tables of the elements are built by the first query that needs them:

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -69,4 +70,43 @@ TEST_F(resElTypeTest, unknownNameChangesNoFlag) {
     const dravik::err e2 = expectErr([] { resElType::enable({"BAR", "bar"}); });
     EXPECT_EQ(e2.getFunctionText(), "op2::resElType::enable");
     EXPECT_FALSE(resElType::isEnabled(34));
+}
+
+// Every name of the registry gives its code, and a text one character off
+// any of them gives none, wherever the name stands in the registry.
+TEST_F(resElTypeTest, everyNameAndItsNeighbours) {
+    std::set<std::string> names;
+    for (int code = 0; code < 250; ++code) {
+        const std::string n = resElType::getNameFromId(code);
+        if (n.empty()) continue;
+        names.insert(n);
+        EXPECT_EQ(resElType::getIdFromName(n), code) << n;
+        EXPECT_TRUE(resElType::isEnabled(n)) << n;
+    }
+    ASSERT_EQ(names.size(), 57u);
+    for (const std::string& n : names) {
+        std::string lower = n;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const std::string near[] = {n + "X", n.substr(0, n.size() - 1), "C" + n, lower, n + '\0',
+                                    std::string(1, static_cast<char>(n[0] + 1)) + n.substr(1)};
+        for (const std::string& other : near) {
+            if (names.count(other) != 0) continue;
+            EXPECT_EQ(resElType::getIdFromName(other), -1) << n << " / " << other;
+            EXPECT_FALSE(resElType::isEnabled(other)) << n << " / " << other;
+        }
+    }
+}
+
+// The flags of the codes are bits of a few words: each changes alone, the
+// codes on either side of a word's edge included.
+TEST_F(resElTypeTest, eachFlagChangesAlone) {
+    for (int code = 0; code < 250; ++code) {
+        const std::string n = resElType::getNameFromId(code);
+        if (n.empty()) continue;
+        resElType::disable({n});
+        for (int other = -1; other <= 250; ++other)
+            EXPECT_EQ(resElType::isEnabled(other), other >= 0 && other < 250 && other != code) << n << " / " << other;
+        resElType::enable({n});
+        EXPECT_TRUE(resElType::isEnabled(code)) << n;
+    }
 }

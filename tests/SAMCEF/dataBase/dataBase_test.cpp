@@ -1,14 +1,18 @@
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <memory>
 #include <thread>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "CLA/dataBase/dataBase.hpp"
+#include "CLA/material/material.hpp"
+#include "CLA/util/idfier.hpp"
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/util/cStdMsg.hpp"
@@ -16,6 +20,7 @@
 #include "SAMCEF/scanDat/deckFiles.hpp"
 #include "support/capture.hpp"
 #include "support/dataDir.hpp"
+#include "support/partialGroup.hpp"
 
 using dravik::group;
 using dravik::samcef::dataBase;
@@ -600,5 +605,134 @@ TEST(SamcefDataBase, TwoDecksReadAtOnce) {
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(normals[k], expected);
         EXPECT_EQ(counts[k], (std::vector<int>{6, 3, 2, 4}));
+    }
+}
+
+// What a failing call has put in an output before the failure stays there:
+// the output of a query or an export is emptied first, the list of a group
+// reading keeps the groups of the selections before the failing one. A call
+// refused before it builds anything leaves the output as it was.
+TEST(SamcefOutputsUpToAFailure, GroupsOfTheSelectionsBefore) {
+    struct row {
+        const char* failing;
+        bool withModel;
+        const char* message;
+        std::vector<std::string> names;
+    };
+    const row rows[] = {
+        {"AJOUT 3 4.5", false, "bad type.", {"first", "g1"}},
+        {"AJOUT 3 4.5", true, "bad type.", {"first", "g1"}},
+        {"I 1 J 2.5 K 1", false, "bad type.", {"first", "g1"}},
+        {"I 1 J 5 K 0", false, "invalid step in range definition of group \"g2\"", {"first"}},
+        {"I 1 J 5 K 0", true, "invalid step in range definition of group \"g2\"", {"first"}},
+    };
+    dataBase model;
+    readModel(model);
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.failing) + (r.withModel ? ", with a model" : ""));
+        deckDir dir;
+        const std::string deck = dir.write("g.dat", std::string(".SEL\n GROUPE 1 NOM 'g1' NOEUDS\n AJOUT 1 2\n"
+                                                                " GROUPE 2 NOM 'g2' NOEUDS\n ") +
+                                                        r.failing + "\n GROUPE 3 NOM 'g3' NOEUDS\n AJOUT 5\n");
+        std::list<group> grps(1, group("first"));
+        CoutCapture cap;
+        expectErr([&] { dataBase::readSamcefGroups(deck, grps, r.withModel ? &model : nullptr); });
+        EXPECT_TRUE(contains(cap.str(), r.message)) << cap.str();
+        EXPECT_FALSE(contains(cap.str(), "End of reading samcef file."));
+        std::vector<std::string> names;
+        for (const group& g : grps) names.push_back(g.getName());
+        EXPECT_EQ(names, r.names);
+        if (grps.size() == 2) {
+            EXPECT_EQ(ids(grps.back().getNodes()), (std::vector<int>{1, 2}));
+        }
+        EXPECT_TRUE(grps.front().getNodes().empty());
+    }
+}
+
+TEST(SamcefOutputsUpToAFailure, LaminateExport) {
+    const std::string materials = ".MAT\n I 1 NOM 'CARBON' YT 130000. 9000. 9000. NT 0.3 0.4 0.3 G 5000. 3000. 5000.\n"
+                                  " I 2 NOM 'Alu' YT 70000. NT 0.3\n";
+    struct row {
+        const char* what;
+        const char* laminates;
+        const char* message;
+        std::vector<int> kept;
+    };
+    const row rows[] = {
+        // The export stops at laminate 6; laminate 7 is not exported.
+        {"a ply the model lacks", ".LAM\n LAM 4 PLI 11 12\n LAM 6 PLI 11 99\n LAM 7 PLI 12\n", "ply not found", {4}},
+        // Laminate 6 is stored before its properties fail to be calculated.
+        {"a ply of a material not exported", ".LAM\n LAM 4 PLI 11 12\n LAM 6 PLI 13\n LAM 7 PLI 12\n",
+         "Fail to fill a CLA laminate :", {4, 6}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        deckDir dir;
+        dataBase db;
+        {
+            CoutCapture cap;
+            db.readSamcefDat(dir.write("lam.dat", materials +
+                                                      ".PLI\n PLI 11 MAT 1 AN 0. T 0.125\n PLI 12 MAT 2 AN 45. T 0.5\n"
+                                                      " PLI 13 MAT 5 AN 0. T 0.125\n" +
+                                                      r.laminates),
+                             true, false);
+        }
+        dravik::cla::dataBase cla;
+        dravik::cla::material old;
+        old.setId(dravik::cla::idfier(77, "OLD"));
+        cla.insertMaterial(old);
+        CoutCapture cap;
+        expectErr([&] { db.fillCompDB(cla); });
+        EXPECT_TRUE(contains(cap.str(), r.message)) << cap.str();
+        std::vector<std::pair<int, std::string>> materialIds;
+        for (const auto& m : cla.getMaterials()) materialIds.emplace_back(m.first.intId, m.first.strId);
+        EXPECT_EQ(materialIds, (std::vector<std::pair<int, std::string>>{{1, "CARBON"}, {2, "Alu"}}));
+        std::vector<int> laminateIds;
+        for (const auto& l : cla.getLaminates()) laminateIds.push_back(l.first.intId);
+        EXPECT_EQ(laminateIds, r.kept);
+    }
+}
+
+namespace {
+
+// A strip of twenty quadrangles of first attribute 7, and two rigid body
+// elements on its nodes.
+std::string stripDeck() {
+    std::string text = ".NOE\n";
+    for (int i = 1; i <= 42; ++i)
+        text += " I " + std::to_string(i) + " X " + std::to_string(i % 21) + " " + std::to_string(i / 22) + " 0\n";
+    text += ".MAI\n";
+    for (int j = 1; j <= 20; ++j)
+        text += " I " + std::to_string(100 + j) + " ATT 7 N " + std::to_string(j) + " " + std::to_string(j + 1) + " " +
+                std::to_string(j + 22) + " " + std::to_string(j + 21) + "\n";
+    return text + ".RBE\n I 200 N 1 2 3 4 5 6 7 8 9 10\n I 201 N 30 31 32 33\n";
+}
+
+} // namespace
+
+TEST(SamcefOutputsUpToAFailure, FailedAllocationsInTheQueries) {
+    deckDir dir;
+    dataBase strip;
+    {
+        CoutCapture cap;
+        strip.readSamcefDat(dir.write("strip.dat", stripDeck()), true, false);
+    }
+    group all;
+    strip.getGroupAllFEM(all);
+    struct query {
+        const char* name;
+        std::function<void(group&)> call;
+    };
+    const query queries[] = {
+        {"getElementsAssociatedToNodes", [&](group& g) { strip.getElementsAssociatedToNodes(all, g); }},
+        {"getRbesAssociatedToNodes", [&](group& g) { strip.getRbesAssociatedToNodes(all, g); }},
+        {"getNodesAssociatedToElements", [&](group& g) { strip.getNodesAssociatedToElements(all, g); }},
+        {"getNodesAssociatedToRbes", [&](group& g) { strip.getNodesAssociatedToRbes(all, g); }},
+        {"getGroupAllElements", [&](group& g) { strip.getGroupAllElements(g); }},
+        {"getGroupAllFEM", [&](group& g) { strip.getGroupAllFEM(g); }},
+    };
+    for (const query& q : queries) {
+        SCOPED_TRACE(q.name);
+        EXPECT_GT(testing_support::expectPartsOfTheAnswer(q.call), 0);
     }
 }
