@@ -4,8 +4,8 @@ require "docs_claims"
 class DocsClaimsDataBaseTest < Minitest::Test
   include DocsClaims
   include ModelFixtures
-  SHELLS_BDF = "sol_101_elements/static_solid_shell_bar.bdf"
-  SHELLS_OP2 = "sol_101_elements/static_solid_shell_bar.op2"
+  SHELLS_BDF = ModelFixtures::SHELLS_BDF
+  SHELLS_OP2 = ModelFixtures::SHELLS_OP2
 
   # The one-element composite model, its laminate database and a key list of
   # its element.
@@ -464,9 +464,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
   # their corners (both fibres of the two CQUAD4), averaged to their eight
   # grid points.
   def self.nodal_von_mises
-    db = Pelomarix::NastranDb.new
-    db.readBdf(ModelFixtures.fixture(SHELLS_BDF))
-    db.readOp2(ModelFixtures.fixture(SHELLS_OP2), "Results")
+    db = ModelFixtures.shell_model
     shells = Pelomarix::Group.new
     shells.setEntities("Element 6:11")
     corners = db.getResultCopy("DEFAULT", "Statics", "Stress Tensor", "ElemCorners", shells)

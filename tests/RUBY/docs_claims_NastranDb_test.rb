@@ -6,16 +6,14 @@ class DocsClaimsNastranDbTest < Minitest::Test
   include DocsClaims
   include ModelFixtures
   PLATE_OP2 = "plate/plate.op2"
-  SHELLS_BDF = "sol_101_elements/static_solid_shell_bar.bdf"
-  SHELLS_OP2 = "sol_101_elements/static_solid_shell_bar.op2"
+  SHELLS_BDF = ModelFixtures::SHELLS_BDF
+  SHELLS_OP2 = ModelFixtures::SHELLS_OP2
 
   # The stresses of the CQUAD4 6 at its centre, read from the solver's
   # files: its first fibre line (at -0.125) gives XX 615.2159, the second
   # (at 0.125) 496.2401.
   def self.centre_stresses_of_quad6
-    db = Pelomarix::NastranDb.new
-    db.readBdf(ModelFixtures.fixture(SHELLS_BDF))
-    db.readOp2(ModelFixtures.fixture(SHELLS_OP2), "Results")
+    db = ModelFixtures.shell_model
     g = Pelomarix::Group.new
     g.setEntities("Element 6")
     db.getResultCopy("DEFAULT", "Statics", "Stress Tensor").extractResultOnEntities("ElemCenters", g)

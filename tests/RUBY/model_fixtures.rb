@@ -73,6 +73,17 @@ module ModelFixtures
     File.join(base, "nastran", relative)
   end
 
+  SHELLS_BDF = "sol_101_elements/static_solid_shell_bar.bdf"
+  SHELLS_OP2 = "sol_101_elements/static_solid_shell_bar.op2"
+
+  # The solver's static model of solids, shells and bars with its results.
+  def self.shell_model
+    db = Pelomarix::NastranDb.new
+    db.readBdf(fixture(SHELLS_BDF))
+    db.readOp2(fixture(SHELLS_OP2), "Results")
+    db
+  end
+
   # Why a test reading these files cannot run, nil when it can.
   def self.missing(*relatives)
     absent = relatives.reject { |r| File.exist?(fixture(r)) }
