@@ -63,6 +63,15 @@ class DocsClaimsUlmekTest < Minitest::Test
        Ulmek.closeMsgOutputFile
        [emptied, during, File.read(path), Dir.children(File.dirname(path)).grep(/run/)]
      end, returns(["", "new\n", "new\n", ["run.log"]])],
+    ["Ulmek.openMsgOutputFile: a message goes into the file whole, as soon as it is complete",
+     lambda do |m|
+       path = m.path("run.log")
+       Ulmek.openMsgOutputFile(path)
+       Ulmek.writeMsgOutputLine("first\nsecond")
+       during = File.read(path)
+       Ulmek.closeMsgOutputFile
+       during
+     end, returns("first\nsecond\n")],
     ["Ulmek.openMsgOutputFile: a symbolic link leads to the file it names, which is made when missing",
      lambda do |m|
        File.symlink("made.log", m.path("run.log"))

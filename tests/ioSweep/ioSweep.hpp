@@ -13,7 +13,10 @@
 // every file with its bytes, mode, owner, group and links, and no other file. A short
 // write is no failure: the writing completes with the bytes of a clean run,
 // as does every writing the failure does not reach. No descriptor is left
-// open after any of them.
+// open after any of them. The clean run of a writing, and each run with one
+// call failing with EIO, are recorded, and every state a power loss may
+// leave of them (crashStates.hpp) is judged too: the undo of a failure must
+// be as durable as the writing.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -36,6 +39,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "allocationSweep/sweep.hpp"
+#include "ioSweep/crashStates.hpp"
 #include "support/capture.hpp"
 #include "support/folderNames.hpp"
 #include "support/io_failure.hpp"
@@ -203,13 +207,24 @@ struct tally {
     long trials = 0;
     long failures = 0;
     long survived = 0;
+    long crashStates = 0;
+    long crashWrong = 0;
     double seconds = 0.0;
 };
 
 inline void report(const std::string& name, const tally& t) {
-    std::cerr << name << ": " << t.calls << " calls swept (" << t.kinds << "), " << t.survived << " of "
-              << t.failures << " failures survived in " << t.trials << " trials, " << t.seconds << " s"
-              << std::endl;
+    std::cerr << name << ": " << t.calls << " calls swept (" << t.kinds << "), " << t.survived << " of " << t.failures
+              << " failures survived in " << t.trials << " trials, " << t.crashStates << " crash states ("
+              << t.crashWrong << " wrong), " << t.seconds << " s" << std::endl;
+}
+
+// Adds what the crash states of a run gave to the tally, and fails the test
+// on the first wrong one.
+inline void addCrashes(tally& t, const std::string& name, const crashTally& c) {
+    t.crashStates += c.states;
+    t.crashWrong += c.wrong;
+    if (c.wrong > 0)
+        ADD_FAILURE() << name << ": " << c.wrong << " of " << c.states << " crash states wrong, first " << c.first;
 }
 
 // Counts the calls of one run and their kinds.
@@ -466,6 +481,36 @@ inline std::vector<setup> writerSetups() {
     return {setup::existing, setup::none, setup::dangling, setup::foreign, setup::member};
 }
 
+// What a power loss may leave of the folder while a writer writes, and once
+// it returned: the target holds its former content or the new one, whole
+// (an appended file its former content followed by a part of what was
+// appended; a file written in place a part of the new content while a
+// temporary holds the former), and the new content once the writing
+// returned (the former content, or no file, once a writing that failed
+// returned); the user's file named as the temporary is never touched.
+inline std::string crashRule(const writer& w, setup s, const folderState& before, const std::string& clean,
+                             const crashView& v, bool returned, bool failed = false) {
+    const auto at = v.find(w.file);
+    const std::optional<std::string> got = at == v.end() ? std::nullopt : at->second;
+    std::optional<std::string> former;
+    if (s != setup::none && s != setup::dangling) {
+        former = before.at(w.file).bytes;
+        const auto decoy = v.find(decoyName(w.file));
+        if (decoy == v.end() || decoy->second != before.at(decoyName(w.file)).bytes)
+            return "the user's file named as the temporary changed";
+    }
+    if (returned && failed) return got == former ? "" : "the failed writing leaves another file";
+    if (returned) return got == clean ? "" : "what was written is lost";
+    if (got == clean) return "";
+    if (!former) return got ? "a part of the new file is under its name" : "";
+    if (w.appends) return got && got->compare(0, former->size(), *former) == 0 ? "" : "the former content is lost";
+    if (got == former) return "";
+    for (const auto& n : v)
+        if (n.first != decoyName(w.file) && n.first.find(".writing") != std::string::npos && n.second == former)
+            return "";
+    return "the former content is lost";
+}
+
 inline const char* setupName(setup s) {
     switch (s) {
     case setup::none:
@@ -499,10 +544,12 @@ inline tally runWriter(const scratch& folder, const writer& w) {
         folderState before = stateOfFolder(folder);
         tally clean;
         outcome o = outcome::done;
+        crashRecorder record(folder.path());
         {
             const sweep::silence quiet;
             countCalls(clean, [&] { o = outcomeOf(write); });
         }
+        record.returned();
         if (s == setup::existing) {
             t.calls = clean.calls;
             t.kinds = clean.kinds;
@@ -512,15 +559,29 @@ inline tally runWriter(const scratch& folder, const writer& w) {
             continue;
         }
         const std::string cleanBytes = stateOfFile(target).bytes;
+        addCrashes(t, name, record.check([&](const crashView& v, bool returned) {
+            return crashRule(w, s, before, cleanBytes, v, returned);
+        }));
         const std::string wrong = completeWriting(w, s, before, stateOfFolder(folder), "");
         EXPECT_EQ(wrong, "") << name;
         sweepFaults(t, {ioFault::eio, ioFault::enospc, ioFault::shortWrite}, name,
                     [&](long k, ioFault fault, bool every, bool& reached) -> std::string {
             prepare(folder, w, s);
             before = stateOfFolder(folder);
+            // A failure alone of each call, in a crash too: what its undo
+            // writes back must be durable before what it holds goes.
+            std::unique_ptr<crashRecorder> crashing;
+            if (fault == ioFault::eio && !every) crashing.reset(new crashRecorder(folder.path()));
             {
                 const sweep::silence quiet;
                 reached = withFailure(k, fault, every, [&] { o = outcomeOf(write); });
+            }
+            if (crashing) {
+                crashing->returned();
+                addCrashes(t, name + " (EIO at call " + std::to_string(k) + ")",
+                           crashing->check([&](const crashView& v, bool returned) {
+                               return crashRule(w, s, before, cleanBytes, v, returned, o != outcome::done);
+                           }));
             }
             const folderState after = stateOfFolder(folder);
             if (o == outcome::otherError) return "an exception other than a library error left the writing";

@@ -3,11 +3,21 @@
 // (with a mode of its own, a second hard link and a file of the user's own
 // named as the temporary would be; or another user's and group's, written by
 // the superuser or by a member of the group), does not, or is a dangling
-// symbolic link. The message file, a log, has rules of its own.
+// symbolic link. The message file, a log, has rules of its own. Two
+// processes appending to one file meet as well.
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <list>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -243,9 +253,31 @@ TEST(IoSweep, MessageFile) {
                 ::link(target.c_str(), (folder / "target.link").c_str());
             };
             const std::string before = existing ? oldLog : "";
+            // A power loss keeps what the log held before ("w+"), and once the
+            // log is closed (or could not be opened), what it holds then;
+            // unless its sync failed, and the log said so.
+            const auto crashes = [&](iosweep::crashRecorder& record, const std::string& trial, bool unsynced) {
+                record.returned();
+                const std::string closed = iosweep::readBytes(target);
+                const bool there = !folder.names().empty();
+                iosweep::addCrashes(t, trial, record.check([&](const iosweep::crashView& v, bool returned) {
+                    const auto at = v.find("target");
+                    const std::optional<std::string> got = at == v.end() ? std::nullopt : at->second;
+                    if (returned && unsynced) return "";
+                    if (returned)
+                        return got == (there ? std::optional<std::string>(closed) : std::nullopt)
+                                   ? ""
+                                   : "the log closed is lost";
+                    if (existing && std::string(r.mode) == "w+" &&
+                        (!got || got->compare(0, oldLog.size(), oldLog) != 0))
+                        return "what the log held is lost";
+                    return "";
+                }));
+            };
             prepare();
             logResult clean;
             {
+                iosweep::crashRecorder record(folder.path());
                 iosweep::consoleCapture console(folder);
                 iosweep::tally calls;
                 iosweep::countCalls(calls, [&] { clean = runLog(target, r); });
@@ -253,7 +285,9 @@ TEST(IoSweep, MessageFile) {
                     t.calls = calls.calls;
                     t.kinds = calls.kinds;
                 }
-                EXPECT_EQ(logRules(r, clean, before, iosweep::readBytes(target), console.text()), "") << setup;
+                const std::string printed = console.text();
+                crashes(record, setup, false);
+                EXPECT_EQ(logRules(r, clean, before, iosweep::readBytes(target), printed), "") << setup;
             }
             EXPECT_FALSE(clean.raised) << setup;
             iosweep::sweepFaults(t, {ioFault::eio, ioFault::enospc, ioFault::shortWrite}, setup,
@@ -261,11 +295,16 @@ TEST(IoSweep, MessageFile) {
                 prepare();
                 logResult got;
                 std::string printed;
+                std::unique_ptr<iosweep::crashRecorder> record;
+                if (fault == ioFault::eio && !every) record.reset(new iosweep::crashRecorder(folder.path()));
                 {
                     iosweep::consoleCapture console(folder);
                     reached = iosweep::withFailure(k, fault, every, [&] { got = runLog(target, r); });
                     printed = console.text();
                 }
+                if (record)
+                    crashes(*record, setup + " (EIO at call " + std::to_string(k) + ")",
+                            got.raised && testing_support::firstFailedKind() == "sync");
                 if (std::cout.rdbuf() == nullptr || !std::cout.good()) return "standard output is left broken";
                 if (!reached && got.raised) return "the log failed without a failed call";
                 const std::string after = iosweep::readBytes(target);
@@ -278,5 +317,275 @@ TEST(IoSweep, MessageFile) {
         t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         iosweep::report(name, t);
         EXPECT_EQ(t.survived, t.failures) << name;
+    }
+}
+
+// Each message of the message file reaches it in one write, its line end
+// included, however long and however many lines it holds, as soon as it is
+// complete: a message is what is printed up to a line end that ends a piece
+// of the output, or up to a flush.
+TEST(IoSweep, EachMessageIsOneWrite) {
+    iosweep::scratch folder;
+    const std::string target = folder / "run.log";
+    const std::string big(100000, 'x');
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += (i > 0 ? "\n" : "") + std::string(99, 'y');
+    struct Case {
+        const char* name;
+        std::function<void()> print;
+        std::string text;
+        long writes;
+    };
+    const Case cases[] = {
+        {"a line", [] { std::cout << "one line" << std::endl; }, "one line\n", 1},
+        {"two lines", [] { dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "first\nsecond"); },
+         "first\nsecond\n", 1},
+        {"pieces",
+         [] {
+             std::cout << "n = " << 42 << ", trying... "
+                       << "done" << std::endl;
+         },
+         "n = 42, trying... done\n", 1},
+        {"a line end alone", [] { std::cout << '\n'; }, "\n", 1},
+        {"a piece that ends its line",
+         [] {
+             std::cout << "ended\n"
+                       << "next" << std::endl;
+         },
+         "ended\nnext\n", 2},
+        {"a flush", [] { std::cout << "partial" << std::flush; }, "partial", 1},
+        {"100,000 characters", [&] { dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", big); }, big + "\n", 1},
+        {"1,000 lines of 100 characters", [&] { dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", lines); },
+         lines + "\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dravik::cStdMsg::openFile(target, "w");
+        const long before = testing_support::ioWriteCount();
+        c.print();
+        const long writes = testing_support::ioWriteCount() - before;
+        const std::string held = iosweep::readBytes(target);
+        dravik::cStdMsg::closeFile();
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(held, c.text);
+    }
+}
+
+// Two processes append to one file, each through a writer of the library,
+// while the disk fills under one of them now and then (a write short, every
+// write after it failing): every append of the other process is in the file,
+// whole and once, and so is every append of the first that returned; one
+// that failed leaves nothing. A message of the message file is such an
+// append, two lines and more than 64 KiB long ones included. First with the
+// moment between the failing writer's check of the file's end and its cut
+// held open for the other process, then with both appending at full speed.
+namespace {
+
+enum class appender { cards, lines, log };
+
+const char* appenderName(appender a) {
+    switch (a) {
+    case appender::cards:
+        return "writeNastranCards w+";
+    case appender::lines:
+        return "writeBdfLines w+";
+    case appender::log:
+        return "message file w+";
+    }
+    return "";
+}
+
+std::vector<dravik::nastran::scanBdf::card> roundCards(char who, int round) {
+    std::vector<dravik::nastran::scanBdf::card> cards(40);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        cards[i].setName("FORCE");
+        for (const int f : {who == 'A' ? 1 : 2, round, static_cast<int>(i + 1)}) cards[i].addField(f);
+    }
+    return cards;
+}
+
+std::list<std::string> roundLines(char who, int round) {
+    std::list<std::string> lines;
+    for (int i = 1; i <= 40; ++i)
+        lines.push_back(std::string(1, who) + " " + std::to_string(round) + " " + std::to_string(i));
+    return lines;
+}
+
+// The two messages of a round: two lines, then two lines of 40,000
+// characters.
+std::vector<std::string> roundMessages(char who, int round) {
+    const std::string head = std::string(1, who) + " " + std::to_string(round) + " ";
+    return {head + "1\n" + head + "2",
+            head + "3 " + std::string(40000, 'a') + "\n" + head + "4 " + std::string(40000, 'b')};
+}
+
+// What lies whole in the file of a round: the bytes of a call of a card or
+// line writer, those of each message.
+std::vector<std::string> unitsOf(appender a, char who, int round) {
+    if (a == appender::log) {
+        std::vector<std::string> units = roundMessages(who, round);
+        for (std::string& u : units) u += "\n";
+        return units;
+    }
+    std::ostringstream out;
+    if (a == appender::cards) {
+        dravik::nastran::opfManip opf(out);
+        for (const auto& c : roundCards(who, round)) dravik::nastran::scanBdf::writeValues(opf, c);
+    } else {
+        for (const std::string& l : roundLines(who, round)) out << l << "\n";
+    }
+    return {out.str()};
+}
+
+// One round of appends; whether the writer returned success.
+bool appendRound(appender a, const std::string& target, char who, int round) {
+    const testing_support::CoutDiscard quiet;
+    try {
+        switch (a) {
+        case appender::cards:
+            return dravik::nastran::scanBdf::writeValues(target, "w+", "", "", "FORCE", roundCards(who, round));
+        case appender::lines:
+            dravik::writeLines("cNastranDb_writeBdfLines", target, mode::append, roundLines(who, round));
+            return true;
+        case appender::log:
+            dravik::cStdMsg::openFile(target, "w+");
+            for (const std::string& m : roundMessages(who, round))
+                dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", m);
+            dravik::cStdMsg::closeFile();
+            return true;
+        }
+    } catch (const dravik::err&) {
+    }
+    return false;
+}
+
+// "" when bytes are the former content followed by whole units, each once:
+// all those of present, none of the others.
+std::string sharedFileRule(const std::string& bytes, const std::string& former,
+                           const std::map<std::string, std::pair<std::string, bool>>& units) {
+    if (bytes.compare(0, former.size(), former) != 0) return "the former content is lost";
+    std::set<std::string> seen;
+    for (std::size_t p = former.size(); p < bytes.size();) {
+        const std::size_t end = bytes.find('\n', p);
+        const auto u = units.find(bytes.substr(p, end == std::string::npos ? std::string::npos : end - p));
+        if (u == units.end() || bytes.compare(p, u->second.first.size(), u->second.first) != 0)
+            return "bytes of no whole append at offset " + std::to_string(p) + ": " + bytes.substr(p, 40);
+        if (!seen.insert(u->first).second) return "an append twice: " + u->first.substr(0, 40);
+        if (!u->second.second) return "a failed append left its bytes: " + u->first.substr(0, 40);
+        p += u->second.first.size();
+    }
+    for (const auto& u : units)
+        if (u.second.second && seen.count(u.first) == 0) return "an append is lost: " + u.first.substr(0, 40);
+    return "";
+}
+
+// The other process's side of the window held open: told to go, it says it
+// started, appends, says it is done.
+struct window {
+    int go, started, done;
+    bool opened = false;
+    bool doneInside = false;
+};
+
+void holdTheCutOpen(void* data) {
+    window& w = *static_cast<window*>(data);
+    if (w.opened) return;
+    w.opened = true;
+    char c = 'g';
+    (void)!::write(w.go, &c, 1);
+    (void)!::read(w.started, &c, 1);
+    struct pollfd p = {w.done, POLLIN, 0};
+    if (::poll(&p, 1, 200) == 1) w.doneInside = ::read(w.done, &c, 1) == 1;
+}
+
+} // namespace
+
+TEST(IoSweep, TwoProcessesAppendingToOneFile) {
+    iosweep::scratch folder;
+    const std::string target = folder / "shared";
+    const std::string former = "$ what the file held\n";
+    // The rounds with the cut held open, then those raced: the failing
+    // process meets the full disk in the first and in every second.
+    constexpr int held = 3, raced = 100;
+    struct pairing {
+        appender failing, other;
+    };
+    const pairing pairings[] = {{appender::cards, appender::cards},
+                                {appender::lines, appender::log},
+                                {appender::log, appender::log},
+                                {appender::log, appender::cards}};
+    for (const pairing& pr : pairings) {
+        const std::string name = std::string(appenderName(pr.failing)) + " failing beside " + appenderName(pr.other);
+        SCOPED_TRACE(name);
+        folder.clear();
+        iosweep::writeBytes(target, former);
+        int go[2], started[2], done[2];
+        ASSERT_EQ(::pipe(go) | ::pipe(started) | ::pipe(done), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = true;
+            char c;
+            for (int r = 0; r < held; ++r) {
+                if (::read(go[0], &c, 1) != 1) ::_exit(2);
+                (void)!::write(started[1], &c, 1);
+                ok = appendRound(pr.other, target, 'B', r) && ok;
+                (void)!::write(done[1], &c, 1);
+            }
+            if (::read(go[0], &c, 1) != 1) ::_exit(2);
+            for (int r = held; r < held + raced; ++r) ok = appendRound(pr.other, target, 'B', r) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        std::map<std::string, std::pair<std::string, bool>> units;
+        const auto expect = [&](appender a, char who, int round, bool present) {
+            for (const std::string& u : unitsOf(a, who, round)) units[u.substr(0, u.find('\n'))] = {u, present};
+        };
+        int failed = 0, inside = 0;
+        {
+            iosweep::consoleCapture console(folder);
+            window w{go[1], started[0], done[0]};
+            char c = 'g';
+            for (int r = 0; r < held; ++r) {
+                w.opened = w.doneInside = false;
+                testing_support::beforeCuts(holdTheCutOpen, &w);
+                bool ok;
+                {
+                    const testing_support::IoFailureScope full(0, ioFault::fullDisk, false);
+                    ok = appendRound(pr.failing, target, 'A', r);
+                }
+                testing_support::beforeCuts(nullptr, nullptr);
+                if (!w.opened) {
+                    (void)!::write(go[1], &c, 1);
+                    (void)!::read(started[0], &c, 1);
+                }
+                if (!w.doneInside) (void)!::read(done[0], &c, 1);
+                inside += w.doneInside;
+                failed += !ok;
+                expect(pr.failing, 'A', r, ok);
+                expect(pr.other, 'B', r, true);
+            }
+            (void)!::write(go[1], &c, 1);
+            for (int r = held; r < held + raced; ++r) {
+                bool ok;
+                if (r % 2 == 1) {
+                    const testing_support::IoFailureScope full(0, ioFault::fullDisk, false);
+                    ok = appendRound(pr.failing, target, 'A', r);
+                } else {
+                    ok = appendRound(pr.failing, target, 'A', r);
+                }
+                failed += !ok;
+                expect(pr.failing, 'A', r, ok);
+                expect(pr.other, 'B', r, true);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        for (const int fd : {go[0], go[1], started[0], started[1], done[0], done[1]}) ::close(fd);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an append of the other process failed";
+        EXPECT_EQ(failed, held + raced / 2) << "the full disk did not fail every append it met";
+        EXPECT_EQ(sharedFileRule(iosweep::readBytes(target), former, units), "");
+        std::cerr << name << ": " << held + raced << " rounds each (" << failed << " appends failed, " << held
+                  << " with the cut held open, " << inside << " of them with the other's append done inside), "
+                  << units.size() << " appends checked" << std::endl;
     }
 }

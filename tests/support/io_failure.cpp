@@ -30,7 +30,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,9 +56,16 @@ Fn nextDefinition(const char* symbol) {
 char folder[4096];
 std::size_t folderLength = 0;
 
-// The descriptors open on watched files.
+// The descriptors open on watched files, and those a restore wrote into
+// since their opening (their sync is part of the restore).
 constexpr int maxFd = 1 << 16;
 std::atomic<bool> watchedFd[maxFd];
+std::atomic<bool> restoredFd[maxFd];
+
+// The changes recorded while on.
+std::atomic<bool> recording{false};
+std::mutex changesMutex;
+std::vector<testing_support::ioChange>* changes = nullptr;
 
 enum kind { kOpen, kRead, kWrite, kClose, kSync, kRename, kRestore, kKinds };
 const char* const kindNames[kKinds] = {"open", "read", "write", "close", "sync", "rename", "restore"};
@@ -64,7 +73,7 @@ std::atomic<long> byKind[kKinds];
 std::atomic<long> calls{0};
 std::atomic<long> writes{0};
 std::atomic<long> failed{0};
-// Calls (writes for shortWrite) still allowed before the failing one; -1
+// Calls (writes for shortWrite and fullDisk) still allowed before the failing one; -1
 // when disarmed.
 std::atomic<long> budget{-1};
 std::atomic<bool> every{false};
@@ -74,6 +83,11 @@ std::atomic<int> only{kKinds};
 // The kind of the first call failed since the injection was armed.
 std::atomic<int> firstFailed{kKinds};
 std::atomic<bool> restoresFail{false};
+// fullDisk: the disk filled at the write that was short.
+std::atomic<bool> diskFull{false};
+// Called before a watched file is cut (ftruncate), while set.
+void (*cutHook)(void*) = nullptr;
+void* cutHookData = nullptr;
 
 bool underFolder(const char* path) {
     if (folderLength == 0 || path == nullptr) return false;
@@ -93,7 +107,61 @@ bool underFolder(const char* path) {
 bool watched(int fd) { return fd >= 0 && fd < maxFd && watchedFd[fd].load(); }
 
 void setWatched(int fd, bool on) {
-    if (fd >= 0 && fd < maxFd) watchedFd[fd].store(on);
+    if (fd < 0 || fd >= maxFd) return;
+    watchedFd[fd].store(on);
+    restoredFd[fd].store(false);
+}
+
+bool restored(int fd) { return fd >= 0 && fd < maxFd && restoredFd[fd].load(); }
+
+// The name of a watched path in the folder ("" for the folder itself).
+std::string nameInFolder(const char* path) {
+    std::string full = path;
+    if (path[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd) == nullptr) return full;
+        full = std::string(cwd) + "/" + path;
+    }
+    return full.size() > folderLength ? full.substr(folderLength + 1) : std::string();
+}
+
+unsigned long long fileOf(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
+}
+
+void record(testing_support::ioChange c) {
+    const std::lock_guard<std::mutex> hold(changesMutex);
+    if (changes == nullptr) changes = new std::vector<testing_support::ioChange>;
+    changes->push_back(std::move(c));
+}
+
+using change = testing_support::ioChange;
+
+// An opening recorded: the file made, or emptied.
+void recordOpen(const char* path, bool existed, bool creates, bool truncates, int fd) {
+    if (fd < 0 || !recording.load()) return;
+    const unsigned long long file = fileOf(fd);
+    if (!existed && creates) record({change::create, nameInFolder(path), "", file, 0, ""});
+    if (existed && truncates) record({change::truncate, "", "", file, 0, ""});
+}
+
+bool existsNow(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0;
+}
+
+// The n bytes at p written on fd, which ended at the descriptor's offset
+// (at < 0) or at at + n.
+void recordWrite(int fd, const void* p, std::size_t n, long long at) {
+    if (!recording.load() || n == 0) return;
+    if (at < 0) at = static_cast<long long>(::lseek(fd, 0, SEEK_CUR)) - static_cast<long long>(n);
+    record({change::data, "", "", fileOf(fd), at, std::string(static_cast<const char*>(p), n)});
+}
+
+void recordNames(change::kind k, const char* from, const char* to) {
+    if (!recording.load()) return;
+    record({k, nameInFolder(from), to != nullptr ? nameInFolder(to) : std::string(), 0, 0, ""});
 }
 
 testing_support::ioFault currentFault() { return static_cast<testing_support::ioFault>(fault.load()); }
@@ -118,7 +186,8 @@ bool fails(kind k) {
     ++calls;
     ++byKind[k];
     if (k == kWrite) ++writes;
-    if (currentFault() == testing_support::ioFault::shortWrite) return false;
+    if (currentFault() == testing_support::ioFault::shortWrite || currentFault() == testing_support::ioFault::fullDisk)
+        return false;
     // What puts back a file fails only when asked for, and then always.
     if (k == kRestore) {
         if (!restoresFail.load()) return false;
@@ -139,9 +208,29 @@ bool shortened() {
     return currentFault() == testing_support::ioFault::shortWrite && spend();
 }
 
+// A write on a disk that fills: the one the budget reaches writes half of
+// its bytes, every one after it fails with ENOSPC.
+long fillDisk(std::size_t n) {
+    if (!diskFull.load()) {
+        if (!spend()) return static_cast<long>(n);
+        diskFull.store(true);
+        int none = kKinds;
+        firstFailed.compare_exchange_strong(none, kWrite);
+        if (n > 1) return static_cast<long>(n / 2);
+    } else {
+        ++failed;
+    }
+    errno = ENOSPC;
+    return -1;
+}
+
 // Counts a watched write: -1 when it fails (errno set), else the count of
 // bytes to write of the n given.
 long writeAllowance(std::size_t n) {
+    if (currentFault() == testing_support::ioFault::fullDisk) {
+        fails(kWrite);
+        return fillDisk(n);
+    }
     if (fails(kWrite)) return -1;
     if (n > 1 && shortened()) return static_cast<long>(n / 2);
     return static_cast<long>(n);
@@ -167,6 +256,13 @@ using renameFn = int (*)(const char*, const char*);
 using renameatFn = int (*)(int, const char*, int, const char*);
 using renameat2Fn = int (*)(int, const char*, int, const char*, unsigned);
 using copyRangeFn = ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned);
+using ftruncateFn = int (*)(int, off_t);
+using ftruncate64Fn = int (*)(int, off64_t);
+using truncateFn = int (*)(const char*, off_t);
+using unlinkFn = int (*)(const char*);
+using unlinkatFn = int (*)(int, const char*, int);
+using linkFn = int (*)(const char*, const char*);
+using dupFn = int (*)(int);
 
 // The two names the last swap (renameat2 with RENAME_EXCHANGE) exchanged:
 // a swap of the same two names puts them back.
@@ -188,24 +284,30 @@ void rememberSwap(const char* from, const char* to) {
 int openCommon(openFn next, const char* path, int flags, mode_t mode) {
     const bool w = underFolder(path);
     if (w && fails(kOpen)) return -1;
+    const bool existed = w && recording.load() && existsNow(path);
     const int fd = next(path, flags, mode);
     if (w) setWatched(fd, true);
+    if (w) recordOpen(path, existed, (flags & O_CREAT) != 0, (flags & O_TRUNC) != 0, fd);
     return fd;
 }
 
 int openatCommon(openatFn next, int dir, const char* path, int flags, mode_t mode) {
     const bool w = (dir == AT_FDCWD || path[0] == '/') && underFolder(path);
     if (w && fails(kOpen)) return -1;
+    const bool existed = w && recording.load() && existsNow(path);
     const int fd = next(dir, path, flags, mode);
     if (w) setWatched(fd, true);
+    if (w) recordOpen(path, existed, (flags & O_CREAT) != 0, (flags & O_TRUNC) != 0, fd);
     return fd;
 }
 
 FILE* fopenCommon(fopenFn next, const char* path, const char* how) {
     const bool w = underFolder(path);
     if (w && fails(kOpen)) return nullptr;
+    const bool existed = w && recording.load() && existsNow(path);
     FILE* const f = next(path, how);
     if (w && f != nullptr) setWatched(fileno(f), true);
+    if (w && f != nullptr) recordOpen(path, existed, how[0] == 'w' || how[0] == 'a', how[0] == 'w', fileno(f));
     return f;
 }
 
@@ -235,12 +337,17 @@ ssize_t pwriteCommon(pwriteFn next, int fd, const void* buf, size_t n, off_t at)
     if (!watched(fd)) return next(fd, buf, n, at);
     const long allowed = writeAllowance(n);
     if (allowed < 0) return -1;
-    return next(fd, buf, static_cast<size_t>(allowed), at);
+    const ssize_t r = next(fd, buf, static_cast<size_t>(allowed), at);
+    if (r > 0) recordWrite(fd, buf, static_cast<std::size_t>(r), at);
+    return r;
 }
 
+// The sync of a file a restore wrote into is part of the restore.
 int syncCommon(syncFn next, int fd) {
-    if (watched(fd) && fails(kSync)) return -1;
-    return next(fd);
+    if (watched(fd) && fails(restored(fd) ? kRestore : kSync)) return -1;
+    const int r = next(fd);
+    if (r == 0 && watched(fd) && recording.load()) record({change::sync, "", "", fileOf(fd), 0, ""});
+    return r;
 }
 
 } // namespace
@@ -344,7 +451,9 @@ ssize_t write(int fd, const void* buf, size_t n) {
     if (!watched(fd)) return next(fd, buf, n);
     const long allowed = writeAllowance(n);
     if (allowed < 0) return -1;
-    return next(fd, buf, static_cast<size_t>(allowed));
+    const ssize_t r = next(fd, buf, static_cast<size_t>(allowed));
+    if (r > 0) recordWrite(fd, buf, static_cast<std::size_t>(r), -1);
+    return r;
 }
 
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
@@ -364,18 +473,30 @@ ssize_t writev(int fd, const struct iovec* v, int count) {
     for (int i = 0; i < count; ++i) total += v[i].iov_len;
     const long allowed = writeAllowance(total);
     if (allowed < 0) return -1;
-    if (static_cast<std::size_t>(allowed) == total) return next(fd, v, count);
-    // A short write: the leading vectors up to the allowance.
-    struct iovec part[64];
-    int n = 0;
-    std::size_t left = static_cast<std::size_t>(allowed);
-    for (int i = 0; i < count && n < 64 && left > 0; ++i) {
-        part[n] = v[i];
-        if (part[n].iov_len > left) part[n].iov_len = left;
-        left -= part[n].iov_len;
-        ++n;
+    ssize_t r;
+    if (static_cast<std::size_t>(allowed) == total) {
+        r = next(fd, v, count);
+    } else {
+        // A short write: the leading vectors up to the allowance.
+        struct iovec part[64];
+        int n = 0;
+        std::size_t left = static_cast<std::size_t>(allowed);
+        for (int i = 0; i < count && n < 64 && left > 0; ++i) {
+            part[n] = v[i];
+            if (part[n].iov_len > left) part[n].iov_len = left;
+            left -= part[n].iov_len;
+            ++n;
+        }
+        r = next(fd, part, n);
     }
-    return next(fd, part, n);
+    if (r > 0 && recording.load()) {
+        std::string bytes;
+        for (int i = 0; i < count && bytes.size() < static_cast<std::size_t>(r); ++i)
+            bytes.append(static_cast<const char*>(v[i].iov_base), v[i].iov_len);
+        bytes.resize(static_cast<std::size_t>(r));
+        recordWrite(fd, bytes.data(), bytes.size(), -1);
+    }
+    return r;
 }
 
 size_t fwrite(const void* buf, size_t size, size_t n, FILE* f) {
@@ -425,15 +546,20 @@ int fdatasync(int fd) {
 
 int rename(const char* from, const char* to) {
     NEXT("rename", renameFn);
-    if ((underFolder(from) || underFolder(to)) && fails(kRename)) return -1;
-    return next(from, to);
+    const bool w = underFolder(from) || underFolder(to);
+    if (w && fails(kRename)) return -1;
+    const int r = next(from, to);
+    if (r == 0 && w) recordNames(change::rename, from, to);
+    return r;
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
     NEXT("renameat", renameatFn);
     const bool w = (fromDir == AT_FDCWD && underFolder(from)) || (toDir == AT_FDCWD && underFolder(to));
     if (w && fails(kRename)) return -1;
-    return next(fromDir, from, toDir, to);
+    const int r = next(fromDir, from, toDir, to);
+    if (r == 0 && w) recordNames(change::rename, from, to);
+    return r;
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
@@ -441,21 +567,98 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
     const bool w = (fromDir == AT_FDCWD && underFolder(from)) || (toDir == AT_FDCWD && underFolder(to));
     if (!w) return next(fromDir, from, toDir, to, flags);
     const bool swap = (flags & RENAME_EXCHANGE) != 0;
+    const change::kind k = swap ? change::exchange : change::rename;
     if (swap && isSwapBack(from, to)) {
         swappedA[0] = swappedB[0] = '\0';
         if (fails(kRestore)) return -1;
-        return next(fromDir, from, toDir, to, flags);
+        const int r = next(fromDir, from, toDir, to, flags);
+        if (r == 0) recordNames(k, from, to);
+        return r;
     }
     if (fails(kRename)) return -1;
     const int r = next(fromDir, from, toDir, to, flags);
     if (r == 0 && swap) rememberSwap(from, to);
+    if (r == 0) recordNames(k, from, to);
     return r;
 }
 
 ssize_t copy_file_range(int in, off64_t* inAt, int out, off64_t* outAt, size_t n, unsigned flags) {
     NEXT("copy_file_range", copyRangeFn);
-    if ((watched(in) || watched(out)) && fails(kRestore)) return -1;
-    return next(in, inAt, out, outAt, n, flags);
+    if (!watched(in) && !watched(out)) return next(in, inAt, out, outAt, n, flags);
+    if (fails(kRestore)) return -1;
+    if (out >= 0 && out < maxFd) restoredFd[out].store(true);
+    const ssize_t r = next(in, inAt, out, outAt, n, flags);
+    if (r > 0 && recording.load()) {
+        // What went into out, read back from it.
+        static const auto readBack = nextDefinition<preadFn>("pread");
+        const long long end =
+            outAt != nullptr ? static_cast<long long>(*outAt) : static_cast<long long>(::lseek(out, 0, SEEK_CUR));
+        std::string bytes(static_cast<std::size_t>(r), '\0');
+        const ssize_t got = readBack(out, &bytes[0], bytes.size(), static_cast<off_t>(end - r));
+        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        recordWrite(out, bytes.data(), bytes.size(), end - r);
+    }
+    return r;
+}
+
+// Recorded only: they give space back, and are neither counted nor failed.
+int ftruncate(int fd, off_t length) {
+    NEXT("ftruncate", ftruncateFn);
+    if (watched(fd) && cutHook != nullptr) cutHook(cutHookData);
+    const int r = next(fd, length);
+    if (r == 0 && watched(fd) && recording.load())
+        record({change::truncate, "", "", fileOf(fd), static_cast<long long>(length), ""});
+    return r;
+}
+
+int ftruncate64(int fd, off64_t length) {
+    NEXT("ftruncate64", ftruncate64Fn);
+    if (watched(fd) && cutHook != nullptr) cutHook(cutHookData);
+    const int r = next(fd, length);
+    if (r == 0 && watched(fd) && recording.load())
+        record({change::truncate, "", "", fileOf(fd), static_cast<long long>(length), ""});
+    return r;
+}
+
+int truncate(const char* path, off_t length) {
+    NEXT("truncate", truncateFn);
+    const int r = next(path, length);
+    if (r == 0 && underFolder(path) && recording.load()) {
+        struct stat st;
+        if (::stat(path, &st) == 0)
+            record({change::truncate, "", "", static_cast<unsigned long long>(st.st_ino),
+                    static_cast<long long>(length), ""});
+    }
+    return r;
+}
+
+int unlink(const char* path) {
+    NEXT("unlink", unlinkFn);
+    const int r = next(path);
+    if (r == 0 && underFolder(path)) recordNames(change::unlink, path, nullptr);
+    return r;
+}
+
+int unlinkat(int dir, const char* path, int flags) {
+    NEXT("unlinkat", unlinkatFn);
+    const int r = next(dir, path, flags);
+    if (r == 0 && (dir == AT_FDCWD || path[0] == '/') && underFolder(path)) recordNames(change::unlink, path, nullptr);
+    return r;
+}
+
+int link(const char* from, const char* to) {
+    NEXT("link", linkFn);
+    const int r = next(from, to);
+    if (r == 0 && underFolder(to)) recordNames(change::link, from, to);
+    return r;
+}
+
+// A copy of a watched descriptor is watched.
+int dup(int fd) {
+    NEXT("dup", dupFn);
+    const int r = next(fd);
+    if (watched(fd)) setWatched(r, true);
+    return r;
 }
 
 } // extern "C"
@@ -470,6 +673,8 @@ const char* faultName(ioFault f) {
         return "ENOSPC";
     case ioFault::shortWrite:
         return "short write";
+    case ioFault::fullDisk:
+        return "full disk";
     }
     return "?";
 }
@@ -509,6 +714,7 @@ void failIoAfter(long n, ioFault f, bool all, const std::string& kindName) {
         if (kindName == kindNames[i]) k = i;
     only.store(k);
     firstFailed.store(kKinds);
+    diskFull.store(false);
     fault.store(static_cast<int>(f));
     every.store(all);
     budget.store(n);
@@ -538,9 +744,32 @@ void actAsSuperuserAgain() {
 
 void failRestores(bool on) { restoresFail.store(on); }
 
+void recordChanges(bool on) {
+    if (on) {
+        const std::lock_guard<std::mutex> hold(changesMutex);
+        if (changes != nullptr) changes->clear();
+    }
+    recording.store(on);
+}
+
+void markChanges() {
+    if (recording.load()) record({ioChange::mark, "", "", 0, 0, ""});
+}
+
+std::vector<ioChange> recordedChanges() {
+    const std::lock_guard<std::mutex> hold(changesMutex);
+    return changes != nullptr ? *changes : std::vector<ioChange>();
+}
+
 void stopFailingIo() {
     budget.store(-1);
     every.store(false);
+    diskFull.store(false);
+}
+
+void beforeCuts(void (*hook)(void*), void* data) {
+    cutHookData = data;
+    cutHook = hook;
 }
 
 } // namespace testing_support

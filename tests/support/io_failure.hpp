@@ -10,20 +10,29 @@
 // (ftruncate, unlink) are neither counted nor failed: a disk that refuses
 // data still lets a writer cut its file back or remove its temporary. The
 // calls that put back a file a writer changed (a swap of the two names the
-// last swap exchanged, copy_file_range) are counted as "restore" and failed
-// only when asked for by failRestores: the sweeps hold the writers to leaving
-// a file as it was, which they do through these calls.
+// last swap exchanged, copy_file_range, and the sync of a file it wrote
+// into) are counted as "restore" and failed only when asked for by
+// failRestores: the sweeps hold the writers to leaving a file as it was,
+// which they do through these calls.
+//
+// What the calls change on the watched files can be recorded too, for the
+// crash states of a writing (ioSweep/crashStates.hpp): all but the writes of
+// fwrite, which the C library hands to the system later by names of its own
+// (no writer of the library writes through it).
 
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
 enum class ioFault {
-    eio,       // the call fails with EIO
-    enospc,    // the call fails with ENOSPC
-    shortWrite // a write writes half of what it was given (at least one byte)
+    eio,        // the call fails with EIO
+    enospc,     // the call fails with ENOSPC
+    shortWrite, // a write writes half of what it was given (at least one byte)
+    fullDisk    // a write writes half of what it was given, and every write
+                // after it fails with ENOSPC (a disk that filled)
 };
 
 const char* faultName(ioFault f);
@@ -53,6 +62,10 @@ void failIoAfter(long n, ioFault fault, bool every, const std::string& kind = ""
 void stopFailingIo();
 // Every call that puts back a file fails (EIO) while on.
 void failRestores(bool on);
+// hook(data) is called before each cut of a watched file (ftruncate), until
+// set to nullptr: a test holds open there the moment between a writer's
+// check of a file's end and its cut.
+void beforeCuts(void (*hook)(void*), void* data);
 
 class IoFailureScope {
 public:
@@ -63,6 +76,28 @@ public:
     IoFailureScope(const IoFailureScope&) = delete;
     IoFailureScope& operator=(const IoFailureScope&) = delete;
 };
+
+// A change that a call made to the watched folder: a file made under a name
+// (create), bytes written into a file (data, at an offset) or its length set
+// (truncate), names changed (rename, exchange of two names, link, unlink),
+// a file or the folder synced (sync); a mark is the test's own.
+struct ioChange {
+    enum kind { create, data, truncate, rename, exchange, link, unlink, sync, mark };
+    kind what;
+    // The names in the folder (the first alone for create and unlink).
+    std::string name, other;
+    // The file (its inode number), for create, data, truncate and sync.
+    unsigned long long file;
+    // The offset of data, the length of truncate.
+    long long at;
+    std::string bytes;
+};
+
+// Records the changes while on; switching it on forgets those recorded.
+void recordChanges(bool on);
+// Adds a mark to the record (where a writing returned).
+void markChanges();
+std::vector<ioChange> recordedChanges();
 
 // The process acts as the user uid of group gid, with the one supplementary
 // group member, until actAsSuperuserAgain: its effective ids change, so that

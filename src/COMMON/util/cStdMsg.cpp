@@ -180,9 +180,8 @@ int debug::getVerbosityLevel() { return verbosityLevel; }
 bool debug::testVerbosityLevel(int level) { return verbosityLevel >= level; }
 
 void debug::writeMessage(const char* file, int line, const char* function, const char* message) {
-    std::cout << "Debugging message in \"" << file << "\" at line " << line << " :" << std::endl;
-    std::cout << "   Function is \"" << function << "\" and message is \"" << message << "\""
-              << std::endl;
+    std::cout << "Debugging message in \"" << file << "\" at line " << line << " :\n   Function is \"" << function
+              << "\" and message is \"" << message << "\"" << std::endl;
 }
 
 } // namespace dravik

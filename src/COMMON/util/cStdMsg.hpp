@@ -24,12 +24,13 @@ public:
 
     // Redirects standard output into fileName; mode "w" empties the file (or
     // makes it), "w+" appends to it. Any other mode is an error. The file is
-    // written in place as a log (fileOutput::openLog): every line is in it as
-    // soon as it is printed, so that after a crash it holds every line
-    // printed before. A write that fails ends the message file: what it
-    // holds stays, the message that found no room and every one after it go
-    // to the console, and the next writeLine, closeFile or openFile reports
-    // the failure.
+    // written in place as a log (fileOutput::openLog): every message is in it
+    // as soon as it is printed, in one write, so that after a crash it holds
+    // every message printed before, and the messages of other writers of the
+    // file never come between its lines. A write that fails ends the message
+    // file: what it holds stays, the message that found no room and every one
+    // after it go to the console, and the next writeLine, closeFile or
+    // openFile reports the failure.
     static void openFile(std::string fileName, std::string mode);
     // Gives standard output back to the console.
     static void closeFile();
@@ -65,9 +66,9 @@ public:
     static void setVerbosityLevel(int level);
     static int getVerbosityLevel();
     static bool testVerbosityLevel(int level);
-    // The two lines of a debug trace on standard output: where (a source path
-    // relative to src/, as DRAVIK_FILE gives it, and a line number), in which
-    // function and what.
+    // The two lines of a debug trace on standard output, one message: where
+    // (a source path relative to src/, as DRAVIK_FILE gives it, and a line
+    // number), in which function and what.
     static void writeMessage(const char* file, int line, const char* function,
                              const char* message);
 

@@ -3,12 +3,18 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 #include "COMMON/util/err.hpp"
 
@@ -35,10 +41,115 @@ bool writeFully(int fd, const char* p, std::size_t n, Notice&& notice) {
     return true;
 }
 
+// What the writes at the end of a file that appenders lock, the cuts of such
+// a file and the list of the locks the process holds are made under, in the
+// process.
+std::mutex& endMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// How long a message waits for the lock of its file while the process holds
+// another file's lock, in milliseconds.
+constexpr long impatience = 5000;
+
+// The lock of a file written at its end: an exclusive flock(2), which every
+// appender of the library takes and holds for a whole append (a log for each
+// message), so that no other appender writes at the end of the file between
+// the check that the file still ends with an appender's bytes and their cut.
+// A process takes a file's lock once: another of its appenders of the same
+// file (the message file, while cards are appended to it) goes on under it.
+// The library's writers run one at a time in a process (the extension's
+// calls hold the interpreter's lock): an appender that goes on under another
+// is done before it.
+class appendLock {
+public:
+    // The file open on descriptor, whose lock is to be taken; false for one
+    // that is no regular file, which has none.
+    bool identify(int descriptor) noexcept {
+        state = none;
+        struct stat st;
+        fd = ::fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode) ? descriptor : -1;
+        dev = st.st_dev;
+        ino = st.st_ino;
+        return fd >= 0;
+    }
+    // Takes the lock, waiting for the appender that holds it; impatient, for
+    // a few seconds only (a process that holds a lock must not wait for
+    // another process that waits for it). False when the lock cannot be had:
+    // the file is then written without it, and nothing of it is ever cut.
+    bool take(bool patient) noexcept {
+        if (fd < 0) return false;
+        if (state != none) return true;
+        {
+            const std::lock_guard<std::mutex> hold(endMutex());
+            for (const appendLock* h = holders; h != nullptr; h = h->next) {
+                if (h->dev == dev && h->ino == ino) {
+                    state = shared;
+                    return true;
+                }
+            }
+        }
+        for (long waited = 0;;) {
+            if (::flock(fd, LOCK_EX | (patient ? 0 : LOCK_NB)) == 0) break;
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK || waited >= impatience) return false;
+            const struct timespec pause = {0, 2000000};
+            ::nanosleep(&pause, nullptr);
+            waited += 2;
+        }
+        const std::lock_guard<std::mutex> hold(endMutex());
+        next = holders;
+        holders = this;
+        state = own;
+        return true;
+    }
+    // Gives the lock back, through descriptor (the file's, or a copy of it).
+    void release(int descriptor) noexcept {
+        if (state == own) {
+            const std::lock_guard<std::mutex> hold(endMutex());
+            appendLock** at = &holders;
+            while (*at != nullptr && *at != this) at = &(*at)->next;
+            if (*at != nullptr) *at = next;
+            (void)!::flock(descriptor, LOCK_UN);
+        }
+        state = none;
+    }
+    bool held() const { return state != none; }
+    // Whether the process holds the lock of a file.
+    static bool anyHeld() noexcept {
+        const std::lock_guard<std::mutex> hold(endMutex());
+        return holders != nullptr;
+    }
+
+private:
+    enum { none, own, shared } state = none;
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    appendLock* next = nullptr;
+    static appendLock* holders;
+};
+
+appendLock* appendLock::holders = nullptr;
+
+// Cuts the file open on fd back to from, while it ends at to: false when it
+// no longer does, or the cut fails. Under the lock of the file.
+bool cutBack(int fd, long long from, long long to) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || static_cast<long long>(st.st_size) != to) return false;
+    return ::ftruncate(fd, static_cast<off_t>(from)) == 0;
+}
+
 } // namespace
 
 // The buffer of the stream: blocks of the file go out through write(2),
-// each completed however many writes the system makes of it.
+// each completed however many writes the system makes of it. A log holds a
+// message whole, however long, until a piece of it ends its line (or the
+// stream is flushed): each message goes out in one write, under the lock of
+// the file, so that the messages of several writers of one file never
+// interleave. Its put area stays empty, so that every character printed
+// reaches it.
 class fileOutput::fdBuffer : public std::streambuf {
 public:
     static constexpr std::size_t size = std::size_t(1) << 16;
@@ -46,12 +157,15 @@ public:
     // The storage, taken before a file is made: a failure to take it then
     // leaves no file behind.
     void prepare() {
-        if (!space) space.reset(new char[size]);
+        if (space) return;
+        space.reset(new char[size]);
+        capacity = size;
     }
     char* storage() { return space.get(); }
+    appendLock& endLock() { return lock; }
     // tracked: where each write lands is noted (a file others may write
-    // too); log: every complete line is written out at once, and a block
-    // that fails is taken back whole from the file.
+    // too); log: every complete message is written out at once, under the
+    // lock of the file, and one that fails is taken back whole from the file.
     void attach(int descriptor, bool tracked, bool log) {
         fd = descriptor;
         failedWrite = false;
@@ -62,13 +176,19 @@ public:
         total = 0;
         runStart = runEnd = -1;
         runWhole = true;
-        setp(space.get(), space.get() + size);
+        held = 0;
+        if (lines) {
+            setp(nullptr, nullptr);
+        } else {
+            setp(space.get(), space.get() + capacity);
+        }
     }
     // Drops what is buffered and the storage; what was noted stays.
     void detach() noexcept {
         fd = -1;
         setp(nullptr, nullptr);
         space.reset();
+        capacity = held = 0;
     }
     void fallBackTo(std::streambuf* to) { console = to; }
     bool failed() const { return failedWrite; }
@@ -83,33 +203,61 @@ public:
     }
     // Writes out what is buffered; false once a write has failed.
     bool drain() {
+        if (lines) {
+            const std::size_t n = held;
+            held = 0;
+            if (n > 0 && !failedWrite && !writeOut(space.get(), n)) fail(space.get(), n);
+            // The storage a long message took is given back.
+            if (capacity > 16 * size) {
+                if (char* const small = new (std::nothrow) char[size]) {
+                    space.reset(small);
+                    capacity = size;
+                }
+            }
+            return !failedWrite;
+        }
         const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
         if (n > 0) {
             const char* const from = pbase();
             if (!failedWrite && !writeOut(from, n)) fail(from, n);
             // After a failure the put area stays empty, so that every
             // character reaches overflow and goes on to the console.
-            if (space && !failedWrite) setp(space.get(), space.get() + size);
+            if (space && !failedWrite) setp(space.get(), space.get() + capacity);
         }
         return !failedWrite;
+    }
+    // Writes the n bytes at p at once, noted as the others; false (the cause
+    // kept) when it fails.
+    bool put(const char* p, std::size_t n) {
+        if (writeOut(p, n)) return true;
+        failedWrite = true;
+        return false;
     }
 
 protected:
     int_type overflow(int_type c) override {
         if (failedWrite) return forward(c);
+        if (traits_type::eq_int_type(c, traits_type::eof())) return drain() ? traits_type::not_eof(c) : forward(c);
+        const char ch = traits_type::to_char_type(c);
+        if (lines) {
+            if (!hold(&ch, 1) || (ch == '\n' && !drain())) return console != nullptr ? c : traits_type::eof();
+            return c;
+        }
         if (!drain()) return forward(c);
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
         if (pptr() == epptr()) return forward(c);
-        *pptr() = traits_type::to_char_type(c);
+        *pptr() = ch;
         pbump(1);
-        if (lines && traits_type::to_char_type(c) == '\n' && !drain())
-            return console != nullptr ? c : traits_type::eof();
         return c;
     }
 
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         if (failedWrite) return console != nullptr ? console->sputn(s, n) : 0;
+        if (n <= 0) return 0;
         const std::size_t count = static_cast<std::size_t>(n);
+        if (lines) {
+            if (!hold(s, count) || (s[count - 1] == '\n' && !drain())) return console != nullptr ? n : 0;
+            return n;
+        }
         if (count > static_cast<std::size_t>(epptr() - pptr())) {
             if (!drain()) return console != nullptr ? console->sputn(s, n) : 0;
             if (count >= size / 2 || pptr() == nullptr) {
@@ -122,7 +270,6 @@ protected:
         }
         std::memcpy(pptr(), s, count);
         pbump(static_cast<int>(count));
-        if (lines && std::memchr(s, '\n', count) != nullptr && !drain()) return console != nullptr ? n : 0;
         return n;
     }
 
@@ -132,6 +279,40 @@ protected:
     }
 
 private:
+    // A log: the n bytes at p join the message being made, the storage
+    // grown to hold it whole. Where no more storage can be had, what is held
+    // goes out first, and a piece longer than the storage at once. False
+    // once a write failed (the bytes then went to the console).
+    bool hold(const char* p, std::size_t n) {
+        if (n > capacity - held && !grow(n)) {
+            if (!drain()) {
+                if (console != nullptr) console->sputn(p, static_cast<std::streamsize>(n));
+                return false;
+            }
+            if (n > capacity) {
+                if (writeOut(p, n)) return true;
+                fail(p, n);
+                return false;
+            }
+        }
+        std::memcpy(space.get() + held, p, n);
+        held += n;
+        return true;
+    }
+
+    // Room for n more bytes after those held.
+    bool grow(std::size_t n) {
+        if (!space || n > SIZE_MAX / 2 - held) return false;
+        std::size_t want = capacity;
+        while (want - held < n) want *= 2;
+        char* const bigger = new (std::nothrow) char[want];
+        if (bigger == nullptr) return false;
+        std::memcpy(bigger, space.get(), held);
+        space.reset(bigger);
+        capacity = want;
+        return true;
+    }
+
     bool writeOut(const char* p, std::size_t n) {
         if (fd < 0) {
             error = EBADF;
@@ -139,9 +320,23 @@ private:
         }
         blockStart = blockEnd = -1;
         blockWhole = true;
-        if (writeFully(fd, p, n, [this](ssize_t w) { note(w); })) return true;
-        error = errno;
-        return false;
+        // A message of a log takes the lock of its file for itself.
+        const bool locked = lines && lock.take(!appendLock::anyHeld());
+        bool ok;
+        {
+            std::unique_lock<std::mutex> inProcess(endMutex(), std::defer_lock);
+            if (track) inProcess.lock();
+            ok = writeFully(fd, p, n, [this](ssize_t w) { note(w); });
+            if (!ok) {
+                error = errno;
+                // The part of the message the log took is given back, so
+                // that each message is either in the file or on the
+                // console, whole.
+                if (lines && lock.held() && blockEnd >= 0 && blockWhole) cutBack(fd, blockStart, blockEnd);
+            }
+        }
+        if (locked) lock.release(fd);
+        return ok;
     }
 
     // A write of w bytes went out: where it landed, for a file that others
@@ -164,14 +359,9 @@ private:
     }
 
     // The write of the n bytes at p failed: they go to the console when
-    // there is one, and so does everything after them. A log gives back
-    // the part of them it took, while it ends with it, so that the lines
-    // are either in the file or on the console, whole.
+    // there is one, and so does everything after them.
     void fail(const char* p, std::size_t n) {
         failedWrite = true;
-        struct stat st;
-        if (lines && blockEnd >= 0 && blockWhole && ::fstat(fd, &st) == 0 && st.st_size == blockEnd)
-            (void)!::ftruncate(fd, static_cast<off_t>(blockStart));
         if (console != nullptr) console->sputn(p, static_cast<std::streamsize>(n));
         setp(nullptr, nullptr);
     }
@@ -183,6 +373,10 @@ private:
     }
 
     std::unique_ptr<char[]> space;
+    std::size_t capacity = 0;
+    // A log: the bytes of the message being made, at the start of space.
+    std::size_t held = 0;
+    appendLock lock;
     int fd = -1;
     bool failedWrite = false;
     int error = 0;
@@ -262,6 +456,23 @@ int createTemporary(const std::string& target, mode_t mode, std::string& name) {
     return -1;
 }
 
+// The folder of path, opened to be synced: -1 (errno set) when it cannot
+// be.
+int openFolder(const std::string& path) { return ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+// Makes the names of the folder of path durable: false (errno set) when the
+// sync fails. A folder its user may write but not read cannot be synced by
+// him, and is passed over.
+bool syncFolderOf(const std::string& path) {
+    const int folder = openFolder(path);
+    if (folder < 0) return errno == EACCES;
+    const bool ok = ::fsync(folder) == 0;
+    const int e = errno;
+    ::close(folder);
+    errno = e;
+    return ok;
+}
+
 // Where the file system can swap two names: a file is put in the place of
 // another while the other is kept under its name, to be put back.
 bool cannotSwap(int e) { return e == EINVAL || e == ENOSYS || e == ENOTSUP || e == EOPNOTSUPP || e == ENOENT; }
@@ -286,7 +497,8 @@ bool fileOutput::fail() {
 
 void fileOutput::reset() {
     error = 0;
-    keptAside = appendLeft = replacedLeft = byName = false;
+    keptAside = replacedLeft = byName = appending = false;
+    appendLeft = stays::nothing;
     asideFd = -1;
     formerSize = 0;
 }
@@ -315,6 +527,7 @@ bool fileOutput::open(const std::string& fileName, mode m) {
         return true;
     }
     target = to;
+    appending = m == mode::append;
     if (!openRegular(m, exists, seen)) return false;
     attach();
     return true;
@@ -326,7 +539,7 @@ bool fileOutput::openRegular(mode m, bool exists, const struct stat& seen) {
         how = way::appended;
         written = target;
         fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        return fd >= 0 || fail();
+        return (fd >= 0 && lockAtEnd(true)) || fail();
     }
     how = way::temporary;
     // A temporary that is to take the mode of an existing file is kept to
@@ -342,6 +555,26 @@ bool fileOutput::openRegular(mode m, bool exists, const struct stat& seen) {
     fd = asideFd = -1;
     ::unlink(how == way::inPlace ? aside.c_str() : written.c_str());
     return false;
+}
+
+// Takes the lock of the file just opened on fd to be written at its end,
+// kept for the whole append or given back at once; a file that has none is
+// written without it. False (errno set, the descriptor closed) for a file
+// removed while this writer waited for its lock: an appender that made it
+// takes it back, under its lock, when its name cannot be made durable.
+bool fileOutput::lockAtEnd(bool keep) {
+    appendLock& lock = buf->endLock();
+    if (!lock.identify(fd) || !lock.take(!appendLock::anyHeld())) return true;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+        lock.release(fd);
+        ::close(fd);
+        fd = -1;
+        errno = ENOENT;
+        return false;
+    }
+    if (!keep) lock.release(fd);
+    return true;
 }
 
 // The temporary takes the owner, the group and the mode of the file it is
@@ -375,7 +608,10 @@ bool fileOutput::copyAside() {
         at += r;
     }
     formerSize = static_cast<long long>(at);
-    return ::fsync(asideFd) == 0 || fail();
+    // The copy and its name are made durable before the first byte of the
+    // file is overwritten: a power loss then leaves the former content in
+    // one of them.
+    return (::fsync(asideFd) == 0 && syncFolderOf(aside)) || fail();
 }
 
 bool fileOutput::openForName(const std::string& fileName) {
@@ -401,8 +637,28 @@ bool fileOutput::openLog(const std::string& fileName, mode m) {
     buf->prepare();
     how = way::log;
     target = written = fileName;
-    fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_APPEND | (m == mode::append ? 0 : O_TRUNC), 0666);
+    std::string to;
+    if (!followLinks(fileName, to)) return fail();
+    const int flags = O_WRONLY | O_CLOEXEC | O_APPEND | (m == mode::append ? 0 : O_TRUNC);
+    // A log that does not exist is made, exclusively, and its name made
+    // durable at once: a power loss after its closing leaves it.
+    bool made = false;
+    fd = ::open(to.c_str(), flags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(to.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        made = fd >= 0;
+        if (fd < 0 && errno == EEXIST) fd = ::open(to.c_str(), flags);
+    }
     if (fd < 0) return fail();
+    if (made && !syncFolderOf(to)) {
+        fail();
+        ::close(fd);
+        fd = -1;
+        ::unlink(to.c_str());
+        (void)!syncFolderOf(to);
+        return false;
+    }
+    if (!lockAtEnd(false)) return fail();
     attach();
     return true;
 }
@@ -420,18 +676,15 @@ bool fileOutput::finish() {
     if (!ok) error = buf->failure();
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && regular && ::fsync(fd) != 0) ok = fail();
+    // A log keeps what it took, synced, after a failed write too.
+    if ((ok || how == way::log) && regular && ::fsync(fd) != 0 && ok) ok = fail();
     if (!ok && how == way::appended) {
         undo();
         return false;
     }
-    // Where the system reports a full disk only on closing: nothing is
-    // known to be in the file.
-    if (!release()) {
-        if (ok && how == way::appended) undoAppended();
-        return false;
-    }
-    return ok;
+    if (how == way::appended) return closeAppended();
+    const bool closed = release();
+    return closed && ok;
 }
 
 // The file is closed, finished: false when the close fails.
@@ -443,6 +696,25 @@ bool fileOutput::release() {
     return ::close(descriptor) == 0 || fail();
 }
 
+// An appended file is closed with its lock held through a copy of its
+// descriptor: where the system reports a full disk only on closing, nothing
+// is known to be in the file, and what was appended is cut off.
+bool fileOutput::closeAppended() {
+    appendLock& lock = buf->endLock();
+    const int spare = lock.held() ? ::dup(fd) : -1;
+    if (release()) {
+        lock.release(spare);
+        if (spare >= 0) ::close(spare);
+        return true;
+    }
+    fd = spare;
+    undoAppended();
+    lock.release(fd);
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    return false;
+}
+
 bool fileOutput::finishTemporary() {
     bool ok = byName || buf->drain();
     if (!ok) error = buf->failure();
@@ -451,6 +723,7 @@ bool fileOutput::finishTemporary() {
         undo();
         return false;
     }
+    if (appending) return placeAppended();
     if (!release()) {
         ::unlink(written.c_str());
         return false;
@@ -458,7 +731,7 @@ bool fileOutput::finishTemporary() {
     // The folder, to be synced after the renaming: taken first, so that a
     // failure to take it changes nothing. A folder its user may write but
     // not read cannot be synced by him; the file is complete all the same.
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = openFolder(target);
     if (folder < 0 && errno != EACCES) {
         fail();
         ::unlink(written.c_str());
@@ -486,10 +759,97 @@ bool fileOutput::finishTemporary() {
     return false;
 }
 
+// An append that made the file: the temporary takes the file's name only
+// while no file has it, under the lock of the file, held until the name is
+// durable (an appender that opens the file meanwhile waits, and finds it
+// gone should it be taken back). Where another appender made the file
+// meanwhile, what was written goes at its end: a swap would remove the
+// other's bytes.
+bool fileOutput::placeAppended() {
+    appendLock& lock = buf->endLock();
+    const std::string temporary = written;
+    const int spare = ::dup(fd);
+    if (spare < 0) {
+        fail();
+        undo();
+        return false;
+    }
+    if (lock.identify(spare)) lock.take(true);
+    const auto giveUp = [&] {
+        lock.release(spare);
+        ::close(spare);
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    if (!release()) return giveUp();
+    const int folder = openFolder(target);
+    if (folder < 0 && errno != EACCES) {
+        fail();
+        return giveUp();
+    }
+    int moved = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && errno != ENOENT && cannotSwap(errno)) {
+        moved = ::link(temporary.c_str(), target.c_str());
+        if (moved == 0) ::unlink(temporary.c_str());
+    }
+    if (moved != 0) {
+        const int failure = errno;
+        if (folder >= 0) ::close(folder);
+        lock.release(spare);
+        if (failure == EEXIST) return appendAtEnd(spare, temporary);
+        errno = failure;
+        fail();
+        return giveUp();
+    }
+    const bool durable = folder < 0 || ::fsync(folder) == 0 || fail();
+    if (!durable) {
+        ::unlink(target.c_str());
+        (void)!::fsync(folder);
+    }
+    if (folder >= 0) ::close(folder);
+    lock.release(spare);
+    ::close(spare);
+    return durable;
+}
+
+// Another appender made the file while this one wrote its temporary (open
+// on from): what was written goes at the end of the file, as any append.
+bool fileOutput::appendAtEnd(int from, const std::string& temporary) {
+    how = way::appended;
+    written = target;
+    fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    bool ok = (fd >= 0 && lockAtEnd(true)) || fail();
+    if (ok) {
+        buf->attach(fd, true, false);
+        opened = true;
+        char block[8192];
+        for (off_t at = 0; ok;) {
+            const ssize_t r = ::pread(from, block, sizeof block, at);
+            if (r < 0 && errno == EINTR) continue;
+            if (r == 0) break;
+            if (r < 0) {
+                ok = fail();
+            } else if (!buf->put(block, static_cast<std::size_t>(r))) {
+                error = buf->failure();
+                ok = false;
+            }
+            at += r > 0 ? r : 0;
+        }
+    }
+    ::close(from);
+    ::unlink(temporary.c_str());
+    if (!ok) {
+        undo();
+        return false;
+    }
+    return finish();
+}
+
 // The renaming is made durable: the folder is synced. Should that fail, the
 // former file is put back (swapped, it is under the temporary's name), a new
-// one removed; one renamed over (a file system that cannot swap names) is
-// lost, and the new file stays.
+// one removed, and the folder synced once more, so that a failure that
+// passed leaves it durably as it was; one renamed over (a file system that
+// cannot swap names) is lost, and the new file stays.
 bool fileOutput::syncFolder(int folder, bool swapped, bool replaced) {
     if (folder < 0 || ::fsync(folder) == 0) {
         if (folder >= 0) ::close(folder);
@@ -497,7 +857,6 @@ bool fileOutput::syncFolder(int folder, bool swapped, bool replaced) {
         return true;
     }
     fail();
-    ::close(folder);
     if (swapped) {
         if (::renameat2(AT_FDCWD, written.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
             ::unlink(written.c_str());
@@ -510,6 +869,8 @@ bool fileOutput::syncFolder(int folder, bool swapped, bool replaced) {
     } else {
         ::unlink(target.c_str());
     }
+    (void)!::fsync(folder);
+    ::close(folder);
     return false;
 }
 
@@ -544,8 +905,9 @@ bool fileOutput::finishInPlace() {
 }
 
 // The former content of a file written in place is copied back into it from
-// the temporary, which is then removed; when that fails, the temporary stays
-// with it. Without a buffer of the heap: the undo of a destructor.
+// the temporary, and synced, before the temporary is removed; when that
+// fails, the temporary stays with it. Without a buffer of the heap: the undo
+// of a destructor.
 void fileOutput::putBack(int into) noexcept {
     bool ok = into >= 0 && asideFd >= 0;
     off_t in = 0, at = 0;
@@ -571,6 +933,7 @@ void fileOutput::putBack(int into) noexcept {
         if (n <= 0) ok = false;
     }
     if (ok && ::ftruncate(into, static_cast<off_t>(formerSize)) != 0) ok = false;
+    if (ok && ::fsync(into) != 0) ok = false;
     if (into >= 0) ::close(into);
     if (asideFd >= 0) ::close(asideFd);
     asideFd = -1;
@@ -581,20 +944,25 @@ void fileOutput::putBack(int into) noexcept {
     }
 }
 
-// Cuts off what this writer appended, while the file ends with it.
+// Cuts off what this writer appended, under the lock of the file, while the
+// file ends with it; the cut is synced.
 void fileOutput::undoAppended() noexcept {
     if (buf->bytesWritten() == 0) return;
-    long long from = 0, to = 0;
-    struct stat st;
-    const bool held = fd >= 0 ? ::fstat(fd, &st) == 0 : ::stat(target.c_str(), &st) == 0;
-    if (!buf->run(from, to) || !held || static_cast<long long>(st.st_size) != to) {
-        appendLeft = true;
+    if (!buf->endLock().held()) {
+        appendLeft = stays::unlocked;
         return;
     }
-    if (fd >= 0) {
-        (void)!::ftruncate(fd, static_cast<off_t>(from));
+    const std::lock_guard<std::mutex> hold(endMutex());
+    long long from = 0, to = 0;
+    struct stat st;
+    if (fd < 0) {
+        appendLeft = stays::uncut;
+    } else if (!buf->run(from, to) || ::fstat(fd, &st) != 0 || static_cast<long long>(st.st_size) != to) {
+        appendLeft = stays::moved;
+    } else if (::ftruncate(fd, static_cast<off_t>(from)) != 0) {
+        appendLeft = stays::uncut;
     } else {
-        (void)!::truncate(target.c_str(), static_cast<off_t>(from));
+        (void)!::fsync(fd);
     }
 }
 
@@ -608,6 +976,7 @@ void fileOutput::undo() noexcept {
         return;
     }
     if (how == way::appended) undoAppended();
+    buf->endLock().release(fd);
     if (fd >= 0) ::close(fd);
     fd = -1;
     if (how == way::temporary) ::unlink(written.c_str());
@@ -617,7 +986,9 @@ std::string fileOutput::cause() const {
     std::string text = error != 0 ? std::strerror(error) : "";
     const auto add = [&text](const std::string& more) { text += (text.empty() ? "" : "; ") + more; };
     if (keptAside) add("its former content is kept in \"" + aside + "\"");
-    if (appendLeft) add("what was appended stays: the file no longer ends with it");
+    if (appendLeft == stays::moved) add("what was appended stays: the file no longer ends with it");
+    if (appendLeft == stays::unlocked) add("what was appended stays: the file could not be locked");
+    if (appendLeft == stays::uncut) add("what was appended stays: it could not be cut off");
     if (replacedLeft) add("the new file stays in its place");
     return text;
 }

@@ -32,8 +32,10 @@ namespace dravik {
 // A file whose owner or group the writer cannot give to a new file (a
 // group-shared file of another user) is written in place instead, as a writer
 // without a temporary would write it: its former content is first copied
-// into the temporary, and put back from it should the writing fail. Its other
-// hard links see what is written.
+// into the temporary, which is synced, and its folder, before the first byte
+// of the file is overwritten; should the writing fail, it is put back from
+// the temporary and synced before the temporary is removed. Its other hard
+// links see what is written.
 //
 // A killed writer leaves its temporary: the file is then as it was and the
 // temporary holds what was being written (killed between the swap and the
@@ -42,16 +44,31 @@ namespace dravik {
 // the temporary holds its former content.
 //
 // Appending: what is written goes at the end of the file, which is flushed,
-// synced and closed. A failure removes the bytes this writer added, while the
-// file ends with them; when another writer appended after them, the file is
-// left as it is (and the failure reported). A file that does not exist is
-// made as when replacing.
+// synced and closed, under the lock of the file: an exclusive flock(2) that
+// every appender of the library takes and holds for its whole append (a log
+// for each message), so that the appends of one file, by one process or
+// several, go one after the other. A failure removes the bytes this writer
+// added, under that lock, while the file ends with them, and syncs the cut;
+// when another writer appended after them, or the file could not be locked,
+// the file is left as it is (and the failure reported, with the reason): no
+// byte another writer wrote is ever removed. A writer that takes no lock
+// (another program) is not held off: its bytes may land between those of an
+// append, and bytes it appends in the moment between the check of the file's
+// end and the cut are cut with them. A file that does not exist is made as
+// when replacing; where another appender made it meanwhile, what was written
+// goes at its end.
 //
 // A log (openLog) is written in place as it goes: emptied at its opening
-// (replace) or written at its end (append), every line handed to the system
-// as soon as it is complete, so that a killed program leaves in it every line
-// printed before. A failed write leaves what the log holds; the lines that
-// found no room go where fallBackTo says.
+// (replace) or written at its end (append); a log that did not exist is made
+// and its folder synced at once. Each message (what is printed up to a line
+// end that ends a piece of the output, or up to a flush of the stream) is
+// handed to the system as soon as it is complete, in one write, under the
+// lock of the file taken for it alone: a killed program leaves in the log
+// every message printed before, and the messages of several writers of one
+// file never interleave. A failed write leaves what the log holds, the part
+// of the message it took cut off as an append's; the messages that found no
+// room go where fallBackTo says. Its closing syncs it, after a failed write
+// too.
 //
 // A file that exists but cannot be written is not replaced: the opening
 // fails, as it would for a writer writing into it.
@@ -104,13 +121,19 @@ public:
 
 private:
     enum class way { device, temporary, appended, log, inPlace };
+    // Why what was appended stays after a failure.
+    enum class stays { nothing, moved, unlocked, uncut };
     class fdBuffer;
 
     void reset();
     bool openRegular(mode m, bool exists, const struct stat& seen);
+    bool lockAtEnd(bool keep);
     bool keepOwner(const struct stat& old);
     bool copyAside();
+    bool closeAppended();
     bool finishTemporary();
+    bool placeAppended();
+    bool appendAtEnd(int from, const std::string& temporary);
     bool finishInPlace();
     bool syncFolder(int folder, bool swapped, bool replaced);
     void putBack(int into) noexcept;
@@ -123,6 +146,8 @@ private:
     std::ostream out;
     bool opened = false;
     bool byName = false;
+    // Opened to append (to a file that does not exist, made as replaced).
+    bool appending = false;
     way how = way::temporary;
     int fd = -1;
     // In place: the temporary that holds the former content.
@@ -131,7 +156,7 @@ private:
     int error = 0;
     // What a failure left otherwise than as it was.
     bool keptAside = false;
-    bool appendLeft = false;
+    stays appendLeft = stays::nothing;
     bool replacedLeft = false;
     std::string target;
     std::string written;

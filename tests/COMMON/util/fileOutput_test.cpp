@@ -289,6 +289,34 @@ TEST(FileOutput, AnAppendGivenUpTakesBackOnlyItsOwnBytes) {
     }
 }
 
+// Appends to a file that does not exist: each makes it complete, or, where
+// another append made it meanwhile, goes at its end; none replaces what the
+// other appended.
+TEST(FileOutput, AppendsThatMakeAFileKeepEachOther) {
+    folder f;
+    const std::string file = f / "new.log";
+    struct Case {
+        const char* name;
+        bool firstFinishesFirst;
+        const char* left;
+    };
+    for (const Case& c : {Case{"first finishes first", true, "first\nsecond\n"},
+                          Case{"second finishes first", false, "second\nfirst\n"}}) {
+        SCOPED_TRACE(c.name);
+        ::unlink(file.c_str());
+        fileOutput first, second;
+        ASSERT_TRUE(first.open(file, fileOutput::mode::append));
+        ASSERT_TRUE(second.open(file, fileOutput::mode::append));
+        first.stream() << "first\n";
+        second.stream() << "second\n";
+        EXPECT_FALSE(std::ifstream(file).good());
+        ASSERT_TRUE((c.firstFinishesFirst ? first : second).finish());
+        ASSERT_TRUE((c.firstFinishesFirst ? second : first).finish());
+        EXPECT_EQ(read(file), c.left);
+        EXPECT_EQ(namesIn(f.path), std::vector<std::string>{"new.log"});
+    }
+}
+
 // A file of another owner, shared by its group: the superuser's temporary
 // takes its owner, group and mode; a member of the group, who cannot give a
 // new file that owner, writes it in place with a copy of its former content
