@@ -281,6 +281,10 @@ TEST(NastranElementCards, Op2Records) {
         {{2958, 51, 177, 1, 2, 3}, "      Skipping Problematic CQUAD4 IFP record(2958,51,177) of length 6"},
         {{1, 53, 2, 4}, "         Skipping IFP record(1,53,2) of length 4"},
         {{1, 250, 2, 4}, "      Skipping element IFP record(1,250,2) of length 4"},
+        // The codes of another card that shares an element kind's second
+        // word (Q4AERO's and CBEND's 46), whatever the length.
+        {{3002, 46, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+         "         Skipping IFP record(3002,46,0) of length 16"},
     };
     for (const Skip& s : skips) {
         dataBase d;
@@ -335,7 +339,7 @@ TEST(NastranElementCards, Op2FastenersAndShortCquad8Entries) {
     };
     for (const Case& c : cases) {
         dataBase db;
-        std::vector<int> rec = {0, c.type, 0};
+        std::vector<int> rec = testing_support::op2RecordCodes(c.type);
         // Two entries: the record is walked entry by entry.
         for (int k = 0; k < 2; ++k) {
             std::vector<int> e = c.entry;
