@@ -129,6 +129,14 @@ public:
     // reading has stored all its entries. Cannot fail.
     void fitReservedResults() noexcept;
 
+    // The result tables this reading has stored entries of, each named by
+    // its block, the header words that tell it from the other tables of the
+    // block (approach and table codes, element type or name) and its load
+    // case and sub-case names; and whether the table being read has obtained
+    // a result to store its entries in.
+    std::set<std::tuple<std::string, std::array<int, 4>, std::string, std::string>> tablesRead;
+    bool tableObtained = false;
+
     // The triples of the PCOMPTS block being read.
     std::vector<int> pcomptsTable;
 
