@@ -122,6 +122,9 @@ class DocsClaimsNastranDbTest < Minitest::Test
      ensure
        raise "the model changed" unless db.NbrNodes == 7
      end, raises("bad type.")],
+    ["readBdf: a field that no field test reads raises with its text in a card that is read",
+     ->(m) { NastranDb.new.readBdf(m.write("e7.dat", "BEGIN BULK\nMAT1, 10000, 1e7, , 0.3\nENDDATA\n")) },
+     raises('The string is " 1e7".', "unknown field type")],
     ["readBdf: a section of another model is passed over with its line",
      lambda do |m|
        db = NastranDb.new

@@ -207,8 +207,9 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         {"CQUAD4", {"1", "1", "1", "2", "3", "4", "", "", "", "", "1"}, "bad type."},
         {"CBEAM", {"1", "1", "1", "2", "0.", "1.", "0.", "1.5"}, "bad type."},
         {"CROD", {"1.", "1", "1", "2"}, "bad type."},
-        // A text is neither an angle nor a system id.
-        {"CQUAD4", {"1", "1", "1", "2", "3", "4", "?0."}, "bad type."},
+        // A text is neither an angle nor a system id; one that no field
+        // test accepts is refused with its text.
+        {"CQUAD4", {"1", "1", "1", "2", "3", "4", "?0."}, "unknown field type", "The string is \"?0.\"."},
         {"CTRIA6", {"1", "1", "1", "2", "3", "4", "5", "6", "X"}, "bad type."},
         // Offsets in the element system cannot be held by the words.
         {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "GOO"},
@@ -225,8 +226,7 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         // The reader's own refusals come first, with no line before them.
         if (!c.firstLine.empty()) {
             EXPECT_EQ(out.lines().at(0), c.firstLine) << c.name;
-        }
-        if (c.message != "bad type.") {
+        } else if (c.message != "bad type.") {
             EXPECT_EQ(out.lines().at(1), "   " + c.message) << c.name;
         }
         EXPECT_TRUE(db.getElements().empty());
