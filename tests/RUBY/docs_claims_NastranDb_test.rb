@@ -8,6 +8,7 @@ class DocsClaimsNastranDbTest < Minitest::Test
   PLATE_OP2 = "plate/plate.op2"
   SHELLS_BDF = ModelFixtures::SHELLS_BDF
   SHELLS_OP2 = ModelFixtures::SHELLS_OP2
+  CYCLES_OP2 = "wild/dofm12.op2"
 
   # The stresses of the CQUAD4 6 at its centre, read from the solver's
   # files: its first fibre line (at -0.125) gives XX 615.2159, the second
@@ -119,6 +120,9 @@ class DocsClaimsNastranDbTest < Minitest::Test
      ensure
        raise "the model changed" unless db.NbrNodes == 7
      end, raises("bad type.")],
+    ["readBdf: a field that no field test reads raises with its text in a card that is read",
+     ->(m) { NastranDb.new.readBdf(m.write("e7.dat", "BEGIN BULK\nMAT1, 10000, 1e7, , 0.3\nENDDATA\n")) },
+     raises('The string is " 1e7".', "unknown field type")],
     ["readBdf: a section of another model is passed over with its line",
      lambda do |m|
        db = NastranDb.new
@@ -355,8 +359,17 @@ class DocsClaimsNastranDbTest < Minitest::Test
      raises("Attachment not found.")]
   ].freeze
 
-  # The same on the real three-bar frame and plate files.
+  # The same on the real three-bar frame and plate files, and on a file of
+  # the design cycles of an optimization.
   REAL_ROWS = [
+    ["readOp2: a table read again under its load case and sub-case replaces its entries, with its line",
+     lambda do |_|
+       db = Pelomarix::NastranDb.new
+       db.readOp2(ModelFixtures.fixture(CYCLES_OP2), "Results")
+       db.getResultLoadCaseNames
+     end, returns([" FREQUENCY RESPONSE"],
+                  prints: ['      Table "OUGV1" of load case " FREQUENCY RESPONSE" and sub-case "Statics" read ' \
+                           "again: its entries replace those read before under the same keys"])],
     ["readOp2: the load case is the subtitle as the solver wrote it, in capitals: SUBTITLE=Default gives DEFAULT",
      lambda do |_|
        db = Pelomarix::NastranDb.new
@@ -407,7 +420,7 @@ class DocsClaimsNastranDbTest < Minitest::Test
   end
 
   def test_claims_on_real_files
-    need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2, SHELLS_BDF, SHELLS_OP2)
+    need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2, SHELLS_BDF, SHELLS_OP2, CYCLES_OP2)
     assert_claims(REAL_ROWS)
   end
 end

@@ -39,32 +39,19 @@ const cordRecord records[] = {
     {2201, 22, 2220010, coordSys::csType::CORD2S, true},
 };
 
-// The form word of a kind: R 1, C 2, S 3.
-int formOf(int kind) {
-    using cs = coordSys::csType;
-    return kind == cs::CORD1R || kind == cs::CORD2R ? 1 : kind == cs::CORD1C || kind == cs::CORD2C ? 2 : 3;
-}
-
 // The stored words of an entry e of the record r (13 or 6 words, reals in
-// single precision), false when the entry does not read as a system of its
-// kind.
-bool entryReads(const cordRecord& r, const int* e, bool swapped, int* out) {
-    static const op2Entries::layout cord1("IFFGGG"), cord2("IFFGR9"), cord2Ids("IFFG");
-    const bool two = isCord2(r.kind);
-    if (e[1] != formOf(r.kind) || e[2] != (two ? 2 : 1)) return false;
+// single precision): its words as they are, or with the points of double
+// precision narrowed to single precision whatever their values.
+void entryWords(const cordRecord& r, const int* e, bool swapped, int* out) {
     if (!r.doublePrecision) {
-        if (!(two ? cord2 : cord1).reads(e)) return false;
-        std::memcpy(out, e, sizeof(int) * (two ? nbrCord2Words : nbrCord1Words));
-        return true;
+        std::memcpy(out, e, sizeof(int) * (isCord2(r.kind) ? nbrCord2Words : nbrCord1Words));
+        return;
     }
-    if (!cord2Ids.reads(e)) return false;
     std::memcpy(out, e, sizeof(int) * firstPointWord);
     for (int k = 0; k < 9; ++k) {
-        float x;
-        if (!op2Entries::doubleReads(e + firstPointWord + 2 * k, swapped, x)) return false;
+        const float x = op2Entries::doubleOf(e + firstPointWord + 2 * k, swapped);
         std::memcpy(out + firstPointWord + k, &x, sizeof x);
     }
-    return true;
 }
 
 } // namespace
@@ -101,23 +88,19 @@ void coordSys::scanOp2Record(dataBase& db, std::string /*name*/, int nbrWords,
         coordSys cs;
         cs.type = r->kind;
         const int size = isCord1(r->kind) ? nbrCord1Words : nbrCord2Words;
-        const int entryWords = r->doublePrecision ? firstPointWord + 18 : size;
+        const int entrySize = r->doublePrecision ? firstPointWord + 18 : size;
         cs.setNbrWords(size);
-        // Every entry is checked before any is stored: a record that is not
-        // whole entries reading as systems of its kind is skipped with one
-        // line.
-        bool whole = (nbrWords - 3) % entryWords == 0;
-        for (int p = 3; whole && p < nbrWords; p += entryWords)
-            whole = entryReads(*r, &words[static_cast<std::size_t>(p)], swapped, cs.words);
-        if (!whole) {
+        // The record's code words give the layout: a record that is not
+        // whole entries of it is skipped with one line.
+        if ((nbrWords - 3) % entrySize != 0) {
             std::cout << "      Skipping Problematic " << csType::getNameFromId(r->kind)
                       << " IFP record(" << h0 << "," << h1 << "," << h2 << ")" << " of length "
                       << nbrWords << std::endl;
             return;
         }
         dataBase::coordSysMap& systems = db.getCoordinateSystems();
-        for (int p = 3; p < nbrWords; p += entryWords) {
-            entryReads(*r, &words[static_cast<std::size_t>(p)], swapped, cs.words);
+        for (int p = 3; p < nbrWords; p += entrySize) {
+            entryWords(*r, &words[static_cast<std::size_t>(p)], swapped, cs.words);
             cs.id = cs.words[0];
             systems[cs.id] = cs;
         }

@@ -9,6 +9,7 @@
 
 #include "COMMON/element/element.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
+#include "NASTRAN/util/op2Entries.hpp"
 
 namespace dravik {
 namespace algebra {
@@ -178,12 +179,14 @@ public:
     static void scanBdfCard(dataBase& db, const scanBdf::card& card);
     // The same for a card whose kind code (from its name) the caller knows.
     static void scanBdfCard(dataBase& db, const scanBdf::card& card, int kind);
-    // The OP2 record, read in the one entry layout of its kind that its
-    // entries fill and read as (the 16-word CQUAD8 entries of some versions
-    // among them); a record that fits none is skipped with one line. The
-    // file's PARAM POST value postParam does not tell the layout.
+    // The OP2 record, read in the entry layout of its kind that its entries
+    // fill, chosen by the version the file names where several fill it (the
+    // 16-word CQUAD8 entries of some versions among them); a record that
+    // fits none is skipped with one line. The file's PARAM POST value
+    // postParam does not tell the layout.
     static void scanOp2Record(dataBase& db, std::string tableName, int recordLength,
-                              std::vector<int>& record, int postParam);
+                              std::vector<int>& record, int postParam,
+                              const op2Entries::fileVersion& version = op2Entries::fileVersion());
 
     friend opfManip& operator<<(opfManip& opf, const element& in);
 

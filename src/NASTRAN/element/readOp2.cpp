@@ -71,15 +71,18 @@ void writeHeader(const char* text, int w0, int w1, int w2, int length) {
 }
 
 // The GEOM2 records of a kind: the kind its elements are stored as, and the
-// layouts of its entries (op2Entries), the kind's own first. CQUAD8 and
-// CTRIA6 entries end before TFLAG in some versions (16 and 13 words). The
-// records of other numbers that some versions write for elements of these
-// cards hold the card's own layout: the fluid CHEXA, the CQUAD4 and CQUADR
-// of the nonlinear solutions (the record does not tell the two apart), the
-// CTRIA6 and CQUAD8 of newer versions, and the solids and CQUAD of the
-// hyperelastic properties.
+// layouts of its entries (op2Entries) with the versions that write them;
+// null for a record of no kind. CQUAD8 and CTRIA6 entries end with TFLAG in
+// the NX versions (17 and 14 words), before it in the others (16 and 13).
+// The records of other numbers that some versions write for elements of
+// these cards hold the card's own layout: the fluid CHEXA, CPENTA and
+// CTETRA, the CQUAD4 and CQUADR of the nonlinear solutions (the record does
+// not tell the two apart), the CTRIA6 and CQUAD8 of newer versions, and the
+// solids and CQUAD of the hyperelastic properties.
 const op2Entries::kindLayouts* recordKind(int w0, int w1, int w2) {
     using op2Entries::layouts;
+    using op2Entries::nxReleases;
+    using op2Entries::otherWriters;
     using k = element::elemType;
     static const std::vector<op2Entries::kindLayouts> kinds = {
         {k::CDAMP1, layouts({"IIGGFF"})},     {k::CDAMP2, layouts({"IRGGFF"})},
@@ -94,8 +97,8 @@ const op2Entries::kindLayouts* recordKind(int w0, int w1, int w2) {
         {k::CROD, layouts({"IIGG"})},         {k::CSHEAR, layouts({"IIG4"})},
         {k::CTUBE, layouts({"IIGG"})},        {k::CVISC, layouts({"IIGG"})},
         {k::CPENTA, layouts({"IIG15"})},      {k::CBEND, layouts({"IIGGVRRFX5"})},
-        {k::CQUAD8, layouts({"IIG8R4MRF", "IIG8R4MR"})},
-        {k::CTRIA6, layouts({"IIG6MRR3F", "IIG6MRR3"})},
+        {k::CQUAD8, layouts({{"IIG8R4MRF", nxReleases()}, {"IIG8R4MR", otherWriters()}})},
+        {k::CTRIA6, layouts({{"IIG6MRR3F", nxReleases()}, {"IIG6MRR3", otherWriters()}})},
         {k::SPOINT, layouts({"I"})},          {k::CQUAD4, layouts({"IIG4MRXFR4"})},
         {k::PLOTEL, layouts({"IGG"})},        {k::CBEAM, layouts({"IIG4VRRFGGR6"})},
         {k::CTETRA, layouts({"IIG10"})},      {k::CBUSH1D, layouts({"IIGGCX3"})},
@@ -104,29 +107,49 @@ const op2Entries::kindLayouts* recordKind(int w0, int w1, int w2) {
         {k::CTRIAR, layouts({"IIG3MRXXFR3"})}, {k::CFASTP, layouts({"IIX80"})},
         {k::CFAST, layouts({"IIX26"})},       {k::CDAMP5, layouts({"IIGG"})},
     };
-    struct other {
+    // The record codes of each kind: a record is of a kind when its three
+    // code words are those of one of the kind's records (a record of
+    // another card may share the second word of an element kind, as the
+    // Q4AERO record (3002,46,0) shares CBEND's).
+    struct codes {
         int w0, w1, w2, kind;
     };
-    static const other others[] = {
-        {7409, 74, 9991, k::CHEXA},    {15401, 154, 9954, k::CQUAD4}, {15801, 158, 9955, k::CTRIA6},
-        {15901, 159, 9956, k::CQUAD8}, {14000, 140, 9990, k::CHEXA},  {16300, 163, 9989, k::CHEXA},
-        {16000, 160, 9988, k::CPENTA}, {16500, 165, 9987, k::CPENTA}, {16100, 161, 9986, k::CTETRA},
-        {16600, 166, 9985, k::CTETRA}, {13900, 139, 9984, k::CQUAD},  {16400, 164, 9983, k::CQUAD},
-        {17000, 170, 9980, k::CQUAD},
+    static const codes records[] = {
+        {201, 2, 69, k::CDAMP1},       {301, 3, 70, k::CDAMP2},       {401, 4, 71, k::CDAMP3},
+        {501, 5, 72, k::CDAMP4},       {10608, 106, 404, k::CDAMP5},  {601, 6, 73, k::CELAS1},
+        {701, 7, 74, k::CELAS2},       {801, 8, 75, k::CELAS3},       {901, 9, 76, k::CELAS4},
+        {1001, 10, 65, k::CMASS1},     {1101, 11, 66, k::CMASS2},     {1201, 12, 67, k::CMASS3},
+        {1301, 13, 68, k::CMASS4},     {1401, 14, 63, k::CONM1},      {1501, 15, 64, k::CONM2},
+        {1601, 16, 47, k::CONROD},     {1908, 19, 104, k::CGAP},      {2408, 24, 180, k::CBAR},
+        {2608, 26, 60, k::CBUSH},      {3001, 30, 48, k::CROD},       {3101, 31, 61, k::CSHEAR},
+        {3701, 37, 49, k::CTUBE},      {3901, 39, 50, k::CVISC},      {4108, 41, 280, k::CPENTA},
+        {4601, 46, 298, k::CBEND},     {4701, 47, 326, k::CQUAD8},    {4801, 48, 327, k::CTRIA6},
+        {5551, 49, 105, k::SPOINT},    {2958, 51, 177, k::CQUAD4},    {5201, 52, 11, k::PLOTEL},
+        {5408, 54, 261, k::CBEAM},     {5508, 55, 217, k::CTETRA},    {5608, 56, 218, k::CBUSH1D},
+        {5959, 59, 282, k::CTRIA3},    {7308, 73, 253, k::CHEXA},     {8009, 80, 367, k::CQUADR},
+        {9108, 91, 507, k::CQUAD},     {9200, 92, 385, k::CTRIAR},    {9301, 93, 607, k::CFASTP},
+        {9801, 98, 506, k::CFAST},
+        // The records of other numbers that hold the card's own layout.
+        {7409, 74, 9991, k::CHEXA},    {7509, 75, 9992, k::CPENTA},   {7609, 76, 9993, k::CTETRA},
+        {15401, 154, 9954, k::CQUAD4}, {15801, 158, 9955, k::CTRIA6}, {15901, 159, 9956, k::CQUAD8},
+        {14000, 140, 9990, k::CHEXA},  {16300, 163, 9989, k::CHEXA},  {16000, 160, 9988, k::CPENTA},
+        {16500, 165, 9987, k::CPENTA}, {16100, 161, 9986, k::CTETRA}, {16600, 166, 9985, k::CTETRA},
+        {13900, 139, 9984, k::CQUAD},  {16400, 164, 9983, k::CQUAD},  {17000, 170, 9980, k::CQUAD},
     };
-    int kind = w1;
-    for (const other& o : others)
-        if (o.w0 == w0 && o.w1 == w1 && o.w2 == w2) kind = o.kind;
-    return op2Entries::rowOf(kinds, kind);
+    for (const codes& c : records)
+        if (c.w0 == w0 && c.w1 == w1 && c.w2 == w2) return op2Entries::rowOf(kinds, c.kind);
+    return nullptr;
 }
 
 } // namespace
 
-// The form of the entries follows from the entries themselves: PARAM POST
-// does not tell the version of the file (files written with -1 hold the
-// 16-word CQUAD8 entries too).
+// The form of the entries follows from the record's codes, the entry sizes
+// that divide its words and the version the file names: PARAM POST does not
+// tell the version of the file (files written with -1 hold the 16-word
+// CQUAD8 entries too).
 void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordLength,
-                            std::vector<int>& record, int /*postParam*/) {
+                            std::vector<int>& record, int /*postParam*/,
+                            const op2Entries::fileVersion& version) {
     try {
         // A length that the record does not hold, or one without its
         // header, would read past the words.
@@ -151,8 +174,8 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
             return;
         }
         if (recordLength == 3) return;
-        const int form = op2Entries::onlyLayout(g->forms, record.data(), 3,
-                                                static_cast<unsigned>(recordLength));
+        const int form = op2Entries::layoutOf(g->forms, record.data(), 3,
+                                              static_cast<unsigned>(recordLength), version);
         if (form < 0) {
             std::cout << "      Skipping Problematic " << elemType::getNameFromId(kind);
             writeHeader(" IFP record(", w0, w1, w2, recordLength);

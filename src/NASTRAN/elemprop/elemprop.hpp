@@ -8,6 +8,7 @@
 
 #include "NASTRAN/util/kindDeclarations.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/util/op2Entries.hpp"
 
 namespace dravik {
 namespace cla {
@@ -96,11 +97,13 @@ public:
     // map. An entry is used only when it lies wholly in the record: a
     // record whose words are not whole entries of a known layout stores
     // nothing and is skipped with one line, as are records of disabled or
-    // unknown kinds. A PSHELL entry of an id already stored is dropped.
+    // unknown kinds; where several layouts of its kind fit, the version the
+    // file names chooses. A PSHELL entry of an id already stored is dropped.
     // swapped: the words come from a file of the other byte order (the text
     // words of PSOLID, PBARL and PBEAML are then put back in file order).
     static void scanOp2Record(propertyMap& props, const std::string& blockName, int nbrWords,
-                              const std::vector<int>& words, bool swapped);
+                              const std::vector<int>& words, bool swapped,
+                              const op2Entries::fileVersion& version = op2Entries::fileVersion());
 
     // Reads the two records of a PCOMPTS block: the ply table (PID, number
     // of plies, position of its first ply, and in some versions one more

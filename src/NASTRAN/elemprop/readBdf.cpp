@@ -378,6 +378,139 @@ void readPfast(const card& c, int*& w, elemprop& e, resizeWords resize) {
     for (unsigned i = 0; i < 6; ++i) w[19 + i] = realOrInteger(4 + i);
 }
 
+// The cards of several properties: PDAMP and PMASS (one a pair of fields),
+// PELAS and PVISC (two of four fields: PID K GE S; PID CE CR and an unused
+// field; the second one when its PID is given). sized(n) gives the work
+// property n zeroed words, w pointing at them; store() stores it under the
+// PID of its word 0. False for a card of another kind, left unread.
+template <class Sized, class Store>
+bool readSeveral(const card& c, int kind, int*& w, Sized sized, Store store) {
+    const unsigned n = c.getNbrFields();
+    switch (kind) {
+    case propType::PDAMP:
+    case propType::PMASS:
+        for (unsigned k = 0; 2 * k < n; ++k) {
+            if (k > 0 && c[2 * k].isVoid()) continue;
+            sized(2);
+            w[0] = intField(c, 2 * k);
+            w[1] = realField(c, 2 * k + 1);
+            store();
+        }
+        return true;
+    case propType::PELAS:
+    case propType::PVISC: {
+        const unsigned nw = kind == propType::PELAS ? 4 : 3;
+        for (unsigned k = 0; k < 2; ++k) {
+            const unsigned f = 4 * k;
+            if (k > 0 && c[f].isVoid()) continue;
+            sized(nw);
+            w[0] = intField(c, f);
+            for (unsigned i = 1; i < nw; ++i) w[i] = realField(c, f + i);
+            store();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The words of a card of one property into the work property e, but its
+// PID (word 0); sized as for readSeveral.
+template <class Sized>
+void readOne(const card& c, int kind, int*& w, elemprop& e, Sized sized, resizeWords resize) {
+    const unsigned n = c.getNbrFields();
+    switch (kind) {
+    case propType::PDAMP5:
+        sized(3);
+        w[1] = intField(c, 1);
+        w[2] = realField(c, 2);
+        break;
+    case propType::PDAMPT:
+        sized(2);
+        w[1] = intField(c, 1);
+        break;
+    case propType::PELAST:
+        sized(4);
+        for (unsigned i = 1; i < 4; ++i) w[i] = intField(c, i);
+        break;
+    case propType::PROD:
+        if (n < 3) DRAVIK_RAISE(fn, "invalid field size for PROD elemprop definition");
+        sized(6);
+        w[1] = intField(c, 1);
+        for (unsigned i = 2; i < 6; ++i) w[i] = realField(c, i);
+        break;
+    case propType::PSHEAR:
+    case propType::PTUBE:
+        sized(6);
+        w[1] = intField(c, 1);
+        for (unsigned i = 2; i < 6; ++i) w[i] = realField(c, i);
+        if (kind == propType::PTUBE) {
+            // A blank T is a solid tube (OD/2), a blank OD2 a constant
+            // diameter.
+            if (c[3].isVoid()) w[3] = realBits(0.5f * realOf(w[2]));
+            if (c[5].isVoid()) w[5] = w[2];
+        }
+        break;
+    case propType::PGAP:
+        sized(11);
+        for (unsigned i = 1; i < 11; ++i) w[i] = realField(c, i);
+        readPgapDefaults(c, w);
+        break;
+    case propType::PBAR:
+        sized(19);
+        w[1] = intField(c, 1);
+        // Field 7 is no field of the card (the solver leaves it
+        // unread): word 7 stays 0.
+        for (unsigned i = 2; i < 19; ++i)
+            if (i != 7) w[i] = realField(c, i);
+        break;
+    case propType::PBEND:
+    case propType::PLPLANE:
+    case propType::PLSOLID:
+        sized(kind == propType::PBEND ? 26 : kind == propType::PLPLANE ? 11 : 7);
+        w[1] = intField(c, 1);
+        break;
+    case propType::PBUSHT:
+        sized(25);
+        break;
+    case propType::PBUSH1D:
+        sized(38);
+        break;
+    case propType::PSHELL:
+        if (n < 4) DRAVIK_RAISE(fn, "invalid field size for PSHELL elemprop definition");
+        readPshell(c, w, e, resize);
+        break;
+    case propType::PSOLID:
+        if (n < 2) DRAVIK_RAISE(fn, "invalid field size for PSOLID elemprop definition");
+        readPsolid(c, w, e, resize);
+        break;
+    case propType::PFAST:
+        readPfast(c, w, e, resize);
+        break;
+    case propType::PBUSH:
+        readPbush(c, w, e, resize);
+        break;
+    case propType::PCOMP:
+        readPcomp(c, w, e, resize);
+        break;
+    case propType::PCOMPG:
+        readPcompg(c, w, e, resize);
+        break;
+    case propType::PBEAM:
+        readPbeam(c, w, e, resize);
+        break;
+    case propType::PBARL:
+        readPbarl(c, w, e, resize);
+        break;
+    case propType::PBEAML:
+        readPbeaml(c, w, e, resize);
+        break;
+    default:
+        DRAVIK_RAISE(fn, "unknown elemprop type");
+    }
+}
+
 } // namespace
 
 void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
@@ -394,12 +527,10 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
         const int pid = intField(c, 0);
         const int kind = propType::getIdFromName(c.getName());
         if (kind < 0) DRAVIK_RAISE(fn, "unknown elemprop type");
-        const unsigned n = c.getNbrFields();
         int* w = nullptr;
         e.type = kind;
         // Stores the work property under the PID of word 0.
-        auto store = [&](unsigned nw) {
-            static_cast<void>(nw);
+        auto store = [&]() {
             e.id = e.words[0];
             elemprop::store(props, e);
         };
@@ -407,127 +538,10 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
             access::resize(e, nw, w);
             zero(w, nw);
         };
-        switch (kind) {
-        case propType::PDAMP:
-        case propType::PMASS:
-            for (unsigned k = 0; 2 * k < n; ++k) {
-                if (k > 0 && c[2 * k].isVoid()) continue;
-                sized(2);
-                w[0] = intField(c, 2 * k);
-                w[1] = realField(c, 2 * k + 1);
-                store(2);
-            }
-            return;
-        case propType::PELAS:
-        case propType::PVISC: {
-            // Two properties a card, each of four fields (PID K GE S; PID CE
-            // CR and an unused field), the second one when its PID is given.
-            const unsigned nw = kind == propType::PELAS ? 4 : 3;
-            for (unsigned k = 0; k < 2; ++k) {
-                const unsigned f = 4 * k;
-                if (k > 0 && c[f].isVoid()) continue;
-                sized(nw);
-                w[0] = intField(c, f);
-                for (unsigned i = 1; i < nw; ++i) w[i] = realField(c, f + i);
-                store(nw);
-            }
-            return;
-        }
-        default:
-            break;
-        }
-
-        switch (kind) {
-        case propType::PDAMP5:
-            sized(3);
-            w[1] = intField(c, 1);
-            w[2] = realField(c, 2);
-            break;
-        case propType::PDAMPT:
-            sized(2);
-            w[1] = intField(c, 1);
-            break;
-        case propType::PELAST:
-            sized(4);
-            for (unsigned i = 1; i < 4; ++i) w[i] = intField(c, i);
-            break;
-        case propType::PROD:
-            if (n < 3) DRAVIK_RAISE(fn, "invalid field size for PROD elemprop definition");
-            sized(6);
-            w[1] = intField(c, 1);
-            for (unsigned i = 2; i < 6; ++i) w[i] = realField(c, i);
-            break;
-        case propType::PSHEAR:
-        case propType::PTUBE:
-            sized(6);
-            w[1] = intField(c, 1);
-            for (unsigned i = 2; i < 6; ++i) w[i] = realField(c, i);
-            if (kind == propType::PTUBE) {
-                // A blank T is a solid tube (OD/2), a blank OD2 a constant
-                // diameter.
-                if (c[3].isVoid()) w[3] = realBits(0.5f * realOf(w[2]));
-                if (c[5].isVoid()) w[5] = w[2];
-            }
-            break;
-        case propType::PGAP:
-            sized(11);
-            for (unsigned i = 1; i < 11; ++i) w[i] = realField(c, i);
-            readPgapDefaults(c, w);
-            break;
-        case propType::PBAR:
-            sized(19);
-            w[1] = intField(c, 1);
-            // Field 7 is no field of the card (the solver leaves it
-            // unread): word 7 stays 0.
-            for (unsigned i = 2; i < 19; ++i)
-                if (i != 7) w[i] = realField(c, i);
-            break;
-        case propType::PBEND:
-        case propType::PLPLANE:
-        case propType::PLSOLID:
-            sized(kind == propType::PBEND ? 26 : kind == propType::PLPLANE ? 11 : 7);
-            w[1] = intField(c, 1);
-            break;
-        case propType::PBUSHT:
-            sized(25);
-            break;
-        case propType::PBUSH1D:
-            sized(38);
-            break;
-        case propType::PSHELL:
-            if (n < 4) DRAVIK_RAISE(fn, "invalid field size for PSHELL elemprop definition");
-            readPshell(c, w, e, access::resize);
-            break;
-        case propType::PSOLID:
-            if (n < 2) DRAVIK_RAISE(fn, "invalid field size for PSOLID elemprop definition");
-            readPsolid(c, w, e, access::resize);
-            break;
-        case propType::PFAST:
-            readPfast(c, w, e, access::resize);
-            break;
-        case propType::PBUSH:
-            readPbush(c, w, e, access::resize);
-            break;
-        case propType::PCOMP:
-            readPcomp(c, w, e, access::resize);
-            break;
-        case propType::PCOMPG:
-            readPcompg(c, w, e, access::resize);
-            break;
-        case propType::PBEAM:
-            readPbeam(c, w, e, access::resize);
-            break;
-        case propType::PBARL:
-            readPbarl(c, w, e, access::resize);
-            break;
-        case propType::PBEAML:
-            readPbeaml(c, w, e, access::resize);
-            break;
-        default:
-            DRAVIK_RAISE(fn, "unknown elemprop type");
-        }
+        if (readSeveral(c, kind, w, sized, store)) return;
+        readOne(c, kind, w, e, sized, access::resize);
         w[0] = pid;
-        store(e.nbrWords);
+        store();
     }
     DRAVIK_TRACE("elemprop::scanBdfCard")
 }

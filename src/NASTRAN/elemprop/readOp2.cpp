@@ -17,11 +17,14 @@ namespace nastran {
 namespace {
 
 // The layouts of the EPT entries of the fixed-size kinds (op2Entries), the
-// kind's own first; null for the others. PBUSH entries hold one GE (18
-// words) or six (23, another version's); PBUSHT entries one table of GE (20)
-// or six (25). PTUBE entries hold no OD2 (words PID MID OD T NSM).
+// kind's own first, with the versions that write them; null for the others.
+// PBUSH entries hold one GE (18 words) or six (23, written by other versions
+// than NX); PBUSHT entries one table of GE (25) or six (20, the older form
+// of the other versions). PTUBE entries hold no OD2 (words PID MID OD T
+// NSM).
 const std::vector<op2Entries::layout>* fixedLayouts(int kind) {
     using op2Entries::layouts;
+    using op2Entries::otherWriters;
     using p = elemprop::propType;
     static const std::vector<op2Entries::kindLayouts> table = {
         {p::PDAMP, layouts({"IR"})},         {p::PMASS, layouts({"IR"})},
@@ -31,13 +34,40 @@ const std::vector<op2Entries::layout>* fixedLayouts(int kind) {
         {p::PROD, layouts({"IGR4"})},        {p::PSHEAR, layouts({"IGR4"})},
         {p::PSOLID, layouts({"IGCFFFX"})},   {p::PLSOLID, layouts({"IGX5"})},
         {p::PGAP, layouts({"IR10"})},        {p::PSHELL, layouts({"IGRCRCRRRRC"})},
-        {p::PLPLANE, layouts({"IGCX8"})},    {p::PBUSH, layouts({"IR17", "IR22"})},
-        {p::PBAR, layouts({"IGR5XR11"})},    {p::PBUSHT, layouts({"IG24", "IG19"})},
+        {p::PLPLANE, layouts({"IGCX8"})},
+        {p::PBUSH, layouts({"IR17", {"IR22", otherWriters()}})},
+        {p::PBAR, layouts({"IGR5XR11"})},
+        {p::PBUSHT, layouts({"IG24", {"IG19", otherWriters()}})},
         {p::PFAST, layouts({"IX24"})},       {p::PBEND, layouts({"IGX24"})},
         {p::PBUSH1D, layouts({"IX37"})},     {p::PBEAM, layouts({"IGX195"})},
     };
     const op2Entries::kindLayouts* row = op2Entries::rowOf(table, kind);
     return row != nullptr ? &row->forms : nullptr;
+}
+
+// The kind of the properties of an EPT record by its three code words, -1
+// for a record of no kind: the record of another card may share the second
+// word of a kind. The damper records carry each other's code as their
+// second word, and the record of the PCOMPGs has a number of its own.
+int recordKind(const int* h) {
+    using p = elemprop::propType;
+    struct codes {
+        int w0, w1, w2, kind;
+    };
+    static const codes records[] = {
+        {202, 2, 45, p::PDAMP},       {402, 4, 44, p::PMASS},        {1202, 12, 33, p::PDAMPT},
+        {8702, 87, 412, p::PDAMP5},   {1802, 18, 31, p::PVISC},      {302, 3, 46, p::PELAS},
+        {1302, 13, 34, p::PELAST},    {1602, 16, 30, p::PTUBE},      {902, 9, 29, p::PROD},
+        {1002, 10, 42, p::PSHEAR},    {2402, 24, 281, p::PSOLID},    {4706, 47, 376, p::PLSOLID},
+        {2102, 21, 121, p::PGAP},     {2302, 23, 283, p::PSHELL},    {4606, 46, 375, p::PLPLANE},
+        {1402, 14, 37, p::PBUSH},     {52, 20, 181, p::PBAR},        {702, 7, 38, p::PBUSHT},
+        {13501, 135, 510, p::PFAST},  {2502, 25, 248, p::PBEND},     {3101, 31, 219, p::PBUSH1D},
+        {5402, 54, 262, p::PBEAM},    {2706, 27, 287, p::PCOMP},     {15006, 150, 604, p::PCOMPG},
+        {9102, 91, 52, p::PBARL},     {9202, 92, 53, p::PBEAML},
+    };
+    for (const codes& c : records)
+        if (c.w0 == h[0] && c.w1 == h[1] && c.w2 == h[2]) return c.kind;
+    return -1;
 }
 
 // The words of an entry that hold text (four characters each): PSOLID FCTN,
@@ -62,9 +92,9 @@ void textToFileOrder(int kind, int* words, unsigned nbrWords, bool swapped) {
 }
 
 // The word the solver writes for a real field left blank whose value it
-// derives (a real of about 1.7e-18): PSHELL Z1 and Z2, PCOMPG Z0. They are
-// stored as the bulk reader stores such a blank field: fibres at -T/2 and
-// T/2, a laminate's reference plane at mid-thickness.
+// derives (a real of about 1.7e-18): PSHELL Z1 and Z2, PCOMP and PCOMPG Z0.
+// They are stored as the bulk reader stores such a blank field: fibres at
+// -T/2 and T/2, a laminate's reference plane at mid-thickness.
 const int blankFieldWord = 0x22002739;
 
 void shellFibresOfBlankFields(int* w) {
@@ -76,6 +106,16 @@ void shellFibresOfBlankFields(int* w) {
     if (w[9] == blankFieldWord || bothZero) w[9] = cardWords::realBits(0.5f * t);
 }
 
+// The Z0 of a stored composite (8 words, then 5 a ply, the thickness in the
+// third word of each) whose Z0 word is the blank field's: -half the total
+// thickness of its plies.
+void compositeZ0OfBlankField(int* w, unsigned plies) {
+    if (w[2] != blankFieldWord) return;
+    double total = 0.0;
+    for (unsigned i = 0; i < plies; ++i) total += cardWords::realOf(w[10 + 5 * i]);
+    w[2] = cardWords::realBits(static_cast<float>(-0.5 * total));
+}
+
 void skipLine(const std::string& what, const int* h, int len) {
     std::cout << "      Skipping " << what << " record(" << h[0] << "," << h[1] << "," << h[2]
               << ")"
@@ -85,48 +125,35 @@ void skipLine(const std::string& what, const int* h, int len) {
 
 typedef std::vector<std::pair<unsigned, unsigned>> entryBounds;
 
-// Whether the words [p, p + n) of w each read as the one letter.
-bool allRead(char letter, const int* w, unsigned p, unsigned n) {
-    for (unsigned k = p; k < p + n; ++k)
-        if (!op2Entries::wordReads(letter, w[k])) return false;
-    return true;
-}
-
 // The entries of a record of a kind whose entries vary in size, as (first
-// word, size): PCOMP (8 words, then 4 a ply: MID T THETA SOUT), PCOMPG (8,
-// then 5 a ply: GPLYID MID T THETA SOUT, closed by five -1), PBARL and
-// PBEAML (PID MID GROUP TYPE, then reals to the first -1 from word 6 on).
-// False when the words are not whole entries that read.
+// word, size), told by their count words and end marks alone: PCOMP (8
+// words, then 4 a ply: MID T THETA SOUT, as many plies as word 1 says),
+// PCOMPG (8, then 5 a ply: GPLYID MID T THETA SOUT, closed by five -1),
+// PBARL and PBEAML (PID MID GROUP TYPE, then reals to the first -1 from word
+// 6 on). False when the words are not whole entries.
 bool variableEntries(int kind, const int* w, unsigned len, entryBounds& entries) {
     using p = elemprop::propType;
-    static const op2Entries::layout head("IXRRRFRR"), pcompPly("GRRF"), pcompgPly("GGRRF"),
-        section("IGX4");
+    const auto ends = [](const int* q) {
+        return std::all_of(q, q + 5, [](int x) { return x == -1; });
+    };
     for (unsigned at = 3; at < len;) {
         unsigned long long size = 0;
-        if (kind == p::PCOMP || kind == p::PCOMPG) {
-            if (at + 8 > len || !head.reads(w + at)) return false;
-            const op2Entries::layout& ply = kind == p::PCOMP ? pcompPly : pcompgPly;
+        if (kind == p::PCOMP) {
+            if (at + 8 > len || w[at + 1] == 0) return false;
+            const unsigned long long n = static_cast<unsigned long long>(std::llabs(w[at + 1]));
+            size = 8 + 4 * n;
+            if (at + size > len) return false;
+        } else if (kind == p::PCOMPG) {
+            if (at + 8 > len) return false;
             unsigned q = at + 8;
-            if (kind == p::PCOMP) {
-                if (w[at + 1] == 0) return false;
-                const unsigned long long n = static_cast<unsigned long long>(std::llabs(w[at + 1]));
-                if (at + 8 + ply.size() * n > len) return false;
-                for (unsigned long long i = 0; i < n; ++i, q += ply.size())
-                    if (!ply.reads(w + q)) return false;
-            } else {
-                for (; q + 5 <= len &&
-                       !std::all_of(w + q, w + q + 5, [](int x) { return x == -1; });
-                     q += 5)
-                    if (!ply.reads(w + q)) return false;
-                if (q + 5 > len) return false;
-                q += 5;
-            }
-            size = q - at;
+            while (q + 5 <= len && !ends(w + q)) q += 5;
+            if (q + 5 > len) return false;
+            size = q + 5 - at;
         } else {
-            if (at + 6 > len || !section.reads(w + at)) return false;
+            if (at + 6 > len) return false;
             unsigned q = at + 6;
             while (q < len && w[q] != -1) ++q;
-            if (q >= len || !allRead('R', w, at + 6, q - at - 6)) return false;
+            if (q >= len) return false;
             size = q - at + 1;
         }
         entries.emplace_back(at, static_cast<unsigned>(size));
@@ -135,34 +162,54 @@ bool variableEntries(int kind, const int* w, unsigned len, entryBounds& entries)
     return true;
 }
 
-// The entries of a record of a fixed-size kind: the one layout of the kind
-// whose entries fill the record and read.
+// The entries of a record of a fixed-size kind: those of the layout of the
+// kind that the record's length and the file's version choose.
 bool fixedEntries(const std::vector<op2Entries::layout>& forms, const int* w, unsigned len,
-                  entryBounds& entries) {
-    const int form = op2Entries::onlyLayout(forms, w, 3, len);
+                  const op2Entries::fileVersion& version, entryBounds& entries) {
+    const int form = op2Entries::layoutOf(forms, w, 3, len, version);
     if (form < 0) return false;
     const unsigned size = forms[static_cast<std::size_t>(form)].size();
     for (unsigned at = 3; at < len; at += size) entries.emplace_back(at, size);
     return true;
 }
 
+// The plies a PCOMP entry src gives: the number given, twice that for one
+// half of a symmetric laminate (word 1 negative).
+unsigned pcompPlies(const int* src) {
+    const unsigned n = static_cast<unsigned>(std::llabs(src[1]));
+    return src[1] < 0 ? 2 * n : n;
+}
+
+// The stored PCOMP of an entry src, into words (8 + 5 pcompPlies(src)): 5
+// words a ply, the first the global ply id (-1, none), the stored plies of a
+// symmetric laminate the given half followed by its mirror image.
+void widenPcomp(const int* src, int* words) {
+    const unsigned n = static_cast<unsigned>(std::llabs(src[1]));
+    const unsigned total = pcompPlies(src);
+    std::copy(src, src + 8, words);
+    words[1] = src[1] < 0 ? -static_cast<int>(total) : static_cast<int>(n);
+    for (unsigned i = 0; i < n; ++i) {
+        int* s = words + 8 + 5 * i;
+        s[0] = -1;
+        std::copy(src + 8 + 4 * i, src + 12 + 4 * i, s + 1);
+        if (src[1] < 0) std::copy(s, s + 5, words + 8 + 5 * (total - 1 - i));
+    }
+    compositeZ0OfBlankField(words, total);
+}
+
 } // namespace
 
 void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWords,
-                             const std::vector<int>& w, bool swapped) {
+                             const std::vector<int>& w, bool swapped,
+                             const op2Entries::fileVersion& version) {
     try {
         // Never read beyond the words held, whatever count is given.
         const unsigned len =
             static_cast<unsigned>(std::max(0, std::min<int>(nbrWords, static_cast<int>(w.size()))));
         if (len < 3) return;
         const int h[3] = {w[0], w[1], w[2]};
-        int kind = h[1];
-        // The damper records carry each other's number as their second word:
-        // they are told apart by the whole header.
-        if (h[0] == 1202 && h[1] == propType::PDAMP5 && h[2] == 33) kind = propType::PDAMPT;
-        if (h[0] == 8702 && h[1] == propType::PDAMPT && h[2] == 412) kind = propType::PDAMP5;
-        // The record of the PCOMPGs has a number of its own.
-        if (h[0] == 15006 && h[1] == 150 && h[2] == 604) kind = propType::PCOMPG;
+        const int known = recordKind(h);
+        const int kind = known >= 0 ? known : h[1];
         if (!propType::isEnabled(kind)) {
             const std::string name = propType::getNameFromId(kind);
             skipLine(name.empty() ? std::string("elemprop IFP") : name, h, nbrWords);
@@ -170,20 +217,19 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
         }
         if (len == 3) return;
 
-        // The entries, as (first word, size), all checked before anything
-        // is stored: a record that fits no single layout of its kind (one of
-        // another version, which the usual one would cut into garbage) is
-        // skipped whole.
+        // The entries, as (first word, size), all found before anything is
+        // stored: a record that is not whole entries of a layout of its kind
+        // (one of a form the reader does not know) is skipped whole.
         const std::vector<op2Entries::layout>* forms = fixedLayouts(kind);
         const bool variable = kind == propType::PCOMP || kind == propType::PCOMPG ||
                               kind == propType::PBARL || kind == propType::PBEAML;
-        if (forms == nullptr && !variable) {
+        if (known < 0 || (forms == nullptr && !variable)) {
             skipLine("IFP", h, nbrWords);
             return;
         }
         entryBounds entries;
         const bool whole = variable ? variableEntries(kind, w.data(), len, entries)
-                                    : fixedEntries(*forms, w.data(), len, entries);
+                                    : fixedEntries(*forms, w.data(), len, version, entries);
         if (!whole) {
             const std::string name = propType::getNameFromId(kind);
             skipLine((name.empty() ? std::string("elemprop") : name) + " (entries of unknown size)",
@@ -197,28 +243,14 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
             const int* src = w.data() + entry.first;
             e.id = src[0];
             if (kind == propType::PCOMP) {
-                const int nGiven = src[1];
-                const unsigned n = static_cast<unsigned>(std::llabs(nGiven));
-                const unsigned total = nGiven < 0 ? 2 * n : n;
-                e.setNbrWords(8 + 5 * total);
-                std::copy(src, src + 8, e.words);
-                e.words[1] = nGiven < 0 ? -static_cast<int>(total) : static_cast<int>(n);
-                for (unsigned i = 0; i < n; ++i) {
-                    int* s = e.words + 8 + 5 * i;
-                    s[0] = -1;
-                    std::copy(src + 8 + 4 * i, src + 12 + 4 * i, s + 1);
-                    if (nGiven < 0) std::copy(s, s + 5, e.words + 8 + 5 * (total - 1 - i));
-                }
+                e.setNbrWords(8 + 5 * pcompPlies(src));
+                widenPcomp(src, e.words);
             } else if (kind == propType::PCOMPG) {
                 const unsigned n = (entry.second - 13) / 5;
                 e.setNbrWords(8 + 5 * n);
                 std::copy(src, src + 8 + 5 * n, e.words);
                 e.words[1] = static_cast<int>(n);
-                if (e.words[2] == blankFieldWord) {
-                    double total = 0.0;
-                    for (unsigned i = 0; i < n; ++i) total += cardWords::realOf(e.words[10 + 5 * i]);
-                    e.words[2] = cardWords::realBits(static_cast<float>(-0.5 * total));
-                }
+                compositeZ0OfBlankField(e.words, n);
             } else if (kind == propType::PTUBE) {
                 e.setNbrWords(6);
                 std::copy(src, src + 5, e.words);

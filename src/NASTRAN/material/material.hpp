@@ -9,6 +9,7 @@
 #include "NASTRAN/util/kindDeclarations.hpp"
 #include "COMMON/material/material.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/util/op2Entries.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -65,9 +66,11 @@ public:
     // Reads one MPT record (three header words, then the entries) into the
     // map. A record whose words are not whole entries of its kind stores
     // nothing and is skipped with one line, as are records of disabled or
-    // unknown kinds.
+    // unknown kinds; where several layouts of its kind fit, the version the
+    // file names chooses.
     static void scanOp2Record(materialMap& mats, const std::string& blockName, int nbrWords,
-                              const std::vector<int>& words);
+                              const std::vector<int>& words,
+                              const op2Entries::fileVersion& version = op2Entries::fileVersion());
 
 private:
     int type;

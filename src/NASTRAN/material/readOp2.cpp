@@ -19,17 +19,26 @@ void skipLine(const std::string& what, const int* h, int len) {
 }
 
 // The layouts of the MPT entries of a kind (op2Entries), the kind's own
-// first; the others are those of other solver versions: MAT2 with six more
-// words, MAT10 with ALPHA, MATS1 with one more word, MAT11 of 32 words (and
-// 20 in older files), MATT2 and MATT8 with more table ids. The materials
-// read whole from bulk data keep the words of their card layout; the other
-// kinds keep the words of their entry.
+// first, with the versions that write them where that is known; the others
+// are those of other solver versions: MAT2 with six more words (written by
+// other versions than NX), MAT10 with ALPHA (the other versions) and in ten
+// words (NX from 2206 on, where the earlier NX releases write five), MATS1
+// with one more word, MAT11 of 32 words (and 20 in older files), MATT2 and
+// MATT8 with more table ids. The materials read whole from bulk data keep
+// the words of their card layout; the other kinds keep the words of their
+// entry.
 const std::vector<op2Entries::layout>* layoutsOf(int kind) {
     using op2Entries::layouts;
+    using op2Entries::nxReleases;
+    using op2Entries::otherWriters;
     using m = material::matType;
+    // The first NX release that writes MAT10 in ten words; the five words
+    // of the earlier ones are written by the other versions too.
+    constexpr double mat10Of10Words = 2206.0;
+    static const op2Entries::writtenBy mat10Of5Words{0.0, mat10Of10Words, true};
     static const std::vector<op2Entries::kindLayouts> table = {
         {m::MAT1, layouts({"IR10C"})},
-        {m::MAT2, layouts({"IR15C", "IR15CX6"})},
+        {m::MAT2, layouts({"IR15C", {"IR15CX6", otherWriters()}})},
         {m::MATS1, layouts({"IGFRFFRRX3", "IGFRFFRRX4"})},
         {m::MATT1, layouts({"IG11"})},
         {m::MATT2, layouts({"IG16", "IG22"})},
@@ -43,11 +52,35 @@ const std::vector<op2Entries::layout>* layoutsOf(int kind) {
         {m::MAT8, layouts({"IR17X"})},
         {m::MAT9, layouts({"IR30X4"})},
         {m::MATT9, layouts({"IG34"})},
-        {m::MAT10, layouts({"IR4", "IR5"})},
+        {m::MAT10, layouts({{"IR4", mat10Of5Words},
+                            {"IR5", otherWriters()},
+                            {"IR9", nxReleases(mat10Of10Words)}})},
         {m::MAT11, layouts({"IR31", "IR19"})},
     };
     const op2Entries::kindLayouts* row = op2Entries::rowOf(table, kind);
     return row != nullptr ? &row->forms : nullptr;
+}
+
+// The kind of the materials of an MPT record by its three code words, -1
+// for a record of no kind: the record of another card may share the second
+// word of a kind (MATT3 is written with MAT3's by some versions).
+int recordKind(const int* h) {
+    using m = material::matType;
+    struct codes {
+        int w0, w1, w2, kind;
+    };
+    static const codes records[] = {
+        {103, 1, 77, m::MAT1},      {203, 2, 78, m::MAT2},      {503, 5, 90, m::MATS1},
+        {703, 7, 91, m::MATT1},     {803, 8, 102, m::MATT2},    {903, 9, 336, m::MATT8},
+        {1403, 14, 122, m::MAT3},   {1503, 15, 189, m::MATT3},  {1503, 14, 189, m::MATT3},
+        {2103, 21, 234, m::MAT4},   {2203, 22, 235, m::MAT5},   {2303, 23, 237, m::MATT4},
+        {2403, 24, 238, m::MATT5},  {2503, 25, 288, m::MAT8},   {2603, 26, 300, m::MAT9},
+        {2703, 27, 301, m::MATT9},  {2801, 28, 365, m::MAT10},  {2903, 29, 371, m::MAT11},
+        {4506, 45, 374, m::MATHP},
+    };
+    for (const codes& c : records)
+        if (c.w0 == h[0] && c.w1 == h[1] && c.w2 == h[2]) return c.kind;
+    return -1;
 }
 
 bool readWhole(int kind) {
@@ -58,12 +91,12 @@ bool readWhole(int kind) {
 
 // The bounds of the MATHP entries, whose size follows from their word 34
 // (35 words when it is 0, 43 otherwise); false when the words are not whole
-// entries of positive ids.
+// entries.
 bool mathpEntries(const std::vector<int>& w, unsigned len, std::vector<unsigned>& starts,
                   std::vector<unsigned>& sizes) {
     unsigned p = 3;
     while (p < len) {
-        if (p + 35 > len || w[p] < 1) return false;
+        if (p + 35 > len) return false;
         const unsigned s = w[p + 34] != 0 ? 43 : 35;
         if (p + s > len) return false;
         starts.push_back(p);
@@ -76,13 +109,14 @@ bool mathpEntries(const std::vector<int>& w, unsigned len, std::vector<unsigned>
 } // namespace
 
 void material::scanOp2Record(materialMap& mats, const std::string&, int nbrWords,
-                             const std::vector<int>& w) {
+                             const std::vector<int>& w, const op2Entries::fileVersion& version) {
     try {
         const unsigned len =
             static_cast<unsigned>(std::max(0, std::min<int>(nbrWords, static_cast<int>(w.size()))));
         if (len < 3) return;
         const int h[3] = {w[0], w[1], w[2]};
-        const int kind = h[1];
+        const int known = recordKind(h);
+        const int kind = known >= 0 ? known : h[1];
         if (!matType::isEnabled(kind)) {
             const std::string name = matType::getNameFromId(kind);
             skipLine(name.empty() ? std::string("material IFP") : name, h, nbrWords);
@@ -90,19 +124,19 @@ void material::scanOp2Record(materialMap& mats, const std::string&, int nbrWords
         }
         if (len == 3) return;
         const std::vector<op2Entries::layout>* forms = layoutsOf(kind);
-        if (forms == nullptr && kind != matType::MATHP) {
+        if (known < 0 || (forms == nullptr && kind != matType::MATHP)) {
             skipLine("IFP", h, nbrWords);
             return;
         }
-        // Entry bounds first: a record whose words fit no single layout of
-        // its kind (another version's, cut into garbage by the usual one) is
-        // skipped whole.
+        // Entry bounds first: a record that is not whole entries of a layout
+        // of its kind (a form the reader does not know) is skipped whole;
+        // where several layouts fit, the file's version chooses.
         std::vector<unsigned> starts, sizes;
         bool whole;
         if (forms == nullptr) {
             whole = mathpEntries(w, len, starts, sizes);
         } else {
-            const int form = op2Entries::onlyLayout(*forms, w.data(), 3, len);
+            const int form = op2Entries::layoutOf(*forms, w.data(), 3, len, version);
             whole = form >= 0;
             if (whole) {
                 const unsigned s = (*forms)[static_cast<std::size_t>(form)].size();

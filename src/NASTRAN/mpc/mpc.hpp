@@ -10,6 +10,7 @@
 #include "NASTRAN/util/kindDeclarations.hpp"
 #include "COMMON/mpc/mpc.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/util/op2Entries.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -65,13 +66,15 @@ public:
 
     // Reads one GEOM4 record (three header words, then the entities) into
     // mpcs or rbes. Entities end at their terminators, looked for within
-    // the record only; the forms of other solver versions (RROD of 5 words,
-    // RBAR of 7 or 9, RBE2 and RBE3 followed by ALPHA and TREF) are told
-    // from the record length. A record that cannot be cut into whole
+    // the record only; the forms of the solver versions (RROD of 5 or 6
+    // words, RBAR of 7, 8 or 9, RBE2 and RBE3 followed by ALPHA and TREF or
+    // not) are told from the record length, and by the version the file
+    // names where several fit. A record that cannot be cut into whole
     // entities stores nothing and is skipped with one line, as are SPC
     // records and records of disabled or unknown kinds.
     static void scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string& blockName,
-                              int nbrWords, const std::vector<int>& words);
+                              int nbrWords, const std::vector<int>& words,
+                              const op2Entries::fileVersion& version = op2Entries::fileVersion());
 
 private:
     void fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs, std::set<int>& path) const;

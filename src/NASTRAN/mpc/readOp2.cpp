@@ -64,8 +64,6 @@ bool cut(int kind, const int* w, unsigned len, unsigned fixed, unsigned tail,
             e.assign(w + p, w + q + 1);
             if (tail > 0) e.push_back(w[q + 1]); // ALPHA
             p = q + 1 + tail;
-            // A real entity has a positive id and a positive first grid.
-            if (kind != 60 && (e[0] <= 0 || e.size() < 3 || e[1] <= 0)) return false;
             break;
         }
         case 68: { // pairs to the first -1 at an odd word, with the next
@@ -90,10 +88,35 @@ bool cut(int kind, const int* w, unsigned len, unsigned fixed, unsigned tail,
     return true;
 }
 
+// A real rigid element has a positive id and a positive first grid.
+bool entitiesRead(const std::vector<entity>& entities) {
+    for (const entity& e : entities)
+        if (e[0] <= 0 || e.size() < 3 || e[1] <= 0) return false;
+    return true;
+}
+
+// Cuts an RBE2 or RBE3 record into entities, each with no words after its
+// terminator, or with ALPHA and TREF (other versions than NX): the one of
+// the two cuts that lays whole entities on the record, chosen by the file's
+// version where both do.
+bool cutRigidElements(int kind, const int* w, unsigned len, const op2Entries::fileVersion& v,
+                      std::vector<entity>& out) {
+    const unsigned tails[] = {0, 2};
+    const std::vector<op2Entries::writtenBy> by = {op2Entries::writtenBy(),
+                                                   op2Entries::otherWriters()};
+    std::vector<entity> cuts[2];
+    std::vector<bool> fits;
+    for (int t = 0; t < 2; ++t) fits.push_back(cut(kind, w, len, 0, tails[t], cuts[t]));
+    const int chosen = op2Entries::decide(by, fits, v, [&](int t) { return entitiesRead(cuts[t]); });
+    if (chosen < 0) return false;
+    out.swap(cuts[chosen]);
+    return true;
+}
+
 } // namespace
 
 void mpc::scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string&, int nbrWords,
-                        const std::vector<int>& words) {
+                        const std::vector<int>& words, const op2Entries::fileVersion& version) {
     try {
         const unsigned len = static_cast<unsigned>(
             std::max(0, std::min<int>(nbrWords, static_cast<int>(words.size()))));
@@ -119,25 +142,27 @@ void mpc::scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string&, int nbrW
             skipLine("      Skipping unknown IFP record(", w, nbrWords);
             return;
         }
-        // The forms of other solver versions: RROD of 5 words (6 usual), RBAR
-        // of 7 or 9 (8 usual), told by the layout (op2Entries) that alone
-        // fills the record; RBE2 and RBE3 followed by ALPHA and TREF.
+        // The forms of the solver versions: RROD of 5 words (6 with ALPHA,
+        // written by other versions than NX), RBAR of 7 (8 or 9 with ALPHA
+        // and TREF, the same), told by the layout (op2Entries) that the
+        // record's length and the file's version choose; RBE2 and RBE3
+        // followed by ALPHA and TREF in other versions than NX.
         std::vector<entity> entities;
         bool ok = false;
         if (kind == 65 || kind == 66) {
-            static const std::vector<op2Entries::layout> rrod = op2Entries::layouts(
-                                                             {"IGGFFR", "IGGFF"}),
-                                                         rbar = op2Entries::layouts(
-                                                             {"IGGFFFFR", "IGGFFFF", "IGGFFFFRR"});
+            using op2Entries::otherWriters;
+            static const std::vector<op2Entries::layout>
+                rrod = op2Entries::layouts({"IGGFF", {"IGGFFR", otherWriters()}}),
+                rbar = op2Entries::layouts(
+                    {"IGGFFFF", {"IGGFFFFR", otherWriters()}, {"IGGFFFFRR", otherWriters()}});
             const std::vector<op2Entries::layout>& forms = kind == 65 ? rrod : rbar;
-            const int form = op2Entries::onlyLayout(forms, w, 3, len);
+            const int form = op2Entries::layoutOf(forms, w, 3, len, version);
             ok = form >= 0 &&
                  cut(kind, w, len, forms[static_cast<std::size_t>(form)].size(), 0, entities);
+        } else if (kind == 69 || kind == 71) {
+            ok = cutRigidElements(kind, w, len, version, entities);
         } else {
-            const std::vector<unsigned> tails =
-                kind == 69 || kind == 71 ? std::vector<unsigned>{0, 2} : std::vector<unsigned>{0};
-            for (unsigned t : tails)
-                if (!ok && cut(kind, w, len, 0, t, entities)) ok = true;
+            ok = cut(kind, w, len, 0, 0, entities);
         }
         if (!ok) {
             skipLine(std::string("      Skipping ") + k->name + " (entities of unknown size) record(",

@@ -19,17 +19,7 @@ namespace {
 // The entries of the GRID records: ID CP X1 X2 X3 CD PS SEID, the
 // coordinates as reals (4501,45,1), or as reals of double precision in two
 // words each (4501,45,1120001).
-const op2Entries::layout singleGrid("ICRRRCGG"), doubleIds("IC"), doubleTail("CGG");
 constexpr int singleWords = 8, doubleWords = 11;
-
-// Whether a double-precision entry reads as a grid point; its coordinates
-// into x when it does.
-bool doubleGridReads(const int* w, bool swapped, float x[3]) {
-    if (!doubleIds.reads(w) || !doubleTail.reads(w + 8)) return false;
-    for (int i = 0; i < 3; ++i)
-        if (!op2Entries::doubleReads(w + 2 + 2 * i, swapped, x[i])) return false;
-    return true;
-}
 
 } // namespace
 
@@ -54,25 +44,22 @@ void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
             msg << "unknown numbers (" << h0 << "," << h1 << "," << h2 << ")";
             DRAVIK_RAISE("node::scanOp2Record", msg.str());
         }
-        // Every entry is checked before any is stored: a record that is not
-        // whole entries reading as grid points is skipped with one line.
+        // The record's code words give the layout; any words are
+        // coordinates (a tiny, denormal or NaN real is one the solver wrote).
+        // A record that is not whole entries is skipped with one line.
         const int size = doublePrecision ? doubleWords : singleWords;
         const int cdWord = doublePrecision ? 8 : 5;
-        bool whole = (n - 3) % size == 0;
-        float x[3];
-        for (int p = 3; whole && p < n; p += size)
-            whole = doublePrecision ? doubleGridReads(words.data() + p, swapped, x)
-                                    : singleGrid.reads(words.data() + p);
-        if (!whole) {
+        if ((n - 3) % size != 0) {
             std::cout << "      Skipping Problematic GRID IFP record(" << h0 << "," << h1 << ","
                       << h2 << ")" << " of length " << nbrWords << std::endl;
             return;
         }
+        float x[3];
         dataBase::nodeMap& nodes = db.getNodes();
         for (int p = 3; p < n; p += size) {
             const int* w = words.data() + p;
             if (doublePrecision)
-                doubleGridReads(w, swapped, x);
+                for (int i = 0; i < 3; ++i) x[i] = op2Entries::doubleOf(w + 2 + 2 * i, swapped);
             else
                 std::memcpy(x, w + 2, sizeof x);
             node g;

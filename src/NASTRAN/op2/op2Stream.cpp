@@ -93,6 +93,7 @@ void op2::iopen(std::string fileName, readContext& ctx) {
             is.seekg(0, std::ios::beg);
         }
         ctx.swap = checkEndiannes(is);
+        ctx.version = op2Entries::fileVersion();
         swapEndiannes = ctx.swap;
 
         // A tape header opens with the KEY 3 of its date record, a block
@@ -112,6 +113,9 @@ void op2::iopen(std::string fileName, readContext& ctx) {
         if (k2 != -1) dravik::util::readWords(is, k2, ctx.scratch, ctx.swap);
         readKey(ctx);
         dravik::util::readWords(is, 2, ctx.scratch, ctx.swap);
+        std::string version;
+        nastran::util::convertOp2WordsToString(ctx.scratch.data(), 2, version, 1, ctx.swap);
+        ctx.version = op2Entries::fileVersion(version);
         readKey(ctx);
         readKey(ctx);
     }
@@ -481,20 +485,23 @@ void op2::scanIFPRecord(readContext& ctx, std::ostream& os, std::string blockNam
             if (w.endMarker()) return;
         } else if (startsWith(blockName, "GEOM2")) {
             if (w.endMarker()) return;
-            element::scanOp2Record(db, blockName, recordLength, record, ctx.postParam);
+            element::scanOp2Record(db, blockName, recordLength, record, ctx.postParam,
+                                   ctx.version);
             return;
         } else if (startsWith(blockName, "GEOM4")) {
             if (w.endMarker()) return;
-            mpc::scanOp2Record(db.getMpcs(), db.getRbes(), blockName, recordLength, record);
+            mpc::scanOp2Record(db.getMpcs(), db.getRbes(), blockName, recordLength, record,
+                               ctx.version);
             return;
         } else if (startsWith(blockName, "EPT")) {
             if (w.endMarker()) return;
             elemprop::scanOp2Record(db.getProperties(), blockName, recordLength, record,
-                                    ctx.swap);
+                                    ctx.swap, ctx.version);
             return;
         } else if (startsWith(blockName, "MPT")) {
             if (w.endMarker()) return;
-            material::scanOp2Record(db.getMaterials(), blockName, recordLength, record);
+            material::scanOp2Record(db.getMaterials(), blockName, recordLength, record,
+                                    ctx.version);
             return;
         }
         // The three words are read before anything is written: a record too

@@ -8,18 +8,21 @@
 // has its own: two files are read at once, into two databases, from two
 // threads, without sharing anything of it.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/result/result.hpp"
+#include "NASTRAN/util/op2Entries.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -72,6 +75,10 @@ public:
     // The words of the file are in the byte order opposite to the host's.
     bool swap = false;
     int postParam;
+    // The solver version that the tape header of the file names (none when
+    // the file has no tape header): it decides the layout of the model
+    // records that several versions write differently.
+    op2Entries::fileVersion version;
     // The words that the data records still read may keep in memory (see
     // dataRecord); the driver sets it for each pair of a result block.
     std::size_t keepBudgetWords = 0;
@@ -121,6 +128,14 @@ public:
     // Gives back the room reserved ahead that no entry took, once the
     // reading has stored all its entries. Cannot fail.
     void fitReservedResults() noexcept;
+
+    // The result tables this reading has stored entries of, each named by
+    // its block, the header words that tell it from the other tables of the
+    // block (approach and table codes, element type or name) and its load
+    // case and sub-case names; and whether the table being read has obtained
+    // a result to store its entries in.
+    std::set<std::tuple<std::string, std::array<int, 4>, std::string, std::string>> tablesRead;
+    bool tableObtained = false;
 
     // The triples of the PCOMPTS block being read.
     std::vector<int> pcomptsTable;

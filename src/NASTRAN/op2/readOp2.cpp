@@ -1,5 +1,6 @@
 #include "NASTRAN/op2/readOp2.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -210,6 +211,7 @@ op2::tableResults::tableResults(readContext& context, common::dataBase& model,
 result* op2::tableResults::obtain(const std::string& name, int tensorOrder) {
     k.setResId(name);
     if (!ctx.accepts(k)) return nullptr;
+    ctx.tableObtained = true;
     if (ctx.journal != nullptr) ctx.journal->beforeObtain(db, k);
     result* res = db.getResult(k, false);
     res->setName(name);
@@ -222,6 +224,24 @@ result* op2::tableResults::obtain(const std::string& name, int tensorOrder) {
     res->setRealId(0, header.realIds[0]);
     res->setRealId(1, header.realIds[1]);
     return res;
+}
+
+void op2::tellTableReadAgain(readContext& ctx, const std::string& blockName, const tableHeader& h,
+                             const std::vector<int>& header) {
+    // The energy tables of an element type name it in words 6 and 7 (their
+    // word 3 holds a real); the other tables of elements give its type in
+    // word 3.
+    const bool energies = h.tableCode == tableContent::strainEnergies ||
+                          h.tableCode == tableContent::kineticEnergies ||
+                          h.tableCode == tableContent::energyLosses;
+    const std::array<int, 4> words = {word(header, 1), word(header, 2),
+                                      energies ? word(header, 6) : word(header, 3),
+                                      energies ? word(header, 7) : 0};
+    if (ctx.tablesRead.emplace(blockName, words, h.lcName, h.scName).second) return;
+    std::cout << "      Table \"" << blockName << "\" of load case \"" << h.lcName
+              << "\" and sub-case \"" << h.scName
+              << "\" read again: its entries replace those read before under the same keys"
+              << std::endl;
 }
 
 const result* op2::tableResults::stored(const std::string& name) const {

@@ -380,10 +380,21 @@ bool openTable(readContext& ctx, const common::dataBase& db, const std::vector<i
                const std::string& blockName, tableRule rule, tableHeader& h,
                tableAcceptance& a);
 
+// Notes that the table of that header has stored its entries; when this
+// reading has stored those of the same table before (the passes of an
+// adaptive run, the cycles of an optimization, which write their tables
+// again under the same load case and sub-case), writes the line that names
+// the table, its load case and sub-case: its entries have replaced those of
+// the same keys.
+void tellTableReadAgain(readContext& ctx, const std::string& blockName, const tableHeader& h,
+                        const std::vector<int>& header);
+
 // The frame of every table finaliser: opens the table under the rule of its
 // kind and hands the decoded header and the rule's verdict to the kind's own
 // reader, body(ctx, db, blockName, h, a, dataLength, data), which runs only
-// when the rule has not refused the table before its results are obtained.
+// when the rule has not refused the table before its results are obtained;
+// a table read whose results were obtained is then noted
+// (tellTableReadAgain).
 // A failure is traced under the finaliser's function text, source and line.
 template <tableRule rule, auto body, class Db>
 void finalizeTable(readContext& ctx, Db& db, const std::string& blockName,
@@ -393,7 +404,9 @@ void finalizeTable(readContext& ctx, Db& db, const std::string& blockName,
         tableHeader h;
         tableAcceptance a;
         if (!openTable(ctx, db, header, blockName, rule, h, a)) return;
+        ctx.tableObtained = false;
         body(ctx, db, blockName, h, a, dataLength, data);
+        if (a.accepted() && ctx.tableObtained) tellTableReadAgain(ctx, blockName, h, header);
     } catch (...) {
         // Told where the finaliser stands, not where this frame does.
         err::traceCurrent(function, source, line);

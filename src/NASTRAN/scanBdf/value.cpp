@@ -109,10 +109,10 @@ void scanBdf::value::operator=(const std::string& field) {
             refuseField(field);
         } else {
             // Other texts ("0)" of an equation, "1E7" without its point) are
-            // kept as texts: a card that nobody reads must not stop the
+            // kept whole as texts: a card that nobody reads must not stop the
             // reading of a deck, and a reader that wants a number or a text
-            // from them refuses them with "bad type.".
-            charVal = NastranStr2char(field);
+            // from them refuses them as a text of no kind.
+            charVal = field;
             type = fieldText::textKind;
             form = otherText;
         }
@@ -147,7 +147,7 @@ bool scanBdf::value::assignOther(const char* field, std::size_t n, std::size_t b
     } else if (k.white) {
         type = fieldText::voidKind;
         return true;
-    } else if (k.characters || !isReplication(field, n)) {
+    } else if (k.characters) {
         // The first word, as NastranStr2char cuts it.
         std::size_t first = 0;
         while (first < n && isWhiteChar(field[first])) ++first;
@@ -155,7 +155,14 @@ bool scanBdf::value::assignOther(const char* field, std::size_t n, std::size_t b
         while (last < n && !isWhiteChar(field[last])) ++last;
         charVal.assign(field + first, last - first);
         type = fieldText::textKind;
-        form = k.characters ? characterText : otherText;
+        form = characterText;
+        return true;
+    } else if (!isReplication(field, n)) {
+        // The text as the line holds it, for the messages of its refusal.
+        charVal.assign(field, n);
+        charVal.append(blanksAfter, ' ');
+        type = fieldText::textKind;
+        form = otherText;
         return true;
     }
     // The text as the line holds it, for the messages of its refusal.
@@ -175,18 +182,34 @@ void scanBdf::value::refuseText() const {
     DRAVIK_TRACE("scanBdf::value::refuseText")
 }
 
-int scanBdf::value::badInt() { DRAVIK_RAISE("operator scanBdf::value::int()", "bad type."); }
+// A text that no test of the field texts accepts is refused where a reader
+// asks it for a value, as its assignment would have refused it: the reader
+// of a card that a family reads names its text, where "bad type." would name
+// neither the field nor what it holds.
+void scanBdf::value::refuseOtherText() const {
+    if (type == fieldText::textKind && form == otherText) refuseField(charVal);
+}
 
-double scanBdf::value::badDouble() {
+int scanBdf::value::badInt() const {
+    refuseOtherText();
+    DRAVIK_RAISE("operator scanBdf::value::int()", "bad type.");
+}
+
+double scanBdf::value::badDouble() const {
+    refuseOtherText();
     DRAVIK_RAISE("operator scanBdf::value::double()", "bad type.");
 }
 
-float scanBdf::value::badFloat() { DRAVIK_RAISE("operator scanBdf::value::float()", "bad type."); }
+float scanBdf::value::badFloat() const {
+    refuseOtherText();
+    DRAVIK_RAISE("operator scanBdf::value::float()", "bad type.");
+}
 
 scanBdf::value::operator const char*() const {
     static const std::string fakeStr;
     if (type == fieldText::textKind && form == characterText) return charVal.c_str();
     if (type == fieldText::voidKind) return fakeStr.c_str();
+    refuseOtherText();
     std::cout << "type is " << type << std::endl;
     DRAVIK_RAISE("scanBdf::value::operator const char*() const", "bad type.");
 }

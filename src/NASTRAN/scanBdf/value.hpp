@@ -25,10 +25,12 @@ class opfManip;
 // for the other.
 //
 // A field text that is no integer, real, blank or character field (an
-// equation's "0)", a real without its point, "2 X") is kept as a text, so
-// that a card nobody reads does not stop the reading of a deck; but no
-// reader takes it, as a text or as a number: a text stored from it would be
-// written back as a field of another kind, or none.
+// equation's "0)", a real without its point, "2 X") is kept whole as a text,
+// so that a card nobody reads does not stop the reading of a deck; but no
+// reader takes it, as a text or as a number (a text stored from it would be
+// written back as a field of another kind, or none): a reader that asks it
+// for a value refuses it as the assignment refuses a text of no kind, with
+// the text and "unknown field type".
 //
 // The scanner reads its fields in place (assign), where a text that the
 // assignment from a text refuses (a replication mark, a number that cannot
@@ -61,8 +63,8 @@ public:
     // word). A text made of number characters whose number cannot be read
     // (or lies beyond 32 bits or the float range), and a replication mark
     // ("*", "="), fail with "unknown field type" and leave the value as it
-    // was. Any other text is kept as a text value (its first word) that no
-    // conversion accepts.
+    // was. Any other text is kept whole as a text value that every
+    // conversion refuses with "unknown field type".
     void operator=(const std::string& field);
     // The same for the field text [field, field + n) followed by blanksAfter
     // blanks (the columns of a field past the end of its line), read in
@@ -104,14 +106,16 @@ public:
     // its messages (and does nothing for another value).
     void refuseText() const;
 
+    // A value of another kind fails with "bad type.", a text of no kind
+    // with the lines of its refusal and "unknown field type".
     operator int() const { return type == fieldText::integerKind ? intVal : type == fieldText::voidKind ? 0 : badInt(); }
     operator double() const {
         return type == fieldText::realKind ? static_cast<double>(realVal) : type == fieldText::voidKind ? 0.0 : badDouble();
     }
     operator float() const { return type == fieldText::realKind ? realVal : type == fieldText::voidKind ? 0.0f : badFloat(); }
     // The text of a character value lives as long as the value is neither
-    // changed nor destroyed; a void value gives a shared empty text. A text
-    // that is no character field fails with "bad type.".
+    // changed nor destroyed; a void value gives a shared empty text. A
+    // number fails with "bad type.", a text of no kind as the others.
     operator const char*() const;
 
     // Readable form: "void", the integer, the real (with its point shown,
@@ -122,17 +126,19 @@ public:
 
 private:
     // The refusals of the conversions to a number.
-    [[noreturn]] static int badInt();
-    [[noreturn]] static double badDouble();
-    [[noreturn]] static float badFloat();
+    [[noreturn]] int badInt() const;
+    [[noreturn]] double badDouble() const;
+    [[noreturn]] float badFloat() const;
+    // The refusal of a text of no kind, when the value is one.
+    void refuseOtherText() const;
 
     int type;
     int intVal;
     float realVal;
     std::string charVal;
-    // What a text value was made from: a character field, another field
-    // (kept, but taken by no reader), or a field that the assignment refuses
-    // (its whole text kept for the messages).
+    // What a text value was made from: a character field, a field of no
+    // kind (kept whole, but taken by no reader), or a field that the
+    // assignment refuses (its whole text kept for the messages).
     enum textForm : unsigned char { characterText, otherText, refusedText };
     textForm form = characterText;
 };

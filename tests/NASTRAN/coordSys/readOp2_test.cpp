@@ -1,5 +1,6 @@
-// GEOM1 CORD records: entries checked against their kind, points in double
-// precision, and records that are not whole entries, skipped whole.
+// GEOM1 CORD records: entries read in the layout of their record's codes
+// whatever their words hold, points in double precision, and records that
+// are not whole entries, skipped whole.
 
 #include <cstdint>
 #include <cstring>
@@ -61,17 +62,29 @@ TEST(NastranCoordSysOp2, RecordsThatAreNotWholeSystemsOfTheirKindAreSkipped) {
     for (const std::vector<int>& e : {cord2(1, 1, abc), cord2(2, 1, abc)})
         trailing.insert(trailing.end(), e.begin(), e.end());
     trailing.insert(trailing.end(), {9, 9, 9, 9, 9});
-    // A CORD2C entry in a CORD2R record, and integers where the points stand.
+    dataBase db;
+    EXPECT_EQ(read(db, trailing),
+              std::vector<std::string>{"      Skipping Problematic CORD2R IFP record(2101,21,8) "
+                                       "of length " +
+                                       std::to_string(trailing.size())});
+    EXPECT_TRUE(db.getCoordinateSystems().empty());
+}
+
+// The record's codes give the kind and layout of its entries: words that
+// look odd are the solver's all the same (integers where the points stand
+// are tiny reals, another form word is the file's), and are stored as they
+// are.
+TEST(NastranCoordSysOp2, WholeSystemsAreReadWhateverTheirWordsHold) {
     std::vector<int> otherForm = {2101, 21, 8}, integers = {2101, 21, 8, 3, 1, 2, 0};
     const std::vector<int> cylindrical = cord2(1, 2, abc);
     otherForm.insert(otherForm.end(), cylindrical.begin(), cylindrical.end());
     for (int k = 1; k <= 9; ++k) integers.push_back(k);
-    for (const std::vector<int>& rec : {trailing, otherForm, integers}) {
+    for (const std::vector<int>& rec : {otherForm, integers}) {
         dataBase db;
-        EXPECT_EQ(read(db, rec),
-                  std::vector<std::string>{"      Skipping Problematic CORD2R IFP record(2101,21,8) "
-                                           "of length " +
-                                           std::to_string(rec.size())});
-        EXPECT_TRUE(db.getCoordinateSystems().empty());
+        EXPECT_EQ(read(db, rec), std::vector<std::string>{});
+        ASSERT_EQ(db.getCoordinateSystems().size(), 1u);
+        const auto& cs = *db.getCoordinateSystems().begin();
+        EXPECT_EQ(cs.second.getType(), 21);
+        EXPECT_EQ(csProbe::wordsOf(cs.second), std::vector<int>(rec.begin() + 3, rec.end()));
     }
 }

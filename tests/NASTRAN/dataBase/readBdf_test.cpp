@@ -447,9 +447,9 @@ TEST(NastranReadBdf, WrittenModelReadsBackTheSame) {
 }
 
 // What a deck stores it writes back readably: a PBARL whose TYPE field is
-// no character field ("2 X", kept whole it would be the text "2") is refused
-// as the number fields are, and the same card with a section name reads back
-// as it was written.
+// no character field ("2 X", cut to its first word it would be the text "2")
+// is refused with its text as the number fields are, and the same card with
+// a section name reads back as it was written.
 TEST(NastranReadBdf, SectionTypeMustBeACharacterField) {
     deckDir dir;
     const std::string grid = "BEGIN BULK\nGRID,1,,0.,0.,0.\n";
@@ -461,7 +461,8 @@ TEST(NastranReadBdf, SectionTypeMustBeACharacterField) {
     db.readBdf(dir.write("grid.bdf", grid + "ENDDATA\n"), {}, "", {}, false, false);
     expectErr([&] { db.readBdf(bad, {}, "", {}, false, false); });
     const Lines lines = out.lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "   bad type."), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "The string is \"2 X     \"."), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "   unknown field type"), lines.end());
     EXPECT_EQ(db.getProperties().size(), 0u);
     EXPECT_EQ(db.getNbrNodes(), 1);
 
@@ -480,6 +481,51 @@ TEST(NastranReadBdf, SectionTypeMustBeACharacterField) {
     const auto& q = db.getProperties().at(202);
     ASSERT_EQ(p.getNbrWords(), q.getNbrWords());
     for (unsigned k = 0; k < p.getNbrWords(); ++k) EXPECT_EQ(p.getWords()[k], q.getWords()[k]) << k;
+}
+
+// A real written without its point ("1e7", "1E+9") is no field that a
+// field test reads: the card that reads it is refused with the text as the
+// line holds it and "unknown field type", then the card as read; the same
+// field in a card that no family reads is skipped with its card.
+TEST(NastranReadBdf, FieldsThatNoTestReadsAreRefusedWithTheirText) {
+    struct Case {
+        const char* card;
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"MAT1, 10000, 1e7, , 0.3", " 1e7", "MAT1     10000   1e7             .3"},
+        {"MAT1    10000   1e7             0.3", "1e7     ", "MAT1     10000   1e7             .3"},
+        {"CONM2,5,1,,1E+9", "1E+9", "CONM2    5       1               1E+9"},
+    };
+    deckDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        dataBase db;
+        CoutCapture out;
+        expectErr([&] {
+            db.readBdf(dir.write("field.bdf", std::string("BEGIN BULK\nGRID,1,,0.,0.,0.\n") + c.card +
+                                                  "\nENDDATA\n"),
+                       {}, "", {}, false, false);
+        });
+        const Lines lines = out.lines();
+        const auto at = std::find(lines.begin(), lines.end(),
+                                  std::string("The string is \"") + c.text + "\".");
+        ASSERT_NE(at, lines.end());
+        ASSERT_GE(lines.end() - at, 3);
+        EXPECT_EQ(at[1], c.text);
+        EXPECT_EQ(at[3], "   unknown field type");
+        const auto card = std::find(lines.begin(), lines.end(), "CARD is :");
+        ASSERT_NE(card, lines.end());
+        ASSERT_NE(card + 1, lines.end());
+        EXPECT_EQ(card[1].substr(0, std::string(c.written).size()), c.written);
+        EXPECT_EQ(db.getNbrNodes(), 0);
+    }
+    dataBase skipped;
+    CoutCapture quiet;
+    skipped.readBdf(dir.write("skipped.bdf", "BEGIN BULK\nGRID,1,,0.,0.,0.\nTABLED1,1\n,0.,1e7\nENDDATA\n"),
+                    {}, "", {}, false, false);
+    EXPECT_EQ(skipped.getNbrNodes(), 1);
 }
 
 TEST(NastranReadBdf, ModelSizesAtVerbosityTwo) {

@@ -2,6 +2,7 @@
 // versions than the usual layouts: read as the deck of the run gives it. And
 // the model blocks of files of several superelements.
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,6 +103,72 @@ TEST(NastranOp2Model, ctria6EntriesOfThirteenWords) {
     EXPECT_EQ(db.getNodes().size(), 69u);
 }
 
+// cqra00366 (NX 2019.2): its one GRID record of 626 entries holds the
+// coordinate 1.8489e-32 (the word 0x0AC00000) that the solver wrote for grid
+// 111008001: the record is read whole, as its codes and length say.
+TEST(NastranOp2Model, gridPointsOfATinyCoordinateAreRead) {
+    PELOMARIX_NEEDS_FIXTURE("wild/cqra00366.op2");
+    dataBase db;
+    EXPECT_FALSE(printedProblematic(readModel(db, "wild/cqra00366.op2")));
+    ASSERT_EQ(db.getNodes().size(), 626u);
+    EXPECT_EQ(db.getNodes().at(101).getRCid(), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(db.getNodes().at(101).getCoords()(i), 0.0f);
+    const float x = db.getNodes().at(111008001).getCoords()(0);
+    int bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    EXPECT_EQ(bits, 0x0AC00000);
+}
+
+// modes_elements_post4 (NX 11) and freq_random_elements: the PCOMP record
+// holds the blank field's word for the Z0 of PCOMP 6, 7 and 9; the solver
+// put their reference planes at -T/2 (the PSHELL of the same ids have Z1 =
+// -0.5 and -0.75), and so does the model, also for the PCOMPG that PCOMP 9
+// becomes with its global ply ids.
+TEST(NastranOp2Model, aBlankReferencePlaneOfALaminateIsAtMidThickness) {
+    for (const char* file : {"wild/modes_elements_post4.op2", "wild/freq_random_elements.op2"}) {
+        SCOPED_TRACE(file);
+        PELOMARIX_NEEDS_FIXTURE(file);
+        dataBase db;
+        readModel(db, file);
+        for (const auto& p : std::map<int, float>{{6, -0.5f}, {7, -0.75f}, {9, -0.5f}}) {
+            const auto& props = db.getProperties();
+            ASSERT_EQ(props.count(p.first), 1u) << p.first;
+            float z0;
+            std::memcpy(&z0, &props.at(p.first).getWords()[2], sizeof z0);
+            EXPECT_EQ(z0, p.second) << p.first;
+        }
+        EXPECT_EQ(db.getProperties().at(9).getTypeName(), "PCOMPG");
+    }
+}
+
+// test_vba (Simcenter 2206): the fluid CTETRA of PSOLID 3 are in a record of
+// their own numbers, in the CTETRA layout, and the material of the fluid is
+// a MAT10 of the ten-word form of that version.
+TEST(NastranOp2Model, fluidSolidsAndTheirMaterial) {
+    PELOMARIX_NEEDS_FIXTURE("wild/test_vba.op2");
+    dataBase db;
+    const std::vector<std::string> lines = readModel(db, "wild/test_vba.op2");
+    for (const std::string& l : lines) EXPECT_EQ(l.find("record(7609,76,9993)"), std::string::npos) << l;
+    int tetras = 0;
+    for (const auto& e : db.getElements()) tetras += e.second.getTypeName() == "CTETRA";
+    EXPECT_EQ(tetras, 66);
+    const element& first = db.getElements().at(1801);
+    EXPECT_EQ(first.getTypeName(), "CTETRA");
+    EXPECT_EQ(first.getPropertyId(), 3);
+    EXPECT_EQ(nodesOf(first), (std::vector<int>{1894, 1899, 1898, 1908}));
+    ASSERT_EQ(db.getMaterials().count(1), 1u);
+    const auto& mat10 = db.getMaterials().at(1);
+    EXPECT_EQ(mat10.getTypeName(), "MAT10");
+    float bulk, rho, c;
+    std::memcpy(&bulk, &mat10.getWords()[1], sizeof bulk);
+    std::memcpy(&rho, &mat10.getWords()[2], sizeof rho);
+    std::memcpy(&c, &mat10.getWords()[3], sizeof c);
+    // The values the deck gives, to the digits it gives them.
+    EXPECT_NEAR(bulk, 141.83f, 1e-4f * 141.83f);
+    EXPECT_NEAR(rho, 1.2041e-9f, 1e-4f * 1.2041e-9f);
+    EXPECT_NEAR(c, 343210.0f, 1e-4f * 343210.0f);
+}
+
 // randvar2: CQUAD8 entries of 16 words and a CTRIA6 of 13, written by a
 // version whose file says nothing of it (PARAM POST -1), and RBAR and RROD
 // entries of 7 and 5 words: the deck's elements, word for word.
@@ -127,6 +194,43 @@ TEST(NastranOp2Model, shortEntriesOfTheDeckOfTheRun) {
     EXPECT_EQ(shells, 3);
     for (const auto& entry : deck.getRbes())
         EXPECT_EQ(op2.getRbes().count(entry.first), 1u) << entry.first;
+}
+
+// The version that the tape header of a file names decides the layout of a
+// record that two layouts of its kind fit: 364 words of CTRIA6 entries are
+// 28 of 13 words in a file of another version than NX, 26 of 14 in an NX
+// one, whatever the words; a file without a tape header names no version.
+TEST(NastranOp2Model, theVersionTheFileNamesDecidesTheLayout) {
+    std::vector<op2Word> record = op2Nums({4801, 48, 327});
+    for (int k = 1; k <= 28; ++k) {
+        for (op2Word w : op2Nums({k, 7, 10 * k + 1, 10 * k + 2, 10 * k + 3, 10 * k + 4, 10 * k + 5,
+                                  10 * k + 6}))
+            record.push_back(w);
+        for (int i = 0; i < 5; ++i) record.push_back(op2Real(i == 0 ? 30.0f : -1.0f));
+    }
+    // In entries of 14 words, the TFLAG of the first is the id of the
+    // second entry of 13.
+    struct Case {
+        const char* version; // null: no tape header
+        int tflagOfFirst;
+    };
+    for (const Case& c : {Case{"XXXXXXXX", 0}, Case{"NX2019.2", 2}, Case{"NX11.0", 2},
+                          Case{nullptr, 0}}) {
+        SCOPED_TRACE(c.version == nullptr ? "no tape header" : c.version);
+        op2Writer w(false);
+        if (c.version != nullptr) w.tapeHeader(c.version);
+        w.blockHeader("GEOM2S").blockRecord(record, -1).blockEnd();
+        deckDir dir;
+        dataBase db;
+        readModelOf(db, dir, w);
+        ASSERT_EQ(db.getElements().count(1), 1u);
+        EXPECT_EQ(db.getElements().at(1).getWords()[13], c.tflagOfFirst);
+        if (c.tflagOfFirst == 0) {
+            EXPECT_EQ(db.getElements().size(), 28u);
+            EXPECT_EQ(nodesOf(db.getElements().at(28)),
+                      (std::vector<int>{281, 282, 283, 284, 285, 286}));
+        }
+    }
 }
 
 // The blocks of each superelement's model follow the block that names it: the

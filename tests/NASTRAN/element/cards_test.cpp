@@ -207,8 +207,9 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         {"CQUAD4", {"1", "1", "1", "2", "3", "4", "", "", "", "", "1"}, "bad type."},
         {"CBEAM", {"1", "1", "1", "2", "0.", "1.", "0.", "1.5"}, "bad type."},
         {"CROD", {"1.", "1", "1", "2"}, "bad type."},
-        // A text is neither an angle nor a system id.
-        {"CQUAD4", {"1", "1", "1", "2", "3", "4", "?0."}, "bad type."},
+        // A text is neither an angle nor a system id; one that no field
+        // test accepts is refused with its text.
+        {"CQUAD4", {"1", "1", "1", "2", "3", "4", "?0."}, "unknown field type", "The string is \"?0.\"."},
         {"CTRIA6", {"1", "1", "1", "2", "3", "4", "5", "6", "X"}, "bad type."},
         // Offsets in the element system cannot be held by the words.
         {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "GOO"},
@@ -225,8 +226,7 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         // The reader's own refusals come first, with no line before them.
         if (!c.firstLine.empty()) {
             EXPECT_EQ(out.lines().at(0), c.firstLine) << c.name;
-        }
-        if (c.message != "bad type.") {
+        } else if (c.message != "bad type.") {
             EXPECT_EQ(out.lines().at(1), "   " + c.message) << c.name;
         }
         EXPECT_TRUE(db.getElements().empty());
@@ -281,6 +281,10 @@ TEST(NastranElementCards, Op2Records) {
         {{2958, 51, 177, 1, 2, 3}, "      Skipping Problematic CQUAD4 IFP record(2958,51,177) of length 6"},
         {{1, 53, 2, 4}, "         Skipping IFP record(1,53,2) of length 4"},
         {{1, 250, 2, 4}, "      Skipping element IFP record(1,250,2) of length 4"},
+        // The codes of another card that shares an element kind's second
+        // word (Q4AERO's and CBEND's 46), whatever the length.
+        {{3002, 46, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+         "         Skipping IFP record(3002,46,0) of length 16"},
     };
     for (const Skip& s : skips) {
         dataBase d;
@@ -335,7 +339,7 @@ TEST(NastranElementCards, Op2FastenersAndShortCquad8Entries) {
     };
     for (const Case& c : cases) {
         dataBase db;
-        std::vector<int> rec = {0, c.type, 0};
+        std::vector<int> rec = testing_support::op2RecordCodes(c.type);
         // Two entries: the record is walked entry by entry.
         for (int k = 0; k < 2; ++k) {
             std::vector<int> e = c.entry;

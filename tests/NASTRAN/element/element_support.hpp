@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,11 +25,32 @@ using dravik::nastran::element;
 using dravik::nastran::opfManip;
 using dravik::nastran::scanBdf;
 
+// The three code words of the GEOM2 record of an element kind, as the
+// solver writes them; {0, type, 0}, the codes of no record, for a code of
+// no element kind.
+inline std::vector<int> op2RecordCodes(int type) {
+    static const std::map<int, std::pair<int, int>> codes = {
+        {2, {201, 69}},     {3, {301, 70}},     {4, {401, 71}},     {5, {501, 72}},
+        {106, {10608, 404}}, {6, {601, 73}},    {7, {701, 74}},     {8, {801, 75}},
+        {9, {901, 76}},     {10, {1001, 65}},   {11, {1101, 66}},   {12, {1201, 67}},
+        {13, {1301, 68}},   {14, {1401, 63}},   {15, {1501, 64}},   {16, {1601, 47}},
+        {19, {1908, 104}},  {24, {2408, 180}},  {26, {2608, 60}},   {30, {3001, 48}},
+        {31, {3101, 61}},   {37, {3701, 49}},   {39, {3901, 50}},   {41, {4108, 280}},
+        {46, {4601, 298}},  {47, {4701, 326}},  {48, {4801, 327}},  {49, {5551, 105}},
+        {51, {2958, 177}},  {52, {5201, 11}},   {54, {5408, 261}},  {55, {5508, 217}},
+        {56, {5608, 218}},  {59, {5959, 282}},  {73, {7308, 253}},  {80, {8009, 367}},
+        {91, {9108, 507}},  {92, {9200, 385}},  {93, {9301, 607}},  {98, {9801, 506}},
+    };
+    const auto c = codes.find(type);
+    return c == codes.end() ? std::vector<int>{0, type, 0}
+                            : std::vector<int>{c->second.first, type, c->second.second};
+}
+
 // An element of a kind with the given words, through the OP2 reader (which
 // copies the words as they are, but for the computed flags).
 inline element op2Element(int type, const std::vector<int>& entry) {
     dataBase db;
-    std::vector<int> rec = {0, type, 0};
+    std::vector<int> rec = op2RecordCodes(type);
     rec.insert(rec.end(), entry.begin(), entry.end());
     element::scanOp2Record(db, "GEOM2", static_cast<int>(rec.size()), rec, -1);
     return db.getElements().at(entry[0]);

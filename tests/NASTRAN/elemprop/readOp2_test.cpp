@@ -1,5 +1,6 @@
-// EPT records read into properties, with records of other layouts skipped
-// whole.
+// EPT records read into properties in the layout of their kind that they
+// fill, the version the file names choosing where several fill them, with
+// records of other layouts skipped whole.
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "NASTRAN/op2/op2Stream.hpp"
 
 using namespace testing_support;
+using dravik::nastran::op2Entries::fileVersion;
 
 namespace {
 
@@ -18,12 +20,17 @@ std::vector<int> record(std::vector<int> header, const std::vector<std::vector<i
     return header;
 }
 
-std::string read(elemprop::propertyMap& props, const std::vector<int>& rec) {
+std::string read(elemprop::propertyMap& props, const std::vector<int>& rec,
+                 const fileVersion& version = fileVersion()) {
     CoutCapture out;
     elemprop::scanOp2Record(props, "EPT", static_cast<int>(rec.size()), rec,
-                            dravik::nastran::op2::getSwapEndiannes());
+                            dravik::nastran::op2::getSwapEndiannes(), version);
     return out.str();
 }
+
+// The word the solver writes for a real field left blank whose value it
+// derives.
+const int blankField = 0x22002739;
 
 } // namespace
 
@@ -56,6 +63,16 @@ TEST(NastranElempropOp2, Records) {
     EXPECT_EQ(sym.getPcompLayerAngle(3), 90.f);
     EXPECT_EQ(props.at(6).getNbrWords(), 13u);
 
+    // A blank Z0 puts the reference plane at mid-thickness, -T/2 of all the
+    // plies (both halves of a symmetric stack), as in a PCOMPG record.
+    read(props, record({2706, 27, 287}, {{9, -2, blankField, 0, 0, 0, 0, 0}, ply1, ply2,
+                                         {10, 2, blankField, 0, 0, 0, 0, 0}, ply1, ply2}));
+    read(props, record({15006, 150, 604}, {{11, 0, blankField, 0, 0, 0, 0, 0}, {7, 1, bits(.4f), 0, 0},
+                                           {-1, -1, -1, -1, -1}}));
+    EXPECT_EQ(props.at(9).getWords()[2], bits(-.3f));
+    EXPECT_EQ(props.at(10).getWords()[2], bits(-.15f));
+    EXPECT_EQ(props.at(11).getWords()[2], bits(-.2f));
+
     // PBARL entries closed by their -1.
     read(props, record({9102, 91, 52}, {{7, 1, 0, 0, 0, 0, bits(1.f), 0, -1},
                                         {8, 1, 0, 0, 0, 0, bits(2.f), -1}}));
@@ -72,9 +89,10 @@ TEST(NastranElempropOp2, Records) {
 
 TEST(NastranElempropOp2, EntryLayoutsOfOtherVersions) {
     // 23 PBUSH of 18 words fill 18 of 23 words (another version's, with six
-    // GE), and the reverse: each record is read in the one layout whose
-    // entries read. A PBUSHT of the version that writes one table of GE
-    // holds 20 words.
+    // GE), and the reverse: where the file names no version, or one that
+    // writes both, each record is read in the one layout whose entries
+    // read; an NX file holds the 18-word entries, whatever their words. A
+    // PBUSHT of the version that writes one table of GE holds 20 words.
     const auto pbush = [](int pid, int words) {
         std::vector<int> e = {pid};
         for (int k = 1; k < words; ++k) e.push_back(bits(static_cast<float>(k)));
@@ -83,17 +101,24 @@ TEST(NastranElempropOp2, EntryLayoutsOfOtherVersions) {
     struct Case {
         std::vector<int> header;
         int entries, words;
+        fileVersion version;
+        int readEntries, readWords;
     };
-    for (const Case& c : {Case{{1402, 14, 37}, 23, 18}, Case{{1402, 14, 37}, 18, 23},
-                          Case{{702, 7, 38}, 2, 20}}) {
+    const fileVersion none, other("XXXXXXXX"), nx("NX2019.2");
+    for (const Case& c : {Case{{1402, 14, 37}, 23, 18, none, 23, 18},
+                          Case{{1402, 14, 37}, 18, 23, none, 18, 23},
+                          Case{{1402, 14, 37}, 18, 23, other, 18, 23},
+                          Case{{1402, 14, 37}, 18, 23, nx, 23, 18},
+                          Case{{702, 7, 38}, 2, 20, none, 2, 20}}) {
         std::vector<std::vector<int>> entries;
         for (int k = 0; k < c.entries; ++k)
             entries.push_back(c.header[1] == 7 ? std::vector<int>(20, k + 1) : pbush(k + 1, c.words));
         elemprop::propertyMap props;
-        EXPECT_EQ(read(props, record(c.header, entries)), "") << c.words;
-        ASSERT_EQ(props.size(), static_cast<std::size_t>(c.entries)) << c.words;
-        EXPECT_EQ(props.at(c.entries).getNbrWords(), static_cast<unsigned>(c.words));
-        EXPECT_EQ(wordsOf(props.at(c.entries)), entries.back());
+        const std::vector<int> rec = record(c.header, entries);
+        EXPECT_EQ(read(props, rec, c.version), "") << c.words;
+        ASSERT_EQ(props.size(), static_cast<std::size_t>(c.readEntries)) << c.words;
+        EXPECT_EQ(props.at(1).getNbrWords(), static_cast<unsigned>(c.readWords));
+        EXPECT_EQ(wordsOf(props.at(1)), std::vector<int>(rec.begin() + 3, rec.begin() + 3 + c.readWords));
     }
 }
 
@@ -133,12 +158,6 @@ TEST(NastranElempropOp2, SkippedRecords) {
               "      Skipping PCOMP (entries of unknown size) record(2706,27,287) of length 15\n");
     EXPECT_EQ(read(props, record({9102, 91, 52}, {{7, 1, 0, 0, 0, 0, 0}})),
               "      Skipping PBARL (entries of unknown size) record(9102,91,52) of length 10\n");
-    // Entries of the usual size whose words do not read: integers where the
-    // reals of a PROD stand, a PCOMP ply of an integer thickness.
-    EXPECT_EQ(read(props, record({902, 9, 29}, {{3, 1, 1, 2, 1, 0}})),
-              "      Skipping PROD (entries of unknown size) record(902,9,29) of length 9\n");
-    EXPECT_EQ(read(props, record({2706, 27, 287}, {{4, 1, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0}})),
-              "      Skipping PCOMP (entries of unknown size) record(2706,27,287) of length 15\n");
     EXPECT_EQ(read(props, {1, 300, 2}), "      Skipping elemprop IFP record(1,300,2) of length 3\n");
     EXPECT_EQ(read(props, {1, 5, 2, 1, 2, 3, 4, 5}),
               "      Skipping IFP record(1,5,2) of length 8\n");
@@ -147,6 +166,15 @@ TEST(NastranElempropOp2, SkippedRecords) {
     EXPECT_EQ(read(props, record({2302, 23, 283}, {std::vector<int>(11, 0)})),
               "      Skipping PSHELL record(2302,23,283) of length 14\n");
     EXPECT_TRUE(props.empty());
+
+    // Entries of the usual size are read whatever their words hold: the
+    // tiny reals of a PROD (integers as bits), a PCOMP ply of a thickness
+    // of 7e-45.
+    EXPECT_EQ(read(props, record({902, 9, 29}, {{3, 1, 1, 2, 1, 0}})), "");
+    EXPECT_EQ(read(props, record({2706, 27, 287}, {{4, 1, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0}})), "");
+    EXPECT_EQ(wordsOf(props.at(3)), (std::vector<int>{3, 1, 1, 2, 1, 0}));
+    EXPECT_EQ(props.at(4).getPcompLayerThickness(1), realOf(5));
+    props.clear();
 
     // A word count beyond the words held reads no further.
     const std::vector<int> rec = {402, 4, 44, 3, 0};

@@ -1,5 +1,6 @@
-// MPT records read into materials, with records of other layouts skipped
-// whole.
+// MPT records read into materials in the layout of their kind that they
+// fill, the version the file names choosing where several fill them, with
+// records of other layouts skipped whole.
 
 #include <string>
 #include <vector>
@@ -11,13 +12,15 @@
 #include "support/capture.hpp"
 
 using dravik::nastran::material;
+using dravik::nastran::op2Entries::fileVersion;
 using namespace testing_support;
 
 namespace {
 
-std::string read(material::materialMap& mats, const std::vector<int>& rec) {
+std::string read(material::materialMap& mats, const std::vector<int>& rec,
+                 const fileVersion& version = fileVersion()) {
     CoutCapture out;
-    material::scanOp2Record(mats, "MPT", static_cast<int>(rec.size()), rec);
+    material::scanOp2Record(mats, "MPT", static_cast<int>(rec.size()), rec, version);
     return out.str();
 }
 
@@ -75,6 +78,28 @@ TEST(NastranMaterialOp2, Records) {
     EXPECT_EQ(mats.at(6).getNbrWords(), 35u);
 }
 
+// Ten words fill one MAT10 of the ten-word form and two of five: the NX
+// releases from 2206 on write the first (MID BULK RHO C, then zeros), the
+// earlier ones the second; the other versions write five or six.
+TEST(NastranMaterialOp2, TheVersionTellsTheMat10Form) {
+    const std::vector<int> rec = {2801, 28, 365, 1, bits(141.83f), bits(1.2041e-9f), bits(343210.f),
+                                  0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* version;
+        std::vector<unsigned> words;
+    };
+    for (const Case& c : {Case{"NX2206.5", {10}}, Case{"NX2412", {10}}, Case{"NX2019.2", {5, 5}},
+                          Case{"XXXXXXXX", {5, 5}}}) {
+        material::materialMap mats;
+        EXPECT_EQ(read(mats, rec, fileVersion(c.version)), "") << c.version;
+        std::vector<unsigned> words;
+        for (const auto& m : mats) words.push_back(m.second.getNbrWords());
+        EXPECT_EQ(words, c.words) << c.version;
+        ASSERT_EQ(mats.count(1), 1u) << c.version;
+        EXPECT_EQ(mats.at(1).getWords()[3], bits(343210.f)) << c.version;
+    }
+}
+
 TEST(NastranMaterialOp2, SkippedRecords) {
     material::materialMap mats;
     // A MAT9 of the 56-word version is not cut into entries of 35 words.
@@ -82,19 +107,21 @@ TEST(NastranMaterialOp2, SkippedRecords) {
     rec.insert(rec.end(), 56, 1);
     EXPECT_EQ(read(mats, rec),
               "      Skipping MAT9 (entries of unknown size) record(2603,26,300) of length 59\n");
-    // Entries whose length fits but whose words do not read: integers where
-    // the reals of a MAT1 stand.
-    rec = {103, 1, 77};
-    for (int id : {1, 2}) {
-        rec.push_back(id);
-        rec.insert(rec.end(), 11, id * 10);
-    }
-    EXPECT_EQ(read(mats, rec),
-              "      Skipping MAT1 (entries of unknown size) record(103,1,77) of length 27\n");
     EXPECT_EQ(read(mats, {1, 300, 2}), "      Skipping material IFP record(1,300,2) of length 3\n");
     EXPECT_EQ(read(mats, {1, 10, 2, 1, 2, 3, 4, 5}), "      Skipping IFP record(1,10,2) of length 8\n");
     EXPECT_EQ(read(mats, {1, 10, 2}), "");
     material::matType::disable("MATT1");
     EXPECT_EQ(read(mats, {703, 7, 91}), "      Skipping MATT1 record(703,7,91) of length 3\n");
     EXPECT_TRUE(mats.empty());
+
+    // Entries whose length fits are read whatever their words hold: the
+    // integers where the reals of a MAT1 stand are tiny reals as bits.
+    rec = {103, 1, 77};
+    for (int id : {1, 2}) {
+        rec.push_back(id);
+        rec.insert(rec.end(), 11, id * 10);
+    }
+    EXPECT_EQ(read(mats, rec), "");
+    ASSERT_EQ(mats.size(), 2u);
+    EXPECT_EQ(mats.at(2).getWords()[1], 20);
 }

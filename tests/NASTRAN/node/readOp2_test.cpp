@@ -1,6 +1,8 @@
-// GEOM1 GRID records: the coordinates in single or double precision, and
-// records that are not whole entries of grid points, skipped whole.
+// GEOM1 GRID records: the coordinates in single or double precision,
+// whatever their values, and records that are not whole entries of grid
+// points, skipped whole.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -73,11 +75,8 @@ TEST(NastranNodeOp2, RecordsThatAreNotWholeGridPointsAreSkipped) {
     std::vector<int> trailing = {4501, 45, 1};
     trailing.insert(trailing.end(), grid.begin(), grid.end());
     trailing.push_back(9);
-    // Double-precision entries read as reals of single precision, the
-    // integers of the ids where the coordinates stand.
-    std::vector<int> integers = {4501, 45, 1, 7, 0, 1, 2, 3, 0, 0, 0};
-    std::vector<int> doubles = {4501, 45, 1120001, 7, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0};
-    for (const std::vector<int>& rec : {trailing, integers, doubles}) {
+    std::vector<int> doubles = {4501, 45, 1120001, 7, 0, 1, 2, 3, 4, 5, 6, 0, 0};
+    for (const std::vector<int>& rec : {trailing, doubles}) {
         dataBase db;
         EXPECT_EQ(read(db, rec),
                   std::vector<std::string>{"      Skipping Problematic GRID IFP record(4501,45," +
@@ -85,4 +84,42 @@ TEST(NastranNodeOp2, RecordsThatAreNotWholeGridPointsAreSkipped) {
                                            std::to_string(rec.size())});
         EXPECT_TRUE(db.getNodes().empty());
     }
+}
+
+// The record's codes give the layout of its entries: any words are the
+// coordinates the solver wrote (a tiny real such as 1.8e-32, a denormal,
+// -0., a NaN; in double precision a value beyond the range of floats is an
+// infinity), never a reason to drop the record.
+TEST(NastranNodeOp2, CoordinatesAreReadWhateverTheirWords) {
+    const int tiny = 0x0AC00000, nan = 0x7FC00000;
+    const std::vector<int> rec = {4501, 45, 1, 101, 0, 0, 0, 0, 0, 0, 0,
+                                  102, 0, tiny, 3, bits(-0.f), 0, 0, 0,
+                                  103, 0, nan, 1, 2, 0, 0, 0};
+    dataBase db;
+    EXPECT_EQ(read(db, rec), std::vector<std::string>{});
+    ASSERT_EQ(db.getNodes().size(), 3u);
+    const auto coords = [&](int id) {
+        std::vector<int> out;
+        for (int i = 0; i < 3; ++i) {
+            const float x = db.getNodes().at(id).getCoords()(i);
+            int w;
+            std::memcpy(&w, &x, sizeof w);
+            out.push_back(w);
+        }
+        return out;
+    };
+    EXPECT_EQ(coords(101), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(coords(102), (std::vector<int>{tiny, 3, bits(-0.f)}));
+    EXPECT_EQ(coords(103)[0], nan);
+
+    std::vector<int> doubles = {4501, 45, 1120001, 7, 0};
+    for (double x : {1e-300, 1e300, -0.0}) pushDouble(doubles, x, hostIsBigEndian());
+    doubles.insert(doubles.end(), {0, 0, 0});
+    dataBase wide;
+    EXPECT_EQ(read(wide, doubles), std::vector<std::string>{});
+    ASSERT_EQ(wide.getNodes().count(7), 1u);
+    const auto& x = wide.getNodes().at(7).getCoords();
+    EXPECT_EQ(x(0), 0.f);
+    EXPECT_TRUE(std::isinf(x(1)));
+    EXPECT_TRUE(std::signbit(x(2)));
 }

@@ -389,3 +389,26 @@ TEST_F(op2FixtureTest, energiesOfMatrixInputAreNoElements) {
     expectValues(at("Element Strain Energy", 1001, -999), {0.75f});
     expectValues(at("Element Strain Energy", 1, -999), {56.27771f});
 }
+
+// dofm12: the design cycles of the optimization write the statics tables
+// again under the same load case and sub-case. The entries of the later
+// cycle replace those of the earlier one (its displacements, grid 1 at
+// 2.840134E-03 where the first cycle gave 3.379626E-03), and each table read
+// again says so.
+TEST_F(op2FixtureTest, tablesOfTheDesignCyclesReadAgainSaySo) {
+    PELOMARIX_NEEDS_FIXTURE("wild/dofm12.op2");
+    CoutCapture out;
+    db.readOp2(nastranFixture("wild/dofm12.op2"), "Results", {}, {}, {}, -1);
+    std::vector<std::string> again;
+    for (const std::string& line : out.lines())
+        if (line.find("read again") != std::string::npos) again.push_back(line);
+    std::vector<std::string> expected;
+    for (const char* table : {"OUGV1", "ONRGY1", "OEF1X", "OES1X1"})
+        expected.push_back(std::string("      Table \"") + table +
+                           "\" of load case \" FREQUENCY RESPONSE\" and sub-case \"Statics\" read "
+                           "again: its entries replace those read before under the same keys");
+    EXPECT_EQ(again, expected);
+    lc = " FREQUENCY RESPONSE";
+    expectValues(at("Displacements, Translational", -999, 1), {0, 0, 2.8401343E-03f});
+    expectValues(at("Displacements, Translational", -999, 33), {0, 0, 1.2838829E-03f});
+}

@@ -1300,3 +1300,53 @@ TEST_F(op2TablesTest, undefinedWordsOfNonlinearShellsAreZero) {
     for (const auto& entry : vm.getData())
         EXPECT_NEAR(entry.second.getConstVals()[0], expected, 1e-6f * expected);
 }
+
+// A table that a file writes again under the same load case and sub-case
+// (the passes of an adaptive run, the cycles of an optimization) replaces
+// the entries of the same keys, and says so each time it is read again. The
+// other element types of a block, the same table of another load case, and a
+// table whose results the reading filters leave out, fill or touch nothing
+// the table read before holds: they say nothing.
+TEST_F(op2TablesTest, aTableReadAgainReplacesItsEntriesAndSaysSo) {
+    const auto again = [](const std::string& table, const std::string& loadCase) {
+        return "      Table \"" + table + "\" of load case \"" + loadCase +
+               "\" and sub-case \"Statics\" read again: its entries replace those read before "
+               "under the same keys\n";
+    };
+    const auto times = [](const std::string& out, const std::string& line) {
+        int n = 0;
+        for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    const words first = pointEntry(11, 1, {1, 2, 3, 0, 0, 0}),
+                second = pointEntry(11, 1, {4, 5, 6, 0, 0, 0});
+    const std::string points =
+        file(false, "OUGV1",
+             {{op2TableHeader(1, 1, 0, 1, 8), first},
+              {op2TableHeader(1, 1, 0, 2, 8, 0, 0, "OTHER"), first},
+              {op2TableHeader(1, 1, 0, 1, 8), second},
+              {op2TableHeader(1, 1, 0, 1, 8), second}},
+             "again");
+    const std::string out = read(points);
+    EXPECT_EQ(times(out, again("OUGV1", "LOADS")), 2) << out;
+    EXPECT_EQ(times(out, "read again"), 2) << out;
+    expectValues(at("Displacements, Translational", -999, 11), {4, 5, 6}, -2);
+
+    // Filtered out, the tables of LOADS store nothing, and nothing is said.
+    db.removeAllResults();
+    CoutCapture filtered;
+    db.readOp2(points, "Results", {"OTHER"}, {}, {}, -1);
+    EXPECT_EQ(filtered.str().find("read again"), std::string::npos) << filtered.str();
+
+    // The CQUAD4 and CTRIA3 tables of a block fill one result: one table
+    // each, nothing said.
+    db.removeAllResults();
+    const std::string shells =
+        read(file(false, "OES1X1",
+                  {{op2TableHeader(1, 5, 33, 1, 17), centreShell(3, 1, 2, 3, 4, 5, 6)},
+                   {op2TableHeader(1, 5, 74, 1, 17), centreShell(4, 1, 2, 3, 4, 5, 6)},
+                   {op2TableHeader(1, 5, 33, 1, 17), centreShell(3, 7, 8, 9, 10, 11, 12)}},
+                  "shells"));
+    EXPECT_EQ(times(shells, again("OES1X1", "LOADS")), 1) << shells;
+}

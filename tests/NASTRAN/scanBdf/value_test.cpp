@@ -104,17 +104,24 @@ TEST(ScanBdfValue, RefusedTextsLeaveTheValueAsItWas) {
 
 TEST(ScanBdfValue, UnclassifiedTextsBecomeTextsThatNoReaderAccepts) {
     // Legal cards that no entity reads (an equation, a real without its
-    // point) must not stop the reading of a deck; a reader asking them for a
-    // number refuses them, and so does one asking for a text unless they are
-    // character fields (a letter first): "2 X" read as the text "2" would be
-    // written back as an integer field.
+    // point) must not stop the reading of a deck. A reader asking them for a
+    // number, or for a text unless they are character fields (a letter
+    // first: "2 X" read as the text "2" would be written back as an integer
+    // field), refuses them as the assignment refuses a text that no test
+    // accepts: the text, whole, then "unknown field type".
     struct Case {
         std::string text;
         const char* word;  // the text a reader gets, null when refused
     };
     const Case cases[] = {{"0)", nullptr},     {" 1e7    ", nullptr}, {"/", nullptr},
                           {"1E-3", nullptr},   {"(a+1.0)", nullptr},  {"2 X", nullptr},
-                          {"f(a)=-0.", "f(a)=-0."}, {"A.B", "A.B"},   {"X1-2", "X1-2"}};
+                          {"1E+9", nullptr},   {"f(a)=-0.", "f(a)=-0."}, {"A.B", "A.B"},
+                          {"X1-2", "X1-2"}};
+    const std::vector<std::function<void(const value&)>> conversions = {
+        [](const value& v) { static_cast<void>(static_cast<int>(v)); },
+        [](const value& v) { static_cast<void>(static_cast<float>(v)); },
+        [](const value& v) { static_cast<void>(static_cast<double>(v)); },
+        [](const value& v) { static_cast<void>(static_cast<const char*>(v)); }};
     for (const Case& c : cases) {
         for (const bool inPlace : {false, true}) {
             SCOPED_TRACE(c.text + (inPlace ? " in place" : ""));
@@ -126,15 +133,22 @@ TEST(ScanBdfValue, UnclassifiedTextsBecomeTextsThatNoReaderAccepts) {
                 v = c.text;
             EXPECT_TRUE(v.isChar());
             EXPECT_TRUE(out.lines().empty());
-            const dravik::err e = expectErr([&] { static_cast<void>(static_cast<float>(v)); });
-            EXPECT_EQ(e.getMessage(), "bad type.");
             if (c.word != nullptr) {
+                const dravik::err e = expectErr([&] { static_cast<void>(static_cast<float>(v)); });
+                EXPECT_EQ(e.getMessage(), "bad type.");
                 EXPECT_STREQ(static_cast<const char*>(v), c.word);
                 continue;
             }
-            const dravik::err t = expectErr([&] { static_cast<void>(static_cast<const char*>(v)); });
-            EXPECT_EQ(t.getMessage(), "bad type.");
-            EXPECT_EQ(t.getFunctionText(), "scanBdf::value::operator const char*() const");
+            for (const auto& convert : conversions) {
+                out.clear();
+                const dravik::err e = expectErr([&] { convert(v); });
+                EXPECT_EQ(e.getMessage(), "unknown field type");
+                EXPECT_EQ(e.getFunctionText(), "scanBdf::value::operator=");
+                EXPECT_EQ(withoutLineNumbers(out.lines()),
+                          Lines({"The string is \"" + c.text + "\".", c.text}) +
+                              scanRaised("value", "scanBdf::value::operator=",
+                                         "unknown field type"));
+            }
             // Assigned a character field again, it is one.
             v = std::string("ABC");
             EXPECT_STREQ(static_cast<const char*>(v), "ABC");

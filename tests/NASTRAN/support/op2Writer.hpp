@@ -140,10 +140,13 @@ public:
     op2Writer& key(int v) { return record({op2Num(v)}); }
 
     // The tape header of files written with a tape.
-    op2Writer& tapeHeader() {
+    // The tape header, naming the solver version that wrote the file (eight
+    // characters, blank-padded).
+    op2Writer& tapeHeader(std::string version = "XXXXXXXX") {
+        version.resize(8, ' ');
         key(3).record(op2Nums({12, 17, 26}));
         key(7).record(op2Text("NASTRAN FORT TAPE ID CODE - "));
-        key(2).record(op2Text("XXXXXXXX"));
+        key(2).record(op2Text(version, 2));
         return key(-1).key(0);
     }
 
