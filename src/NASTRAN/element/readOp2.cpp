@@ -111,10 +111,7 @@ const op2Entries::kindLayouts* recordKind(int w0, int w1, int w2) {
     // code words are those of one of the kind's records (a record of
     // another card may share the second word of an element kind, as the
     // Q4AERO record (3002,46,0) shares CBEND's).
-    struct codes {
-        int w0, w1, w2, kind;
-    };
-    static const codes records[] = {
+    static const op2Entries::recordCodes records[] = {
         {201, 2, 69, k::CDAMP1},       {301, 3, 70, k::CDAMP2},       {401, 4, 71, k::CDAMP3},
         {501, 5, 72, k::CDAMP4},       {10608, 106, 404, k::CDAMP5},  {601, 6, 73, k::CELAS1},
         {701, 7, 74, k::CELAS2},       {801, 8, 75, k::CELAS3},       {901, 9, 76, k::CELAS4},
@@ -136,9 +133,8 @@ const op2Entries::kindLayouts* recordKind(int w0, int w1, int w2) {
         {16500, 165, 9987, k::CPENTA}, {16100, 161, 9986, k::CTETRA}, {16600, 166, 9985, k::CTETRA},
         {13900, 139, 9984, k::CQUAD},  {16400, 164, 9983, k::CQUAD},  {17000, 170, 9980, k::CQUAD},
     };
-    for (const codes& c : records)
-        if (c.w0 == w0 && c.w1 == w1 && c.w2 == w2) return op2Entries::rowOf(kinds, c.kind);
-    return nullptr;
+    const int kind = op2Entries::kindOfRecord(records, w0, w1, w2);
+    return kind < 0 ? nullptr : op2Entries::rowOf(kinds, kind);
 }
 
 } // namespace

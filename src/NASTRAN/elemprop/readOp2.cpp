@@ -51,10 +51,7 @@ const std::vector<op2Entries::layout>* fixedLayouts(int kind) {
 // second word, and the record of the PCOMPGs has a number of its own.
 int recordKind(const int* h) {
     using p = elemprop::propType;
-    struct codes {
-        int w0, w1, w2, kind;
-    };
-    static const codes records[] = {
+    static const op2Entries::recordCodes records[] = {
         {202, 2, 45, p::PDAMP},       {402, 4, 44, p::PMASS},        {1202, 12, 33, p::PDAMPT},
         {8702, 87, 412, p::PDAMP5},   {1802, 18, 31, p::PVISC},      {302, 3, 46, p::PELAS},
         {1302, 13, 34, p::PELAST},    {1602, 16, 30, p::PTUBE},      {902, 9, 29, p::PROD},
@@ -65,9 +62,7 @@ int recordKind(const int* h) {
         {5402, 54, 262, p::PBEAM},    {2706, 27, 287, p::PCOMP},     {15006, 150, 604, p::PCOMPG},
         {9102, 91, 52, p::PBARL},     {9202, 92, 53, p::PBEAML},
     };
-    for (const codes& c : records)
-        if (c.w0 == h[0] && c.w1 == h[1] && c.w2 == h[2]) return c.kind;
-    return -1;
+    return op2Entries::kindOfRecord(records, h[0], h[1], h[2]);
 }
 
 // The words of an entry that hold text (four characters each): PSOLID FCTN,

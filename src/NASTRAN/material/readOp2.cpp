@@ -66,10 +66,7 @@ const std::vector<op2Entries::layout>* layoutsOf(int kind) {
 // word of a kind (MATT3 is written with MAT3's by some versions).
 int recordKind(const int* h) {
     using m = material::matType;
-    struct codes {
-        int w0, w1, w2, kind;
-    };
-    static const codes records[] = {
+    static const op2Entries::recordCodes records[] = {
         {103, 1, 77, m::MAT1},      {203, 2, 78, m::MAT2},      {503, 5, 90, m::MATS1},
         {703, 7, 91, m::MATT1},     {803, 8, 102, m::MATT2},    {903, 9, 336, m::MATT8},
         {1403, 14, 122, m::MAT3},   {1503, 15, 189, m::MATT3},  {1503, 14, 189, m::MATT3},
@@ -78,9 +75,7 @@ int recordKind(const int* h) {
         {2703, 27, 301, m::MATT9},  {2801, 28, 365, m::MAT10},  {2903, 29, 371, m::MAT11},
         {4506, 45, 374, m::MATHP},
     };
-    for (const codes& c : records)
-        if (c.w0 == h[0] && c.w1 == h[1] && c.w2 == h[2]) return c.kind;
-    return -1;
+    return op2Entries::kindOfRecord(records, h[0], h[1], h[2]);
 }
 
 bool readWhole(int kind) {

@@ -270,6 +270,22 @@ inline const kindLayouts* rowOf(const std::vector<kindLayouts>& table, int kind)
     return nullptr;
 }
 
+// The three code words of a record and the kind of its entries. A record is
+// of a kind when all three words are those of one of the kind's records: the
+// record of another card may share the second word of a kind.
+struct recordCodes {
+    int w0, w1, w2, kind;
+};
+
+// The kind of a record by its code words in a table of recordCodes; -1 for a
+// record of no kind.
+template <std::size_t N>
+int kindOfRecord(const recordCodes (&table)[N], int w0, int w1, int w2) {
+    for (const recordCodes& c : table)
+        if (c.w0 == w0 && c.w1 == w1 && c.w2 == w2) return c.kind;
+    return -1;
+}
+
 } // namespace op2Entries
 } // namespace nastran
 } // namespace dravik
