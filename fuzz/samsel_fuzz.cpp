@@ -66,23 +66,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return db;
     }();
 
-    // Alone: a refused read appends nothing.
+    // Alone: the groups held before stay as they were, read or refused (a
+    // refused read keeps the groups of the selections before the failing one).
     std::list<group> grps(1, group("kept"));
     grps.front().addNodeEntity(3);
     try {
         dataBase::readSamcefGroups(path, grps);
     } catch (const dravik::err&) {
-        require(grps.size() == 1 && grps.front().getName() == "kept" && grps.front().getNbrNodes() == 1);
     }
+    require(!grps.empty() && grps.front().getName() == "kept" && grps.front().getNbrNodes() == 1 &&
+            grps.front().getNbrElements() == 0);
 
-    // Against the model: its ids only.
+    // Against the model: its ids only, also in the groups kept by a refused read.
     std::list<group> matched;
     try {
         dataBase::readSamcefGroups(path, matched, model);
-        for (const group& g : matched) require(onlyModelIds(*model, g));
     } catch (const dravik::err&) {
-        require(matched.empty());
     }
+    for (const group& g : matched) require(onlyModelIds(*model, g));
 
     // With a deck, into a database holding a model and a group: a refused
     // deck leaves both as they were.
