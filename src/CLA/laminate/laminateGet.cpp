@@ -227,7 +227,7 @@ void criteriaByName(const laminate& lam, const dataBase* db, int kind, float fos
 // none and a nil layer; no layer at all gives no column.
 const float noFailure = std::numeric_limits<float>::infinity();
 
-void pickExtremes(const std::map<idfier, std::vector<float>>& values,
+void pickExtremes(const criterionValues& values,
                   const std::vector<std::string>& names, bool largest, float none,
                   std::vector<idfier>& layers, std::vector<float>& extremes) {
     layers.clear();
@@ -260,7 +260,7 @@ template <class ByPly>
 void extremesOf(ByPly byPly, bool largest, float none, std::vector<std::string>& evaluatedNames,
                 std::vector<idfier>& layers, std::vector<float>& extremes) {
     std::vector<std::string> names;
-    std::map<idfier, std::vector<float>> values;
+    criterionValues values;
     byPly(names, values);
     pickExtremes(values, names, largest, none, layers, extremes);
     evaluatedNames.swap(names);

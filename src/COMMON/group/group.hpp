@@ -93,8 +93,7 @@ public:
     void refill(Fill&& fill) {
         group made;
         fill(made);
-        made.name.swap(name);
-        swapContent(made);
+        takeSets(made);
     }
     // The same for a group that a query fills anew: the sets are emptied
     // first, and should fill fail, the group keeps what it had put in so far
@@ -107,12 +106,10 @@ public:
         try {
             fill(made);
         } catch (...) {
-            made.name.swap(name);
-            swapContent(made);
+            takeSets(made);
             throw;
         }
-        made.name.swap(name);
-        swapContent(made);
+        takeSets(made);
     }
 
     // This group becomes the union, intersection, difference (a less b) or
@@ -193,6 +190,11 @@ public:
 
 private:
     void swapContent(group& other) noexcept;
+    // This group takes the sets of made and keeps its own name.
+    void takeSets(group& made) noexcept {
+        made.name.swap(name);
+        swapContent(made);
+    }
     // Adds the ids of added to the four sets, all or none; added may be
     // emptied.
     void addIds(idSet (&added)[4]);

@@ -133,12 +133,16 @@ private:
 
 appendLock* appendLock::holders = nullptr;
 
-// Cuts the file open on fd back to from, while it ends at to: false when it
-// no longer does, or the cut fails. Under the lock of the file.
-bool cutBack(int fd, long long from, long long to) {
+// How the cut of an append went: made, not made because the file no longer
+// ends with the append, or failed.
+enum class cutOutcome { made, moved, failed };
+
+// Cuts the file open on fd back to from, while it ends at to. Under the lock
+// of the file.
+cutOutcome cutBack(int fd, long long from, long long to) {
     struct stat st;
-    if (::fstat(fd, &st) != 0 || static_cast<long long>(st.st_size) != to) return false;
-    return ::ftruncate(fd, static_cast<off_t>(from)) == 0;
+    if (::fstat(fd, &st) != 0 || static_cast<long long>(st.st_size) != to) return cutOutcome::moved;
+    return ::ftruncate(fd, static_cast<off_t>(from)) == 0 ? cutOutcome::made : cutOutcome::failed;
 }
 
 } // namespace
@@ -332,7 +336,7 @@ private:
                 // The part of the message the log took is given back, so
                 // that each message is either in the file or on the
                 // console, whole.
-                if (lines && lock.held() && blockEnd >= 0 && blockWhole) cutBack(fd, blockStart, blockEnd);
+                if (lines && lock.held() && blockEnd >= 0 && blockWhole) (void)cutBack(fd, blockStart, blockEnd);
             }
         }
         if (locked) lock.release(fd);
@@ -954,16 +958,17 @@ void fileOutput::undoAppended() noexcept {
     }
     const std::lock_guard<std::mutex> hold(endMutex());
     long long from = 0, to = 0;
-    struct stat st;
     if (fd < 0) {
         appendLeft = stays::uncut;
-    } else if (!buf->run(from, to) || ::fstat(fd, &st) != 0 || static_cast<long long>(st.st_size) != to) {
-        appendLeft = stays::moved;
-    } else if (::ftruncate(fd, static_cast<off_t>(from)) != 0) {
-        appendLeft = stays::uncut;
-    } else {
-        (void)!::fsync(fd);
+        return;
     }
+    const cutOutcome cut = buf->run(from, to) ? cutBack(fd, from, to) : cutOutcome::moved;
+    if (cut == cutOutcome::moved)
+        appendLeft = stays::moved;
+    else if (cut == cutOutcome::failed)
+        appendLeft = stays::uncut;
+    else
+        (void)!::fsync(fd);
 }
 
 void fileOutput::undo() noexcept {

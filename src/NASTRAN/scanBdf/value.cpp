@@ -157,20 +157,16 @@ bool scanBdf::value::assignOther(const char* field, std::size_t n, std::size_t b
         type = fieldText::textKind;
         form = characterText;
         return true;
-    } else if (!isReplication(field, n)) {
-        // The text as the line holds it, for the messages of its refusal.
-        charVal.assign(field, n);
-        charVal.append(blanksAfter, ' ');
-        type = fieldText::textKind;
-        form = otherText;
-        return true;
     }
-    // The text as the line holds it, for the messages of its refusal.
+    // The text as the line holds it, for the messages of its refusal: a
+    // text of no kind is kept (refused where a reader asks it for a value),
+    // a number that cannot be read and a replication mark are refused now.
+    const bool kept = !(k.integer || (k.real && k.numberCharacters)) && !isReplication(field, n);
     charVal.assign(field, n);
     charVal.append(blanksAfter, ' ');
     type = fieldText::textKind;
-    form = refusedText;
-    return false;
+    form = kept ? otherText : refusedText;
+    return kept;
 }
 
 void scanBdf::value::refuseText() const {

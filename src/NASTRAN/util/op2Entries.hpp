@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,10 @@ inline float doubleOf(const int* w, bool swapped) {
     const std::uint64_t bits = lo | (hi << 32);
     double d;
     std::memcpy(&d, &bits, sizeof d);
+    // Beyond the floats the conversion itself is undefined: the infinity of
+    // the sign is given (a NaN passes as a NaN).
+    if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(d);
 }
 
