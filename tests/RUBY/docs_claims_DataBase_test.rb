@@ -98,6 +98,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
   end
 
   KEEP = "KEEP\n"
+  # The last line of the warning of an empty view of no entry at its location.
+  EMPTY_VIEW = %(   No entry to draw at "ElemCenterPoints": the view is empty\n).freeze
 
   ROWS = [
     ["conventions: a layer name outside the list is refused, the text named",
@@ -443,12 +445,20 @@ class DocsClaimsDataBaseTest < Minitest::Test
      end, returns([], prints: [%(   Some problems when writing "E"\n   No entry to draw at "Nodes": no view written\n),
                                %(   Some problems when writing "C"\n   No entry to draw at "Nodes": no view written\n),
                                "   Nothing could be drawn: no view written"])],
-    ["writeGmsh: at ElemCenterPoints a view with nothing to draw is written empty",
+    ["writeGmsh: at ElemCenterPoints a view with nothing to draw is written empty, with the other views, " \
+     "and the warning says so",
      lambda do |m|
        path = m.path("v.pos")
-       m.nastran.writeGmsh(path, 0, [[m.scalar({}), "E", "ElemCenterPoints"]], nil, nil, false)
+       m.nastran.writeGmsh(path, 0, [[m.scalar({}), "E", "ElemCenterPoints"],
+                                     [Pelomarix::Result.new, "N", "ElemCenterPoints"],
+                                     [m.scalar(99 => 2.0), "M", "ElemCenterPoints"],
+                                     [m.scalar(10 => 1.5), "V", "ElemCenters"]], nil, nil, false)
        drawn(path)
-     end, returns([[]], prints: %(   No entry to draw at "ElemCenterPoints": the view is empty))],
+     end, returns([[], [], [], ["1.5"] * 4],
+                  prints: %w[E N].map { |v| %(   Some problems when writing "#{v}"\n#{EMPTY_VIEW}) } +
+                          [%(   Some problems when writing "M"\n   Failed keys :\n) +
+                           "      #{'99'.rjust(10)}#{'-999'.rjust(10)}#{'-999'.rjust(10)}#{'0'.rjust(10)}\n" \
+                           "   Nothing could be drawn: the view is empty\n"])],
     ["writeGmsh: a failure of the writer leaves the file as it was",
      lambda do |m|
        path = m.write("keep.pos", KEEP)
@@ -566,12 +576,17 @@ class DocsClaimsDataBaseTest < Minitest::Test
       result.insert(["NONE", 7], ["NONE", 2.5])
       [false, true].each do |binary|
         pos = "v#{binary ? '_b' : ''}.pos"
-        db.writeGmsh(File.join(dir, pos), 0, [[result, "V", "ElemCenters"], [result, "N", "Nodes"]],
-                     [[all, "mesh"]], [[all, "skeleton"]], binary)
+        # A view of nothing to draw at ElemCenterPoints is written empty.
+        quietly(dir) do
+          db.writeGmsh(File.join(dir, pos), 0, [[result, "V", "ElemCenters"], [result, "N", "Nodes"],
+                                                [Pelomarix::Result.new, "E", "ElemCenterPoints"]],
+                       [[all, "mesh"]], [[all, "skeleton"]], binary)
+        end
         out, status = gmsh(dir, "-check", pos)
         assert status.success?, "gmsh -check #{pos}: #{status.inspect}\n#{out}"
         refute_match(/^Error/, out, "gmsh -check #{pos}")
-        # Gmsh reads each view whole: the mesh view carries the element ids.
+        # Gmsh reads each view whole: the mesh view carries the element ids;
+        # the empty view has no value, its bounds the widest ones reversed.
         File.write(File.join(dir, "views.geo"), <<~GEO)
           Merge "#{pos}";
           Printf("views %g", PostProcessing.NbViews);
@@ -581,7 +596,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
         GEO
         out, status = gmsh(dir, "-", "views.geo")
         assert status.success?, "gmsh - views.geo on #{pos}: #{status.inspect}\n#{out}"
-        assert_equal ["views 4", "view 0 1.5 1.5", "view 1 2.5 2.5", "view 2 10 12", "view 3 0 0"],
+        assert_equal ["views 5", "view 0 1.5 1.5", "view 1 2.5 2.5", "view 2 1e+200 -1e+200", "view 3 10 12",
+                      "view 4 0 0"],
                      out.lines.map(&:strip).grep(/^view/), pos
       end
     end
