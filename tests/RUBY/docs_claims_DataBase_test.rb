@@ -6,6 +6,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
   include ModelFixtures
   SHELLS_BDF = ModelFixtures::SHELLS_BDF
   SHELLS_OP2 = ModelFixtures::SHELLS_OP2
+  # A CQUAD4 of three plies, with its stresses at the centre and by ply.
+  PLIES_OP2 = "other/v10112.op2"
 
   # The one-element composite model, its laminate database and a key list of
   # its element.
@@ -253,6 +255,10 @@ class DocsClaimsDataBaseTest < Minitest::Test
                                      "MAT8,3,1.3+5,9000.,.3,5000.\nENDDATA\n"))
        db.getClaDb
      end, raises("Fail to fill a CLA laminate :", "PCOMP    7")],
+    ["getClaDb: the strengths of a MAT8, its shear strength S as the through-thickness ones",
+     ->(m) { composite(m)[1].getMaterialCopy(3).getDataAllowables },
+     returns({ "s1t" => 1500.0, "s1c" => 1200.0, "s2t" => 50.0, "s2c" => 250.0, "s12" => 70.0, "F12" => 0.0,
+               "s3t" => 70.0, "s3c" => 70.0, "s23" => 70.0, "s31" => 70.0 })],
     ['generateCoordResults: stores under ("", "", "Coordinates") the nodes, corners and centres',
      ->(m) { m.nastran.generateCoordResults; m.nastran.getResultSize("", "", "Coordinates") }, returns(7 + 11 + 3)],
     ["generateCoordResults, generateElemAxesResults: a scalar point of a spring has no position and no entry",
@@ -481,7 +487,56 @@ class DocsClaimsDataBaseTest < Minitest::Test
     [db, corners.deriveTensorToOneScal("VonMises").deriveByRemapping("CornersToNodes", "average", db)]
   end
 
+  # The records of an OP2 file of the solver (little-endian) as [block
+  # name, words]: a block begins with a record of its name alone.
+  def self.op2_records(path)
+    bytes = File.binread(path)
+    records = []
+    name = nil
+    at = 0
+    while at < bytes.bytesize
+      n = bytes.byteslice(at, 4).unpack1("l<")
+      record = bytes.byteslice(at + 4, n)
+      at += n + 8
+      if n == 8 && record.match?(/\A[A-Z][A-Z0-9 ]{7}\z/)
+        name = record.strip
+      elsif n > 4
+        records << [name, record.unpack("l<*")]
+      end
+    end
+    records
+  end
+
+  # Of each element id: the second of the three codes of the geometry record
+  # whose first entry is the element's, and the element types of the result
+  # tables whose first entry is the element's, ascending (the identification
+  # record of a table, of 146 words, holds the element type as its third
+  # word; an entry begins with 10 times the element id plus a device code).
+  def self.op2_element_types(path, ids)
+    records = op2_records(path)
+    ids.to_h do |e|
+      model = records.find { |block, w| block.to_s.match?(/\AI?GEOM2/) && w[3] == e }
+      tables = records.each_cons(2).filter_map do |(block, w), (_, entries)|
+        w[2] if block.to_s.start_with?("O") && w.size == 146 && entries[0] / 10 == e
+      end
+      [e, [model[1][1], tables.uniq.sort]]
+    end
+  end
+
   REAL_ROWS = [
+    ["getElementType: the number of the element's model record, not the element type of the result tables",
+     lambda do |_|
+       # The model of the bulk data, and the one the OP2 file holds.
+       shells = Pelomarix::NastranDb.new
+       shells.readBdf(ModelFixtures.fixture(SHELLS_BDF))
+       plies = Pelomarix::NastranDb.new
+       plies.readOp2(ModelFixtures.fixture(PLIES_OP2), "Model")
+       [[shells, SHELLS_OP2, [6, 8, 13]], [plies, PLIES_OP2, [101]]].flat_map do |db, op2, ids|
+         file = op2_element_types(ModelFixtures.fixture(op2), ids)
+         ids.map { |e| [db.getElementTypeName(e), db.getElementType(e)] + file[e] }
+       end
+     end, returns([["CQUAD4", 51, 51, [144]], ["CTRIA3", 59, 59, [74]], ["CBAR", 24, 24, [34]],
+                   ["CQUAD4", 51, 51, [33, 95]]])],
     ["writeGmsh: at Nodes, both fibres averaged to the nodes draw Z2 and list the Z1 keys; one fibre alone is drawn whole",
      lambda do |m|
        db, nodal = nodal_von_mises
@@ -640,7 +695,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
   end
 
   def test_claims_on_real_files
-    need_fixture(SHELLS_BDF, SHELLS_OP2)
+    need_fixture(SHELLS_BDF, SHELLS_OP2, PLIES_OP2)
     assert_claims(REAL_ROWS)
   end
 end
