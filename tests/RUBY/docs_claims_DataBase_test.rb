@@ -6,6 +6,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
   include ModelFixtures
   SHELLS_BDF = ModelFixtures::SHELLS_BDF
   SHELLS_OP2 = ModelFixtures::SHELLS_OP2
+  # A CQUAD4 of three plies, with its stresses at the centre and by ply.
+  PLIES_OP2 = "other/v10112.op2"
 
   # The one-element composite model, its laminate database and a key list of
   # its element.
@@ -98,6 +100,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
   end
 
   KEEP = "KEEP\n"
+  # The last line of the warning of an empty view of no entry at its location.
+  EMPTY_VIEW = %(   No entry to draw at "ElemCenterPoints": the view is empty\n).freeze
 
   ROWS = [
     ["conventions: a layer name outside the list is refused, the text named",
@@ -251,6 +255,10 @@ class DocsClaimsDataBaseTest < Minitest::Test
                                      "MAT8,3,1.3+5,9000.,.3,5000.\nENDDATA\n"))
        db.getClaDb
      end, raises("Fail to fill a CLA laminate :", "PCOMP    7")],
+    ["getClaDb: the strengths of a MAT8, its shear strength S as the through-thickness ones",
+     ->(m) { composite(m)[1].getMaterialCopy(3).getDataAllowables },
+     returns({ "s1t" => 1500.0, "s1c" => 1200.0, "s2t" => 50.0, "s2c" => 250.0, "s12" => 70.0, "F12" => 0.0,
+               "s3t" => 70.0, "s3c" => 70.0, "s23" => 70.0, "s31" => 70.0 })],
     ['generateCoordResults: stores under ("", "", "Coordinates") the nodes, corners and centres',
      ->(m) { m.nastran.generateCoordResults; m.nastran.getResultSize("", "", "Coordinates") }, returns(7 + 11 + 3)],
     ["generateCoordResults, generateElemAxesResults: a scalar point of a spring has no position and no entry",
@@ -443,12 +451,20 @@ class DocsClaimsDataBaseTest < Minitest::Test
      end, returns([], prints: [%(   Some problems when writing "E"\n   No entry to draw at "Nodes": no view written\n),
                                %(   Some problems when writing "C"\n   No entry to draw at "Nodes": no view written\n),
                                "   Nothing could be drawn: no view written"])],
-    ["writeGmsh: at ElemCenterPoints a view with nothing to draw is written empty",
+    ["writeGmsh: at ElemCenterPoints a view with nothing to draw is written empty, with the other views, " \
+     "and the warning says so",
      lambda do |m|
        path = m.path("v.pos")
-       m.nastran.writeGmsh(path, 0, [[m.scalar({}), "E", "ElemCenterPoints"]], nil, nil, false)
+       m.nastran.writeGmsh(path, 0, [[m.scalar({}), "E", "ElemCenterPoints"],
+                                     [Pelomarix::Result.new, "N", "ElemCenterPoints"],
+                                     [m.scalar(99 => 2.0), "M", "ElemCenterPoints"],
+                                     [m.scalar(10 => 1.5), "V", "ElemCenters"]], nil, nil, false)
        drawn(path)
-     end, returns([[]], prints: %(   No entry to draw at "ElemCenterPoints": the view is empty))],
+     end, returns([[], [], [], ["1.5"] * 4],
+                  prints: %w[E N].map { |v| %(   Some problems when writing "#{v}"\n#{EMPTY_VIEW}) } +
+                          [%(   Some problems when writing "M"\n   Failed keys :\n) +
+                           "      #{'99'.rjust(10)}#{'-999'.rjust(10)}#{'-999'.rjust(10)}#{'0'.rjust(10)}\n" \
+                           "   Nothing could be drawn: the view is empty\n"])],
     ["writeGmsh: a failure of the writer leaves the file as it was",
      lambda do |m|
        path = m.write("keep.pos", KEEP)
@@ -471,7 +487,56 @@ class DocsClaimsDataBaseTest < Minitest::Test
     [db, corners.deriveTensorToOneScal("VonMises").deriveByRemapping("CornersToNodes", "average", db)]
   end
 
+  # The records of an OP2 file of the solver (little-endian) as [block
+  # name, words]: a block begins with a record of its name alone.
+  def self.op2_records(path)
+    bytes = File.binread(path)
+    records = []
+    name = nil
+    at = 0
+    while at < bytes.bytesize
+      n = bytes.byteslice(at, 4).unpack1("l<")
+      record = bytes.byteslice(at + 4, n)
+      at += n + 8
+      if n == 8 && record.match?(/\A[A-Z][A-Z0-9 ]{7}\z/)
+        name = record.strip
+      elsif n > 4
+        records << [name, record.unpack("l<*")]
+      end
+    end
+    records
+  end
+
+  # Of each element id: the second of the three codes of the geometry record
+  # whose first entry is the element's, and the element types of the result
+  # tables whose first entry is the element's, ascending (the identification
+  # record of a table, of 146 words, holds the element type as its third
+  # word; an entry begins with 10 times the element id plus a device code).
+  def self.op2_element_types(path, ids)
+    records = op2_records(path)
+    ids.to_h do |e|
+      model = records.find { |block, w| block.to_s.match?(/\AI?GEOM2/) && w[3] == e }
+      tables = records.each_cons(2).filter_map do |(block, w), (_, entries)|
+        w[2] if block.to_s.start_with?("O") && w.size == 146 && entries[0] / 10 == e
+      end
+      [e, [model[1][1], tables.uniq.sort]]
+    end
+  end
+
   REAL_ROWS = [
+    ["getElementType: the number of the element's model record, not the element type of the result tables",
+     lambda do |_|
+       # The model of the bulk data, and the one the OP2 file holds.
+       shells = Pelomarix::NastranDb.new
+       shells.readBdf(ModelFixtures.fixture(SHELLS_BDF))
+       plies = Pelomarix::NastranDb.new
+       plies.readOp2(ModelFixtures.fixture(PLIES_OP2), "Model")
+       [[shells, SHELLS_OP2, [6, 8, 13]], [plies, PLIES_OP2, [101]]].flat_map do |db, op2, ids|
+         file = op2_element_types(ModelFixtures.fixture(op2), ids)
+         ids.map { |e| [db.getElementTypeName(e), db.getElementType(e)] + file[e] }
+       end
+     end, returns([["CQUAD4", 51, 51, [144]], ["CTRIA3", 59, 59, [74]], ["CBAR", 24, 24, [34]],
+                   ["CQUAD4", 51, 51, [33, 95]]])],
     ["writeGmsh: at Nodes, both fibres averaged to the nodes draw Z2 and list the Z1 keys; one fibre alone is drawn whole",
      lambda do |m|
        db, nodal = nodal_von_mises
@@ -566,12 +631,17 @@ class DocsClaimsDataBaseTest < Minitest::Test
       result.insert(["NONE", 7], ["NONE", 2.5])
       [false, true].each do |binary|
         pos = "v#{binary ? '_b' : ''}.pos"
-        db.writeGmsh(File.join(dir, pos), 0, [[result, "V", "ElemCenters"], [result, "N", "Nodes"]],
-                     [[all, "mesh"]], [[all, "skeleton"]], binary)
+        # A view of nothing to draw at ElemCenterPoints is written empty.
+        quietly(dir) do
+          db.writeGmsh(File.join(dir, pos), 0, [[result, "V", "ElemCenters"], [result, "N", "Nodes"],
+                                                [Pelomarix::Result.new, "E", "ElemCenterPoints"]],
+                       [[all, "mesh"]], [[all, "skeleton"]], binary)
+        end
         out, status = gmsh(dir, "-check", pos)
         assert status.success?, "gmsh -check #{pos}: #{status.inspect}\n#{out}"
         refute_match(/^Error/, out, "gmsh -check #{pos}")
-        # Gmsh reads each view whole: the mesh view carries the element ids.
+        # Gmsh reads each view whole: the mesh view carries the element ids;
+        # the empty view has no value, its bounds the widest ones reversed.
         File.write(File.join(dir, "views.geo"), <<~GEO)
           Merge "#{pos}";
           Printf("views %g", PostProcessing.NbViews);
@@ -581,7 +651,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
         GEO
         out, status = gmsh(dir, "-", "views.geo")
         assert status.success?, "gmsh - views.geo on #{pos}: #{status.inspect}\n#{out}"
-        assert_equal ["views 4", "view 0 1.5 1.5", "view 1 2.5 2.5", "view 2 10 12", "view 3 0 0"],
+        assert_equal ["views 5", "view 0 1.5 1.5", "view 1 2.5 2.5", "view 2 1e+200 -1e+200", "view 3 10 12",
+                      "view 4 0 0"],
                      out.lines.map(&:strip).grep(/^view/), pos
       end
     end
@@ -624,7 +695,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
   end
 
   def test_claims_on_real_files
-    need_fixture(SHELLS_BDF, SHELLS_OP2)
+    need_fixture(SHELLS_BDF, SHELLS_OP2, PLIES_OP2)
     assert_claims(REAL_ROWS)
   end
 end

@@ -9,6 +9,10 @@ class DocsClaimsNastranDbTest < Minitest::Test
   SHELLS_BDF = ModelFixtures::SHELLS_BDF
   SHELLS_OP2 = ModelFixtures::SHELLS_OP2
   CYCLES_OP2 = "wild/dofm12.op2"
+  # The solver's CQUAD4 101 of three plies, failure indices by Tsai-Hill;
+  # one of two plies, failure indices by maximum strain.
+  HILL_OP2 = "other/v10112.op2"
+  STRAIN_OP2 = "other/randvar2.op2"
 
   # The stresses of the CQUAD4 6 at its centre, read from the solver's
   # files: its first fibre line (at -0.125) gives XX 615.2159, the second
@@ -415,6 +419,42 @@ class DocsClaimsNastranDbTest < Minitest::Test
      returns([["ULT", "Statics", "Beam Forces"]])]
   ].freeze
 
+  # The composite results of the first load case of an OP2 file, read with
+  # its model: name => [ply, sub-layer] of the entries of its first element.
+  def self.ply_results(path)
+    db = Pelomarix::NastranDb.new
+    db.readOp2(path, "Model/Results")
+    lc = db.getResultLoadCaseNames.min
+    names = []
+    db.each_resultKey { |l, _, name| names << name if l == lc && name.start_with?("Composite") }
+    names.sort.to_h do |name|
+      data = db.getResultCopy(lc, "Statics", name).getData
+      [name, data.select { |d| d[0] == data[0][0] }.map { |d| [d[2], d[3]] }]
+    end
+  end
+
+  PLY_ROWS = [
+    ["readOp2: ply failure indices at Mid by theory; the bonding index under the plies 1 to n-1 at Bottom",
+     ->(_) { [ply_results(ModelFixtures.fixture(HILL_OP2)), ply_results(ModelFixtures.fixture(STRAIN_OP2))] },
+     returns([{ "Composite Failure Index, Interlaminar Shear Stress" => [[1, "Bottom"], [2, "Bottom"]],
+                "Composite Failure Index, Tsai-Hill" => [[1, "Mid"], [2, "Mid"], [3, "Mid"]] },
+              { "Composite Failure Index, Interlaminar Shear Stress" => [[1, "Bottom"]],
+                "Composite Failure Index, Maximum Strain, CompMax" => [[1, "Mid"], [2, "Mid"]] }])],
+    # The file of the Tsai-Hill indices with the plies' theory named
+    # otherwise, and with its OEFIT block named OESRT: the solver writes the
+    # strength ratios in such a block, in the layout of the failure indices.
+    ["readOp2: the other theories; strength ratios under the names of the failure indices, Composite Strength Ratio in front",
+     lambda do |m|
+       [%w[HILL TSAI-WU], %w[HILL HOFFMAN], %w[OEFIT OESRT]].map do |from, to|
+         path = m.path("#{to}.op2")
+         File.binwrite(path, File.binread(ModelFixtures.fixture(HILL_OP2)).gsub(from.ljust(8), to.ljust(8)))
+         ply_results(path).keys
+       end
+     end, returns([["Composite Failure Index, Interlaminar Shear Stress", "Composite Failure Index, Tsai-Wu"],
+                   ["Composite Failure Index, Hoffman", "Composite Failure Index, Interlaminar Shear Stress"],
+                   ["Composite Strength Ratio, Interlaminar Shear Stress", "Composite Strength Ratio, Tsai-Hill"]])]
+  ].freeze
+
   def test_claims_on_small_models
     assert_claims(ROWS)
   end
@@ -422,5 +462,10 @@ class DocsClaimsNastranDbTest < Minitest::Test
   def test_claims_on_real_files
     need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2, SHELLS_BDF, SHELLS_OP2, CYCLES_OP2)
     assert_claims(REAL_ROWS)
+  end
+
+  def test_claims_on_the_plies_of_real_files
+    need_fixture(HILL_OP2, STRAIN_OP2)
+    assert_claims(PLY_ROWS)
   end
 end

@@ -429,6 +429,28 @@ class DocsClaimsResultTest < Minitest::Test
      ->(_) { scalars(1.0).set2RI }, raises("Method must be called on a complex Result")],
     ["set2MP of a real result is refused",
      ->(_) { scalars(1.0).set2MP }, raises("Method must be called on a complex Result")],
+    ["a Result whose format was never set is read as the other form",
+     lambda do |_|
+       ri = res(0, -1, [[1], [0, 3.0, 4.0]])
+       mp = res(0, -1, [[1], [0, 2.0, 90.0]])
+       ri.set2MP
+       mp.set2RI
+       [ri.Format, values_of(ri).first.map { |f| f.round(4) }, mp.Format, values_of(mp).first.map { |f| f.round(4) }]
+     end, returns([3, [5.0, 53.1301], 2, [-0.0, 2.0]])],
+    ["set2RI, set2MP and conjugate refuse a format that names no form, the receiver as it was",
+     lambda do |_|
+       z = complex
+       z.Format = 7
+       r = scalars(1.0)
+       calls = [-> { z.set2RI }, -> { z.set2MP }, -> { z.conjugate }, -> { r.set2MP(z) }, -> { r.set2RI(z) }]
+       refused = calls.map do |call|
+         call.call
+       rescue Exception => e # the extension's failures are Exception itself
+         e.class
+       end
+       [refused, z.Format, values_of(z), r.Format, values_of(r)]
+     end, returns([[Exception] * 5, 7, [[3.0, 4.0], [-1.0, 0.0]], 1, [[1.0]]],
+                  prints: ["   invalid format of Result"])],
     ["set2MP(ArgRes) replaces the receiver by the conversion of ArgRes, which stays as it is",
      lambda do |_|
        z = complex

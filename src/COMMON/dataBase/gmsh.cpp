@@ -257,8 +257,12 @@ public:
     void head(const std::string& name, const std::size_t (&counts)[nbrKinds]) {
         out.flush();
         os << "$View\n" << name << " 1\n";
+        // A view of no item has every count 0 in every column: that of a
+        // result whose tensor order was never set is written as well.
+        const bool anyItem =
+            std::any_of(std::begin(counts), std::end(counts), [](std::size_t c) { return c > 0; });
         for (const std::size_t c : counts) {
-            switch (tensorOrder) {
+            switch (anyItem ? tensorOrder : 0) {
             case 0: os << c << " 0 0\n"; break;
             case 1: os << "0 " << c << " 0\n"; break;
             case 2: os << "0 0 " << c << "\n"; break;
@@ -423,13 +427,16 @@ void writeWarning(const std::string& name, const std::set<result::key>& failed,
     std::cout.flush();
 }
 
-// A view left out of the file because none of the entries could be drawn:
-// a script that wrote it would otherwise find it missing without a word.
+// A view of which none of the entries could be drawn, left out of the file
+// or written empty (outcome): a script that wrote it would otherwise find it
+// missing or blank without a word.
 void writeNothingDrawn(const std::string& name, const std::string& location,
-                       const std::set<result::key>& failed) {
+                       const std::set<result::key>& failed,
+                       const char* outcome = "no view written") {
     writeWarning(name, failed,
-                 failed.empty() ? "No entry to draw at \"" + location + "\": no view written"
-                                : std::string("Nothing could be drawn: no view written"));
+                 (failed.empty() ? "No entry to draw at \"" + location + "\": "
+                                 : std::string("Nothing could be drawn: ")) +
+                     outcome);
 }
 
 // The lines that precede the error of a corner without coordinates.
@@ -1354,8 +1361,9 @@ const viewLocation viewLocations[] = {
 };
 
 // One point per element, drawn with its last entry in key order. Elements
-// without a centre are left in failed.
-void drawCentrePoints(viewWriter& view, const std::string& vName, const result::dataMap& data,
+// without a centre are left in failed. The view is written, empty when no
+// element has a centre; false then.
+bool drawCentrePoints(viewWriter& view, const std::string& vName, const result::dataMap& data,
                       const result::dataMap& pos, std::set<result::key>& failed) {
     std::vector<int> kinds[nbrKinds];
     forwardSearch centres(pos);
@@ -1379,6 +1387,7 @@ void drawCentrePoints(viewWriter& view, const std::string& vName, const result::
         if (p) view.point(p, it->second);
     }
     view.end();
+    return !kinds[0].empty();
 }
 
 // One point per node that has a position, drawn with the node's first entry
@@ -1792,11 +1801,8 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
         bool drawn = true;
         switch (where->how) {
         case drawing::centrePoints:
-            drawCentrePoints(view, vName, data, pos, failed);
-            // The view is written, empty when the result has no entry there.
-            if (data.size() == 0) {
-                writeWarning(name, failed,
-                             "No entry to draw at \"" + location + "\": the view is empty");
+            if (!drawCentrePoints(view, vName, data, pos, failed)) {
+                writeNothingDrawn(name, location, failed, "the view is empty");
                 return;
             }
             break;

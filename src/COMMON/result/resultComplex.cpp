@@ -161,14 +161,23 @@ void takeRotatedPart(const result& src, float angle, bool imaginary, result& out
     DRAVIK_TRACE("result::set2Product")
 }
 
+// A conversion reads a result that is not in the form it makes as the other
+// complex form: a result of that form, or one whose format was never set
+// (-1). Any other value (7) names no form: its records would be read as
+// parts they may not hold.
+void checkOtherForm(int format, const char* function) {
+    if (format != -1 && format != 2 && format != 3)
+        DRAVIK_RAISE(function, "invalid format of Result");
+}
+
 // The complex form of a result changed in place: convert(record) turns a
-// record of the other form into the form newFormat. A real result is refused;
-// any format other than newFormat is read as the other form.
+// record of the other form into the form newFormat. A real result is refused.
 template <class Convert>
 void convertForm(result& r, result::dataMap& data, int newFormat, const char* function,
                  Convert convert) {
     if (r.getFormat() == 1) DRAVIK_RAISE(function, "Method must be called on a complex Result");
     if (r.getFormat() == newFormat) return;
+    checkOtherForm(r.getFormat(), function);
     convertRecords(data, convert);
     r.setFormat(newFormat);
 }
@@ -184,6 +193,7 @@ void copyInForm(const result& src, int newFormat, const char* function, result& 
         out = src;
         return;
     }
+    checkOtherForm(src.getFormat(), function);
     out.copyGeneralData(src);
     out.setFormat(newFormat);
     outData.reserve(src.getData().size(), 0, &src.getData());

@@ -317,12 +317,14 @@ TEST(GmshResultView, EntriesThatCannotBeDrawn) {
          makeResult(0, {{-999, 1, -101, 0, {1}}, {-999, 2, -101, 0, {3}}}),
          text(head("w", 0, twoPoints) + Lines{"0.0", "0 0 0", "1", "1 0 0", "3", "$EndView"}),
          {}},
-        // No element of the model: an empty view, each centre key reported once.
+        // No element of the model: an empty view, each centre key reported
+        // once, and a warning that says the view is empty.
         {"no centre", "ElemCenterPoints",
          makeResult(0, {{12, -999, 1, 0, {1}}, {12, -999, 2, 0, {1}}, {13, -999, -999, 0, {1}}}),
          text(head("w", 0, none) + Lines{"0.0", "$EndView"}),
          warning + Lines{"              12      -999      -999         0",
-                         "              13      -999      -999         0"}},
+                         "              13      -999      -999         0",
+                         "   Nothing could be drawn: the view is empty"}},
         // Nothing drawable: no view, and a warning that says so, with the
         // keys that failed.
         {"no element held", "ElemCenters", makeResult(0, {{12, -999, -999, 0, {1}}}), "",
@@ -343,6 +345,10 @@ TEST(GmshResultView, EntriesThatCannotBeDrawn) {
         {"empty result", "ElemCorners", result(), "", noEntry("ElemCorners")},
         {"empty result", "Nodes", result(), "", noEntry("Nodes")},
         {"empty result", "ElemCenterPoints", makeResult(0, {}),
+         text(head("w", 0, none) + Lines{"0.0", "$EndView"}), emptyView},
+        // A new result, whose tensor order was never set, has no column to
+        // fill: its empty view is written as well.
+        {"new result", "ElemCenterPoints", result(),
          text(head("w", 0, none) + Lines{"0.0", "$EndView"}), emptyView},
     };
     for (const Case& c : cases) {
@@ -491,10 +497,13 @@ TEST(GmshResultView, FailuresWhileTheViewIsWritten) {
                                 triaItem);
     }
     {
-        // An unset tensor order fails when the first count line is due.
+        // An unset tensor order of a view that draws an item fails when the
+        // first count line is due.
         viewFile v(db, false);
         CoutCapture out;
-        expectErr([&] { v.w.writeResult(result(), "w", "ElemCenterPoints"); });
+        expectErr([&] {
+            v.w.writeResult(makeResult(-1, {{5, -999, -999, 0, {1}}}), "w", "ElemCenterPoints");
+        });
         EXPECT_EQ(printed(out), raisedLines(gmshCpp, "dataBase::gmsh::writeResult",
                                             "invalid tensorOrder") +
                                     resultTrace);

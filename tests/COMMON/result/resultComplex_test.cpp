@@ -185,6 +185,20 @@ TEST(ComplexForms, FormatRules) {
     EXPECT_EQ(fresh.getFormat(), 2);
     EXPECT_EQ(fresh.getSize(), 0);
 
+    // A format that names no form (any Integer may be set) is refused by
+    // every conversion, the results as they were: its halves are no parts.
+    for (int format : {7, 0, -5}) {
+        SCOPED_TRACE(format);
+        const result unknown = pairs(format, {{3, 4}});
+        result self = unknown;
+        failure([&] { self.set2MP(); }, "result::set2MP", "invalid format of Result");
+        failure([&] { self.set2RI(); }, "result::set2RI", "invalid format of Result");
+        expectSameResult(self, unknown);
+        failure([&] { out.set2MP(unknown); }, "result::set2MP", "invalid format of Result");
+        failure([&] { out.set2RI(unknown); }, "result::set2RI", "invalid format of Result");
+        expectSameResult(out, occupied());
+    }
+
     // Nothing to do in the asked form: stored phases are not normalised.
     result mp = pairs(3, {{1, 400}});
     mp.set2MP();
