@@ -157,6 +157,11 @@ class ClaLamTest < Minitest::Test
       after = core_failure(message, "p lam.getNbrPlies, lam.getPlyData(1)") { call }
       assert_equal ["2", '[2, "T300", 1.0, 90.0, 0.0]'], after
     end
+    # The forms without a ply identifier write the laminate's trace once.
+    { "lam.addPly(\"T300\", 0.0, 0.0, 0.0)" => "laminate::addPly(...)",
+      "lam.setPly(2, \"T300\", 1.0, 0.0, 0.0)" => "laminate::setPly(...)" }.each do |call, function|
+      assert_equal 1, printed(call).count("   in function :  #{function}"), call
+    end
     assert_includes printed("lam.getPlyData(-1)"), "plyIndex = -1"
     # A block that removes plies makes the walk fail at the first missing one.
     lines = printed("lam.each_ply { |i, _| puts i; lam.clearPlies }")

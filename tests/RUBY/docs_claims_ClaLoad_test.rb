@@ -252,6 +252,28 @@ class DocsClaimsClaLoadTest < Minitest::Test
        [ld.getUnits["L"], ld.getMembrane[0][0], ld.getShellMoisturesCopy.getData,
         ld.getShellTemperaturesCopy.Size]
      end, returns(["mm", f32(0.2), [[1, "NONE", "Z1", "NONE", 0, 0.5]], 1])],
+    ["changeUnits converts the shell temperatures a script makes as real scalars, keeping their -1",
+     lambda do |_|
+       ld = ClaLoad.new
+       temperatures = Result.new
+       temperatures.insert([1, "NONE", "Z1"], [0, 20.0])
+       ld.setShellTemperatures(temperatures)
+       ld.changeUnits({ "T" => "K" })
+       converted = ld.getShellTemperaturesCopy
+       [ld.getUnits["T"], converted.TensorOrder, converted.Format, converted.getData.map(&:last)]
+     end, returns(["K", -1, -1, [f32(293.15)]])],
+    ["changeUnits: complex shell temperatures cannot be converted, the load as it was",
+     lambda do |_|
+       ld = ClaLoad.new
+       temperatures = Result.new
+       temperatures.Format = 2
+       temperatures.insert([1, "NONE", "Z1"], [0, 20.0, 0.0])
+       ld.setShellTemperatures(temperatures)
+       ld.changeUnits({ "T" => "K" })
+     ensure
+       raise "the load changed" unless ld.getUnits["T"] == "\xB0C".b &&
+                                       ld.getShellTemperaturesCopy.getData.map { |e| e.last(2) } == [[20.0, 0.0]]
+     end, raises],
     ["getNeutralLines gives the block of the load",
      ->(_) { tension.getNeutralLines.values_at(0, 1, 3, 11, 12, -1) },
      returns(["BEGIN Load", "   ID=[\"tension\"]", "   Nxx=2.000000e+002;\"FM\"", "   Tinf=2.000000e+001", "   Tsup=8.000000e+001", "END Load"])],

@@ -46,6 +46,38 @@ class DocsClaimsSamcefDbTest < Minitest::Test
      returns(%w[corner left])],
     ["readDesFac: sizes that differ", ->(m) { m.samcef.readDesFac(DES, FAC, [1, 2], ["one"]) },
      raises("Sizes of lcIds and lcNames must match.")],
+    ["readDesFac: LcIds given alone works only empty; a non-empty one raises, nothing read",
+     lambda do |_|
+       db = SamcefDb.new
+       db.readDesFac(DES, FAC, [])
+       raise "not every load case was read" unless db.getResultLoadCaseNames == ["Load Case 1", "Load Case 2"]
+
+       db = SamcefDb.new
+       db.readDesFac(DES, FAC, [2])
+     ensure
+       raise "results were read" unless db.getResultLoadCaseNames.empty?
+     end, raises("lcIds.size() = 1", "lcNames.size() = 0", "incompatible sizes")],
+    ["attachDesFac: a non-empty LcIds without LcNames raises; an attached pair keeps what it held",
+     lambda do |m|
+       db = m.samcef_attached
+       db.attachDesFac(DES, FAC, [2])
+     ensure
+       raise "the attachment changed" unless db.getAttachmentLcNames(FAC) == ["Load Case 1", "Load Case 2"]
+     end, raises("lcIds.size() = 1", "lcNames.size() = 0", "incompatible sizes")],
+    ["attachDesFac: a non-empty LcIds without LcNames leaves no new attachment",
+     lambda do |m|
+       db = m.samcef
+       db.attachDesFac(DES, FAC, [2])
+     ensure
+       raise "an attachment was left" unless db.getNbrAttachments.zero?
+     end, raises("lcIds.size() = 1", "lcNames.size() = 0", "incompatible sizes")],
+    ["attachDesFac: with LcNames, sizes that differ raise, nothing attached",
+     lambda do |m|
+       db = m.samcef
+       db.attachDesFac(DES, FAC, [1, 2], ["one"])
+     ensure
+       raise "an attachment was left" unless db.getNbrAttachments.zero?
+     end, raises("Problems detected in cSamcefDb_attachDesFac")],
     ['readDesFac: a nil name is the empty name ""',
      ->(m) { m.samcef.readDesFac(DES, FAC, [1], [nil]); m.samcef.getResultLoadCaseNames }, returns([""])],
     ['readDesFac: load cases named "Load Case N" by default',

@@ -286,12 +286,12 @@ void laminate::getPlyData(int index, idfier& plyId, idfier& matId, float& plyThi
     DRAVIK_TRACE("laminate::getPlyData(...) const")
 }
 
+// The forms without a ply identifier are the others given a nil one. They add
+// no trace of their own: the trace of the other form, of the same text, is
+// the one a refusal writes.
 void laminate::setPly(int index, const idfier& matId, float plyThickness, float plyAngle,
                       float plyIlss) {
-    try {
-        setPly(index, idfier(), matId, plyThickness, plyAngle, plyIlss);
-    }
-    DRAVIK_TRACE("laminate::setPly(...)")
+    setPly(index, idfier(), matId, plyThickness, plyAngle, plyIlss);
 }
 
 void laminate::setPly(int index, const idfier& plyId, const idfier& matId, float plyThickness,
@@ -307,10 +307,7 @@ void laminate::setPly(int index, const idfier& plyId, const idfier& matId, float
 }
 
 void laminate::addPly(const idfier& matId, float plyThickness, float plyAngle, float plyIlss) {
-    try {
-        addPly(idfier(), matId, plyThickness, plyAngle, plyIlss);
-    }
-    DRAVIK_TRACE("laminate::addPly(...)")
+    addPly(idfier(), matId, plyThickness, plyAngle, plyIlss);
 }
 
 void laminate::addPly(const idfier& plyId, const idfier& matId, float plyThickness,

@@ -115,6 +115,34 @@ resultSlot scaled(float factor, const result& r) {
     return out;
 }
 
+// offset + scale * t for every temperature t of r, as a new result. The
+// calculations read each entry's first value as a real temperature, also in
+// a result made by a script, whose tensor order and format were never set
+// (-1): such a result is converted as the real scalar result it is read as,
+// and keeps its tags. A result of another order or a complex one is refused
+// by the arithmetic.
+resultSlot convertedTemperatures(float scale, float offset, result& r) {
+    const int order = r.getTensorOrder();
+    const int format = r.getFormat();
+    struct keptTags {
+        result& r;
+        int order, format;
+        ~keptTags() {
+            r.setTensorOrder(order);
+            r.setFormat(format);
+        }
+    } kept{r, order, format};
+    if (order == -1) r.setTensorOrder(0);
+    if (format == -1) r.setFormat(1);
+    result scaledTemperatures;
+    scaledTemperatures.multiplication(scale, r);
+    resultSlot out(new result);
+    out->addition(offset, scaledTemperatures);
+    out->setTensorOrder(order);
+    out->setFormat(format);
+    return out;
+}
+
 // One component line of the neutral block. Only the types with a written
 // form are accepted; the finite-element ones are written as their plain
 // counterparts.
@@ -554,12 +582,8 @@ void load::changeUnits(const units& in) {
         const float scale = convertRelativeTemperature(1.0f, *this, in);
         const float offset = convertAbsoluteTemperature(0.0f, *this, in);
         if (shellTemperatures && shellTemperatures->getSize() != 0 &&
-            (scale != 1.0f || offset != 0.0f)) {
-            result scaledTemperatures;
-            scaledTemperatures.multiplication(scale, *shellTemperatures);
-            temperatures.reset(new result);
-            temperatures->addition(offset, scaledTemperatures);
-        }
+            (scale != 1.0f || offset != 0.0f))
+            temperatures = convertedTemperatures(scale, offset, *shellTemperatures);
         const float moistureFactor = convertMoisture(1.0f, *this, in);
         if (shellMoistures && moistureFactor != 1.0f)
             moistures = scaled(moistureFactor, *shellMoistures);

@@ -211,8 +211,9 @@ void fac::desFacStream::skipNextTables(std::vector<std::ios::pos_type>& recordPo
             getNextValueSizes(size1, size2);
             getNextValueTypes(kind1, kind2);
             tableHeads.insert(std::make_pair(key, curHead));
+            const bool twoBlocks = kind1 != NO_VALUES && kind2 != NO_VALUES;
             std::int64_t size;
-            if (kind1 != NO_VALUES && kind2 != NO_VALUES) {
+            if (twoBlocks) {
                 if (std::int64_t(size1) != std::int64_t(size2) + 1)
                     DRAVIK_RAISE(function, "size1!=size2+1");
                 if (kind1 != INTEGERS) DRAVIK_RAISE(function, "type1!=1");
@@ -224,9 +225,13 @@ void fac::desFacStream::skipNextTables(std::vector<std::ios::pos_type>& recordPo
                     DRAVIK_RAISE(function, unexpectedHeader);
                 }
             }
+            // A failed pass keeps what the index holds of the table: the
+            // size of a one-block table, its head's, is entered before its
+            // values are passed over, the window of a two-block table after.
+            if (!twoBlocks) tableSizes.insert(std::make_pair(key, static_cast<int>(size)));
             recordPositions.push_back(tellg());
             const bool last = skipNextBlocks();
-            tableSizes.insert(std::make_pair(key, static_cast<int>(size)));
+            if (twoBlocks) tableSizes.insert(std::make_pair(key, static_cast<int>(size)));
             shift += size;
             if (last) return;
             if (shift > INT_MAX) DRAVIK_RAISE(function, badRecordSize);

@@ -824,35 +824,37 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
     DRAVIK_TRACE("fac::getAttachmentResults")
 }
 
-// The targets of every job are made first and given room for all their
-// entries at once, then the items are read one after the other: a result
-// filled by several items grows once, and its entries are merged once, when
-// it is first read.
+// The room of every target is counted first, for all the jobs that fill it,
+// and given when the target is first reached: a result filled by several
+// items grows once. The targets are entered item by item, as each item is
+// read, so that a failed read leaves in the map only what the items before
+// it entered.
 void fac::dispatchAll(accessor& acc, const std::vector<dispatchJob>& jobs) {
-    std::vector<std::pair<result*, result*>> targets;
-    targets.reserve(jobs.size());
-    std::map<result*, std::int64_t> room;
+    std::map<common::dataBase::key, std::int64_t> room;
+    if (acc.request.algorithm == accessor::NO_SELECTION ||
+        acc.request.algorithm > accessor::AT_LOCATION)
+        for (const dispatchJob& job : jobs) {
+            const std::int64_t n = expectedEntries(*job.it);
+            if (n <= 0) continue;
+            if (job.wantA && job.it->resA) room[job.it->keyA] += n;
+            if (job.wantB && job.it->resB) room[job.it->keyB] += n;
+        }
+    auto giveRoom = [&room](const common::dataBase::key& k, result* r) {
+        auto it = room.find(k);
+        if (it == room.end()) return;
+        r->reserve(static_cast<std::size_t>(r->getData().size() + it->second));
+        room.erase(it);
+    };
     common::dataBase::key keyA, keyB;
-    const bool everyEntry = acc.request.algorithm == accessor::NO_SELECTION ||
-                            acc.request.algorithm > accessor::AT_LOCATION;
     for (const dispatchJob& job : jobs) {
         acc.request.itemPtr = job.it;
         result* A = nullptr;
         result* B = nullptr;
         if (job.wantA) acc.getAResult(keyA, A);
+        if (A) giveRoom(keyA, A);
         if (job.wantB) acc.getBResult(keyB, B);
-        targets.emplace_back(A, B);
-        if (!everyEntry) continue;
-        const std::int64_t n = expectedEntries(*job.it);
-        if (A) room[A] += n;
-        if (B) room[B] += n;
-    }
-    for (const auto& r : room)
-        if (r.second > 0)
-            r.first->reserve(static_cast<std::size_t>(r.first->getData().size() + r.second));
-    for (std::size_t j = 0; j < jobs.size(); ++j) {
-        acc.request.itemPtr = jobs[j].it;
-        dispatch(acc, targets[j].first, targets[j].second);
+        if (B) giveRoom(keyB, B);
+        dispatch(acc, A, B);
     }
 }
 

@@ -575,8 +575,9 @@ public:
         bool wantA;
         bool wantB;
     };
-    // Makes the results of the jobs in the accessor's map, gives each room
-    // for all its entries, then dispatches the items in turn.
+    // Dispatches the items in turn, each entering its results in the
+    // accessor's map as it is reached; a result gets room for the entries
+    // of all its jobs when it is first reached.
     void dispatchAll(accessor& acc, const std::vector<dispatchJob>& jobs);
     std::int64_t expectedEntries(const item& it);
     static int getNbrValuesPerKey(int code);

@@ -32,8 +32,7 @@ TEST(LaminatePlies, EmptyLaminate) {
     CoutCapture out;
     expectErr([&] { l.setPly(0, idfier(1), 1.0f, 0.0f, 0.0f); });
     EXPECT_EQ(withoutLineNumbers(out.lines()),
-              raised("laminate::setPly", "invalid index") + traced("laminate::setPly(...)") +
-                  traced("laminate::setPly(...)"));
+              raised("laminate::setPly", "invalid index") + traced("laminate::setPly(...)"));
 }
 
 TEST(LaminatePlies, IndexAndIdentifierLookups) {
@@ -89,7 +88,7 @@ TEST(LaminatePlies, AddAndSet) {
         expectErr([&] { l.addPly(idfier(1), t, 0.0f, 0.0f); });
         EXPECT_EQ(withoutLineNumbers(out.lines()),
                   raised("laminate::addPly(...)", "invalid thickness") +
-                      traced("laminate::addPly(...)") + traced("laminate::addPly(...)"));
+                      traced("laminate::addPly(...)"));
         EXPECT_EQ(pliesOf(l), before);
         EXPECT_TRUE(lamFields::calculated(l));
     }

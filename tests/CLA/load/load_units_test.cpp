@@ -190,6 +190,56 @@ TEST(LoadUnits, ShellResultsOfNoOrderConvertWhenTheirValuesStay) {
     }
 }
 
+// Shell temperatures whose tensor order or format was never set are read by
+// the calculations as real scalars: a change of the temperature unit
+// converts them so, and they keep their tags. Complex temperatures, and
+// temperatures of another order, are refused as before, the load as it was.
+TEST(LoadUnits, ShellTemperaturesOfNoOrderOrFormatConvertAsRealScalars) {
+    struct tagCase {
+        int order, format;
+        bool converts;
+    };
+    const tagCase cases[] = {{-1, -1, true}, {-1, 1, true}, {0, -1, true},
+                             {-1, 2, false}, {1, -1, false}};
+    for (const tagCase& c : cases) {
+        // Each entry holds what its tags ask for: three values of a vector,
+        // a real and an imaginary part of a complex value.
+        const int n = (c.order == 1 ? 3 : 1) * (c.format == 2 ? 2 : 1);
+        dravik::result made;
+        made.setTensorOrder(c.order);
+        made.setFormat(c.format);
+        for (const auto& e : {std::make_pair(1, 20.0f), std::make_pair(2, -40.0f)}) {
+            dravik::result::values v;
+            v.setNbrVals(n);
+            for (int i = 0; i < n; ++i) v.getVals()[i] = e.second;
+            made.insertKeyVal(dravik::result::key(e.first, -999, -999, 0), v);
+        }
+        load l;
+        l.setShellTemperatures(made);
+        const dravik::result* held = l.getShellTemperatures();
+        CoutCapture out;
+        if (!c.converts) {
+            expectErr([&] { l.changeUnits(system({{"T", "K"}})); });
+            EXPECT_EQ(l.getShellTemperatures(), held) << c.order << " " << c.format;
+            EXPECT_EQ(held->getTensorOrder(), c.order);
+            EXPECT_EQ(held->getFormat(), c.format);
+            EXPECT_EQ(valueAt(*held, 1), 20.0f);
+            EXPECT_EQ(loadFields::word(l), defaultWord);
+            continue;
+        }
+        l.changeUnits(system({{"T", "K"}}));
+        const dravik::result* kelvin = l.getShellTemperatures();
+        ASSERT_NE(kelvin, nullptr);
+        EXPECT_FLOAT_EQ(valueAt(*kelvin, 1), 293.15f) << c.order << " " << c.format;
+        EXPECT_FLOAT_EQ(valueAt(*kelvin, 2), 233.15f);
+        EXPECT_EQ(kelvin->getTensorOrder(), c.order);
+        EXPECT_EQ(kelvin->getFormat(), c.format);
+        l.changeUnits(system({{"T", fahrenheit}}));
+        EXPECT_FLOAT_EQ(valueAt(*l.getShellTemperatures(), 1), 68.0f);
+        EXPECT_FLOAT_EQ(valueAt(*l.getShellTemperatures(), 2), -40.0f);
+    }
+}
+
 TEST(LoadUnits, EmptyShellResultsConvertToEmpty) {
     load l;
     l.setShellForces(dravik::result());

@@ -545,6 +545,41 @@ TEST(desFacStream, tableIndexRefusesBadSeries) {
     }
 }
 
+// A file cut inside the values of the series' second table: the index keeps
+// the first table whole, and of the second its record index, its head and
+// its position; its size too when it is a one-block table, whose size its
+// head gives.
+TEST(desFacStream, tableIndexOfACutSeriesKeepsWhatWasEntered) {
+    struct {
+        std::vector<int> secondHead;
+        std::map<int, int> sizes;
+    } cases[] = {
+        {{104, 0, 4, 0, 0}, {{0, 3}, {3, 4}}},
+        {{104, 312, 4, 3, 0}, {{0, 3}}},
+    };
+    for (const auto& c : cases) {
+        files fs;
+        facBytes f(false);
+        f.rec({0, 104, 0, 1, 0});
+        f.rec({104, 0, 3, 0, -1, 1});
+        f.rec(c.secondHead, {1, 2, 3});
+        std::string bytes = f.bytes;
+        bytes.append(bytes.substr(0, 12)); // the start of the second table's record
+        fac::desFacStream s;
+        s.open(fs.put("cut.fac", bytes), false, false);
+        std::vector<std::ios::pos_type> positions;
+        std::map<int, int> indexes, sizes;
+        std::map<int, fac::head> heads;
+        CoutCapture out;
+        expectErr([&] { s.skipNextTables(positions, indexes, sizes, heads); });
+        EXPECT_EQ(indexes, (std::map<int, int>{{0, 0}, {3, 1}})) << c.secondHead[1];
+        EXPECT_EQ(positions.size(), 2u) << c.secondHead[1];
+        ASSERT_EQ(heads.size(), 2u) << c.secondHead[1];
+        EXPECT_EQ(heads.at(3).type2, c.secondHead[1]);
+        EXPECT_EQ(sizes, c.sizes) << c.secondHead[1];
+    }
+}
+
 namespace {
 class facProbe : public fac {};
 

@@ -632,6 +632,51 @@ TEST(desFacImport, valuesAnnouncedBeyondTheRecordsAreRefused) {
     EXPECT_NE(out.str().find("value words outside the item's records"), std::string::npos);
 }
 
+// The displacements of load case 1 announce four nodes and hold eleven words,
+// the rotations after them are whole: the read of the displacements fails,
+// and the map holds what that item entered, never the rotations, which no
+// item read.
+TEST(desFacExtraction, aFailedItemLeavesNoTargetOfTheItemsAfterIt) {
+    using testing_support::desFacTable;
+    using testing_support::attribute;
+    using testing_support::title;
+    using testing_support::titleOf;
+    const std::string disp = "Displacements, Translational", rot = "Displacements, Rotational";
+    std::vector<desFacTable> desT{{0, 110, {}, {1}, 0},
+                                  title(titleOf(1, 100, 1, 4)),
+                                  title(titleOf(1, 163, 1, 11, {attribute(4, 1), attribute(1, 0)})),
+                                  title(titleOf(1, 191, 1, 12, {attribute(4, 1), attribute(1, 0)}))};
+    std::vector<desFacTable> facT{
+        {0, 104, {}, {42}, 0},
+        {0, 104, {}, {1, 2, 3, 4}, 0},
+        {0, 312, {}, testing_support::floatWords({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 0},
+        {0, 312, {}, testing_support::floatWords({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), 0}};
+    pairFiles files(testing_support::desTables(desT), testing_support::facTables(facT).bytes);
+    const key dispKey = makeKey("Load Case 1", "Statics", disp);
+    const key rotKey = makeKey("Load Case 1", "Statics", rot);
+    CoutCapture out;
+    {
+        dravik::samcef::dataBase db;
+        fac pair;
+        pair.attachToDb(db, files.des, files.facPath, {}, {});
+        std::map<key, result*> results;
+        expectErr([&] {
+            pair.getAttachmentResults(&db, "Load Case 1", {"Statics"}, {disp, rot}, "", nullptr,
+                                      nullptr, nullptr, {}, {}, "", results);
+        });
+        EXPECT_EQ(results.count(dispKey), 1u);
+        EXPECT_EQ(results.count(rotKey), 0u);
+        clearMap(results);
+    }
+    {
+        dravik::samcef::dataBase db;
+        expectErr([&] { fac::readDesFac(db, files.des, files.facPath, {}, {}, {}, {}, {}); });
+        EXPECT_EQ(db.getResults().count(dispKey), 1u);
+        EXPECT_EQ(db.getResults().count(rotKey), 0u);
+    }
+    EXPECT_NE(out.str().find("value words outside the item's records"), std::string::npos);
+}
+
 TEST(desFacDumps, blockDumpsAndTableChecks) {
     struct {
         int type;
