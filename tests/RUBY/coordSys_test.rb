@@ -95,6 +95,48 @@ class CoordSysTest < Minitest::Test
     assert_equal "0", out.last
   end
 
+  # Two vectors that give the axes no plane, in each of the six forms, with
+  # the basic system and with system 5 as reference: the refusal of the
+  # resolution names an axis of its own (v2, or v3 when B falls on A), the
+  # line after it the vector at fault. A missing reference system is the
+  # cause its own refusal names: no line is added.
+  def test_vectors_that_give_no_plane_are_named
+    forms = %w[initWithOV1V2 initWithOV2V3 initWithOV3V1 initWithOV2V1 initWithOV3V2 initWithOV1V3]
+    cases = forms.flat_map do |form|
+      vi, vj = form.scan(/V\d/)
+      [[form, 0, [2.0, 0.0, 0.0], [1.0, 0.0, 0.0], "#{vj} is parallel to #{vi}."],
+       [form, 5, [0.0, 0.0, 3.0], [0.0, 0.0, -1.0], "#{vj} is parallel to #{vi}."],
+       [form, 0, [0.0, 0.0, 0.0], [0.0, 1.0, 0.0], "#{vi} is a zero vector."],
+       [form, 0, [1.0, 0.0, 0.0], [0.0, 0.0, 0.0], "#{vj} is a zero vector."],
+       [form, 77, [1.0, 0.0, 0.0], [1.0, 0.0, 0.0], nil]]
+    end
+    calls = cases.each_with_index.map do |(form, rid, vi, vj), n|
+      "puts 'case #{n}'\n" \
+        "begin; cs.#{form}('CORDR', db, #{rid}, [0.0, 0.0, 0.0], #{vi}, #{vj}); puts 'no raise'; rescue Exception; end"
+    end
+    out = script_lines(<<~RUBY)
+      db = Pelomarix::NastranDb.new
+      db.readBdf(#{ModelFixtures.write_small_deck(@dir).inspect})
+      cs = Pelomarix::CoordSys.new
+      #{calls.join("\n")}
+    RUBY
+    cases.each_with_index do |(form, rid, vi, vj, named), n|
+      first = out.index("case #{n}")
+      last = out.index("case #{n + 1}") || out.size
+      part = out[first...last]
+      what = "#{form} rid #{rid} #{vi} #{vj}"
+      refute_includes part, "no raise", what
+      if named
+        refused = part.index { |l| l.match?(/\A   invalid vector v[23]\.\z/) }
+        refute_nil refused, what
+        assert_equal ["   #{named}"], part.drop(refused + 1).grep(/parallel|zero vector/), what
+      else
+        assert_includes part, "   coordSys not found !", what
+        assert_empty part.grep(/parallel|zero vector/), what
+      end
+    end
+  end
+
   # A definition that fails leaves the system as it was: its conversions give
   # what they gave before, not the new points under the former resolution.
   def test_failed_definitions_leave_the_system

@@ -83,6 +83,12 @@ class DocsClaimsCoordSysTest < Minitest::Test
          [i, j].map { |a| rounded(cs.changeCompsA20([0.0, 0.0, 0.0], [0.0, 0.0, 0.0].tap { |e| e[a] = 1.0 })) }
        end
      end, returns([[[0.0, 1.0, 0.0], [-1.0, 0.0, 0.0]]] * 5)],
+    ["a vector parallel to the other is named after the refusal of the resolution",
+     ->(m) { CoordSys.new.initWithOV2V1("CORDR", m.nastran, 0, [0.0, 0.0, 0.0], [0.0, 1.0, 0.0], [0.0, 2.0, 0.0]) },
+     raises("invalid vector v2.", "V1 is parallel to V2.")],
+    ["a zero vector is named after the refusal of the resolution",
+     ->(m) { CoordSys.new.initWithOV2V1("CORDR", m.nastran, 0, [0.0, 0.0, 0.0], [0.0, 0.0, 0.0], [1.0, 0.0, 0.0]) },
+     raises("invalid vector v2.", "V2 is a zero vector.")],
     ["updateDefWrt0 returns nil",
      ->(m) { cs = example(m); [cs.updateDefWrt0(m.nastran), rounded(cs.changeCoordsA20([1.0, 0.0, 0.0]))] },
      returns([nil, [1.7071, 0.7071, 0.0]])],

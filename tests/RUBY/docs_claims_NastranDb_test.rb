@@ -127,6 +127,18 @@ class DocsClaimsNastranDbTest < Minitest::Test
     ["readBdf: a field that no field test reads raises with its text in a card that is read",
      ->(m) { NastranDb.new.readBdf(m.write("e7.dat", "BEGIN BULK\nMAT1, 10000, 1e7, , 0.3\nENDDATA\n")) },
      raises('The string is " 1e7".', "unknown field type")],
+    ["readBdf: a field of another kind raises with its text",
+     ->(m) { NastranDb.new.readBdf(m.write("kind.dat", "BEGIN BULK\nGRID,1,,2345,0.,0.\nENDDATA\n")) },
+     raises('The string is "2345".', "bad type.")],
+    ["readBdf: a file without BEGIN BULK gives no card, the model as it was, and says so",
+     lambda do |m|
+       db = m.nastran
+       db.readBdf(m.write("bulk.dat", "GRID,100,,0.,0.,0.\n"))
+       db.NbrNodes
+     end, returns(7, prints: ["              TOTAL :  0", '   No card was read: the file holds no "BEGIN BULK" line.'])],
+    ["readBdf: a bulk data section without card says so",
+     ->(m) { NastranDb.new.readBdf(m.write("empty.dat", "BEGIN BULK\nENDDATA\n")) },
+     returns(nil, prints: ["   No card was read."])],
     ["readBdf: a section of another model is passed over with its line",
      lambda do |m|
        db = NastranDb.new

@@ -52,7 +52,8 @@ class DocsClaimsResKeyListTest < Minitest::Test
     ["the page's insert", ->(_) { rkl([1201, "NONE", "Z1"]).getData }, returns([[1201, "NONE", "Z1", "NONE"]])],
     ["insert refuses another length",
      ->(_) { ResKeyList.new.insert([1, 2, 3, 4, 5]) }, raises("Array argument must have between 1 and 4 elements")],
-    ["insert of an unknown node name raises", ->(_) { ResKeyList.new.insert([1, "bogus"]) }, raises("name not found")],
+    ["insert of an unknown node name raises, naming it",
+     ->(_) { ResKeyList.new.insert([1, "node 5"]) }, raises("name not found", '"node 5" is no node name.')],
     ["insert of a text that names no layer raises, naming it, and adds no key",
      lambda do |_|
        k = ResKeyList.new

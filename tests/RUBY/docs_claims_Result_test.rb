@@ -179,7 +179,17 @@ class DocsClaimsResultTest < Minitest::Test
      ->(_) { Result.new.insert([1], 1.0) }, raises("Problems detected in cResult_insert")],
     ["insert names the bad component",
      ->(_) { Result.new.insert([1], [0, 1.0, "x"]) }, raises('"Component 1" argument must be a Real object.')],
-    ["insert of an unknown name raises", ->(_) { Result.new.insert([1], ["bogus", 1.0]) }, raises("invalid string ID")],
+    ["insert of an unknown name of coordinate system raises, naming it",
+     ->(_) { Result.new.insert([1], ["5", 1.0]) }, raises("invalid string ID", '"5" is no coordinate system name.')],
+    ["insert of a text that names no node raises, naming it, and stores nothing",
+     lambda do |_|
+       r = thickness
+       [[1, "node 5", "Z1"], [1, nil]].map do |key|
+         r.insert(key, [0, 1.0])
+       rescue Exception
+         r.Size
+       end
+     end, returns([2, 2], prints: ['"node 5" is no node name.', '"" is no node name.'])],
     ["insert of a text that names no layer raises, naming it, and stores nothing",
      lambda do |_|
        r = thickness
@@ -627,6 +637,9 @@ class DocsClaimsResultTest < Minitest::Test
      returns([0.7929, 2.2071, 3.0])],
     ["method names are matched exactly",
      ->(_) { res(2, 1, [[1], [0, 1.0, 2.0, 3.0, 0.5, 0.0, 0.0]]).deriveTensorToThreeScals("principals") },
+     raises("invalid method")],
+    ["another method name of deriveTensorToTwoScals raises",
+     ->(_) { res(2, 1, [[1], [0, 1.0, 2.0, 3.0, 0.5, 0.0, 0.0]]).deriveTensorToTwoScals("Principals") },
      raises("invalid method")],
     ["deriveDyadic with a Result",
      lambda do |_|

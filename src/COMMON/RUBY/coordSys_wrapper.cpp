@@ -82,6 +82,24 @@ VALUE cCoordSys_initWith3Points(wrapper::call& c, VALUE self, VALUE type, VALUE 
     return Qnil;
 }
 
+// Two vectors whose cross product is zero give the axes no plane: the build
+// then refuses the points and names one of its own axes ("invalid vector
+// v2."), mostly not the vector at fault. The line after its report names it:
+// a zero vector, else the second one, which must leave the direction of the
+// first.
+void nameVectorAtFault(const char* viName, const vector3& vi, const char* vjName,
+                       const vector3& vj) {
+    vector3 normal;
+    normal.mult(vi, vj);
+    if (normal.norm() != 0.0f) return;
+    if (vi.norm() == 0.0f)
+        std::cout << "   " << viName << " is a zero vector." << std::endl;
+    else if (vj.norm() == 0.0f)
+        std::cout << "   " << vjName << " is a zero vector." << std::endl;
+    else
+        std::cout << "   " << vjName << " is parallel to " << viName << "." << std::endl;
+}
+
 // The six initWithOViVj methods, by their two axes.
 template <int i, int j>
 VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid, VALUE o,
@@ -90,7 +108,14 @@ VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rc
     const char* const names[3] = {"O", axisNames[i], axisNames[j]};
     definition def;
     readDefinition(c, self, type, db, rcid, o, vi, vj, names, def);
-    def.cs->initWithOViVj(def.type, *def.db, def.rcid, def.v[0], i, def.v[1], j, def.v[2]);
+    try {
+        def.cs->initWithOViVj(def.type, *def.db, def.rcid, def.v[0], i, def.v[1], j, def.v[2]);
+    } catch (...) {
+        // A reference system that is missing is the cause the report names.
+        if (def.rcid == 0 || def.db->checkCoordSysExists(def.rcid))
+            nameVectorAtFault(names[1], def.v[1], names[2], def.v[2]);
+        throw;
+    }
     def.cs->buildWrt0(*def.db, true);
     return Qnil;
 }

@@ -52,6 +52,24 @@ std::string nameOf(VALUE v) {
     return NIL_P(v) ? std::string() : args::textOf(v);
 }
 
+namespace {
+
+// The id of a name of a key or values Array, by the library's look-up. The
+// look-up's refusal names neither the field nor the text ("name not found",
+// "invalid string ID"): a line after it names both, as that of a layer name
+// does.
+template <class LookUp>
+int idOfName(const std::string& name, const char* field, LookUp lookUp) {
+    try {
+        return lookUp(name);
+    } catch (...) {
+        std::cout << "   \"" << name << "\" is no " << field << " name." << std::endl;
+        throw;
+    }
+}
+
+} // namespace
+
 void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMessage) {
     if (!RB_TYPE_P(keyArg, T_ARRAY)) {
         c.ok = false;
@@ -75,7 +93,7 @@ void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMe
     if (n > 1) {
         e = rb_ary_entry(keyArg, 1);
         if (isName(e))
-            nodeId = dravik::common::node::nodeIds::getNodeIntId(nameOf(e));
+            nodeId = idOfName(nameOf(e), "node", dravik::common::node::nodeIds::getNodeIntId);
         else
             args::convert(e, nodeId, c.name, "NodeId", c.ok);
     }
@@ -121,7 +139,7 @@ void readValues(wrapper::call& c, VALUE valuesArg, result::values& v) {
     VALUE e = rb_ary_entry(valuesArg, 0);
     int cid = -9999;
     if (isName(e))
-        cid = result::values::cidType::getIntIdFromName(nameOf(e));
+        cid = idOfName(nameOf(e), "coordinate system", result::values::cidType::getIntIdFromName);
     else
         args::convert(e, cid, c.name, "CsId", c.ok);
     v.setCid(cid);

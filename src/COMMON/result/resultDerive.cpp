@@ -549,8 +549,16 @@ void result::deriveTensorToTwoScals(const std::string& method, result& out1,
             DRAVIK_RAISE("result::deriveTensorToTwoScals",
                          "real tensorial results only are accepted");
         const bool inPlane = method == "Principals2D";
-        if (!inPlane && method != "PrincipalsMinMax")
-            DRAVIK_RAISE("result::deriveTensorToTwoScals", "");
+        if (!inPlane && method != "PrincipalsMinMax") {
+            // The refusal's own message is empty: the line after it names
+            // the cause in the words of the other derivations.
+            try {
+                DRAVIK_RAISE("result::deriveTensorToTwoScals", "");
+            } catch (const err&) {
+                std::cout << "   invalid method" << std::endl;
+                throw;
+            }
+        }
 
         result* outs[2] = {&out1, &out2};
         for (result* o : outs) restart(*o, *this, 0, format);

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
@@ -145,14 +146,16 @@ void storeCard(dataBase& db, const scanBdf::card& c, const cardKinds::entry& k,
 
 // Reads the bulk section into db, card by card: each card to the reader of
 // its family, the cards that no enabled family takes counted by name in
-// skipped.
-void readBulk(dataBase& db, scanBdf& scanner, std::map<std::string, int>& skipped) {
+// skipped. Gives the number of cards read.
+std::size_t readBulk(dataBase& db, scanBdf& scanner, std::map<std::string, int>& skipped) {
+    std::size_t nbrCards = 0;
     try {
         scanner.startBulk();
         scanBdf::card c;
         cardKinds kinds;
         node::grdset defaults;
         while (scanner.nextCard(c)) {
+            ++nbrCards;
             try {
                 const cardKinds::entry& k = kinds.of(c);
                 // A card that no family reads is skipped whatever its fields
@@ -172,6 +175,17 @@ void readBulk(dataBase& db, scanBdf& scanner, std::map<std::string, int>& skippe
     } catch (...) {
         scanBdf::traceFailure("scanBdf::scanToEndOfFile");
     }
+    return nbrCards;
+}
+
+// A file that gives no card (a result file, a listing, bulk data without
+// the line that opens it) would leave the model as it was with a summary of
+// nothing skipped, as if the cards were read: a line says that none was.
+void reportNoCard(bool beginBulkFound) {
+    if (beginBulkFound)
+        std::cout << "   No card was read." << std::endl;
+    else
+        std::cout << "   No card was read: the file holds no \"BEGIN BULK\" line." << std::endl;
 }
 
 } // namespace
@@ -194,9 +208,10 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
         // of the cards read before the failure is kept.
         modelCopy model(*this);
         try {
-            if (!bulkOnly) scanner.skipUntilBeginBulk();
-            readBulk(*this, scanner, skipped);
+            const bool beginBulkFound = bulkOnly || scanner.skipUntilBeginBulk();
+            const std::size_t nbrCards = readBulk(*this, scanner, skipped);
             writeSkippedCards(skipped);
+            if (nbrCards == 0) reportNoCard(beginBulkFound);
             makeAllCrossTables();
         } catch (...) {
             model.restore(*this);

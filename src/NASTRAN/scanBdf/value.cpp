@@ -1,6 +1,8 @@
 #include "NASTRAN/scanBdf/value.hpp"
 
+#include <cmath>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -186,18 +188,43 @@ void scanBdf::value::refuseOtherText() const {
     if (type == fieldText::textKind && form == otherText) refuseField(charVal);
 }
 
+// "bad type." names neither the field nor what it holds: the line before it
+// names its text, as that of a text of no kind does. A number is not kept as
+// its line wrote it: it is given as the echo of its card shows it.
+void scanBdf::value::showRefusedText() const {
+    std::cout << "The string is \"";
+    if (type == fieldText::integerKind) {
+        std::cout << intVal;
+    } else if (type == fieldText::realKind && std::isfinite(realVal)) {
+        std::ostringstream field;
+        opfManip opf(field);
+        opf << realVal;
+        std::string text = field.str();
+        util::removeWhiteCharacters(text);
+        std::cout << text;
+    } else if (type == fieldText::realKind) {
+        std::cout << realVal;
+    } else {
+        std::cout << charVal;
+    }
+    std::cout << "\"." << std::endl;
+}
+
 int scanBdf::value::badInt() const {
     refuseOtherText();
+    showRefusedText();
     DRAVIK_RAISE("operator scanBdf::value::int()", "bad type.");
 }
 
 double scanBdf::value::badDouble() const {
     refuseOtherText();
+    showRefusedText();
     DRAVIK_RAISE("operator scanBdf::value::double()", "bad type.");
 }
 
 float scanBdf::value::badFloat() const {
     refuseOtherText();
+    showRefusedText();
     DRAVIK_RAISE("operator scanBdf::value::float()", "bad type.");
 }
 
@@ -207,6 +234,7 @@ scanBdf::value::operator const char*() const {
     if (type == fieldText::voidKind) return fakeStr.c_str();
     refuseOtherText();
     std::cout << "type is " << type << std::endl;
+    showRefusedText();
     DRAVIK_RAISE("scanBdf::value::operator const char*() const", "bad type.");
 }
 

@@ -106,8 +106,9 @@ public:
     // its messages (and does nothing for another value).
     void refuseText() const;
 
-    // A value of another kind fails with "bad type.", a text of no kind
-    // with the lines of its refusal and "unknown field type".
+    // A value of another kind fails with "bad type.", after a line that
+    // names its text; a text of no kind with the lines of its refusal and
+    // "unknown field type".
     operator int() const { return type == fieldText::integerKind ? intVal : type == fieldText::voidKind ? 0 : badInt(); }
     operator double() const {
         return type == fieldText::realKind ? static_cast<double>(realVal) : type == fieldText::voidKind ? 0.0 : badDouble();
@@ -131,6 +132,8 @@ private:
     [[noreturn]] float badFloat() const;
     // The refusal of a text of no kind, when the value is one.
     void refuseOtherText() const;
+    // The line that names the text of a value refused for its kind.
+    void showRefusedText() const;
 
     int type;
     int intVal;

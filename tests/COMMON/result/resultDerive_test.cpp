@@ -491,8 +491,16 @@ TEST(ResultDeriveTensorPrincipals, Refusals) {
         for (const result* r : {&a, &b, &c}) expectSameResult(*r, stale());
     }
     result a = stale(), b = stale(), c = stale();
-    for (const char* bad : {"Principals", "principals2D"})
-        expectFailure([&] { tensor.deriveTensorToTwoScals(bad, a, b); }, two, "");
+    // The report of an unknown method of two outputs has an empty message
+    // line; the line after it names the cause.
+    for (const char* bad : {"Principals", "principals2D"}) {
+        CoutCapture cap;
+        const dravik::err e = expectErr([&] { tensor.deriveTensorToTwoScals(bad, a, b); });
+        EXPECT_EQ(e.getFunctionText(), two);
+        EXPECT_EQ(withoutLineNumbers(cap.lines()),
+                  testing_support::raisedLines(derive, two, "") + lines{"   invalid method"} +
+                      testing_support::tracedLines(derive, two));
+    }
     for (const char* bad : {"Principals2D", "principals"})
         expectFailure([&] { tensor.deriveTensorToThreeScals(bad, a, b, c); }, three,
                       "invalid method", {std::string("The name of the method is ") + bad});

@@ -528,6 +528,89 @@ TEST(NastranReadBdf, FieldsThatNoTestReadsAreRefusedWithTheirText) {
     EXPECT_EQ(skipped.getNbrNodes(), 1);
 }
 
+// A number of another kind than the field asks (an integer coordinate of a
+// GRID, a real id) is refused after a line that names its text, as the echo
+// of the card shows it below.
+TEST(NastranReadBdf, FieldsOfAnotherKindAreRefusedWithTheirText) {
+    struct Case {
+        const char* card;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"GRID,1,,2345,0.,0.", "2345"},
+        {"GRID    1               0.      -12     0.", "-12"},
+        {"GRID,1.5,,0.,0.,0.", "1.5"},
+        {"MAT1,10000,2.1+5,,3", "3"},
+    };
+    deckDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        dataBase db;
+        CoutCapture out;
+        expectErr([&] {
+            db.readBdf(dir.write("kind.bdf", std::string("BEGIN BULK\n") + c.card + "\nENDDATA\n"),
+                       {}, "", {}, false, false);
+        });
+        const Lines lines = out.lines();
+        const auto at = std::find(lines.begin(), lines.end(),
+                                  std::string("The string is \"") + c.text + "\".");
+        ASSERT_NE(at, lines.end());
+        ASSERT_GE(lines.end() - at, 3);
+        EXPECT_EQ(at[2], "   bad type.");
+        EXPECT_EQ(db.getNbrNodes(), 0);
+        EXPECT_TRUE(db.getMaterials().empty());
+    }
+}
+
+// A file that gives no card leaves the model as it was, with a summary of
+// nothing skipped: a line after it says that no card was read, and why when
+// the file holds no BEGIN BULK line (an OP2 file, a listing, bulk data
+// without its opening line). A deck whose cards are all skipped says nothing.
+TEST(NastranReadBdf, ReadingsThatGiveNoCardSaySo) {
+    const Lines empty = {"      Skipped Cards :", "", "              TOTAL :  0", ""};
+    const std::string noBeginBulk = "   No card was read: the file holds no \"BEGIN BULK\" line.";
+    struct Case {
+        std::string deck;
+        bool bulkOnly;
+        std::string line;
+    };
+    deckDir dir;
+    const Case cases[] = {
+        {dir.write("bulk.bdf", "GRID,1,,0.,0.,0.\nENDDATA\n"), false, noBeginBulk},
+        {dir.write("empty.bdf", "SOL 101\nCEND\nBEGIN BULK\nENDDATA\n"), false, "   No card was read."},
+        {dir.write("none.bdf", ""), true, "   No card was read."},
+        {dir.write("param.bdf", "BEGIN BULK\nPARAM,POST,-1\nENDDATA\n"), false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deck);
+        dataBase db;
+        CoutCapture out;
+        db.readBdf(dir.write("held.bdf", "GRID,7,,1.,0.,0.\n"), {}, "", {}, false, true);
+        out.clear();
+        db.readBdf(c.deck, {}, "", {}, false, c.bulkOnly);
+        Lines expected = c.line.empty() ? Lines{"      Skipped Cards :", "              PARAM :  1", "",
+                                                "              TOTAL :  1", ""}
+                                        : empty;
+        if (!c.line.empty()) expected.push_back(c.line);
+        EXPECT_EQ(summaryOf(out.lines()), expected);
+        EXPECT_EQ(db.getNbrNodes(), 1);
+    }
+}
+
+TEST(NastranReadBdf, ResultFilesAndListingsGiveNoCard) {
+    PELOMARIX_NEEDS_FIXTURE("");
+    for (const char* file : {"plate/plate.op2", "plate/plate.f06", "beam_modes/beam_modes.f06"}) {
+        dataBase db;
+        CoutCapture out;
+        db.readBdf(nastranFixture(file), {}, "", {}, false, false);
+        EXPECT_EQ(summaryOf(out.lines()),
+                  Lines({"      Skipped Cards :", "", "              TOTAL :  0", "",
+                         "   No card was read: the file holds no \"BEGIN BULK\" line."}))
+            << file;
+        EXPECT_EQ(db.getNbrNodes(), 0) << file;
+    }
+}
+
 TEST(NastranReadBdf, ModelSizesAtVerbosityTwo) {
     deckDir dir;
     const std::string deck = dir.write("sizes.bdf",

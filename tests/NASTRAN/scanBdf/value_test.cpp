@@ -181,25 +181,32 @@ TEST(ScanBdfValue, ConstructionKeepsNumbersAndTexts) {
     EXPECT_STREQ(static_cast<const char*>(empty), "");
 }
 
+// A value of another kind is refused after a line that names its text: a
+// number as the echo of its card writes it.
 TEST(ScanBdfValue, ConversionsToAnotherKindFail) {
     struct Case {
         value v;
         std::function<void(const value&)> convert;
         std::string function;
         bool typeLine;
+        std::string text;
     };
     const auto toInt = [](const value& v) { static_cast<void>(static_cast<int>(v)); };
     const auto toDouble = [](const value& v) { static_cast<void>(static_cast<double>(v)); };
     const auto toFloat = [](const value& v) { static_cast<void>(static_cast<float>(v)); };
     const auto toText = [](const value& v) { static_cast<void>(static_cast<const char*>(v)); };
+    value fromField;
+    fromField = std::string("15.-1");
     const Case cases[] = {
-        {value(5), toFloat, "operator scanBdf::value::float()", false},
-        {value(5), toDouble, "operator scanBdf::value::double()", false},
-        {value(5), toText, "scanBdf::value::operator const char*() const", true},
-        {value(1.0f), toInt, "operator scanBdf::value::int()", false},
-        {value("A"), toInt, "operator scanBdf::value::int()", false},
-        {value("A"), toFloat, "operator scanBdf::value::float()", false},
-        {value(2.0), toText, "scanBdf::value::operator const char*() const", true},
+        {value(5), toFloat, "operator scanBdf::value::float()", false, "5"},
+        {value(-2345), toDouble, "operator scanBdf::value::double()", false, "-2345"},
+        {value(5), toText, "scanBdf::value::operator const char*() const", true, "5"},
+        {value(1.0f), toInt, "operator scanBdf::value::int()", false, "1."},
+        {fromField, toInt, "operator scanBdf::value::int()", false, "1.5"},
+        {value(0.00123f), toInt, "operator scanBdf::value::int()", false, "1.23-3"},
+        {value("A"), toInt, "operator scanBdf::value::int()", false, "A"},
+        {value("A"), toFloat, "operator scanBdf::value::float()", false, "A"},
+        {value(2.0), toText, "scanBdf::value::operator const char*() const", true, "2."},
     };
     for (const Case& c : cases) {
         CoutCapture out;
@@ -207,6 +214,7 @@ TEST(ScanBdfValue, ConversionsToAnotherKindFail) {
         EXPECT_EQ(e.getMessage(), "bad type.");
         Lines expected;
         if (c.typeLine) expected.push_back("type is " + std::to_string(c.v.getType()));
+        expected.push_back("The string is \"" + c.text + "\".");
         EXPECT_EQ(withoutLineNumbers(out.lines()),
                   expected + scanRaised("value", c.function, "bad type."));
     }
