@@ -208,6 +208,17 @@ class DocsClaimsNastranDbTest < Minitest::Test
               "PTUBE    10      1       .1      .05     0.      .1",
               "$ PBEND   70      -- not totally supported elemprop --",
               "MAT4     7       200.            1.                      1."])],
+    ["writeBdfLines: a field given is written given, a corner thickness of 0. too",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("t.bdf", "BEGIN BULK\nCQUAD4,1,1,1,2,3,4\n,,,0.\nCTRIA3,2,1,1,2,3\n,,,,,.1\nENDDATA\n"))
+       db.writeBdfLines(m.path("t.out"), "w", "", "", "Elements")
+       File.readlines(m.path("t.out")).map(&:rstrip).reject(&:empty?)
+     end,
+     returns(["CQUAD4   1       1       1       2       3       4       0.      0.",
+              "                         0.",
+              "CTRIA3   2       1       1       2       3       0.      0.",
+              "                                         .1"])],
     ["NastranDb.enableBulkCards: a name that the reader does not know", ->(_) { NastranDb.enableBulkCards("FOO") },
      returns(nil, prints: 'warning: bulk card   "FOO" not enabled!')],
     ["NastranDb.disableBulkCards: as enableBulkCards", ->(_) { NastranDb.disableBulkCards(["FOO"]) },
