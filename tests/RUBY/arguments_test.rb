@@ -81,15 +81,42 @@ class ArgumentsTest < Minitest::Test
   end
 
   def test_texts_and_symbols
+    # A text that holds a zero byte would be handed on cut at it: refused,
+    # the target as it was.
     assert_conversions("string", [["abc", [true, "abc"]], ["", [true, ""]], [nil, [true, ""]],
-                                  ["a\0b", [true, "a"]], [:abc, [false, "old"]], [1, [false, "old"]]])
+                                  ["a\0b", [false, "old"]], ["\0", [false, "old"]], ["ab\0", [false, "old"]],
+                                  [:abc, [false, "old"]], [1, [false, "old"]]])
     assert_checks("string", [["a", true], [nil, true], [:a, false], [1, false]])
-    assert_conversions("sym", [[:abc, [true, "abc"]], [nil, [true, ""]], [1, [false, "old"]]])
+    assert_conversions("sym", [[:abc, [true, "abc"]], [nil, [true, ""]], [1, [false, "old"]],
+                               [:"a\0b", [false, "old"]]])
     lines = script_lines('p ArgsProbe.convert("sym", "abc"); p ArgsProbe.convert("sym", "def")', "PelomarixProbe")
     assert_equal ["Warning from function probe :",
                   '   "Arg" argument should be replaced by the corresponding symbol.',
                   "      (This warning is given only once.)",
                   '[true, "abc"]', '[true, "def"]'], lines
+  end
+
+  # Every converter that hands a text on refuses one that holds a zero byte,
+  # by the argument's name, whatever the text is to become: a text, a set or
+  # list of texts, a Hash key or value, a layer or sub-layer name, a name of
+  # a combination. The texts around it are converted as before.
+  def test_texts_holding_a_zero_byte
+    calls = [["string", '"a\\0b"'], ["sym", ':"a\\0b"'], ["sym", '"a\\0b"'], ["setString", '["a", "b\\0"]'],
+             ["vecString", '"\\0"'], ["mapStrStr", '{ "L" => "mm\\0" }'], ["mapStrFloat", '{ "E1\\0" => 1.0 }'],
+             ["layers", '[3, "Z0\\0"]'], ["layers", '"Z0\\0"'], ["subLayers", '["Top\\0", 101]'],
+             ["combili", '[[1.0, "a", "LC\\0"]]']]
+    code = calls.map { |kind, v| "p ArgsProbe.convert(#{kind.inspect}, #{v})" }.join("; ")
+    lines = script_lines(code, "PelomarixProbe")
+    # The String given for a Symbol warns first, as any String there.
+    lines -= ["Warning from function probe :", '   "Arg" argument should be replaced by the corresponding symbol.',
+              "      (This warning is given only once.)"]
+    refusal = ["Error in function probe :", '   "Arg" argument holds a zero byte.']
+    expected = [refusal + ['[false, "old"]'], refusal + ['[false, "old"]'], refusal + ['[false, "old"]'],
+                refusal + ['[false, ["a"]]'], refusal + ['[false, [""]]'], refusal + ['[false, {"L"=>""}]'],
+                refusal + ['[false, {""=>1.0}]'], refusal + ["[false, [3]]"],
+                refusal + ["[false, []]"], refusal + ["[false, [101]]"],
+                ["Error in function probe :", '   "LcName" argument holds a zero byte.', "[false, {}]"]]
+    assert_equal expected.flatten, lines
   end
 
   def test_algebra_values
@@ -116,7 +143,8 @@ class ArgumentsTest < Minitest::Test
                                   [[1, "a", 2.5, 3], [false, [1, 3]]], [[[1, 2]], [false, []]], ["12", [false, []]],
                                   [2**40, [false, []]], [[2**40, 4], [false, [4]]]])
     assert_conversions("setString", [["abc", [true, ["abc"]]], [nil, [true, []]], [%w[b a b], [true, %w[a b]]],
-                                     [:a, [false, []]], [["a", :b, "a\0z"], [false, ["a"]]]])
+                                     [:a, [false, []]], [["a", :b, "a\0z"], [false, ["a"]]],
+                                     ["a\0z", [false, []]], [["b", "a\0z"], [false, ["b"]]]])
     assert_checks("setInt", [[5, true], [nil, true], [[], true], [[1, 2], true], [[1, 2**40], false], ["1", false]])
     assert_checks("setString", [["a", true], [nil, true], [["a", nil], true], [[:a], false], [1, false]])
   end
@@ -162,11 +190,13 @@ class ArgumentsTest < Minitest::Test
                                      [{ 1 => 2.5 }, [false, { 1 => -1 }]], [nil, [false, {}]], [[[1, 2]], [false, {}]],
                                      [{ 2**40 => 1 }, [false, { -1 => 1 }]]])
     assert_conversions("mapStrStr", [[{ "a" => "x" }, [true, { "a" => "x" }]], [{ a: "x" }, [false, { "" => "x" }]],
-                                     [{ "a\0b" => "1", "a" => "2" }, [true, { "a" => "1" }]]])
+                                     [{ "a\0b" => "1", "a" => "2" }, [false, { "" => "1", "a" => "2" }]],
+                                     [{ "L" => "mm\0" }, [false, { "L" => "" }]]])
     assert_conversions("mapStrFloat", [[{ "E1" => 1.5 }, [true, { "E1" => 1.5 }]], [{ "E1" => 1 }, [false, { "E1" => 0.0 }]],
                                        [{ 1 => :x }, [false, { "" => 0.0 }]]])
     assert_conversions("mapStrGroup", [[{ "g" => g }, [true, { "g" => P.address(g) }]],
                                        [{ "g" => Pelomarix::Result.new }, [false, { "g" => nil }]],
+                                       [{ "g\0" => g }, [false, { "" => P.address(g) }]],
                                        [{ "g" => nil, "h" => 3 }, [false, { "g" => nil, "h" => nil }]]])
     assert_checks("mapStrGroup", [[{}, true], [{ "a" => g }, true], [{ "a" => g, 1 => g }, false], [[g], false],
                                   [nil, false], [{ "a" => Object.new }, false]])
@@ -195,7 +225,7 @@ class ArgumentsTest < Minitest::Test
                                     [3, [false, []]], [nil, [false, []]]])
     assert_conversions("vecDouble", [[[1, 2.5], [false, [2.5]]], [2.5, [true, [2.5]]]])
     assert_conversions("vecBool", [[true, [true, [true]]], [[true, nil, false], [false, [true, false]]], [[], [true, []]]])
-    assert_conversions("vecString", [["abc", [true, ["abc"]]], [[nil, "a", "b\0c"], [true, ["", "a", "b"]]],
+    assert_conversions("vecString", [["abc", [true, ["abc"]]], [[nil, "a", "b\0c"], [false, ["", "a", ""]]],
                                      [nil, [false, []]], [[:a, "b"], [false, ["b"]]], [:a, [false, []]]])
     assert_conversions("vecComplex", [[Complex(1.0, 2.0), [true, [Complex(1.0, 2.0)]]],
                                       [[Complex(1.0, 0.5), 3.0], [false, [Complex(1.0, 0.5)]]],

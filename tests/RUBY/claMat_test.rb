@@ -34,6 +34,9 @@ class ClaMatTest < Minitest::Test
     end
     m.Type = 2
     assert_equal "orthotropic", m.TypeName
+    # A name that holds a zero byte is refused, the type as it was.
+    assert_raises(Exception) { m.Type = "isotropic\0" }
+    assert_equal 2, m.Type
     lines = script_lines(<<~RUBY)
       m = Pelomarix::ClaMat.new
       [2.0, :iso, 2**40].each { |v| begin; m.Type = v; rescue Exception; puts "raised"; end }

@@ -224,6 +224,17 @@ class DocsClaimsNastranDbTest < Minitest::Test
               "PTUBE    10      1       .1      .05     0.      .1",
               "$ PBEND   70      -- not totally supported elemprop --",
               "MAT4     7       200.            1.                      1."])],
+    ["writeBdfLines: a field given is written given, a corner thickness of 0. too",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("t.bdf", "BEGIN BULK\nCQUAD4,1,1,1,2,3,4\n,,,0.\nCTRIA3,2,1,1,2,3\n,,,,,.1\nENDDATA\n"))
+       db.writeBdfLines(m.path("t.out"), "w", "", "", "Elements")
+       File.readlines(m.path("t.out")).map(&:rstrip).reject(&:empty?)
+     end,
+     returns(["CQUAD4   1       1       1       2       3       4       0.      0.",
+              "                         0.",
+              "CTRIA3   2       1       1       2       3       0.      0.",
+              "                                         .1"])],
     ["NastranDb.enableBulkCards: a name that the reader does not know", ->(_) { NastranDb.enableBulkCards("FOO") },
      returns(nil, prints: 'warning: bulk card   "FOO" not enabled!')],
     ["NastranDb.disableBulkCards: as enableBulkCards", ->(_) { NastranDb.disableBulkCards(["FOO"]) },
@@ -233,6 +244,12 @@ class DocsClaimsNastranDbTest < Minitest::Test
     ["NastranDb.writeNastranCard: a field of another kind, before the file is opened",
      ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w", "", "", "FORCE", [1, true]) } },
      raises("Invalid argument 1 in table.", message: "cNastranDb_writeNastranCard")],
+    ["NastranDb.writeNastranCard: a field that holds a zero byte, before the file is opened",
+     ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w", "", "", "PARAM", ["POST\0", -1]) } },
+     raises('"Values" argument holds a zero byte.', message: "cNastranDb_writeNastranCard")],
+    ["NastranDb.writeNastranCards: a field of the Table that holds a zero byte",
+     ->(m) { keeping(m) { |path| NastranDb.writeNastranCards(path, "w", "", "", "PARAM", [["POST", -1], ["A\0"]]) } },
+     raises('"Table" argument holds a zero byte.', message: "cNastranDb_writeNastranCards")],
     ["NastranDb.writeNastranCard: a Values that is no Array",
      ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w", "", "", "FORCE", 5) } },
      raises("Last Argument must be an Array object.", message: "cNastranDb_writeNastranCard")],

@@ -66,6 +66,29 @@ class DocsClaimsErrorsTest < Minitest::Test
     lam.calcFiniteElementCriteria(db, s, 1.0, [["eq", "VonMises2D", "EQ", false, true]])["eq"].getData[0][5]
   end
 
+  KEPT = "$ kept\n"
+
+  # The files of a row's folder, but the one that takes what the library
+  # prints.
+  def self.files(m)
+    Dir.children(m.dir).reject { |f| f == "stdout" }.sort.to_h { |f| [f, File.binread(m.path(f))] }
+  end
+
+  # Runs the call on a folder holding keep.bdf; raises when the call made,
+  # changed or removed a file there.
+  def self.untouched(m)
+    keep = m.write("keep.bdf", KEPT)
+    before = files(m)
+    yield keep
+  ensure
+    raise "a file changed" unless files(m) == before
+  end
+
+  # The statement of the page on a text that holds a zero byte, for a call.
+  def self.zero_byte(what)
+    "Arguments: a text that holds a zero byte is refused by its argument's name, nothing changed: #{what}"
+  end
+
   ROWS = [
     ["Numbers: values are held in single precision, the Float given comes back rounded",
      lambda do |m|
@@ -134,6 +157,96 @@ class DocsClaimsErrorsTest < Minitest::Test
      raises('argument must be a Hash(String,String) object.')],
     ["Arguments: an object of exactly the class asked for", ->(m) { m.nastran.addGroupCopy(Pelomarix::Result.new) },
      raises('"Grp" argument must be a Group object.')],
+    [zero_byte("a file name to write"),
+     ->(m) { untouched(m) { |keep| Pelomarix::NastranDb.writeNastranCard("#{keep}\0.new", "w", "", "", "FORCE", [1]) } },
+     raises("Error in function cNastranDb_writeNastranCard :", '   "FileName" argument holds a zero byte.',
+            message: "cNastranDb_writeNastranCard")],
+    [zero_byte("an open mode"),
+     ->(m) { untouched(m) { |keep| Pelomarix::NastranDb.writeNastranCard(keep, "w\0+", "", "", "FORCE", [1]) } },
+     raises('"OpenMode" argument holds a zero byte.', message: "cNastranDb_writeNastranCard")],
+    [zero_byte("the field of a card"),
+     ->(m) { untouched(m) { |keep| Pelomarix::NastranDb.writeNastranCard(keep, "w", "", "", "PARAM", ["POST\0", -1]) } },
+     raises('"Values" argument holds a zero byte.', message: "cNastranDb_writeNastranCard")],
+    [zero_byte("the file and the entities of writeBdfLines"),
+     lambda do |m|
+       db = m.nastran
+       untouched(m) do |keep|
+         [["#{keep}\0.new", "All"], [keep, "Nodes\0Elements"]].map do |file, entities|
+           db.writeBdfLines(file, "w", "", "", entities)
+         rescue Exception
+           :refused
+         end
+       end
+     end, returns(%i[refused refused], prints: ['"FileName" argument holds a zero byte.', '"Entities" argument holds a zero byte.'])],
+    [zero_byte("a file name to read, the model as it was"),
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf("#{m.small_deck}\0.old")
+     rescue Exception
+       db.NbrNodes
+     end, returns(0, prints: '"FileName" argument holds a zero byte.')],
+    [zero_byte("a Samcef deck to read"), ->(_) { Pelomarix::SamcefDb.new.readSamcefDat("#{SAMCEF_DECK}\0.old") },
+     raises('"FileName" argument holds a zero byte.')],
+    [zero_byte("the name of a message file"),
+     ->(m) { untouched(m) { |keep| Pelomarix::Ulmek.openMsgOutputFile("#{keep}\0.log") } },
+     raises('"FileName" argument holds a zero byte.')],
+    [zero_byte("a message, of which the message file takes nothing but the refusal"),
+     lambda do |m|
+       log = m.path("run.log")
+       Pelomarix::Ulmek.openMsgOutputFile(log)
+       refused = begin
+         Pelomarix::Ulmek.writeMsgOutputLine("a\0b")
+       rescue Exception
+         :refused
+       ensure
+         Pelomarix::Ulmek.closeMsgOutputFile
+       end
+       lines = File.readlines(log, chomp: true)
+       [refused, lines.include?("a"), lines.include?('   "StrLine" argument holds a zero byte.')]
+     end, returns([:refused, false, true])],
+    [zero_byte("the files of the laminate, Gmsh and Patran writers"),
+     lambda do |m|
+       db = m.nastran
+       g = m.group("Element 10 Node 1", "G")
+       untouched(m) do |keep|
+         [-> { Pelomarix::ClaDb.new.writeNeutral("#{keep}\0.ntrl") }, -> { db.writeGmshMesh("#{keep}\0.msh", 0, g) },
+          -> { Pelomarix::Ulmek.writeGroupsToPatranSession("#{keep}\0.ses", { "G" => g }) }].map do |call|
+           call.call
+         rescue Exception
+           :refused
+         end
+       end
+     end, returns(%i[refused refused refused], prints: '"FileName" argument holds a zero byte.')],
+    [zero_byte("a name, the name as it was"),
+     lambda do |m|
+       g = m.group("Node 1", "G")
+       g.Name = "a\0b"
+     rescue Exception
+       g.Name
+     end, returns("G", prints: '"GroupName" argument holds a zero byte.')],
+    [zero_byte("a unit, the units as they were"),
+     lambda do |_|
+       mat = Pelomarix::ClaMat.new
+       mat.setUnits({ "L" => "mm\0" })
+     rescue Exception
+       mat.getUnits["L"]
+     end, returns("m", prints: '"DATA" argument holds a zero byte.')],
+    [zero_byte("a layer name of a key, nothing inserted"),
+     lambda do |m|
+       r = m.scalar({})
+       r.insert([1, "NONE", "Z1\0", "NONE"], ["NONE", 1.0])
+     rescue Exception
+       r.Size
+     end, returns(0, prints: '"LayerId" argument holds a zero byte.')],
+    [zero_byte("a card name to switch off, the switch as it was"),
+     lambda do |m|
+       Pelomarix::NastranDb.disableBulkCards("GRID\0")
+     rescue Exception
+       m.nastran.NbrNodes
+     end, returns(7, prints: '"Cards" argument holds a zero byte.')],
+    ["Arguments: the blocks of toBlob are bytes, taken whole, zero bytes included",
+     ->(m) { b = m.group("Node 1 Element 10", "G").toBlob; [b.include?("\0"), Pelomarix::Ulmek.convertBlob(b).Name] },
+     returns([true, "G"])],
     ["Arguments: an argument asking for any database takes a SamcefDb",
      ->(m) { g = m.group("Node 1 99"); g.matchWithDbEntities(m.samcef); g.getEntitiesByType("Node") }, returns([1])],
     ["Where the printed lines go: a StringIO in $stdout does not catch them",

@@ -56,17 +56,19 @@ class GroupTest < Minitest::Test
   end
 
   # One id at a time, as scripts add them in loops: each type word, ids out
-  # of order and again, the type word read up to a zero byte as any text.
+  # of order and again; a type word that holds a zero byte is refused as any
+  # text that holds one.
   def test_single_ids_by_type
     g = Group.new
-    [["Element", 7], ["Element", 3], ["Element", 7], ["Element\0x", 5], ["Node", -2], ["MPC", 9],
+    [["Element", 7], ["Element", 3], ["Element", 7], ["Element", 5], ["Node", -2], ["MPC", 9],
      ["CoordSys", 1], ["Node", 2**31 - 1]].each { |type, id| assert_same g, g.addEntitiesByType(type, id) }
     assert_equal [[-2, 2**31 - 1], [3, 5, 7], [9], [1]],
                  %w[Node Element MPC CoordSys].map { |t| g.getEntitiesByType(t) }
     out = script_lines(<<~RUBY)
       g = Pelomarix::Group.new
       [-> { g.addEntitiesByType("Nodes", 5) }, -> { g.addEntitiesByType(:Node, 5) },
-       -> { g.addEntitiesByType("Node", 2**31) }, -> { g.addEntitiesByType("Node", 5.0) }].each do |f|
+       -> { g.addEntitiesByType("Node", 2**31) }, -> { g.addEntitiesByType("Node", 5.0) },
+       -> { g.addEntitiesByType("Element\\0x", 5) }].each do |f|
         begin; f.call; puts "no raise"; rescue Exception; end
       end
       p g.getNbrEntities
@@ -75,6 +77,7 @@ class GroupTest < Minitest::Test
     refute_includes out, "no raise"
     assert_equal 1, out.count { |l| l.include?("invalid entity type.") }
     assert_equal 1, out.count { |l| l.include?('   "TypeName" argument must be a String object.') }
+    assert_equal 1, out.count { |l| l.include?('   "TypeName" argument holds a zero byte.') }
     assert_equal 2, out.count { |l| l.include?('invalid "Entities" argument type.') }
   end
 

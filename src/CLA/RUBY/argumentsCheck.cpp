@@ -53,8 +53,11 @@ bool isBoolean(VALUE v) {
     return v == Qtrue || v == Qfalse;
 }
 
-std::string textOrEmpty(VALUE v) {
-    return NIL_P(v) ? std::string() : textOf(v);
+// The text of a String or nil; false for a String that holds a zero byte.
+bool textOrEmpty(VALUE v, std::string& text) {
+    if (!NIL_P(v)) return textOf(v, text);
+    text.clear();
+    return true;
 }
 
 } // namespace
@@ -68,7 +71,12 @@ bool checkConversion(VALUE& v, dravik::cla::femCalc::fiRfReq&) {
             if (!isTextOrNil(rb_ary_entry(v, i))) return false;
         for (long i = 3; i < n; ++i)
             if (!isBoolean(rb_ary_entry(v, i))) return false;
-        const std::string kindName = textOrEmpty(rb_ary_entry(v, 2));
+        // A text that holds a zero byte makes one request all the same: its
+        // converter refuses it by name.
+        std::string kindName, critName;
+        if (!textOrEmpty(rb_ary_entry(v, 2), kindName) ||
+            !textOrEmpty(rb_ary_entry(v, 1), critName))
+            return true;
         int kind = 0;
         if (kindName == "FI")
             kind = 2;
@@ -78,8 +86,7 @@ bool checkConversion(VALUE& v, dravik::cla::femCalc::fiRfReq&) {
             kind = 1;
         else
             return false;
-        const int critId =
-            dravik::cla::allowables::critType::getCritId(textOrEmpty(rb_ary_entry(v, 1)));
+        const int critId = dravik::cla::allowables::critType::getCritId(critName);
         switch (kind) {
         case 1:
             return dravik::cla::allowables::isSdDefined(critId);

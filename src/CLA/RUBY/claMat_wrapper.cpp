@@ -33,16 +33,20 @@ VALUE cClaMat_setType(wrapper::call& c, VALUE self, VALUE value) {
     c.check();
     std::string typeName;
     int typeId = 0;
-    if (args::checkConversion(value, typeName)) {
+    // The type is set once the value is taken: a refused name (one that
+    // holds a zero byte) leaves the material as it was.
+    const bool byName = args::checkConversion(value, typeName);
+    if (byName)
         args::convert(value, typeName, c.name, "MatTypeName", c.ok);
-        mat->setType(typeName);
-    } else if (args::checkConversion(value, typeId)) {
+    else if (args::checkConversion(value, typeId))
         args::convert(value, typeId, c.name, "MatTypeId", c.ok);
-        mat->setType(typeId);
-    } else {
+    else
         c.ok = false;
-    }
     c.check();
+    if (byName)
+        mat->setType(typeName);
+    else
+        mat->setType(typeId);
     return Qnil;
 }
 

@@ -51,9 +51,20 @@ bool isInt32(VALUE v, int& value) {
     return true;
 }
 
-std::string textOf(VALUE v) {
-    const char* p = RSTRING_PTR(v);
-    return std::string(p, strnlen(p, static_cast<size_t>(RSTRING_LEN(v))));
+const char* const zeroByteTail = "\" argument holds a zero byte.";
+
+bool textOf(VALUE v, std::string& text) {
+    const char* const p = RSTRING_PTR(v);
+    const std::size_t n = static_cast<std::size_t>(RSTRING_LEN(v));
+    if (std::memchr(p, '\0', n) != nullptr) return false;
+    text.assign(p, n);
+    return true;
+}
+
+bool textOf(VALUE v, std::string& text, const char* functionText, const char* argName, bool& ok) {
+    if (textOf(v, text)) return true;
+    report(functionText, argName, zeroByteTail, ok);
+    return false;
 }
 
 void checkErrOk(const char* functionText, bool& ok) {

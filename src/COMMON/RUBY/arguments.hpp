@@ -69,8 +69,14 @@ void report(const char* functionText, const char* argName, const char* tail, boo
 // Shared readings of one Ruby value, calling nothing in Ruby.
 // An Integer held immediately and within the 32-bit range.
 bool isInt32(VALUE v, int& value);
-// The bytes of a String up to its first zero byte.
-std::string textOf(VALUE v);
+// A String handed on as a C text, whole. A zero byte would end the text
+// there, and a file name, key or card text would name something else than
+// the script gave: a String that holds one is refused. The first form only
+// answers false, text untouched; the second also reports it ("\"argName\"
+// argument holds a zero byte.") and clears ok.
+bool textOf(VALUE v, std::string& text);
+bool textOf(VALUE v, std::string& text, const char* functionText, const char* argName, bool& ok);
+extern const char* const zeroByteTail;
 // A sub-layer id given by a script: 0 to 127. Sub-layer ids are signed 8-bit
 // numbers, so a larger one would come back negative, under a key that no
 // reader can name. An id outside is refused with the tail of the character

@@ -220,17 +220,20 @@ void convert(VALUE& v, std::vector<std::string>& target, const char* functionTex
         const char* tail = "\" argument must be an Array of string objects.";
         target.clear();
         if (RB_TYPE_P(v, T_STRING)) {
-            target.push_back(textOf(v));
+            target.emplace_back();
+            textOf(v, target.back(), functionText, argName, ok);
         } else if (RB_TYPE_P(v, T_ARRAY)) {
             const long n = RARRAY_LEN(v);
             for (long i = 0; i < n; ++i) {
                 VALUE e = rb_ary_entry(v, i);
-                if (RB_TYPE_P(e, T_STRING))
-                    target.push_back(textOf(e));
-                else if (NIL_P(e))
+                if (RB_TYPE_P(e, T_STRING)) {
                     target.emplace_back();
-                else
+                    textOf(e, target.back(), functionText, argName, ok);
+                } else if (NIL_P(e)) {
+                    target.emplace_back();
+                } else {
                     report(functionText, argName, tail, ok);
+                }
             }
         } else {
             report(functionText, argName, tail, ok);

@@ -57,10 +57,15 @@ void convertHash(VALUE v, std::map<K, V>& target, const char* functionText, cons
     RB_GC_GUARD(pairs);
 }
 
-bool readText(VALUE e, std::string& s) {
-    if (!RB_TYPE_P(e, T_STRING)) return false;
-    s = textOf(e);
-    return true;
+// The reader of the texts of a Hash: false for a value that is no String. A
+// String that holds a zero byte is reported as such, the text left as the
+// placeholder.
+auto textReader(const char* functionText, const char* argName, bool& ok) {
+    return [functionText, argName, &ok](VALUE e, std::string& s) {
+        if (!RB_TYPE_P(e, T_STRING)) return false;
+        textOf(e, s, functionText, argName, ok);
+        return true;
+    };
 }
 
 bool readFloat(VALUE e, float& f) {
@@ -92,7 +97,8 @@ void convert(VALUE& v, std::map<std::string, std::string>& target, const char* f
     try {
         convertHash(v, target, functionText, argName, ok,
                     "\" argument must be a Hash(String,String) object.", std::string(),
-                    std::string(), readText, readText);
+                    std::string(), textReader(functionText, argName, ok),
+                    textReader(functionText, argName, ok));
     } catch (...) {
         args::traceConvert("args::convert(VALUE &MVal,map<string,string> &mVal,...)", __LINE__);
     }
@@ -103,7 +109,7 @@ void convert(VALUE& v, std::map<std::string, float>& target, const char* functio
     try {
         convertHash(v, target, functionText, argName, ok,
                     "\" argument must be a Hash(String,Float) object.", std::string(), 0.0f,
-                    readText, readFloat);
+                    textReader(functionText, argName, ok), readFloat);
     } catch (...) {
         args::traceConvert("args::convert(VALUE &MVal,map<string,float> &mVal,...)", __LINE__);
     }
@@ -114,7 +120,8 @@ void convert(VALUE& v, std::map<std::string, const dravik::group*>& target,
     try {
         convertHash(v, target, functionText, argName, ok,
                     "\" argument must be a Hash(String,Group) object.", std::string(),
-                    static_cast<const dravik::group*>(nullptr), readText, readGroup);
+                    static_cast<const dravik::group*>(nullptr), textReader(functionText, argName, ok),
+                    readGroup);
     } catch (...) {
         args::traceConvert("args::convert(VALUE &MVal,map<string,const group *> &mVal,...)",
                            __LINE__);

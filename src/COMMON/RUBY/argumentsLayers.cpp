@@ -44,12 +44,16 @@ namespace {
 const char* const elementTail = "\" argument must be an Array of integer or String objects.";
 
 // Reads one element; false when it is neither an id nor a known name. The
-// text of a name that names no layer is left in name.
-bool layerOf(VALUE e, int& id, std::string& name) {
+// text of a name that names no layer is left in name; a text that holds a
+// zero byte is no name, and sets tail to the tail of that refusal.
+bool layerOf(VALUE e, int& id, std::string& name, const char*& tail) {
     name.clear();
     if (isInt32(e, id)) return true;
     if (!RB_TYPE_P(e, T_STRING)) return false;
-    name = textOf(e);
+    if (!textOf(e, name)) {
+        tail = zeroByteTail;
+        return false;
+    }
     if (layerFromName(name, id)) {
         name.clear();
         return true;
@@ -57,7 +61,7 @@ bool layerOf(VALUE e, int& id, std::string& name) {
     return false;
 }
 
-bool subLayerOf(VALUE e, char& id, std::string&) {
+bool subLayerOf(VALUE e, char& id, std::string&, const char*& tail) {
     int value = 0;
     if (isInt32(e, value)) {
         if (!isSubLayerId(value)) return false;
@@ -65,7 +69,12 @@ bool subLayerOf(VALUE e, char& id, std::string&) {
         return true;
     }
     if (!RB_TYPE_P(e, T_STRING)) return false;
-    id = subLayerFromName(textOf(e));
+    std::string text;
+    if (!textOf(e, text)) {
+        tail = zeroByteTail;
+        return false;
+    }
+    id = subLayerFromName(text);
     return true;
 }
 
@@ -77,23 +86,19 @@ void convertList(VALUE v, std::set<Id>& target, const char* functionText, const 
     target.clear();
     Id id{};
     std::string unknown;
-    const auto refuse = [&](const char* tail) {
+    const auto take = [&](VALUE e, const char* tail) {
+        if (read(e, id, unknown, tail)) {
+            target.insert(id);
+            return;
+        }
         report(functionText, argName, tail, ok);
         if (!unknown.empty()) std::cout << "   " << result::key::noLayerName(unknown) << std::endl;
     };
     if (RB_TYPE_P(v, T_ARRAY)) {
         const long n = RARRAY_LEN(v);
-        for (long i = 0; i < n; ++i) {
-            if (read(rb_ary_entry(v, i), id, unknown))
-                target.insert(id);
-            else
-                refuse(elementTail);
-        }
-    } else if (NIL_P(v)) {
-    } else if (read(v, id, unknown)) {
-        target.insert(id);
-    } else {
-        refuse(valueTail);
+        for (long i = 0; i < n; ++i) take(rb_ary_entry(v, i), elementTail);
+    } else if (!NIL_P(v)) {
+        take(v, valueTail);
     }
 }
 } // namespace

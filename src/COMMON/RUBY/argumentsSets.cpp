@@ -35,16 +35,18 @@ void convert(VALUE& v, std::set<std::string>& target, const char* functionText,
     try {
         const char* tail = "\" argument must be a String or an Array of string objects.";
         target.clear();
+        std::string text;
         if (RB_TYPE_P(v, T_STRING)) {
-            target.insert(textOf(v));
+            if (textOf(v, text, functionText, argName, ok)) target.insert(text);
         } else if (RB_TYPE_P(v, T_ARRAY)) {
             const long n = RARRAY_LEN(v);
             for (long i = 0; i < n; ++i) {
                 VALUE e = rb_ary_entry(v, i);
-                if (RB_TYPE_P(e, T_STRING))
-                    target.insert(textOf(e));
-                else
+                if (RB_TYPE_P(e, T_STRING)) {
+                    if (textOf(e, text, functionText, argName, ok)) target.insert(text);
+                } else {
                     report(functionText, argName, tail, ok);
+                }
             }
         } else if (!NIL_P(v)) {
             report(functionText, argName, tail, ok);

@@ -1,6 +1,6 @@
-// Converters of texts. A String gives its bytes up to the first zero byte;
-// nil gives the empty text. Also the names of the element-related
-// coordinate systems.
+// Converters of texts. A String gives its bytes, and one that holds a zero
+// byte is refused; nil gives the empty text. Also the names of the
+// element-related coordinate systems.
 
 #include "COMMON/RUBY/arguments.hpp"
 #include "COMMON/RUBY/wrapper.hpp"
@@ -20,7 +20,7 @@ void convert(VALUE& v, std::string& target, const char* functionText, const char
         if (NIL_P(v))
             target.clear();
         else if (RB_TYPE_P(v, T_STRING))
-            target = textOf(v);
+            textOf(v, target, functionText, argName, ok);
         else
             report(functionText, argName, "\" argument must be a String object.", ok);
     } catch (...) {
@@ -38,7 +38,8 @@ void symConvert(VALUE& v, std::string& target, const char* functionText, const c
         if (NIL_P(v)) {
             target.clear();
         } else if (RB_SYMBOL_P(v)) {
-            target = rb_id2name(rb_sym2id(v));
+            // A Symbol's name may hold a zero byte as a String does.
+            textOf(rb_sym2str(v), target, functionText, argName, ok);
         } else if (RB_TYPE_P(v, T_STRING)) {
             if (firstHere) {
                 std::cout << "Warning from function " << functionText << " :" << std::endl;
@@ -47,7 +48,7 @@ void symConvert(VALUE& v, std::string& target, const char* functionText, const c
                 std::cout << "      (This warning is given only once.)" << std::endl;
                 firstHere = false;
             }
-            target = textOf(v);
+            textOf(v, target, functionText, argName, ok);
         } else {
             report(functionText, argName, "\" argument must be a symbol.", ok);
         }

@@ -10,7 +10,6 @@
 #include "COMMON/group/group.hpp"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,16 +29,14 @@ const group::idSet* setOf(const group& grp, const std::string& type) {
     return nullptr;
 }
 
-// The entity type word that a String holds, read as the text converter
-// reads it (its bytes up to the first zero byte); empty for any other text.
+// The entity type word that a String holds, all its bytes; empty for any
+// other text (one that holds a zero byte included: the text converter
+// refuses it).
 std::string_view typeWordOf(VALUE text) {
     static const std::string_view words[] = {"Element", "Node", "MPC", "CoordSys"};
-    const char* const p = RSTRING_PTR(text);
-    const std::size_t n = static_cast<std::size_t>(RSTRING_LEN(text));
+    const std::string_view t(RSTRING_PTR(text), static_cast<std::size_t>(RSTRING_LEN(text)));
     for (const std::string_view w : words)
-        if (n >= w.size() && (n == w.size() || p[w.size()] == '\0') &&
-            std::memcmp(p, w.data(), w.size()) == 0)
-            return w;
+        if (t == w) return w;
     return std::string_view();
 }
 

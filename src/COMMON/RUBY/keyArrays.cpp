@@ -48,8 +48,12 @@ bool isName(VALUE v) {
     return NIL_P(v) || RB_TYPE_P(v, T_STRING);
 }
 
-std::string nameOf(VALUE v) {
-    return NIL_P(v) ? std::string() : args::textOf(v);
+bool nameOf(wrapper::call& c, VALUE v, const char* argName, std::string& name) {
+    if (NIL_P(v)) {
+        name.clear();
+        return true;
+    }
+    return args::textOf(v, name, c.name, argName, c.ok);
 }
 
 namespace {
@@ -88,14 +92,19 @@ void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMe
     // the element unset; anything else must be a 32-bit Integer, so that a
     // big or textual id is refused rather than stored under no element.
     VALUE e = rb_ary_entry(keyArg, 0);
-    if (!NIL_P(e) && !(RB_TYPE_P(e, T_STRING) && nameOf(e) == "NONE"))
+    std::string name;
+    if (RB_TYPE_P(e, T_STRING)) {
+        if (nameOf(c, e, "ElemId", name) && name != "NONE")
+            args::convert(e, elemId, c.name, "ElemId", c.ok);
+    } else if (!NIL_P(e)) {
         args::convert(e, elemId, c.name, "ElemId", c.ok);
+    }
     if (n > 1) {
         e = rb_ary_entry(keyArg, 1);
-        if (isName(e))
-            nodeId = idOfName(nameOf(e), "node", dravik::common::node::nodeIds::getNodeIntId);
-        else
+        if (!isName(e))
             args::convert(e, nodeId, c.name, "NodeId", c.ok);
+        else if (nameOf(c, e, "NodeId", name))
+            nodeId = idOfName(name, "node", dravik::common::node::nodeIds::getNodeIntId);
     }
     if (n > 2) {
         e = rb_ary_entry(keyArg, 2);
@@ -103,8 +112,7 @@ void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMe
         // names no layer would file the entry under "NONE" and is refused.
         if (NIL_P(e)) {
         } else if (RB_TYPE_P(e, T_STRING)) {
-            const std::string name = args::textOf(e);
-            if (!args::layerFromName(name, layerId)) {
+            if (nameOf(c, e, "LayerId", name) && !args::layerFromName(name, layerId)) {
                 std::cout << "Error in function " << c.name << " :" << std::endl;
                 std::cout << "   " << result::key::noLayerName(name) << std::endl;
                 c.ok = false;
@@ -114,10 +122,10 @@ void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMe
     }
     if (n > 3) {
         e = rb_ary_entry(keyArg, 3);
-        if (isName(e))
-            subLayerId = args::subLayerFromName(nameOf(e));
-        else
+        if (!isName(e))
             args::convert(e, subLayerId, c.name, "SubLayerId", c.ok);
+        else if (nameOf(c, e, "SubLayerId", name))
+            subLayerId = args::subLayerFromName(name);
     }
     k.setAllIds(elemId, nodeId, layerId, subLayerId);
 }
@@ -138,10 +146,11 @@ void readValues(wrapper::call& c, VALUE valuesArg, result::values& v) {
     const long n = RARRAY_LEN(valuesArg) - 1;
     VALUE e = rb_ary_entry(valuesArg, 0);
     int cid = -9999;
-    if (isName(e))
-        cid = idOfName(nameOf(e), "coordinate system", result::values::cidType::getIntIdFromName);
-    else
+    std::string name;
+    if (!isName(e))
         args::convert(e, cid, c.name, "CsId", c.ok);
+    else if (nameOf(c, e, "CsId", name))
+        cid = idOfName(name, "coordinate system", result::values::cidType::getIntIdFromName);
     v.setCid(cid);
     v.setNbrVals(static_cast<int>(n));
     float* vals = v.getVals();

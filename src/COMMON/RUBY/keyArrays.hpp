@@ -141,9 +141,9 @@ private:
 VALUE idsOrNames(const std::vector<int>& ids, const std::vector<std::string>& names);
 
 // A text element of a key or values Array: a String, or nil for the empty
-// text.
+// text. A String that holds a zero byte is refused under argName (false).
 bool isName(VALUE v);
-std::string nameOf(VALUE v);
+bool nameOf(wrapper::call& c, VALUE v, const char* argName, std::string& name);
 
 // The key Array: 1 to 4 elements (element, node, layer, sub-layer), ids or
 // names; countMessage is printed for another length.

@@ -67,8 +67,8 @@ VALUE cResult_clone(wrapper::call& c, VALUE self) {
     return c.wrap(cResult, resultDataType, c.make<result>(*res));
 }
 
-// The name is taken whole, not up to its first zero byte as the other texts:
-// the library refuses a name that holds one rather than keep it cut.
+// The name is handed whole to the library, which refuses one that holds a
+// zero byte with a message of its own.
 VALUE cResult_setName(wrapper::call& c, VALUE self, VALUE a1) {
     result* res = nullptr;
     std::string name;

@@ -182,23 +182,26 @@ VALUE cNastranDb_disableBulkCards(wrapper::call& c, VALUE, VALUE cards) {
 // the file is left as it was.
 typedef dravik::nastran::scanBdf::card card;
 
-// One card of the values Array; false after a line per refused value.
-bool readCard(VALUE values, const std::string& name, card& c) {
+// One card of the values Array; false after a line per refused value (a
+// text that holds a zero byte is reported under argName).
+bool readCard(VALUE values, const std::string& name, card& c, const char* functionText,
+              const char* argName) {
     c.clear();
     c.setName(name);
     bool ok = true;
     for (long i = 0; i < RARRAY_LEN(values); ++i) {
         VALUE v = rb_ary_entry(values, i);
         int n = 0;
-        if (args::isInt32(v, n))
+        if (args::isInt32(v, n)) {
             c.addField(n);
-        else if (RB_FLOAT_TYPE_P(v))
+        } else if (RB_FLOAT_TYPE_P(v)) {
             c.addField(rb_float_value(v));
-        else if (RB_TYPE_P(v, T_STRING))
-            c.addField(args::textOf(v));
-        else if (NIL_P(v))
+        } else if (RB_TYPE_P(v, T_STRING)) {
+            std::string text;
+            if (args::textOf(v, text, functionText, argName, ok)) c.addField(text);
+        } else if (NIL_P(v)) {
             c.addField();
-        else {
+        } else {
             std::cout << "Invalid argument " << i << " in table." << std::endl;
             ok = false;
         }
@@ -220,7 +223,7 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
         c.ok = false;
     } else if (!several) {
         cards.emplace_back();
-        if (!readCard(table, cardName, cards.back())) c.ok = false;
+        if (!readCard(table, cardName, cards.back(), c.name, "Values")) c.ok = false;
     } else {
         for (long i = 0; i < RARRAY_LEN(table); ++i) {
             VALUE row = rb_ary_entry(table, i);
@@ -230,7 +233,7 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
                 continue;
             }
             cards.emplace_back();
-            if (!readCard(row, cardName, cards.back())) c.ok = false;
+            if (!readCard(row, cardName, cards.back(), c.name, "Table")) c.ok = false;
         }
     }
     if (mode != "w" && mode != "w+") {

@@ -548,35 +548,38 @@ struct cardFiller {
     }
     // The offset field of a bar or beam: "BGG" for a vector in basic.
     void offt(int flag) { c.addField(flag == 0 ? "BGG" : ""); }
-    // Corner thicknesses, blank when not given (-1.0).
+    // An integer that is not given (-1) is a blank field.
+    void intOrBlank(int k) {
+        if (w[k] == -1)
+            blank();
+        else
+            i(k);
+    }
+    // A corner thickness is given unless it is -1.0, whatever its value: a
+    // thickness of 0. is one, which a blank field would turn into the
+    // property's thickness.
+    bool thicknessGiven(int k) const { return w[k] != minusOneBits; }
+    // Corner thicknesses, blank when not given.
     void thicknesses(int a, int b) {
         for (int k = a; k <= b; ++k) {
-            if (w[k] == minusOneBits)
-                blank();
-            else
+            if (thicknessGiven(k))
                 r(k);
+            else
+                blank();
         }
     }
     // Shell corner thicknesses: a continuation only when TFLAG or some
-    // thickness is given; a thickness not given (-1.0) is a blank field.
-    // TFLAG is an integer; a thickness of negative zero, written "0." as any
-    // zero, asks for no continuation.
+    // thickness is given. TFLAG is an integer, blank when 0.
     void shellThicknesses(int nbrCorners) {
         bool any = w[9] != 0;
-        for (int k = 10; k < 10 + nbrCorners; ++k)
-            if (w[k] != minusOneBits && realOf(w[k]) != 0.0f) any = true;
+        for (int k = 10; k < 10 + nbrCorners; ++k) any = any || thicknessGiven(k);
         if (!any) return;
         blank();
         if (w[9] != 0)
             i(9);
         else
             blank();
-        for (int k = 10; k < 10 + nbrCorners; ++k) {
-            if (w[k] == minusOneBits)
-                blank();
-            else
-                r(k);
-        }
+        thicknesses(10, 9 + nbrCorners);
     }
 };
 
@@ -727,10 +730,7 @@ bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
         else
             f.blank();
         f.r(9);
-        if (w[10] == -1)
-            f.blank();
-        else
-            f.i(10);
+        f.intOrBlank(10);
         f.rr(11, 13);
         break;
     case elemType::CBEND:
@@ -743,7 +743,7 @@ bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
         } else {
             f.orientation(w[7], 4);
         }
-        f.i(12);
+        f.intOrBlank(12);
         break;
     case elemType::CQUAD8:
         f.ir(0, 9);
@@ -809,10 +809,7 @@ bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
     }
     case elemType::CBUSH1D:
         f.ir(0, 3);
-        if (w[4] == -1)
-            f.blank();
-        else
-            f.i(4);
+        f.intOrBlank(4);
         break;
     case elemType::CTRIA3: case elemType::CTRIAR:
         f.ir(0, 4);

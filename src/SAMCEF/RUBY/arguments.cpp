@@ -30,14 +30,16 @@ namespace {
 // Names need the material table of a database; false (after the message)
 // when there is none.
 bool insertMaterialName(VALUE v, std::set<int>& ids, dravik::samcef::dataBase* db,
-                        const char* functionText, bool& ok) {
+                        const char* functionText, const char* argName, bool& ok) {
     if (db == nullptr) {
         std::cout << "Error in function " << functionText << " :" << std::endl;
         std::cout << "   method valid for Samcef DataBase only!" << std::endl;
         ok = false;
         return false;
     }
-    ids.insert(db->getSamcefMatIdFromName(textOf(v)));
+    std::string name;
+    if (textOf(v, name, functionText, argName, ok))
+        ids.insert(db->getSamcefMatIdFromName(name));
     return true;
 }
 
@@ -51,7 +53,7 @@ void convertMaterials(VALUE& AVal, std::set<int>& aVal, dravik::samcef::dataBase
         if (isInt32(AVal, id)) {
             aVal.insert(id);
         } else if (RB_TYPE_P(AVal, T_STRING)) {
-            insertMaterialName(AVal, aVal, db, functionText, ok);
+            insertMaterialName(AVal, aVal, db, functionText, argName, ok);
         } else if (RB_TYPE_P(AVal, T_ARRAY)) {
             // Nothing here calls into Ruby, so the Array cannot change under
             // the walk.
@@ -60,7 +62,7 @@ void convertMaterials(VALUE& AVal, std::set<int>& aVal, dravik::samcef::dataBase
                 if (isInt32(e, id))
                     aVal.insert(id);
                 else if (RB_TYPE_P(e, T_STRING)) {
-                    if (!insertMaterialName(e, aVal, db, functionText, ok)) return;
+                    if (!insertMaterialName(e, aVal, db, functionText, argName, ok)) return;
                 } else
                     report(functionText, argName,
                            "\" argument must be an Integer or an Array of integer objects.", ok);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iomanip>
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "NASTRAN/element/element_support.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
+#include "support/dataDir.hpp"
 
 namespace {
 
@@ -47,6 +50,16 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
          {11, 1, 1, 2, 3, 0, 0, 0, 2, 0, bits(.1f), bits(.2f), bits(m1)},
          "CTRIA3   11      1       1       2       3       0.      0.\n"
          "                         .1      .2\n"},
+        // A corner thickness of 0. is given: written, where a blank field
+        // would be the property's thickness.
+        {"CQUAD4", {"1", "1", "1", "2", "3", "4", "", "", "", "", "0."},
+         {1, 1, 1, 2, 3, 4, 0, 0, 2, 0, 0, bits(m1), bits(m1), bits(m1)},
+         "CQUAD4   1       1       1       2       3       4       0.      0.\n"
+         "                         0.\n"},
+        {"CTRIA3", {"2", "1", "1", "2", "3", "", "", "", "", "", "", "", "0."},
+         {2, 1, 1, 2, 3, 0, 0, 0, 2, 0, bits(m1), bits(m1), 0},
+         "CTRIA3   2       1       1       2       3       0.      0.\n"
+         "                                         0.\n"},
         {"CBAR", {"20", "2", "1", "2", "0.", "1.", "0.", "BGG"},
          {20, 2, 1, 2, 0, bits(1.f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          "CBAR     20      2       1       2       0.      1.      0.      BGG\n"},
@@ -54,9 +67,13 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
          "CBAR     21      2       1       2       7\n"},
         {"CBAR", {"22", "2", "1", "2", "0.", "0.", "1.", "gg"},
          {}, "CBAR     22      2       1       2       0.      0.      1.\n"},
-        // A CBEND without orientation keeps its blank fields.
+        // A CBEND without orientation keeps its blank fields, a blank GEOM
+        // (not given, -1) included.
         {"CBEND", {"1", "10", "", "2", "", "", "", "1"}, {1, 10, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1},
          "CBEND    1       10      0       2                               1\n"},
+        {"CBEND", {"2", "10", "1", "2", "0.", "1.", "0."},
+         {2, 10, 1, 2, 0, bits(1.f), 0, 1, 0, 0, 0, 0, -1},
+         "CBEND    2       10      1       2       0.      1.      0.\n"},
         // CID 0 (basic axes) is written.
         {"CBUSH", {"30", "3", "1", "2", "", "", "", "0"},
          {30, 3, 1, 2, 0, 0, 0, -1, 0, bits(.5f), -1, 0, 0, 0},
@@ -133,7 +150,8 @@ TEST(NastranElementCards, NegativeZerosAskForNoFieldOfTheirOwn) {
 
 // The real fields that decide which fields or lines a card has: a negative
 // zero there is written as the card writes a zero, and asks for no field or
-// line of its own, so that the card read back writes the same.
+// line of its own where a zero does not, so that the card read back writes
+// the same. A corner thickness given is written, a negative zero as a zero.
 TEST(NastranElementCards, NegativeZerosAreWrittenAsZeros) {
     const struct {
         std::string name;
@@ -154,16 +172,20 @@ TEST(NastranElementCards, NegativeZerosAreWrittenAsZeros) {
          "                                 1.\n"},
         // Corner thicknesses of the shells: alone, then beside a given one.
         {"CQUAD4", {"54", "1", "1", "2", "3", "4", "", "", "", "", "", "", "", "-0."},
-         "CQUAD4   54      1       1       2       3       4       0.      0.\n"},
+         "CQUAD4   54      1       1       2       3       4       0.      0.\n"
+         "                                                 0.\n"},
         {"CQUAD4", {"55", "1", "1", "2", "3", "4", "", "", "", "", "-0.", ".5"},
          "CQUAD4   55      1       1       2       3       4       0.      0.\n"
          "                         0.      .5\n"},
         {"CQUADR", {"56", "1", "1", "2", "3", "4", "", "", "", "", "-0."},
-         "CQUADR   56      1       1       2       3       4       0.      0.\n"},
+         "CQUADR   56      1       1       2       3       4       0.      0.\n"
+         "                         0.\n"},
         {"CTRIA3", {"57", "1", "1", "2", "3", "", "", "", "", "", "", "", "-0."},
-         "CTRIA3   57      1       1       2       3       0.      0.\n"},
+         "CTRIA3   57      1       1       2       3       0.      0.\n"
+         "                                         0.\n"},
         {"CTRIAR", {"58", "1", "1", "2", "3", "", "", "", "", "", "-0."},
-         "CTRIAR   58      1       1       2       3       0.      0.\n"},
+         "CTRIAR   58      1       1       2       3       0.      0.\n"
+         "                         0.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " " + c.fields[0]);
@@ -171,6 +193,34 @@ TEST(NastranElementCards, NegativeZerosAreWrittenAsZeros) {
         EXPECT_EQ(text, c.card);
         EXPECT_EQ(cardText(readBack(text)), text);
     }
+}
+
+// The deck in which the round-trip fuzz target found a thickness lost: a
+// CQUAD4 and a CTRIA3 whose continuation gives T1 = 0. alone. Written back
+// by the model's writer and read again, every element holds the words read
+// first: the thickness 0., not the property's (-1.0).
+TEST(NastranElementCards, FuzzedDeckOfZeroThicknessesReadsBackAsRead) {
+    const std::string seed = std::string(PELOMARIX_TEST_DATA_DIR) +
+                             "/../../../fuzz/seeds/bdfroundtrip/cornerThicknessZero.bdf";
+    dataBase read, again;
+    testing_support::deckDir dir;
+    {
+        CoutCapture quiet;
+        read.readBdf(seed, {}, "", {}, false, true);
+        std::list<std::string> lines;
+        dravik::nastran::opfManip opf;
+        opf.setWideOutput(true);
+        read.writeBdfLines(opf, "All", lines);
+        std::string text;
+        for (const std::string& l : lines) text += l + "\n";
+        again.readBdf(dir.write("back.bdf", text), {}, "", {}, false, true);
+    }
+    ASSERT_EQ(read.getElements().size(), 2u);
+    EXPECT_EQ(wordsOf(read.getElements().at(1))[10], 0);
+    EXPECT_EQ(wordsOf(read.getElements().at(2))[10], 0);
+    ASSERT_EQ(again.getElements().size(), 2u);
+    for (const auto& e : read.getElements())
+        EXPECT_EQ(wordsOf(again.getElements().at(e.first)), wordsOf(e.second)) << e.first;
 }
 
 TEST(NastranElementCards, Spoints) {

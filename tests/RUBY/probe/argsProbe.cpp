@@ -107,6 +107,13 @@ VALUE runPointer(VALUE v, bool convert) {
     return rb_assoc_new(ok ? Qtrue : Qfalse, address(p));
 }
 
+// The kind word a test gives.
+std::string kindOf(VALUE v) {
+    std::string kind;
+    args::textOf(v, kind);
+    return kind;
+}
+
 // One converter or silent test by kind. A converter's target starts from the
 // value the tests expect to see kept or emptied.
 VALUE dispatch(const std::string& kind, VALUE v, bool convert) {
@@ -175,12 +182,12 @@ VALUE dispatch(const std::string& kind, VALUE v, bool convert) {
 }
 
 VALUE probe_convert(wrapper::call&, VALUE, VALUE kind, VALUE v) {
-    const std::string k = args::textOf(kind);
+    const std::string k = kindOf(kind);
     return wrapper::protect([&]() { return dispatch(k, v, true); });
 }
 
 VALUE probe_check(wrapper::call&, VALUE, VALUE kind, VALUE v) {
-    const std::string k = args::textOf(kind);
+    const std::string k = kindOf(kind);
     return wrapper::protect([&]() { return dispatch(k, v, false); });
 }
 
@@ -208,7 +215,7 @@ VALUE probe_withoutClasses(wrapper::call&, VALUE probe, VALUE kind, VALUE v) {
 }
 
 VALUE probe_newObject(wrapper::call& c, VALUE, VALUE className) {
-    const std::string name = args::textOf(className);
+    const std::string name = kindOf(className);
     if (name == "Group") return c.wrap(cGroup, groupDataType, c.make<dravik::group>());
     if (name == "ResKeyList")
         return c.wrap(cResKeyList, resKeyListDataType, c.make<dravik::resKeyList>());
@@ -224,7 +231,7 @@ VALUE probe_address(wrapper::call&, VALUE, VALUE obj) {
 // gives an empty Hash).
 VALUE probe_back(wrapper::call&, VALUE, VALUE kindValue) {
     using namespace dravik;
-    const std::string kind = args::textOf(kindValue);
+    const std::string kind = kindOf(kindValue);
     if (kind == "setInt") return conversion(std::set<int>{3, -5, INT_MAX});
     if (kind == "setString") return conversion(std::set<std::string>{"b", "a", "B"});
     if (kind == "nulText") return conversion(std::string("ab\0cd", 5));
