@@ -13,6 +13,7 @@ class DocsClaimsNastranDbTest < Minitest::Test
   # one of two plies, failure indices by maximum strain.
   HILL_OP2 = "other/v10112.op2"
   STRAIN_OP2 = "other/randvar2.op2"
+  TWO_ENERGY_BLOCKS_OP2 = "wild/modes_elements.op2"
 
   # The stresses of the CQUAD4 6 at its centre, read from the solver's
   # files: its first fibre line (at -0.125) gives XX 615.2159, the second
@@ -403,6 +404,17 @@ class DocsClaimsNastranDbTest < Minitest::Test
      end, returns([" FREQUENCY RESPONSE"],
                   prints: ['      Table "OUGV1" of load case " FREQUENCY RESPONSE" and sub-case "Statics" read ' \
                            "again: its entries replace those read before under the same keys"])],
+    ["readOp2: two blocks writing the same table fill the same results, the later one's entries last, with a line",
+     lambda do |_|
+       db = Pelomarix::NastranDb.new
+       db.readOp2(ModelFixtures.fixture(TWO_ENERGY_BLOCKS_OP2), "Model/Results")
+       energy = db.getResultCopy("DEFAULT", "Mode 2 (f = 0.0000)", "Element Strain Energy")
+       energy.getData.select { |d| [13, 14].include?(d[0]) }.map { |d| [d[0], d[5]] }
+     end, gives(prints: ['      Tables "ONRGY1" and "ONRGY2" of load case "DEFAULT" and sub-case ' \
+                         '"Mode 2 (f = 0.0000)" give the same results: the entries of "ONRGY2" ' \
+                         'replace those of "ONRGY1" under the same keys']) { |v|
+       v.map(&:first) == [13, 14] && (v[0][1] - 5.475831e-20).abs < 1e-26 && (v[1][1] - 1.9446121e-03).abs < 1e-9
+     }],
     ["readOp2: the load case is the subtitle as the solver wrote it, in capitals: SUBTITLE=Default gives DEFAULT",
      lambda do |_|
        db = Pelomarix::NastranDb.new

@@ -66,18 +66,15 @@ bool skipBytes(std::istream& is, std::int64_t nbrBytes) {
 
 // Every word is overwritten, so a vector that already has the room is only
 // resized, and read into with one read.
-bool detail::readWordsInto(std::istream& is, std::vector<int>& words, std::size_t nbrWords,
-                           std::size_t* wordsRead) {
-    // The whole words of the read that failed, after the done ones.
-    const auto failed = [&](std::size_t done) {
-        if (wordsRead != nullptr)
-            *wordsRead = done + static_cast<std::size_t>(std::max<std::streamsize>(is.gcount(), 0)) / 4;
-        return false;
-    };
+bool detail::readWordsInto(std::istream& is, std::vector<int>& words, std::size_t nbrWords) {
     if (nbrWords <= words.capacity()) {
         words.resize(nbrWords);
-        return readBytes(is, words.data(), 4 * nbrWords) || failed(0);
+        return readBytes(is, words.data(), 4 * nbrWords);
     }
+    // Beyond both the storage and one growth step, the count is sized as its
+    // data arrive: whichever step fails, the words past those read were never
+    // data, and only the words read stay.
+    const bool inSteps = nbrWords > std::max(words.capacity(), growthStep);
     words.clear();
     std::size_t done = 0;
     while (done < nbrWords) {
@@ -85,7 +82,12 @@ bool detail::readWordsInto(std::istream& is, std::vector<int>& words, std::size_
         if (upTo > words.capacity())
             upTo = std::min(nbrWords, std::max({words.capacity(), 2 * done, growthStep}));
         words.resize(upTo);
-        if (!readBytes(is, words.data() + done, 4 * (upTo - done))) return failed(done);
+        if (!readBytes(is, words.data() + done, 4 * (upTo - done))) {
+            if (inSteps)
+                words.resize(done + static_cast<std::size_t>(
+                                        std::max<std::streamsize>(is.gcount(), 0)) / 4);
+            return false;
+        }
         done = upTo;
     }
     return true;
@@ -162,10 +164,10 @@ int readWholeRecord(const char* function, std::istream& is, std::vector<int>& wo
 // vector when vec is given. A failed vector form leaves in it what it had read
 // of the record: nothing when the record's length is refused, the W - n words
 // sized for it (those not read 0) when its data cannot be read, all of them
-// when its trailing marker is missing or wrong. A length beyond the growth
-// step of the storage is sized as its data arrive, never at once: a record
-// cut short then leaves only the words read, not storage sized for data that
-// the file never held.
+// when its trailing marker is missing or wrong. A length beyond both the
+// vector's storage and the growth step is sized as its data arrive, never at
+// once: a record cut short, in whichever step, then leaves only the words
+// read, not words sized for data that the file never held.
 int readRecordButN(std::istream& is, int n, int* array, std::vector<int>* vec, bool swap) {
     const char* function = "util::readWordsButN";
     // Empties the vector on the failures that come before the data.
@@ -197,8 +199,7 @@ int readRecordButN(std::istream& is, int n, int* array, std::vector<int>* vec, b
         beforeData.words = nullptr;
         const std::size_t count = static_cast<std::size_t>(kept);
         const bool inRoom = count <= vec->capacity();
-        std::size_t wordsRead = 0;
-        ok = readWordsInto(is, *vec, count, &wordsRead);
+        ok = readWordsInto(is, *vec, count);
         if (!ok && inRoom) {
             // The words that the read did not reach still hold those of an
             // earlier record.
@@ -206,10 +207,6 @@ int readRecordButN(std::istream& is, int n, int* array, std::vector<int>* vec, b
                 std::min(static_cast<std::size_t>(std::max<std::streamsize>(is.gcount(), 0)),
                          4 * count);
             std::memset(reinterpret_cast<char*>(vec->data()) + got, 0, 4 * count - got);
-        } else if (!ok && vec->size() < count) {
-            // Grown in steps and cut short before the last one: the words
-            // past those read were never data of the record.
-            vec->resize(wordsRead);
         }
         dst = vec->data();
     } else {

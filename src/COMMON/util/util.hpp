@@ -85,8 +85,8 @@ public:
     // business) or making up the whole vector. After a failure the vector
     // holds what was read of the record: nothing when its length is refused
     // (negative, or fewer than n words), its words to keep (0 where they could
-    // not be read) when its data fail, all of them when its trailing marker
-    // does.
+    // not be read; of a record too long to be sized at once, only the words
+    // read) when its data fail, all of them when its trailing marker does.
     static int readWordsButN(std::istream& is, int n, int* words, bool swap);
     static int readWordsButN(std::istream& is, int n, std::vector<int>& words, bool swap);
 

@@ -14,10 +14,11 @@ namespace detail {
 // read (at most 4 Mi words more per step, then by doubling): a corrupt count
 // near the end of a file fails at the end of the data present instead of
 // allocating what it claims first. A vector reused for blocks of one size
-// reads each of them with one read. When the read fails, wordsRead (if
-// given) gets the number of whole words that it read.
-bool readWordsInto(std::istream& is, std::vector<int>& words, std::size_t nbrWords,
-                   std::size_t* wordsRead = nullptr);
+// reads each of them with one read. When the read fails, a count read in
+// steps leaves only the whole words read; one sized at once (within the
+// storage or one step) keeps its size, the words not read 0, or as they were
+// when the storage held them.
+bool readWordsInto(std::istream& is, std::vector<int>& words, std::size_t nbrWords);
 
 } // namespace detail
 } // namespace dravik

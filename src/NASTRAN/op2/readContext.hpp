@@ -136,6 +136,19 @@ public:
     // a result to store its entries in.
     std::set<std::tuple<std::string, std::array<int, 4>, std::string, std::string>> tablesRead;
     bool tableObtained = false;
+    // The results that the table being read stores its own entries in (not
+    // those that add up the entries of several tables); and, for each result
+    // and the header words of a table, the block whose table of those words
+    // stored its entries there last. Two blocks of one file may write tables
+    // of the same words (the same element type, load case and sub-case) that
+    // are no passes of one analysis: their entries fall under the same keys
+    // of the same results.
+    std::vector<const result*> tableResultsFilled;
+    std::map<std::pair<const result*, std::array<int, 4>>, std::string> blockOfTable;
+    // The blocks, load case and sub-case of the last line that told two
+    // blocks filling the same results: the other tables of that block, load
+    // case and sub-case do not tell it again.
+    std::array<std::string, 4> blocksMixedTold;
 
     // The triples of the PCOMPTS block being read.
     std::vector<int> pcomptsTable;

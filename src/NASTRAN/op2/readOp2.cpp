@@ -206,14 +206,24 @@ op2::tableResults::tableResults(readContext& context, common::dataBase& model,
     : ctx(context), db(model), header(h) {
     k.setCaseId(h.lcName);
     k.setSubCaseId(h.scName);
+    ctx.tableResultsFilled.clear();
 }
 
 result* op2::tableResults::obtain(const std::string& name, int tensorOrder) {
+    return obtain(name, tensorOrder, false);
+}
+
+result* op2::tableResults::obtainSum(const std::string& name, int tensorOrder) {
+    return obtain(name, tensorOrder, true);
+}
+
+result* op2::tableResults::obtain(const std::string& name, int tensorOrder, bool sum) {
     k.setResId(name);
     if (!ctx.accepts(k)) return nullptr;
     ctx.tableObtained = true;
     if (ctx.journal != nullptr) ctx.journal->beforeObtain(db, k);
     result* res = db.getResult(k, false);
+    if (!sum) ctx.tableResultsFilled.push_back(res);
     res->setName(name);
     res->setTensorOrder(tensorOrder);
     res->setFormat(1);
@@ -226,8 +236,8 @@ result* op2::tableResults::obtain(const std::string& name, int tensorOrder) {
     return res;
 }
 
-void op2::tellTableReadAgain(readContext& ctx, const std::string& blockName, const tableHeader& h,
-                             const std::vector<int>& header) {
+void op2::tellTableReadBefore(readContext& ctx, const std::string& blockName, const tableHeader& h,
+                              const std::vector<int>& header) {
     // The energy tables of an element type name it in words 6 and 7 (their
     // word 3 holds a real); the other tables of elements give its type in
     // word 3.
@@ -237,7 +247,30 @@ void op2::tellTableReadAgain(readContext& ctx, const std::string& blockName, con
     const std::array<int, 4> words = {word(header, 1), word(header, 2),
                                       energies ? word(header, 6) : word(header, 3),
                                       energies ? word(header, 7) : 0};
-    if (ctx.tablesRead.emplace(blockName, words, h.lcName, h.scName).second) return;
+    const bool readBefore = !ctx.tablesRead.emplace(blockName, words, h.lcName, h.scName).second;
+
+    // The block whose table of these words filled one of the same results
+    // last, when it is another one.
+    std::string other;
+    for (const result* r : ctx.tableResultsFilled) {
+        const auto last = ctx.blockOfTable.emplace(std::make_pair(r, words), blockName).first;
+        if (last->second == blockName) continue;
+        if (other.empty()) other = last->second;
+        last->second = blockName;
+    }
+    std::array<std::string, 4>& told = ctx.blocksMixedTold;
+    if (told[0] != blockName || told[2] != h.lcName || told[3] != h.scName) told = {};
+    if (!other.empty()) {
+        const std::array<std::string, 4> line = {blockName, other, h.lcName, h.scName};
+        if (line == told) return;
+        told = line;
+        std::cout << "      Tables \"" << other << "\" and \"" << blockName << "\" of load case \""
+                  << h.lcName << "\" and sub-case \"" << h.scName
+                  << "\" give the same results: the entries of \"" << blockName
+                  << "\" replace those of \"" << other << "\" under the same keys" << std::endl;
+        return;
+    }
+    if (!readBefore) return;
     std::cout << "      Table \"" << blockName << "\" of load case \"" << h.lcName
               << "\" and sub-case \"" << h.scName
               << "\" read again: its entries replace those read before under the same keys"

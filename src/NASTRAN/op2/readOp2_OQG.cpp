@@ -110,7 +110,7 @@ DRAVIK_OP2_TABLE_FINALISER(OQG) {
         any = any || w.res[i] != nullptr;
     }
     for (int i = 0; i < 3; ++i) {
-        w.res[i + 3] = results.obtain(std::string("Reaction Forces") + parts[i], i < 2 ? 1 : 0);
+        w.res[i + 3] = results.obtainSum(std::string("Reaction Forces") + parts[i], i < 2 ? 1 : 0);
         any = any || w.res[i + 3] != nullptr;
     }
     if (!any) return;

@@ -35,7 +35,8 @@ namespace op2 {
 using cidType = result::values::cidType;
 
 // The database key of the results of one table: its load case and sub-case
-// names, the result type name set for each result in turn.
+// names, the result type name set for each result in turn. Each table read
+// has one.
 class tableResults {
 public:
     tableResults(readContext& ctx, common::dataBase& db, const tableHeader& h);
@@ -45,6 +46,10 @@ public:
     // reserved for the entries of the block the first time it is obtained;
     // null when the filters reject it.
     result* obtain(const std::string& name, int tensorOrder);
+    // As obtain, for a result whose entries add up those of this table and
+    // of tables of another block (the reactions, sums of the constraint
+    // forces of both families): another block filling it is no mix.
+    result* obtainSum(const std::string& name, int tensorOrder);
 
     // The result stored under that name for the table's load case and
     // sub-case, whatever the filters say; null when there is none.
@@ -55,6 +60,8 @@ private:
     common::dataBase& db;
     const tableHeader& header;
     common::dataBase::key k;
+
+    result* obtain(const std::string& name, int tensorOrder, bool sum);
 };
 
 // The entries that the tables of a block bring to the results of one table
@@ -380,21 +387,25 @@ bool openTable(readContext& ctx, const common::dataBase& db, const std::vector<i
                const std::string& blockName, tableRule rule, tableHeader& h,
                tableAcceptance& a);
 
-// Notes that the table of that header has stored its entries; when this
-// reading has stored those of the same table before (the passes of an
-// adaptive run, the cycles of an optimization, which write their tables
-// again under the same load case and sub-case), writes the line that names
-// the table, its load case and sub-case: its entries have replaced those of
-// the same keys.
-void tellTableReadAgain(readContext& ctx, const std::string& blockName, const tableHeader& h,
-                        const std::vector<int>& header);
+// Notes that the table of that header has stored its entries. When a table
+// of the same header words (approach and table codes, element type or name),
+// load case and sub-case, but of another block, stored its entries in one of
+// the same results last, writes the line that names both blocks, the load
+// case and sub-case: the entries of this one have replaced those of the
+// other under the same keys. Otherwise, when this reading has stored those
+// of the same table of the same block before (the passes of an adaptive run,
+// the cycles of an optimization, which write their tables again under the
+// same load case and sub-case), writes the line that names the table, its
+// load case and sub-case: its entries have replaced those of the same keys.
+void tellTableReadBefore(readContext& ctx, const std::string& blockName, const tableHeader& h,
+                         const std::vector<int>& header);
 
 // The frame of every table finaliser: opens the table under the rule of its
 // kind and hands the decoded header and the rule's verdict to the kind's own
 // reader, body(ctx, db, blockName, h, a, dataLength, data), which runs only
 // when the rule has not refused the table before its results are obtained;
 // a table read whose results were obtained is then noted
-// (tellTableReadAgain).
+// (tellTableReadBefore).
 // A failure is traced under the finaliser's function text, source and line.
 template <tableRule rule, auto body, class Db>
 void finalizeTable(readContext& ctx, Db& db, const std::string& blockName,
@@ -406,7 +417,7 @@ void finalizeTable(readContext& ctx, Db& db, const std::string& blockName,
         if (!openTable(ctx, db, header, blockName, rule, h, a)) return;
         ctx.tableObtained = false;
         body(ctx, db, blockName, h, a, dataLength, data);
-        if (a.accepted() && ctx.tableObtained) tellTableReadAgain(ctx, blockName, h, header);
+        if (a.accepted() && ctx.tableObtained) tellTableReadBefore(ctx, blockName, h, header);
     } catch (...) {
         // Told where the finaliser stands, not where this frame does.
         err::traceCurrent(function, source, line);

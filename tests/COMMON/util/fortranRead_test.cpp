@@ -453,6 +453,37 @@ TEST(FortranRead, LargeRecordsFromAFile) {
     }
 }
 
+// A record longer than both the vector's storage and the step by which it
+// grows is sized as its data arrive: cut short in whichever step (the last
+// one, one before it, after a first step within the storage of an earlier
+// record, inside a word), the vector holds the words read and nothing more.
+TEST(FortranRead, LongRecordCutShortKeepsOnlyTheWordsRead) {
+    struct Case {
+        const char* what;
+        std::size_t claimed, held, storage;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"cut in the last step", 6000000, 5000000, 0, ""},
+        {"cut in a step before the last", 10000000, 5000000, 0, ""},
+        {"cut after a step within the storage", 6000000, 5500000, 5000000, ""},
+        {"cut inside a word", 6000000, 5000000, 0, "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> held(c.held);
+        for (std::size_t i = 0; i < held.size(); ++i) held[i] = static_cast<int>(i) + 1;
+        auto is = stream(int32(static_cast<std::int32_t>(4 * c.claimed), false) + wordBytes(held) +
+                         c.tail);
+        std::vector<int> v;
+        v.reserve(c.storage);
+        CoutCapture out;
+        expectErr([&] { util::readWordsButN(is, 0, v, false); });
+        EXPECT_EQ(v.size(), c.held);
+        EXPECT_TRUE(v == held);
+    }
+}
+
 TEST(FortranRead, AllocationFailureIsTraced) {
     auto is = stream(record({1, 2}));
     std::vector<int> v;

@@ -412,3 +412,30 @@ TEST_F(op2FixtureTest, tablesOfTheDesignCyclesReadAgainSaySo) {
     expectValues(at("Displacements, Translational", -999, 1), {0, 0, 2.8401343E-03f});
     expectValues(at("Displacements, Translational", -999, 33), {0, 0, 1.2838829E-03f});
 }
+
+// modes_elements: ONRGY1 and ONRGY2 write tables of the same codes (table
+// code 18, strain energies), element names and modes; only the block names
+// and the totals tell them apart. Both fill "Element Strain Energy": the
+// entries of ONRGY2, read last, replace those of the same elements (the
+// CROD 14 at mode 2), the others keep ONRGY1's (the CBAR 13), and a line
+// for each mode names both blocks.
+TEST_F(op2FixtureTest, twoEnergyBlocksOfTheSameTablesSaySo) {
+    PELOMARIX_NEEDS_FIXTURE("wild/modes_elements.op2");
+    CoutCapture out;
+    db.readOp2(nastranFixture("wild/modes_elements.op2"), "Model/Results", {}, {}, {}, -1);
+    std::vector<std::string> told, expected;
+    for (const std::string& line : out.lines())
+        if (line.find("same results") != std::string::npos) told.push_back(line);
+    for (const char* mode : {"Mode 1 (f = 0.0000)", "Mode 2 (f = 0.0000)", "Mode 3 (f = 0.0000)"})
+        expected.push_back(std::string("      Tables \"ONRGY1\" and \"ONRGY2\" of load case "
+                                       "\"DEFAULT\" and sub-case \"") +
+                           mode +
+                           "\" give the same results: the entries of \"ONRGY2\" replace those "
+                           "of \"ONRGY1\" under the same keys");
+    EXPECT_EQ(told, expected) << out.str();
+    sc = "Mode 2 (f = 0.0000)";
+    expectValues(at("Element Strain Energy", 14, -999), {1.9446121E-03f}, -9999);
+    expectValues(at("Element Strain Energy (Percent of Total)", 14, -999), {3.8892242E-01f});
+    expectValues(at("Element Strain Energy", 13, -999), {5.4758310E-20f});
+    expectValues(at("Element Strain Energy", 50, -999), {4.4916749E-01f});
+}

@@ -481,6 +481,58 @@ TEST_F(op2TablesTest, reactionsAreTheSumOfBothConstraintTables) {
     expectValues(at("Reaction Forces, Forces", -999, 5), {11, 21, 31});
 }
 
+// Two blocks of one file may write the same table (the same codes, element
+// type, load case and sub-case): the grid point displacements of OUGV1 and,
+// in the basic system, of BOUGV1; the shell stresses of OES1 and OES1X1.
+// Their entries fall under the same keys of the same results: the later ones
+// replace the earlier ones, and a line names both blocks, once for the
+// tables of every element type of a block, load case and sub-case. Tables of
+// the same codes whose results differ (the strains of OSTR1X), or whose
+// results add up both blocks (the reactions of OQMG1 and OQG1), say nothing.
+TEST_F(op2TablesTest, twoBlocksGivingTheSameTableSaySo) {
+    const auto mixed = [](const std::string& before, const std::string& after) {
+        return "      Tables \"" + before + "\" and \"" + after +
+               "\" of load case \"LOADS\" and sub-case \"Statics\" give the same results: the "
+               "entries of \"" + after + "\" replace those of \"" + before + "\" under the same keys";
+    };
+    const words points = pointEntry(5, 1, {1, 2, 3, 0, 0, 0});
+    const words basic = pointEntry(5, 1, {4, 5, 6, 0, 0, 0});
+    const auto quad = [](float v) { return centreShell(3, v, v, v, -v, -v, -v); };
+    const auto tria = [](float v) { return centreShell(4, v, v, v, -v, -v, -v); };
+    op2Writer w(false);
+    w.tapeHeader();
+    w.blockHeader("OUGV1").resultTable(op2TableHeader(1, 1, 0, 1, 8), points).blockEnd();
+    w.blockHeader("BOUGV1").resultTable(op2TableHeader(1, 1, 0, 1, 8), basic).blockEnd();
+    w.blockHeader("OQMG1").resultTable(op2TableHeader(1, 3, 0, 1, 8), points).blockEnd();
+    w.blockHeader("OQG1").resultTable(op2TableHeader(1, 3, 0, 1, 8), basic).blockEnd();
+    w.blockHeader("OES1")
+        .resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), quad(1))
+        .resultTable(op2TableHeader(1, 5, 74, 1, 17, 1), tria(1))
+        .blockEnd();
+    w.blockHeader("OSTR1X").resultTable(op2TableHeader(1, 5, 33, 1, 17, 15), quad(2)).blockEnd();
+    w.blockHeader("OES1X1")
+        .resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), quad(3))
+        .resultTable(op2TableHeader(1, 5, 74, 1, 17, 1), tria(3))
+        .blockEnd();
+    w.blockHeader("OES1").resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), quad(4)).blockEnd();
+    w.fileEnd();
+    CoutCapture out;
+    db.readOp2(w.write(scratchFile()), "Results", {}, {}, {}, -1);
+    std::vector<std::string> told;
+    for (const std::string& line : out.lines())
+        if (line.find("same results") != std::string::npos ||
+            line.find("read again") != std::string::npos)
+            told.push_back(line);
+    EXPECT_EQ(told, (std::vector<std::string>{mixed("OUGV1", "BOUGV1"), mixed("OES1", "OES1X1"),
+                                              mixed("OES1X1", "OES1")}))
+        << out.str();
+    expectValues(at("Displacements, Translational", -999, 5), {4, 5, 6}, 0);
+    expectValues(at("Reaction Forces, Forces", -999, 5), {5, 7, 9});
+    expectValues(at("Stress Tensor", 3, -999, -101), {4, 4, 0, 4, 0, 0}, -1);
+    expectValues(at("Stress Tensor", 4, -999, -101), {3, 3, 0, 3, 0, 0});
+    expectValues(at("Strain Tensor", 3, -999, -101), {2, 2, 0, 1, 0, 0});
+}
+
 TEST_F(op2TablesTest, shellStrainTablesGiveFibresOrCurvatures) {
     const words e = centreShell(3, 1.0f, 2.0f, 4.0f, -1.0f, -2.0f, -4.0f);
     struct testCase {
