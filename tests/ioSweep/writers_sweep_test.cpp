@@ -323,7 +323,8 @@ TEST(IoSweep, MessageFile) {
 // Each message of the message file reaches it in one write, its line end
 // included, however long and however many lines it holds, as soon as it is
 // complete: a message is what is printed up to a line end that ends a piece
-// of the output, or up to a flush.
+// of the output, or up to a flush; a writeLine is one, whatever its line
+// holds (one that ended with its own line end went in two writes).
 TEST(IoSweep, EachMessageIsOneWrite) {
     iosweep::scratch folder;
     const std::string target = folder / "run.log";
@@ -347,6 +348,8 @@ TEST(IoSweep, EachMessageIsOneWrite) {
          },
          "n = 42, trying... done\n", 1},
         {"a line end alone", [] { std::cout << '\n'; }, "\n", 1},
+        {"a line that ends with its own line end",
+         [] { dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "ended\n"); }, "ended\n\n", 1},
         {"a piece that ends its line",
          [] {
              std::cout << "ended\n"

@@ -34,8 +34,9 @@ public:
     static void openFile(std::string fileName, std::string mode);
     // Gives standard output back to the console.
     static void closeFile();
-    // The line and a line end on standard output; fails, under the caller's
-    // function text, when the message file did not take it.
+    // The line and a line end on standard output, one message whatever the
+    // line holds; fails, under the caller's function text, when the message
+    // file did not take it.
     static void writeLine(const char* functionText, const std::string& line);
 
 private:
