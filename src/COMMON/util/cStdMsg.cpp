@@ -166,7 +166,7 @@ void cStdMsg::failedFile(const char* functionText) {
     std::string name;
     name.swap(fileName);
     std::cout << "fileName = " << name << std::endl;
-    DRAVIK_RAISE(functionText, "cannot write file");
+    DRAVIK_RAISE(functionText, "cannot write file" + causeSuffix(file.cause()));
 }
 
 // Standard output is given back to the console first, so that nothing

@@ -30,7 +30,8 @@ public:
     // file never come between its lines. A write that fails ends the message
     // file: what it holds stays, the message that found no room and every one
     // after it go to the console, and the next writeLine, closeFile or
-    // openFile reports the failure.
+    // openFile reports the failure, with its cause (and what of the message
+    // stays in the file where it could not be taken back).
     static void openFile(std::string fileName, std::string mode);
     // Gives standard output back to the console.
     static void closeFile();
