@@ -80,11 +80,25 @@ class DocsClaimsUlmekTest < Minitest::Test
        Ulmek.closeMsgOutputFile
        [File.symlink?(m.path("run.log")), File.read(m.path("made.log"))]
      end, returns([true, "new\n"])],
+    ["Ulmek.openMsgOutputFile: the messages of a child process forked after the opening go in whole, beside the parent's",
+     lambda do |m|
+       path = m.path("run.log")
+       Ulmek.openMsgOutputFile(path)
+       child = fork do
+         200.times { |i| Ulmek.writeMsgOutputLine("child #{i}\nits second line") }
+         exit!(0)
+       end
+       200.times { |i| Ulmek.writeMsgOutputLine("parent #{i}\nits second line") }
+       _, status = Process.wait2(child)
+       Ulmek.closeMsgOutputFile
+       messages = File.read(path).split(/(?<=its second line\n)/)
+       [messages.size, messages.grep(/\A(parent|child) \d+\nits second line\n\z/).size, status.success?]
+     end, returns([400, 400, true])],
     ["Ulmek.writeMsgOutputLine: a message file that takes no data",
      lambda do |_|
        Ulmek.openMsgOutputFile("/dev/full")
        Ulmek.writeMsgOutputLine("no room")
-     end, raises("no room", "fileName = /dev/full", "cannot write file")],
+     end, raises("no room", "fileName = /dev/full", "cannot write file (No space left on device)")],
     ["Ulmek.openMsgOutputFile: another mode", ->(m) { Ulmek.openMsgOutputFile(m.path("run.log"), "a") },
      raises("mode = a", "invalid mode")],
     ["Ulmek.openMsgOutputFile: a file that cannot be opened", ->(m) { Ulmek.openMsgOutputFile(m.path("no/run.log")) },

@@ -6,7 +6,9 @@
 // symbolic link. The message file, a log, has rules of its own. Two
 // processes appending to one file meet as well.
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,7 +325,8 @@ TEST(IoSweep, MessageFile) {
 // Each message of the message file reaches it in one write, its line end
 // included, however long and however many lines it holds, as soon as it is
 // complete: a message is what is printed up to a line end that ends a piece
-// of the output, or up to a flush.
+// of the output, or up to a flush; a writeLine is one, whatever its line
+// holds (one that ended with its own line end went in two writes).
 TEST(IoSweep, EachMessageIsOneWrite) {
     iosweep::scratch folder;
     const std::string target = folder / "run.log";
@@ -347,6 +350,8 @@ TEST(IoSweep, EachMessageIsOneWrite) {
          },
          "n = 42, trying... done\n", 1},
         {"a line end alone", [] { std::cout << '\n'; }, "\n", 1},
+        {"a line that ends with its own line end",
+         [] { dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "ended\n"); }, "ended\n\n", 1},
         {"a piece that ends its line",
          [] {
              std::cout << "ended\n"
@@ -479,12 +484,24 @@ std::string sharedFileRule(const std::string& bytes, const std::string& former,
     return "";
 }
 
+// Whether the lock of the file can be had now, through a description of the
+// file of its own.
+bool lockIsFree(const char* file) {
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+}
+
 // The other process's side of the window held open: told to go, it says it
-// started, appends, says it is done.
+// started, appends, says it is done. With a probe, the window ends with a
+// look at whether the lock of that file can be had.
 struct window {
     int go, started, done;
     bool opened = false;
     bool doneInside = false;
+    const char* probe = nullptr;
+    bool probeFree = false;
 };
 
 void holdTheCutOpen(void* data) {
@@ -496,6 +513,7 @@ void holdTheCutOpen(void* data) {
     (void)!::read(w.started, &c, 1);
     struct pollfd p = {w.done, POLLIN, 0};
     if (::poll(&p, 1, 200) == 1) w.doneInside = ::read(w.done, &c, 1) == 1;
+    if (w.probe != nullptr) w.probeFree = lockIsFree(w.probe);
 }
 
 } // namespace
@@ -588,4 +606,106 @@ TEST(IoSweep, TwoProcessesAppendingToOneFile) {
                   << " with the cut held open, " << inside << " of them with the other's append done inside), "
                   << units.size() << " appends checked" << std::endl;
     }
+}
+
+// A script that opens its message file and then forks (Process.fork, a pool
+// of forked workers) shares the open file description of the file with the
+// child, and a flock(2) lock belongs to the description: the child's lock was
+// granted while the parent held it, the child's unlock gave the parent's lock
+// back, and a message of the parent that met a full disk was cut back with
+// the message the child wrote meanwhile. The child's message now waits for
+// the parent's cut, the parent's lock holds, and the child's message stays.
+TEST(IoSweep, AForkedChildLocksTheMessageFileOfItsOwn) {
+    iosweep::scratch folder;
+    const std::string target = folder / "run.log";
+    const std::string former = "the last run\n";
+    iosweep::writeBytes(target, former);
+    int go[2], started[2], done[2];
+    ASSERT_EQ(::pipe(go) | ::pipe(started) | ::pipe(done), 0);
+    iosweep::outcome o;
+    window w{go[1], started[0], done[0]};
+    w.probe = target.c_str();
+    int status = 0;
+    {
+        iosweep::consoleCapture console(folder);
+        dravik::cStdMsg::openFile(target, "w+");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            char c;
+            if (::read(go[0], &c, 1) != 1) ::_exit(2);
+            (void)!::write(started[1], &c, 1);
+            const iosweep::outcome wrote = iosweep::outcomeOf(
+                [] { dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "the child's message"); });
+            (void)!::write(done[1], &c, 1);
+            ::_exit(wrote == iosweep::outcome::done ? 0 : 1);
+        }
+        testing_support::beforeCuts(holdTheCutOpen, &w);
+        {
+            const testing_support::IoFailureScope full(0, ioFault::fullDisk, false);
+            o = iosweep::outcomeOf([] {
+                dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "the parent's message\nits second line");
+            });
+        }
+        testing_support::beforeCuts(nullptr, nullptr);
+        char c = 'g';
+        if (!w.opened) {
+            (void)!::write(go[1], &c, 1);
+            (void)!::read(started[0], &c, 1);
+        }
+        if (!w.doneInside) (void)!::read(done[0], &c, 1);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    for (const int fd : {go[0], go[1], started[0], started[1], done[0], done[1]}) ::close(fd);
+    EXPECT_EQ(o, iosweep::outcome::libraryError);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's message failed";
+    EXPECT_TRUE(w.opened) << "the parent's message was not cut back";
+    EXPECT_FALSE(w.doneInside) << "the child was granted the lock the parent held";
+    EXPECT_FALSE(w.probeFree) << "the parent's lock was given back";
+    EXPECT_EQ(iosweep::readBytes(target), former + "the child's message\n");
+}
+
+// Where the message file cannot be locked (a file system without locks, or a
+// lock another process holds while this one holds the lock of another file,
+// which it waits for 5 s at most, the opening of the file and the messages
+// after it included), a message that meets a full disk stays in the file as
+// far as it went, and the error says so. It used to say nothing, and the
+// opening and each message each waited 5 s.
+TEST(IoSweep, AMessageWrittenWithoutTheLockStaysAndSaysSo) {
+    iosweep::scratch folder;
+    const std::string target = folder / "run.log";
+    const std::string deck = folder / "deck.bdf";
+    iosweep::writeBytes(target, "the last run\n");
+    iosweep::writeBytes(deck, "$ the deck\n");
+    // Another process's lock of the log (a description of the test's own),
+    // and an append of this process in progress.
+    const int other = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    dravik::fileOutput cards;
+    ASSERT_TRUE(cards.open(deck, mode::append));
+    const std::string message = "a message of two lines\nits second line";
+    dravik::err e;
+    std::string printed;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        iosweep::consoleCapture console(folder);
+        dravik::cStdMsg::openFile(target, "w+");
+        dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "the first message");
+        const testing_support::IoFailureScope full(0, ioFault::fullDisk, false);
+        e = testing_support::expectErr([&] { dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", message); });
+        printed = console.text();
+    }
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+    ::close(other);
+    EXPECT_TRUE(cards.finish());
+    EXPECT_LT(waited.count(), 10.0) << "the messages waited twice the bound of 5 s";
+    EXPECT_EQ(e.getMessage(),
+              "cannot write file (No space left on device; what was appended stays: the file could not be locked)");
+    EXPECT_EQ(iosweep::readBytes(target),
+              "the last run\nthe first message\n" + (message + "\n").substr(0, (message.size() + 1) / 2));
+    const std::vector<std::string> lines = iosweep::linesOf(printed);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "a message of two lines");
+    EXPECT_EQ(lines[1], "its second line");
+    EXPECT_EQ(lines[2], "fileName = " + target);
 }

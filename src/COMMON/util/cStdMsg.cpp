@@ -138,7 +138,14 @@ void cStdMsg::closeFile() {
 }
 
 void cStdMsg::writeLine(const char* functionText, const std::string& line) {
-    std::cout << line << std::endl;
+    // The line and its line end are printed as one piece: a line that ends
+    // with a line end of its own would otherwise end a message of the
+    // message file before its last line end, which would go in a write of
+    // its own.
+    std::string message;
+    message.reserve(line.size() + 1);
+    message.append(line).push_back('\n');
+    std::cout << message << std::flush;
     if (file.isOpen() && file.failed()) {
         endFile();
         failedFile(functionText);
@@ -159,7 +166,7 @@ void cStdMsg::failedFile(const char* functionText) {
     std::string name;
     name.swap(fileName);
     std::cout << "fileName = " << name << std::endl;
-    DRAVIK_RAISE(functionText, "cannot write file");
+    DRAVIK_RAISE(functionText, "cannot write file" + causeSuffix(file.cause()));
 }
 
 // Standard output is given back to the console first, so that nothing

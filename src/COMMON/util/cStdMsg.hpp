@@ -30,12 +30,14 @@ public:
     // file never come between its lines. A write that fails ends the message
     // file: what it holds stays, the message that found no room and every one
     // after it go to the console, and the next writeLine, closeFile or
-    // openFile reports the failure.
+    // openFile reports the failure, with its cause (and what of the message
+    // stays in the file where it could not be taken back).
     static void openFile(std::string fileName, std::string mode);
     // Gives standard output back to the console.
     static void closeFile();
-    // The line and a line end on standard output; fails, under the caller's
-    // function text, when the message file did not take it.
+    // The line and a line end on standard output, one message whatever the
+    // line holds; fails, under the caller's function text, when the message
+    // file did not take it.
     static void writeLine(const char* functionText, const std::string& line);
 
 private:

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -62,22 +63,34 @@ constexpr long impatience = 5000;
 // The library's writers run one at a time in a process (the extension's
 // calls hold the interpreter's lock): an appender that goes on under another
 // is done before it.
+//
+// A flock(2) lock belongs to the open file description, which a forked child
+// shares with its parent: through it, the child would be granted the lock
+// its parent holds, and its unlock would give the parent's lock back. A
+// process that did not open the file opens it again, and writes and locks it
+// through a description of its own from then on: the locks of the two
+// descriptions exclude each other as those of two processes.
 class appendLock {
 public:
     // The file open on descriptor, whose lock is to be taken; false for one
     // that is no regular file, which has none.
     bool identify(int descriptor) noexcept {
         state = none;
+        patienceSpent = false;
         struct stat st;
         fd = ::fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode) ? descriptor : -1;
         dev = st.st_dev;
         ino = st.st_ino;
+        opener = ::getpid();
         return fd >= 0;
     }
     // Takes the lock, waiting for the appender that holds it; impatient, for
     // a few seconds only (a process that holds a lock must not wait for
-    // another process that waits for it). False when the lock cannot be had:
-    // the file is then written without it, and nothing of it is ever cut.
+    // another process that waits for it), and once such a wait ran out, the
+    // impatient ones after it only try, until the lock is had again: a
+    // message waits that long at most, its opening included. False when the
+    // lock cannot be had: the file is then written without it, and nothing of
+    // it is ever cut.
     bool take(bool patient) noexcept {
         if (fd < 0) return false;
         if (state != none) return true;
@@ -90,14 +103,25 @@ public:
                 }
             }
         }
-        for (long waited = 0;;) {
+        if (opener != ::getpid() && !openAgain()) return false;
+        // The deadline of an impatient wait, from its first refusal.
+        std::chrono::steady_clock::time_point deadline{};
+        bool waiting = false;
+        for (;;) {
             if (::flock(fd, LOCK_EX | (patient ? 0 : LOCK_NB)) == 0) break;
             if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK || waited >= impatience) return false;
+            if (errno != EWOULDBLOCK) return false;
+            const auto now = std::chrono::steady_clock::now();
+            if (!waiting) deadline = now + std::chrono::milliseconds(impatience);
+            waiting = true;
+            if (patienceSpent || now >= deadline) {
+                patienceSpent = true;
+                return false;
+            }
             const struct timespec pause = {0, 2000000};
             ::nanosleep(&pause, nullptr);
-            waited += 2;
         }
+        patienceSpent = false;
         const std::lock_guard<std::mutex> hold(endMutex());
         next = holders;
         holders = this;
@@ -123,27 +147,36 @@ public:
     }
 
 private:
+    // The file, opened again by this process (through the name the system
+    // gives the descriptor, which leads to the file even once renamed or
+    // removed), takes the place of the description it shares with the
+    // process that opened it, under the same descriptor. False when it cannot
+    // be opened.
+    bool openAgain() noexcept {
+        const int flags = ::fcntl(fd, F_GETFL);
+        char name[32];
+        std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
+        const int again = flags < 0 ? -1 : ::open(name, (flags & (O_ACCMODE | O_APPEND)) | O_CLOEXEC);
+        if (again < 0) return false;
+        const bool placed = ::dup3(again, fd, O_CLOEXEC) == fd;
+        ::close(again);
+        if (placed) opener = ::getpid();
+        return placed;
+    }
+
     enum { none, own, shared } state = none;
     int fd = -1;
     dev_t dev = 0;
     ino_t ino = 0;
+    // The process whose description of the file fd is.
+    pid_t opener = 0;
+    // An impatient wait ran out since the lock was last had.
+    bool patienceSpent = false;
     appendLock* next = nullptr;
     static appendLock* holders;
 };
 
 appendLock* appendLock::holders = nullptr;
-
-// How the cut of an append went: made, not made because the file no longer
-// ends with the append, or failed.
-enum class cutOutcome { made, moved, failed };
-
-// Cuts the file open on fd back to from, while it ends at to. Under the lock
-// of the file.
-cutOutcome cutBack(int fd, long long from, long long to) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || static_cast<long long>(st.st_size) != to) return cutOutcome::moved;
-    return ::ftruncate(fd, static_cast<off_t>(from)) == 0 ? cutOutcome::made : cutOutcome::failed;
-}
 
 } // namespace
 
@@ -175,6 +208,7 @@ public:
         failedWrite = false;
         console = nullptr;
         error = 0;
+        left = stays::nothing;
         track = tracked;
         lines = log;
         total = 0;
@@ -197,6 +231,8 @@ public:
     void fallBackTo(std::streambuf* to) { console = to; }
     bool failed() const { return failedWrite; }
     int failure() const { return error; }
+    // A log: what stays in the file of the message whose write failed.
+    stays leftOver() const { return left; }
     long long bytesWritten() const { return total; }
     // The bytes written, when they lie back to back in the file: [from, to).
     bool run(long long& from, long long& to) const {
@@ -335,8 +371,8 @@ private:
                 error = errno;
                 // The part of the message the log took is given back, so
                 // that each message is either in the file or on the
-                // console, whole.
-                if (lines && lock.held() && blockEnd >= 0 && blockWhole) (void)cutBack(fd, blockStart, blockEnd);
+                // console, whole; where it cannot be, what stays is told.
+                if (lines && blockEnd >= 0) left = takeBack(fd, lock.held(), blockWhole, blockStart, blockEnd);
             }
         }
         if (locked) lock.release(fd);
@@ -384,6 +420,7 @@ private:
     int fd = -1;
     bool failedWrite = false;
     int error = 0;
+    stays left = stays::nothing;
     std::streambuf* console = nullptr;
     bool track = false;
     bool lines = false;
@@ -677,7 +714,10 @@ bool fileOutput::finish() {
     if (how == way::inPlace) return finishInPlace();
     // A device, a log or an appended file: written where it is.
     bool ok = buf->drain();
-    if (!ok) error = buf->failure();
+    if (!ok) {
+        error = buf->failure();
+        appendLeft = buf->leftOver();
+    }
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // A log keeps what it took, synced, after a failed write too.
@@ -948,27 +988,26 @@ void fileOutput::putBack(int into) noexcept {
     }
 }
 
+// Cuts the file open on fd back to from, while it ends at to: the bytes a
+// writer appended, back to back when whole. Only under the lock of the file
+// (locked), and in the process under endMutex: what stays otherwise, and why.
+fileOutput::stays fileOutput::takeBack(int fd, bool locked, bool whole, long long from, long long to) noexcept {
+    if (!locked) return stays::unlocked;
+    if (fd < 0) return stays::uncut;
+    struct stat st;
+    if (!whole || ::fstat(fd, &st) != 0 || static_cast<long long>(st.st_size) != to) return stays::moved;
+    return ::ftruncate(fd, static_cast<off_t>(from)) == 0 ? stays::nothing : stays::uncut;
+}
+
 // Cuts off what this writer appended, under the lock of the file, while the
 // file ends with it; the cut is synced.
 void fileOutput::undoAppended() noexcept {
     if (buf->bytesWritten() == 0) return;
-    if (!buf->endLock().held()) {
-        appendLeft = stays::unlocked;
-        return;
-    }
     const std::lock_guard<std::mutex> hold(endMutex());
     long long from = 0, to = 0;
-    if (fd < 0) {
-        appendLeft = stays::uncut;
-        return;
-    }
-    const cutOutcome cut = buf->run(from, to) ? cutBack(fd, from, to) : cutOutcome::moved;
-    if (cut == cutOutcome::moved)
-        appendLeft = stays::moved;
-    else if (cut == cutOutcome::failed)
-        appendLeft = stays::uncut;
-    else
-        (void)!::fsync(fd);
+    const bool whole = buf->run(from, to);
+    appendLeft = takeBack(fd, buf->endLock().held(), whole, from, to);
+    if (appendLeft == stays::nothing) (void)!::fsync(fd);
 }
 
 void fileOutput::undo() noexcept {

@@ -47,16 +47,20 @@ namespace dravik {
 // synced and closed, under the lock of the file: an exclusive flock(2) that
 // every appender of the library takes and holds for its whole append (a log
 // for each message), so that the appends of one file, by one process or
-// several, go one after the other. A failure removes the bytes this writer
-// added, under that lock, while the file ends with them, and syncs the cut;
-// when another writer appended after them, or the file could not be locked,
-// the file is left as it is (and the failure reported, with the reason): no
-// byte another writer wrote is ever removed. A writer that takes no lock
-// (another program) is not held off: its bytes may land between those of an
-// append, and bytes it appends in the moment between the check of the file's
-// end and the cut are cut with them. A file that does not exist is made as
-// when replacing; where another appender made it meanwhile, what was written
-// goes at its end.
+// several, go one after the other. A process takes it through a description
+// of the file of its own: a forked child that writes a file its parent opened
+// opens the file again for it. While the process holds the lock of another
+// file, it waits for this one 5 s at most (a log: 5 s at most in all for its
+// opening and its messages, until the lock is had again), and goes on without
+// it after that. A failure removes the bytes this writer added, under that
+// lock, while the file ends with them, and syncs the cut; when another writer
+// appended after them, or the file could not be locked, the file is left as
+// it is (and the failure reported, with the reason): no byte another writer
+// wrote is ever removed. A writer that takes no lock (another program) is not
+// held off: its bytes may land between those of an append, and bytes it
+// appends in the moment between the check of the file's end and the cut are
+// cut with them. A file that does not exist is made as when replacing; where
+// another appender made it meanwhile, what was written goes at its end.
 //
 // A log (openLog) is written in place as it goes: emptied at its opening
 // (replace) or written at its end (append); a log that did not exist is made
@@ -66,9 +70,9 @@ namespace dravik {
 // lock of the file taken for it alone: a killed program leaves in the log
 // every message printed before, and the messages of several writers of one
 // file never interleave. A failed write leaves what the log holds, the part
-// of the message it took cut off as an append's; the messages that found no
-// room go where fallBackTo says. Its closing syncs it, after a failed write
-// too.
+// of the message it took cut off as an append's (where it stays, cause()
+// says why); the messages that found no room go where fallBackTo says. Its
+// closing syncs it, after a failed write too.
 //
 // A file that exists but cannot be written is not replaced: the opening
 // fails, as it would for a writer writing into it.
@@ -137,6 +141,7 @@ private:
     bool finishInPlace();
     bool syncFolder(int folder, bool swapped, bool replaced);
     void putBack(int into) noexcept;
+    static stays takeBack(int fd, bool locked, bool whole, long long from, long long to) noexcept;
     void undoAppended() noexcept;
     void attach();
     bool release();
