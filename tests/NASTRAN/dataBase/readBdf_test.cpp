@@ -483,6 +483,25 @@ TEST(NastranReadBdf, SectionTypeMustBeACharacterField) {
     for (unsigned k = 0; k < p.getNbrWords(); ++k) EXPECT_EQ(p.getWords()[k], q.getWords()[k]) << k;
 }
 
+namespace {
+
+// What the refused reading of a deck prints from the line that names the
+// text of the refused field on (nothing when no line names it); the model
+// it was read into is left empty.
+Lines refusalOfField(deckDir& dir, const std::string& deck, const std::string& text) {
+    dataBase db;
+    CoutCapture out;
+    expectErr([&] { db.readBdf(dir.write("field.bdf", deck), {}, "", {}, false, false); });
+    EXPECT_EQ(db.getNbrNodes(), 0);
+    EXPECT_TRUE(db.getMaterials().empty());
+    const Lines lines = out.lines();
+    const auto at = std::find(lines.begin(), lines.end(), "The string is \"" + text + "\".");
+    EXPECT_NE(at, lines.end()) << text;
+    return Lines(at, lines.end());
+}
+
+} // namespace
+
 // A real written without its point ("1e7", "1E+9") is no field that a
 // field test reads: the card that reads it is refused with the text as the
 // line holds it and "unknown field type", then the card as read; the same
@@ -501,25 +520,15 @@ TEST(NastranReadBdf, FieldsThatNoTestReadsAreRefusedWithTheirText) {
     deckDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
-        dataBase db;
-        CoutCapture out;
-        expectErr([&] {
-            db.readBdf(dir.write("field.bdf", std::string("BEGIN BULK\nGRID,1,,0.,0.,0.\n") + c.card +
-                                                  "\nENDDATA\n"),
-                       {}, "", {}, false, false);
-        });
-        const Lines lines = out.lines();
-        const auto at = std::find(lines.begin(), lines.end(),
-                                  std::string("The string is \"") + c.text + "\".");
-        ASSERT_NE(at, lines.end());
-        ASSERT_GE(lines.end() - at, 3);
-        EXPECT_EQ(at[1], c.text);
-        EXPECT_EQ(at[3], "   unknown field type");
-        const auto card = std::find(lines.begin(), lines.end(), "CARD is :");
-        ASSERT_NE(card, lines.end());
-        ASSERT_NE(card + 1, lines.end());
+        const Lines from = refusalOfField(
+            dir, std::string("BEGIN BULK\nGRID,1,,0.,0.,0.\n") + c.card + "\nENDDATA\n", c.text);
+        ASSERT_GE(from.size(), 4u);
+        EXPECT_EQ(from[1], c.text);
+        EXPECT_EQ(from[3], "   unknown field type");
+        const auto card = std::find(from.begin(), from.end(), "CARD is :");
+        ASSERT_NE(card, from.end());
+        ASSERT_NE(card + 1, from.end());
         EXPECT_EQ(card[1].substr(0, std::string(c.written).size()), c.written);
-        EXPECT_EQ(db.getNbrNodes(), 0);
     }
     dataBase skipped;
     CoutCapture quiet;
@@ -545,20 +554,10 @@ TEST(NastranReadBdf, FieldsOfAnotherKindAreRefusedWithTheirText) {
     deckDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.card);
-        dataBase db;
-        CoutCapture out;
-        expectErr([&] {
-            db.readBdf(dir.write("kind.bdf", std::string("BEGIN BULK\n") + c.card + "\nENDDATA\n"),
-                       {}, "", {}, false, false);
-        });
-        const Lines lines = out.lines();
-        const auto at = std::find(lines.begin(), lines.end(),
-                                  std::string("The string is \"") + c.text + "\".");
-        ASSERT_NE(at, lines.end());
-        ASSERT_GE(lines.end() - at, 3);
-        EXPECT_EQ(at[2], "   bad type.");
-        EXPECT_EQ(db.getNbrNodes(), 0);
-        EXPECT_TRUE(db.getMaterials().empty());
+        const Lines from =
+            refusalOfField(dir, std::string("BEGIN BULK\n") + c.card + "\nENDDATA\n", c.text);
+        ASSERT_GE(from.size(), 3u);
+        EXPECT_EQ(from[2], "   bad type.");
     }
 }
 
