@@ -274,6 +274,45 @@ class DocsClaimsClaLoadTest < Minitest::Test
        raise "the load changed" unless ld.getUnits["T"] == "\xB0C".b &&
                                        ld.getShellTemperaturesCopy.getData.map { |e| e.last(2) } == [[20.0, 0.0]]
      end, raises],
+    ["changeUnits converts every value of the shell forces a script makes, keeping their -1",
+     lambda do |_|
+       ld = ClaLoad.new
+       forces = Result.new
+       forces.insert([1, "NONE", "NONE"], [0, 1000.0, 2000.0, 0.0, 4000.0, 0.0, 0.0])
+       ld.setShellForces(forces)
+       ld.changeUnits({ "L" => "mm" })
+       converted = ld.getShellForcesCopy
+       [converted.TensorOrder, converted.Format, converted.getData.map { |e| e.drop(5) }]
+     end, returns([-1, -1, [[1.0, 2.0, 0.0, 4.0, 0.0, 0.0]]])],
+    ["changeUnits converts all eight forces and moments of a shell given under TensorOrder = 0",
+     lambda do |_|
+       ld = ClaLoad.new
+       ld.setShellForces(result_of(0, [[1, "NONE", "NONE"], [1000.0] * 8]))
+       ld.changeUnits({ "F" => "kN" })
+       ld.getShellForcesCopy.getData.map { |e| e.drop(5) }
+     end, returns([[1.0] * 8])],
+    ["changeUnits: of complex shell forces, the magnitudes are converted, not the phases",
+     lambda do |_|
+       ld = ClaLoad.new
+       forces = Result.new
+       forces.Format = 3
+       forces.insert([1, "NONE", "NONE"], [0] + [1000.0] * 6 + [30.0] * 6)
+       ld.setShellForces(forces)
+       ld.changeUnits({ "L" => "mm" })
+       ld.getShellForcesCopy.getData.map { |e| e.drop(5) }
+     end, returns([[1.0] * 6 + [30.0] * 6])],
+    ["changeUnits: a shell result of a Format that names no form cannot be converted, the load as it was",
+     lambda do |_|
+       ld = ClaLoad.new
+       forces = Result.new
+       forces.Format = 7
+       forces.insert([1, "NONE", "NONE"], [0] + [1000.0] * 6)
+       ld.setShellForces(forces)
+       ld.changeUnits({ "L" => "mm" })
+     ensure
+       raise "the load changed" unless ld.getUnits["L"] == "m" &&
+                                       ld.getShellForcesCopy.getData.map { |e| e.drop(5) } == [[1000.0] * 6]
+     end, raises("invalid format for Result argument")],
     ["getNeutralLines gives the block of the load",
      ->(_) { tension.getNeutralLines.values_at(0, 1, 3, 11, 12, -1) },
      returns(["BEGIN Load", "   ID=[\"tension\"]", "   Nxx=2.000000e+002;\"FM\"", "   Tinf=2.000000e+001", "   Tsup=8.000000e+001", "END Load"])],

@@ -1,5 +1,6 @@
 #include "CLA/load/load.hpp"
 
+#include <complex>
 #include <iostream>
 
 #include "CLA/util/convert.hpp"
@@ -105,41 +106,55 @@ void addLoadingTerm(bool firstTerm, float f, float ref, int type, float inf, flo
     }
 }
 
-// factor times r, as a new result.
-// An empty result stays empty: there is nothing to scale, and the arithmetic
-// of results refuses an empty operand.
-resultSlot scaled(float factor, const result& r) {
-    if (r.getSize() == 0) return resultSlot(new result(r));
-    resultSlot out(new result);
-    out->multiplication(factor, r);
-    return out;
-}
-
-// offset + scale * t for every temperature t of r, as a new result. The
-// calculations read each entry's first value as a real temperature, also in
-// a result made by a script, whose tensor order and format were never set
-// (-1): such a result is converted as the real scalar result it is read as,
-// and keeps its tags. A result of another order or a complex one is refused
-// by the arithmetic.
-resultSlot convertedTemperatures(float scale, float offset, result& r) {
+// The shell result held in other units, as a new result: each value v of
+// every entry becomes scale * v, or offset + scale * v for absolute
+// temperatures. Null when there is no result or the change leaves its values
+// as they are. The calculations read the values of an entry whatever the
+// tensor order and format of its result, also in a result made by a script,
+// whose order and format were never set (-1), and in one whose entries hold
+// more values than its order says: every value is converted, none dropped,
+// and the keys, the tensor order, the format and the ids stay. Of complex
+// values, the real and the imaginary parts are scaled, or the magnitudes as
+// a product by a real number scales them; a format that names no form is
+// refused, as its values could be the parts of either. Temperatures must be
+// real scalars: an offset means nothing to a complex value or a tensor.
+resultSlot converted(const resultSlot& held, float scale, bool temperatures = false,
+                     float offset = 0.0f) {
+    if (!held || held->getSize() == 0 || (scale == 1.0f && offset == 0.0f)) return resultSlot();
+    const result& r = *held;
+    const char* const f = "load::changeUnits(const units &in)";
     const int order = r.getTensorOrder();
     const int format = r.getFormat();
-    struct keptTags {
-        result& r;
-        int order, format;
-        ~keptTags() {
-            r.setTensorOrder(order);
-            r.setFormat(format);
-        }
-    } kept{r, order, format};
-    if (order == -1) r.setTensorOrder(0);
-    if (format == -1) r.setFormat(1);
-    result scaledTemperatures;
-    scaledTemperatures.multiplication(scale, r);
+    if (temperatures) {
+        if (order != -1 && order != 0) DRAVIK_RAISE(f, "result must be scalar.");
+        if (format != -1 && format != 1) DRAVIK_RAISE(f, "Result operator format must be Real.");
+    } else if (format != -1 && (format < 1 || format > 3)) {
+        DRAVIK_RAISE(f, "invalid format for Result argument");
+    }
     resultSlot out(new result);
-    out->addition(offset, scaledTemperatures);
-    out->setTensorOrder(order);
-    out->setFormat(format);
+    out->copyGeneralData(r);
+    // A sum of a number and a result has no name, converted temperatures
+    // neither.
+    if (temperatures) out->setName("");
+    out->reserve(static_cast<std::size_t>(r.getSize()));
+    // A scalar lies in no coordinate system.
+    const bool inNoSystem = temperatures || order == 0;
+    const std::complex<float> realFactor(scale, 0.0f);
+    result::values work;
+    for (const auto& entry : r.getData()) {
+        work.assign(entry.second);
+        if (format == 3) {
+            work.muptiplyMPBy(realFactor);
+        } else {
+            work *= scale;
+            if (temperatures) {
+                float* v = work.getVals();
+                for (int i = 0, n = work.getNbrVals(); i < n; ++i) v[i] = offset + v[i];
+            }
+        }
+        if (inNoSystem) work.setCid(result::values::cidType::NONE);
+        out->insertKeyVal(entry.first, work);
+    }
     return out;
 }
 
@@ -570,23 +585,16 @@ void load::changeUnits(const units& in) {
         // The converted shell results are built first, as they are the only
         // part that can fail: the load changes only once all of them exist.
         // Results whose conversion changes nothing are kept as they are, the
-        // temperatures while the temperature unit stays and the moistures
-        // (of the one moisture unit) always: a load of any valid shell
-        // results converts, whatever their tensor order and format.
-        resultSlot forces, moments, curvatures, temperatures, moistures;
-        if (shellForces && forceFactor != 1.0f) forces = scaled(forceFactor, *shellForces);
-        if (shellMoments && momentFactor != 1.0f) moments = scaled(momentFactor, *shellMoments);
-        if (shellCurvatures && curvatureFactor != 1.0f)
-            curvatures = scaled(curvatureFactor, *shellCurvatures);
+        // empty ones, the temperatures while the temperature unit stays and
+        // the moistures (of the one moisture unit) always.
+        resultSlot forces = converted(shellForces, forceFactor);
+        resultSlot moments = converted(shellMoments, momentFactor);
+        resultSlot curvatures = converted(shellCurvatures, curvatureFactor);
         // t becomes offset + scale * t, the absolute temperature conversion.
         const float scale = convertRelativeTemperature(1.0f, *this, in);
         const float offset = convertAbsoluteTemperature(0.0f, *this, in);
-        if (shellTemperatures && shellTemperatures->getSize() != 0 &&
-            (scale != 1.0f || offset != 0.0f))
-            temperatures = convertedTemperatures(scale, offset, *shellTemperatures);
-        const float moistureFactor = convertMoisture(1.0f, *this, in);
-        if (shellMoistures && moistureFactor != 1.0f)
-            moistures = scaled(moistureFactor, *shellMoistures);
+        resultSlot temperatures = converted(shellTemperatures, scale, true, offset);
+        resultSlot moistures = converted(shellMoistures, convertMoisture(1.0f, *this, in));
 
         // Components, by group and type: a strain needs no conversion.
         float* fm = FM.getComponents();

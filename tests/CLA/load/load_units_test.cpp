@@ -240,6 +240,138 @@ TEST(LoadUnits, ShellTemperaturesOfNoOrderOrFormatConvertAsRealScalars) {
     }
 }
 
+// The finite-element calculations read the values of a shell entry whatever
+// the tensor order and format its result was given, also in a result made
+// by a script, whose order and format were never set, and in one whose
+// entries hold more values than its order says (the eight forces and
+// moments of a shell under order 0 or 2): the unit change converts every
+// value of every entry, and the result keeps its keys and tags. Complex
+// values are scaled part by part: real and imaginary parts both, magnitudes
+// but not phases. Millimetres, kilonewtons and Kelvin: forces (N/m) are
+// multiplied by 1e-6, moments (N) and curvatures (1/m) by 1e-3, and
+// temperatures grow by 273.15.
+TEST(LoadUnits, ShellResultsConvertEveryValueTheCalculationsRead) {
+    struct shellCase {
+        const char* what;
+        void (load::*set)(const dravik::result&);
+        int slot;
+        int order, format, nbrVals;
+        float factor, offset;
+    };
+    const std::vector<shellCase> cases = {
+        {"forces a script makes", &load::setShellForces, 0, -1, -1, 6, 1e-6f, 0.0f},
+        {"forces of order 0, eight values", &load::setShellForces, 0, 0, 1, 8, 1e-6f, 0.0f},
+        {"forces of order 2, eight values", &load::setShellForces, 0, 2, 1, 8, 1e-6f, 0.0f},
+        {"moments a script makes", &load::setShellMoments, 1, -1, -1, 6, 1e-3f, 0.0f},
+        {"moments of order 0, four values", &load::setShellMoments, 1, 0, -1, 4, 1e-3f, 0.0f},
+        {"curvatures a script makes", &load::setShellCurvatures, 3, -1, -1, 6, 1e-3f, 0.0f},
+        {"curvatures of no format", &load::setShellCurvatures, 3, 2, -1, 6, 1e-3f, 0.0f},
+        {"temperatures of order 0, two values", &load::setShellTemperatures, 4, 0, 1, 2, 1.0f,
+         273.15f},
+        {"complex forces, real and imaginary", &load::setShellForces, 0, -1, 2, 12, 1e-6f, 0.0f},
+        {"complex forces, magnitude and phase", &load::setShellForces, 0, 2, 3, 12, 1e-6f,
+         0.0f},
+    };
+    const names target = {{"L", "mm"}, {"F", "kN"}, {"T", "K"}};
+    for (const shellCase& c : cases) {
+        dravik::result made;
+        made.setName("shell");
+        made.setTensorOrder(c.order);
+        made.setFormat(c.format);
+        for (int elem : {1, 2}) {
+            dravik::result::values v;
+            v.setNbrVals(c.nbrVals);
+            v.setCid(7);
+            // Phases of 10 to 60 degrees in the second half of the
+            // magnitude/phase records, values of thousands elsewhere.
+            for (int i = 0; i < c.nbrVals; ++i)
+                v.getVals()[i] = c.format == 3 && i >= c.nbrVals / 2
+                                     ? 10.0f * static_cast<float>(i - c.nbrVals / 2 + 1)
+                                     : 1000.0f * static_cast<float>(elem * 10 + i);
+            made.insertKeyVal(dravik::result::key(elem, -999, -999, 0), v);
+        }
+        load l;
+        (l.*c.set)(made);
+        l.changeUnits(system(target));
+        ASSERT_EQ(loadFields::word(l), loadFields::word(system(target))) << c.what;
+        const dravik::result* converted = shellSlots(l)[c.slot];
+        ASSERT_NE(converted, nullptr) << c.what;
+        EXPECT_EQ(converted->getTensorOrder(), c.order) << c.what;
+        EXPECT_EQ(converted->getFormat(), c.format) << c.what;
+        if (c.slot != 4) {
+            EXPECT_EQ(converted->getName(), "shell") << c.what;
+        }
+        ASSERT_EQ(converted->getSize(), 2) << c.what;
+        for (const auto& entry : made.getData()) {
+            const auto at = converted->getData().find(entry.first);
+            ASSERT_NE(at, converted->getData().end()) << c.what;
+            const dravik::result::recordView got = at->second;
+            ASSERT_EQ(got.getNbrVals(), c.nbrVals) << c.what;
+            // A scalar lies in no coordinate system.
+            EXPECT_EQ(got.getCid(), c.order == 0 ? -9999 : 7) << c.what;
+            for (int i = 0; i < c.nbrVals; ++i) {
+                const float before = entry.second.getConstVals()[i];
+                const bool phase = c.format == 3 && i >= c.nbrVals / 2;
+                EXPECT_FLOAT_EQ(got.getConstVals()[i],
+                                phase ? before : c.offset + before * c.factor)
+                    << c.what << ", value " << i;
+            }
+        }
+    }
+}
+
+// What the unit change cannot convert leaves the load as it was: a format
+// that names no form (its values may be parts of any form), a
+// magnitude/phase record of an odd count (its halves cannot be told), and
+// temperatures that are not real scalars.
+TEST(LoadUnits, ShellResultsThatCannotBeConvertedLeaveTheLoadAsItWas) {
+    struct refusedCase {
+        const char* what;
+        void (load::*set)(const dravik::result&);
+        int slot;
+        int order, format, nbrVals;
+        const char* message;
+    };
+    const std::vector<refusedCase> cases = {
+        {"forces of format 7", &load::setShellForces, 0, -1, 7, 6,
+         "invalid format for Result argument"},
+        {"curvatures of format 0", &load::setShellCurvatures, 3, 2, 0, 6,
+         "invalid format for Result argument"},
+        {"magnitudes and phases, five values", &load::setShellForces, 0, -1, 3, 5, nullptr},
+        {"complex temperatures", &load::setShellTemperatures, 4, 0, 2, 2,
+         "Result operator format must be Real."},
+        {"temperatures of format 7", &load::setShellTemperatures, 4, -1, 7, 1,
+         "Result operator format must be Real."},
+        {"tensor temperatures", &load::setShellTemperatures, 4, 2, 1, 6,
+         "result must be scalar."},
+    };
+    for (const refusedCase& c : cases) {
+        dravik::result made;
+        made.setTensorOrder(c.order);
+        made.setFormat(c.format);
+        dravik::result::values v;
+        v.setNbrVals(c.nbrVals);
+        for (int i = 0; i < c.nbrVals; ++i) v.getVals()[i] = 20.0f;
+        made.insertKeyVal(dravik::result::key(1, -999, -999, 0), v);
+        load l;
+        l.setMembrane(vec({1000.0f, 0.0f, 0.0f}), "FM", "FM", "FM");
+        l.setShellMoments(shellResult("moments", 2, {{1, 2.0f}}));
+        (l.*c.set)(made);
+        const std::vector<const dravik::result*> before = shellSlots(l);
+        CoutCapture out;
+        expectErr([&] { l.changeUnits(system({{"L", "mm"}, {"F", "kN"}, {"T", "K"}})); });
+        if (c.message != nullptr) {
+            EXPECT_NE(out.str().find(c.message), std::string::npos) << c.what << "\n" << out.str();
+        }
+        EXPECT_EQ(shellSlots(l), before) << c.what;
+        EXPECT_EQ(valueAt(*before[c.slot], 1), 20.0f) << c.what;
+        EXPECT_EQ(before[c.slot]->getData().begin()->second.getNbrVals(), c.nbrVals) << c.what;
+        EXPECT_EQ(valueAt(*before[1], 1), 2.0f) << c.what;
+        EXPECT_EQ(valuesOf(l.getFM())[0], 1000.0f) << c.what;
+        EXPECT_EQ(loadFields::word(l), defaultWord) << c.what;
+    }
+}
+
 TEST(LoadUnits, EmptyShellResultsConvertToEmpty) {
     load l;
     l.setShellForces(dravik::result());
