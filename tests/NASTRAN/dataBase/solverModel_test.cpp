@@ -605,8 +605,10 @@ TEST(NastranSolverModel, decksWrittenBackReadTheSame) {
         expectSameEntities(mats, again.getMaterials(), "material");
     }
     EXPECT_GT(roundTrips, 15);
-    // Refused by their own content: replication cards, and an INCLUDE line
-    // beyond column 72.
+    // Refused by their own content: replication cards, an INCLUDE line
+    // beyond column 72, and an INCLUDE of a file the fixtures do not hold
+    // (the geom.inc of modes_elements.bdf).
     EXPECT_EQ(unread, (std::vector<std::string>{"Satellite_V02/JOBS/QS/environment_vars.bdf",
-                                                "other/cqrcc128a.bdf"}));
+                                                "other/cqrcc128a.bdf",
+                                                "wild/modes_elements.bdf"}));
 }
