@@ -64,20 +64,40 @@ class DocsClaimsNastranDbTest < Minitest::Test
   # then a GEOM1S block of the grid point 1 at x = 1, 5, 9... and of the
   # grid point 2 from the second model on.
   def self.superelements(m, ids)
-    rec = ->(s) { [s.bytesize].pack("l<") + s + [s.bytesize].pack("l<") }
-    key = ->(k) { rec.call([k].pack("l<")) }
-    block = lambda do |name, header, data|
-      [2, name.ljust(8), -1, 7, [101, 1, 0, 0, 0, 0, 0].pack("l<*"), -2, 1, 0, header.bytesize / 4, header, -3,
-       1, 0, data.bytesize / 4, data, -1, 1, 0, 0].map { |w| w.is_a?(String) ? rec.call(w) : key.call(w) }.join
-    end
     grid = ->(id, x) { [id, 0].pack("l<*") + [x, 0, 0].pack("e*") + [0, 0, 0].pack("l<*") }
     file = ids.each_with_index.map do |id, k|
       points = grid.call(1, 1.0 + 4 * k) + (k.positive? ? grid.call(2, 0.0) : "")
-      block.call("GPLS", "GPL     " + (id ? [id].pack("l<") : ""), [1].pack("l<")) +
-        block.call("GEOM1S", "GEOM1S  ", [4501, 45, 1].pack("l<*") + points)
+      op2_block("GPLS", "GPL     " + (id ? [id].pack("l<") : ""), [1].pack("l<")) +
+        op2_block("GEOM1S", "GEOM1S  ", [4501, 45, 1].pack("l<*") + points)
     end
-    m.write("se.op2", file.join + key.call(0))
+    m.write("se.op2", file.join + op2_words(0))
   end
+
+  # The Fortran records of the words: a String is one record, an Integer a
+  # record of that one word (a KEY).
+  def self.op2_words(*words)
+    words.map do |w|
+      s = w.is_a?(String) ? w : [w].pack("l<")
+      [s.bytesize].pack("l<") + s + [s.bytesize].pack("l<")
+    end.join
+  end
+
+  # A block of one data record after its header record.
+  def self.op2_block(name, header, data)
+    op2_words(2, name.ljust(8), -1, 7, [101, 1, 0, 0, 0, 0, 0].pack("l<*"), -2, 1, 0, header.bytesize / 4, header,
+              -3, 1, 0, data.bytesize / 4, data, -1, 1, 0, 0)
+  end
+
+  # An OP2 file whose tape header names the version, of one model block.
+  def self.versioned(m, version, name, data)
+    tape = op2_words(3, [12, 17, 26].pack("l<*"), 7, "NASTRAN FORT TAPE ID CODE - ", 2, version.ljust(8), -1, 0)
+    m.write("model.op2", tape + op2_block(name, name.ljust(8), data) + op2_words(0))
+  end
+
+  # Eighteen PBUSH 1 to 18 of the 23 words of the PBUSH of
+  # pn_mwe_s-sol_111.op2: K1 to K6 1e12, B and GE 0, SA ST EA ET 1.0.
+  PBUSHES = ([1402, 14, 37].pack("l<*") +
+             (1..18).map { |id| [id].pack("l<") + ([1e12] * 6 + [0.0] * 12 + [1.0] * 4).pack("e*") }.join).freeze
 
   # The element 10 of a PCOMP of two plies and the element 11 of a PCOMPG
   # of the global plies 101 and 102, on the grid points 1 to 6 of the small
@@ -353,6 +373,14 @@ class DocsClaimsNastranDbTest < Minitest::Test
        db.readOp2(superelements(m, [0, 2]), "Model")
        [db.NbrNodes, db.getNodeCoords(1)]
      end, returns([1, [1.0, 0.0, 0.0]], prints: ['   Skipping IFP Block "GEOM1S" of superelement 2'])],
+    ["readOp2: of two layouts that a record's length allows, one under which the entries' ids would be 0 is out",
+     lambda do |m|
+       db = NastranDb.new
+       db.readOp2(versioned(m, "NX2022.1", "EPTS", PBUSHES), "Model")
+       ids = []
+       db.each_propertyId { |id| ids << id }
+       ids
+     end, returns((1..18).to_a)],
     ["readOp2: a file that does not say which superelement is read whole, with its line",
      lambda do |m|
        db = NastranDb.new

@@ -71,11 +71,9 @@ void coordSys::scanOp2Record(dataBase& db, std::string /*name*/, int nbrWords,
         const int h2 = util::convertWordToInt(&words[2]);
         if (!csType::isEnabled(h1)) {
             const std::string kindName = csType::getNameFromId(h1);
-            std::cout << "      Skipping "
-                      << (isCord1(h1) || isCord2(h1) ? kindName + " record("
-                                                     : std::string("coordSys IFP record("))
-                      << h0 << "," << h1 << "," << h2 << ")" << " of length " << nbrWords
-                      << std::endl;
+            op2Entries::recordLine(
+                "      Skipping " + (isCord1(h1) || isCord2(h1) ? kindName : "coordSys IFP") + " ",
+                h0, h1, h2, nbrWords);
             return;
         }
         const cordRecord* r = nullptr;
@@ -93,9 +91,9 @@ void coordSys::scanOp2Record(dataBase& db, std::string /*name*/, int nbrWords,
         // The record's code words give the layout: a record that is not
         // whole entries of it is skipped with one line.
         if ((nbrWords - 3) % entrySize != 0) {
-            std::cout << "      Skipping Problematic " << csType::getNameFromId(r->kind)
-                      << " IFP record(" << h0 << "," << h1 << "," << h2 << ")" << " of length "
-                      << nbrWords << std::endl;
+            op2Entries::recordLine(
+                "      Skipping Problematic " + csType::getNameFromId(r->kind) + " IFP ", h0, h1,
+                h2, nbrWords);
             return;
         }
         dataBase::coordSysMap& systems = db.getCoordinateSystems();

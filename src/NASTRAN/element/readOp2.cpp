@@ -65,84 +65,103 @@ inline int barFlag(int fe) {
     return 1;
 }
 
-void writeHeader(const char* text, int w0, int w1, int w2, int length) {
-    std::cout << text << w0 << "," << w1 << "," << w2 << ")" << " of length " << length
-              << std::endl;
-}
-
-// The GEOM2 records of a kind: the kind its elements are stored as, and the
-// layouts of its entries (op2Entries) with the versions that write them;
-// null for a record of no kind. CQUAD8 and CTRIA6 entries end with TFLAG in
-// the NX versions (17 and 14 words), before it in the others (16 and 13).
-// The records of other numbers that some versions write for elements of
-// these cards hold the card's own layout: the fluid CHEXA, CPENTA and
-// CTETRA, the CQUAD4 and CQUADR of the nonlinear solutions (the record does
-// not tell the two apart), the CTRIA6 and CQUAD8 of newer versions, and the
-// solids and CQUAD of the hyperelastic properties.
-const op2Entries::kindLayouts* recordKind(int w0, int w1, int w2) {
-    using op2Entries::layouts;
-    using op2Entries::nxReleases;
-    using op2Entries::otherWriters;
+// The GEOM2 records: their codes, the kind their elements are stored as,
+// the order of their ids and the forms of their entries (op2Entries), with
+// the versions that real files show writing each. CQUAD8 and CTRIA6 entries
+// end with TFLAG in the NX versions (17 and 14 words), before it in the
+// others (16 and 13). The records of other numbers that some versions write
+// for elements of these cards hold the card's own layout: the fluid CHEXA,
+// CPENTA and CTETRA, the CQUAD4 and CQUADR of the nonlinear solutions (the
+// record does not tell the two apart), the CTRIA6 and CQUAD8 of newer
+// versions, and the solids and CQUAD of the hyperelastic properties. A
+// record of another card may share the second word of a kind (the Q4AERO
+// record (3002,46,0) shares CBEND's). The ids ascend in every record of
+// more than one entry of the fixtures and the corpus; a kind none of whose
+// records there holds two entries has orderNotShown.
+const op2Entries::kindRow* recordRow(int w0, int w1, int w2) {
+    using op2Entries::form;
+    using op2Entries::nx;
+    using op2Entries::tapeHeader;
     using k = element::elemType;
-    static const std::vector<op2Entries::kindLayouts> kinds = {
-        {k::CDAMP1, layouts({"IIGGFF"})},     {k::CDAMP2, layouts({"IRGGFF"})},
-        {k::CDAMP3, layouts({"IIGG"})},       {k::CDAMP4, layouts({"IRGG"})},
-        {k::CELAS1, layouts({"IIGGFF"})},     {k::CELAS2, layouts({"IRGGFFRR"})},
-        {k::CELAS3, layouts({"IIGG"})},       {k::CELAS4, layouts({"IRGG"})},
-        {k::CMASS1, layouts({"IIGGFF"})},     {k::CMASS2, layouts({"IRGGFF"})},
-        {k::CMASS3, layouts({"IIGG"})},       {k::CMASS4, layouts({"IRGG"})},
-        {k::CONM1, layouts({"IGCR21"})},      {k::CONM2, layouts({"IGCR10"})},
-        {k::CONROD, layouts({"IGGIR4"})},     {k::CGAP, layouts({"IIGGVRRFC"})},
-        {k::CBAR, layouts({"IIGGVRRFGGR6"})}, {k::CBUSH, layouts({"IIGGVRRFCRCR3"})},
-        {k::CROD, layouts({"IIGG"})},         {k::CSHEAR, layouts({"IIG4"})},
-        {k::CTUBE, layouts({"IIGG"})},        {k::CVISC, layouts({"IIGG"})},
-        {k::CPENTA, layouts({"IIG15"})},      {k::CBEND, layouts({"IIGGVRRFX5"})},
-        {k::CQUAD8, layouts({{"IIG8R4MRF", nxReleases()}, {"IIG8R4MR", otherWriters()}})},
-        {k::CTRIA6, layouts({{"IIG6MRR3F", nxReleases()}, {"IIG6MRR3", otherWriters()}})},
-        {k::SPOINT, layouts({"I"})},          {k::CQUAD4, layouts({"IIG4MRXFR4"})},
-        {k::PLOTEL, layouts({"IGG"})},        {k::CBEAM, layouts({"IIG4VRRFGGR6"})},
-        {k::CTETRA, layouts({"IIG10"})},      {k::CBUSH1D, layouts({"IIGGCX3"})},
-        {k::CTRIA3, layouts({"IIG3MRXXFR3"})}, {k::CHEXA, layouts({"IIG20"})},
-        {k::CQUADR, layouts({"IIG4MRXFR4"})}, {k::CQUAD, layouts({"IIG9"})},
-        {k::CTRIAR, layouts({"IIG3MRXXFR3"})}, {k::CFASTP, layouts({"IIX80"})},
-        {k::CFAST, layouts({"IIX26"})},       {k::CDAMP5, layouts({"IIGG"})},
-    };
-    // The record codes of each kind: a record is of a kind when its three
-    // code words are those of one of the kind's records (a record of
-    // another card may share the second word of an element kind, as the
-    // Q4AERO record (3002,46,0) shares CBEND's).
-    static const op2Entries::recordCodes records[] = {
-        {201, 2, 69, k::CDAMP1},       {301, 3, 70, k::CDAMP2},       {401, 4, 71, k::CDAMP3},
-        {501, 5, 72, k::CDAMP4},       {10608, 106, 404, k::CDAMP5},  {601, 6, 73, k::CELAS1},
-        {701, 7, 74, k::CELAS2},       {801, 8, 75, k::CELAS3},       {901, 9, 76, k::CELAS4},
-        {1001, 10, 65, k::CMASS1},     {1101, 11, 66, k::CMASS2},     {1201, 12, 67, k::CMASS3},
-        {1301, 13, 68, k::CMASS4},     {1401, 14, 63, k::CONM1},      {1501, 15, 64, k::CONM2},
-        {1601, 16, 47, k::CONROD},     {1908, 19, 104, k::CGAP},      {2408, 24, 180, k::CBAR},
-        {2608, 26, 60, k::CBUSH},      {3001, 30, 48, k::CROD},       {3101, 31, 61, k::CSHEAR},
-        {3701, 37, 49, k::CTUBE},      {3901, 39, 50, k::CVISC},      {4108, 41, 280, k::CPENTA},
-        {4601, 46, 298, k::CBEND},     {4701, 47, 326, k::CQUAD8},    {4801, 48, 327, k::CTRIA6},
-        {5551, 49, 105, k::SPOINT},    {2958, 51, 177, k::CQUAD4},    {5201, 52, 11, k::PLOTEL},
-        {5408, 54, 261, k::CBEAM},     {5508, 55, 217, k::CTETRA},    {5608, 56, 218, k::CBUSH1D},
-        {5959, 59, 282, k::CTRIA3},    {7308, 73, 253, k::CHEXA},     {8009, 80, 367, k::CQUADR},
-        {9108, 91, 507, k::CQUAD},     {9200, 92, 385, k::CTRIAR},    {9301, 93, 607, k::CFASTP},
-        {9801, 98, 506, k::CFAST},
+    constexpr op2Entries::idOrder sorted = op2Entries::ascendingIds,
+                                  notShown = op2Entries::orderNotShown;
+    static constexpr op2Entries::kindRow rows[] = {
+        {201, 2, 69, k::CDAMP1, sorted, {form("IIGGFF", 6)}},
+        {301, 3, 70, k::CDAMP2, notShown, {form("IRGGFF", 6)}},
+        {401, 4, 71, k::CDAMP3, notShown, {form("IIGG", 4)}},
+        {501, 5, 72, k::CDAMP4, notShown, {form("IRGG", 4)}},
+        {10608, 106, 404, k::CDAMP5, notShown, {form("IIGG", 4)}},
+        {601, 6, 73, k::CELAS1, sorted, {form("IIGGFF", 6)}},
+        {701, 7, 74, k::CELAS2, sorted, {form("IRGGFFRR", 8)}},
+        {801, 8, 75, k::CELAS3, notShown, {form("IIGG", 4)}},
+        {901, 9, 76, k::CELAS4, notShown, {form("IRGG", 4)}},
+        {1001, 10, 65, k::CMASS1, sorted, {form("IIGGFF", 6)}},
+        {1101, 11, 66, k::CMASS2, sorted, {form("IRGGFF", 6)}},
+        {1201, 12, 67, k::CMASS3, notShown, {form("IIGG", 4)}},
+        {1301, 13, 68, k::CMASS4, notShown, {form("IRGG", 4)}},
+        {1401, 14, 63, k::CONM1, sorted, {form("IGCR21", 24)}},
+        {1501, 15, 64, k::CONM2, sorted, {form("IGCR10", 13)}},
+        {1601, 16, 47, k::CONROD, sorted, {form("IGGIR4", 8)}},
+        {1908, 19, 104, k::CGAP, sorted, {form("IIGGVRRFC", 9)}},
+        {2408, 24, 180, k::CBAR, sorted, {form("IIGGVRRFGGR6", 16)}},
+        {2608, 26, 60, k::CBUSH, sorted, {form("IIGGVRRFCRCR3", 14)}},
+        {3001, 30, 48, k::CROD, sorted, {form("IIGG", 4)}},
+        {3101, 31, 61, k::CSHEAR, sorted, {form("IIG4", 6)}},
+        {3701, 37, 49, k::CTUBE, sorted, {form("IIGG", 4)}},
+        {3901, 39, 50, k::CVISC, sorted, {form("IIGG", 4)}},
+        {4108, 41, 280, k::CPENTA, sorted, {form("IIG15", 17)}},
+        {4601, 46, 298, k::CBEND, sorted, {form("IIGGVRRFX5", 13)}},
+        // NX: static_elements.op2 (NX10.1) to cqra00366.op2 (NX2019.2);
+        // XXXXXXXX: randvar2.op2, freq_random_elements.op2.
+        {4701, 47, 326, k::CQUAD8, sorted,
+         {form("IIG8R4MRF", 17, nx(10.1, 2019.2)), form("IIG8R4MR", 16, tapeHeader("XXXXXXXX"))}},
+        // NX: static_elements.op2 (NX10.1) to cqra00366.op2 (NX2019.2);
+        // XXXXXXXX: dofm12.op2, randvar2.op2; no tape header: coord_sys_new.op2.
+        {4801, 48, 327, k::CTRIA6, sorted,
+         {form("IIG6MRR3F", 14, nx(10.1, 2019.2)),
+          form("IIG6MRR3", 13, tapeHeader("XXXXXXXX"), op2Entries::noTapeHeader())}},
+        {5551, 49, 105, k::SPOINT, sorted, {form("I", 1)}},
+        {2958, 51, 177, k::CQUAD4, sorted, {form("IIG4MRXFR4", 14)}},
+        {5201, 52, 11, k::PLOTEL, sorted, {form("IGG", 3)}},
+        {5408, 54, 261, k::CBEAM, sorted, {form("IIG4VRRFGGR6", 18)}},
+        {5508, 55, 217, k::CTETRA, sorted, {form("IIG10", 12)}},
+        {5608, 56, 218, k::CBUSH1D, sorted, {form("IIGGCX3", 8)}},
+        {5959, 59, 282, k::CTRIA3, sorted, {form("IIG3MRXXFR3", 13)}},
+        {7308, 73, 253, k::CHEXA, sorted, {form("IIG20", 22)}},
+        {8009, 80, 367, k::CQUADR, sorted, {form("IIG4MRXFR4", 14)}},
+        {9108, 91, 507, k::CQUAD, notShown, {form("IIG9", 11)}},
+        {9200, 92, 385, k::CTRIAR, sorted, {form("IIG3MRXXFR3", 13)}},
+        {9301, 93, 607, k::CFASTP, notShown, {form("IIX80", 82)}},
+        {9801, 98, 506, k::CFAST, notShown, {form("IIX26", 28)}},
         // The records of other numbers that hold the card's own layout.
-        {7409, 74, 9991, k::CHEXA},    {7509, 75, 9992, k::CPENTA},   {7609, 76, 9993, k::CTETRA},
-        {15401, 154, 9954, k::CQUAD4}, {15801, 158, 9955, k::CTRIA6}, {15901, 159, 9956, k::CQUAD8},
-        {14000, 140, 9990, k::CHEXA},  {16300, 163, 9989, k::CHEXA},  {16000, 160, 9988, k::CPENTA},
-        {16500, 165, 9987, k::CPENTA}, {16100, 161, 9986, k::CTETRA}, {16600, 166, 9985, k::CTETRA},
-        {13900, 139, 9984, k::CQUAD},  {16400, 164, 9983, k::CQUAD},  {17000, 170, 9980, k::CQUAD},
+        {7409, 74, 9991, k::CHEXA, sorted, {form("IIG20", 22)}},
+        {7509, 75, 9992, k::CPENTA, notShown, {form("IIG15", 17)}},
+        {7609, 76, 9993, k::CTETRA, sorted, {form("IIG10", 12)}},
+        {15401, 154, 9954, k::CQUAD4, sorted, {form("IIG4MRXFR4", 14)}},
+        // NX: cqrcc128a.op2 (NX2019.2), for both.
+        {15801, 158, 9955, k::CTRIA6, notShown,
+         {form("IIG6MRR3F", 14, nx(2019.2, 2019.2)), form("IIG6MRR3", 13)}},
+        {15901, 159, 9956, k::CQUAD8, sorted,
+         {form("IIG8R4MRF", 17, nx(2019.2, 2019.2)), form("IIG8R4MR", 16)}},
+        {14000, 140, 9990, k::CHEXA, sorted, {form("IIG20", 22)}},
+        {16300, 163, 9989, k::CHEXA, sorted, {form("IIG20", 22)}},
+        {16000, 160, 9988, k::CPENTA, sorted, {form("IIG15", 17)}},
+        {16500, 165, 9987, k::CPENTA, sorted, {form("IIG15", 17)}},
+        {16100, 161, 9986, k::CTETRA, sorted, {form("IIG10", 12)}},
+        {16600, 166, 9985, k::CTETRA, sorted, {form("IIG10", 12)}},
+        {13900, 139, 9984, k::CQUAD, sorted, {form("IIG9", 11)}},
+        {16400, 164, 9983, k::CQUAD, sorted, {form("IIG9", 11)}},
+        {17000, 170, 9980, k::CQUAD, sorted, {form("IIG9", 11)}},
     };
-    const int kind = op2Entries::kindOfRecord(records, w0, w1, w2);
-    return kind < 0 ? nullptr : op2Entries::rowOf(kinds, kind);
+    return op2Entries::rowOf(rows, w0, w1, w2);
 }
 
 } // namespace
 
 // The form of the entries follows from the record's codes, the entry sizes
-// that divide its words and the version the file names: PARAM POST does not
-// tell the version of the file (files written with -1 hold the 16-word
-// CQUAD8 entries too).
+// that divide its words, the ids of the entries and the version the file
+// names: PARAM POST does not tell the version of the file (files written
+// with -1 hold the 16-word CQUAD8 entries too).
 void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordLength,
                             std::vector<int>& record, int /*postParam*/,
                             const op2Entries::fileVersion& version) {
@@ -159,22 +178,23 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
         const int w0 = util::convertWordToInt(&record[0]);
         const int w1 = util::convertWordToInt(&record[1]);
         const int w2 = util::convertWordToInt(&record[2]);
-        const op2Entries::kindLayouts* g = recordKind(w0, w1, w2);
-        const int kind = g != nullptr ? g->kind : w1;
+        const op2Entries::kindRow* row = recordRow(w0, w1, w2);
+        const int kind = row != nullptr ? row->kind : w1;
         if (!elemType::isEnabled(kind)) {
-            writeHeader("      Skipping element IFP record(", w0, w1, w2, recordLength);
+            op2Entries::recordLine("      Skipping element IFP ", w0, w1, w2, recordLength);
             return;
         }
-        if (g == nullptr) {
-            writeHeader("         Skipping IFP record(", w0, w1, w2, recordLength);
+        if (row == nullptr) {
+            op2Entries::recordLine("         Skipping IFP ", w0, w1, w2, recordLength);
             return;
         }
         if (recordLength == 3) return;
-        const int form = op2Entries::layoutOf(g->forms, record.data(), 3,
-                                              static_cast<unsigned>(recordLength), version);
+        const int form = op2Entries::formOf(*row, record.data(), 3,
+                                            static_cast<unsigned>(recordLength), version);
         if (form < 0) {
-            std::cout << "      Skipping Problematic " << elemType::getNameFromId(kind);
-            writeHeader(" IFP record(", w0, w1, w2, recordLength);
+            op2Entries::recordLine(
+                "      Skipping Problematic " + elemType::getNameFromId(kind) + " IFP ", w0, w1,
+                w2, recordLength);
             return;
         }
         e.type = kind;
@@ -183,7 +203,7 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
         const fastenerEntry* fastener = kind == elemType::CFASTP  ? &cfastpEntry
                                         : kind == elemType::CFAST ? &cfastEntry
                                                                   : nullptr;
-        const int E = static_cast<int>(g->forms[static_cast<std::size_t>(form)].size());
+        const int E = static_cast<int>(row->forms[form].words());
         const int S = fastener != nullptr ? static_cast<int>(kept::fastenerWords)
                                           : getNbrWordsFromTypeId(kind);
         try {
@@ -218,7 +238,7 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
                 elements.insert_or_assign(e.id, e);
             }
         } catch (...) {
-            writeHeader("         Problematic IFP record(", w0, w1, w2, recordLength);
+            op2Entries::recordLine("         Problematic IFP ", w0, w1, w2, recordLength);
             DRAVIK_RAISE("element::scanOp2Record", "rethrowing");
         }
     }

@@ -16,53 +16,58 @@ namespace nastran {
 
 namespace {
 
-// The layouts of the EPT entries of the fixed-size kinds (op2Entries), the
-// kind's own first, with the versions that write them; null for the others.
-// PBUSH entries hold one GE (18 words) or six (23, written by other versions
-// than NX); PBUSHT entries one table of GE (25) or six (20, the older form
-// of the other versions). PTUBE entries hold no OD2 (words PID MID OD T
-// NSM).
-const std::vector<op2Entries::layout>* fixedLayouts(int kind) {
-    using op2Entries::layouts;
-    using op2Entries::otherWriters;
+// The EPT records: their codes, the kind of their properties, the order of
+// their ids and the forms of their entries (op2Entries), with the versions
+// that real files show writing each; none for the kinds whose entries are
+// told apart by their own words (variableEntries). The damper records carry
+// each other's code as their second word, and the record of the PCOMPGs has
+// a number of its own. PBUSH entries hold one GE (18 words) or six (23);
+// PBUSHT entries one table of GE (20) or six (25); PTUBE entries hold no OD2
+// (words PID MID OD T NSM). The ids ascend in every record of more than one
+// entry of the fixtures and the corpus; a kind none of whose records there
+// holds two entries has orderNotShown.
+const op2Entries::kindRow* recordRow(const int* h) {
+    using op2Entries::form;
+    using op2Entries::nx;
+    using op2Entries::tapeHeader;
     using p = elemprop::propType;
-    static const std::vector<op2Entries::kindLayouts> table = {
-        {p::PDAMP, layouts({"IR"})},         {p::PMASS, layouts({"IR"})},
-        {p::PDAMPT, layouts({"IG"})},        {p::PDAMP5, layouts({"IGR"})},
-        {p::PVISC, layouts({"IRR"})},        {p::PELAS, layouts({"IRRR"})},
-        {p::PELAST, layouts({"IGGG"})},      {p::PTUBE, layouts({"IGRRR"})},
-        {p::PROD, layouts({"IGR4"})},        {p::PSHEAR, layouts({"IGR4"})},
-        {p::PSOLID, layouts({"IGCFFFX"})},   {p::PLSOLID, layouts({"IGX5"})},
-        {p::PGAP, layouts({"IR10"})},        {p::PSHELL, layouts({"IGRCRCRRRRC"})},
-        {p::PLPLANE, layouts({"IGCX8"})},
-        {p::PBUSH, layouts({"IR17", {"IR22", otherWriters()}})},
-        {p::PBAR, layouts({"IGR5XR11"})},
-        {p::PBUSHT, layouts({"IG24", {"IG19", otherWriters()}})},
-        {p::PFAST, layouts({"IX24"})},       {p::PBEND, layouts({"IGX24"})},
-        {p::PBUSH1D, layouts({"IX37"})},     {p::PBEAM, layouts({"IGX195"})},
+    constexpr op2Entries::idOrder sorted = op2Entries::ascendingIds,
+                                  notShown = op2Entries::orderNotShown;
+    static constexpr op2Entries::kindRow rows[] = {
+        {202, 2, 45, p::PDAMP, sorted, {form("IR", 2)}},
+        {402, 4, 44, p::PMASS, sorted, {form("IR", 2)}},
+        {1202, 12, 33, p::PDAMPT, notShown, {form("IG", 2)}},
+        {8702, 87, 412, p::PDAMP5, notShown, {form("IGR", 3)}},
+        {1802, 18, 31, p::PVISC, sorted, {form("IRR", 3)}},
+        {302, 3, 46, p::PELAS, sorted, {form("IRRR", 4)}},
+        {1302, 13, 34, p::PELAST, notShown, {form("IGGG", 4)}},
+        {1602, 16, 30, p::PTUBE, sorted, {form("IGRRR", 5)}},
+        {902, 9, 29, p::PROD, sorted, {form("IGR4", 6)}},
+        {1002, 10, 42, p::PSHEAR, notShown, {form("IGR4", 6)}},
+        {2402, 24, 281, p::PSOLID, sorted, {form("IGCFFFX", 7)}},
+        {4706, 47, 376, p::PLSOLID, sorted, {form("IGX5", 7)}},
+        {2102, 21, 121, p::PGAP, notShown, {form("IR10", 11)}},
+        {2302, 23, 283, p::PSHELL, sorted, {form("IGRCRCRRRRC", 11)}},
+        {4606, 46, 375, p::PLPLANE, sorted, {form("IGCX8", 11)}},
+        // 18: cbush.op2 (NX10.1) to nx_sine.op2 (NX2022.1), cbus129.op2
+        // (XXXXXXXX); 23: pn_mwe_s-sol_111.op2 (NX2022.1).
+        {1402, 14, 37, p::PBUSH, sorted,
+         {form("IR17", 18, nx(10.1, 2022.1), tapeHeader("XXXXXXXX")),
+          form("IR22", 23, nx(2022.1, 2022.1))}},
+        {52, 20, 181, p::PBAR, sorted, {form("IGR5XR11", 19)}},
+        // 20: sdbush10.op2 (XXXXXXXX); no file holds the 25-word form.
+        {702, 7, 38, p::PBUSHT, notShown,
+         {form("IG19", 20, tapeHeader("XXXXXXXX")), form("IG24", 25)}},
+        {13501, 135, 510, p::PFAST, notShown, {form("IX24", 25)}},
+        {2502, 25, 248, p::PBEND, sorted, {form("IGX24", 26)}},
+        {3101, 31, 219, p::PBUSH1D, notShown, {form("IX37", 38)}},
+        {5402, 54, 262, p::PBEAM, sorted, {form("IGX195", 197)}},
+        {2706, 27, 287, p::PCOMP, sorted, {}},
+        {15006, 150, 604, p::PCOMPG, notShown, {}},
+        {9102, 91, 52, p::PBARL, sorted, {}},
+        {9202, 92, 53, p::PBEAML, sorted, {}},
     };
-    const op2Entries::kindLayouts* row = op2Entries::rowOf(table, kind);
-    return row != nullptr ? &row->forms : nullptr;
-}
-
-// The kind of the properties of an EPT record by its three code words, -1
-// for a record of no kind: the record of another card may share the second
-// word of a kind. The damper records carry each other's code as their
-// second word, and the record of the PCOMPGs has a number of its own.
-int recordKind(const int* h) {
-    using p = elemprop::propType;
-    static const op2Entries::recordCodes records[] = {
-        {202, 2, 45, p::PDAMP},       {402, 4, 44, p::PMASS},        {1202, 12, 33, p::PDAMPT},
-        {8702, 87, 412, p::PDAMP5},   {1802, 18, 31, p::PVISC},      {302, 3, 46, p::PELAS},
-        {1302, 13, 34, p::PELAST},    {1602, 16, 30, p::PTUBE},      {902, 9, 29, p::PROD},
-        {1002, 10, 42, p::PSHEAR},    {2402, 24, 281, p::PSOLID},    {4706, 47, 376, p::PLSOLID},
-        {2102, 21, 121, p::PGAP},     {2302, 23, 283, p::PSHELL},    {4606, 46, 375, p::PLPLANE},
-        {1402, 14, 37, p::PBUSH},     {52, 20, 181, p::PBAR},        {702, 7, 38, p::PBUSHT},
-        {13501, 135, 510, p::PFAST},  {2502, 25, 248, p::PBEND},     {3101, 31, 219, p::PBUSH1D},
-        {5402, 54, 262, p::PBEAM},    {2706, 27, 287, p::PCOMP},     {15006, 150, 604, p::PCOMPG},
-        {9102, 91, 52, p::PBARL},     {9202, 92, 53, p::PBEAML},
-    };
-    return op2Entries::kindOfRecord(records, h[0], h[1], h[2]);
+    return op2Entries::rowOf(rows, h[0], h[1], h[2]);
 }
 
 // The words of an entry that hold text (four characters each): PSOLID FCTN,
@@ -112,11 +117,8 @@ void compositeZ0OfBlankField(int* w, unsigned plies) {
 }
 
 void skipLine(const std::string& what, const int* h, int len) {
-    std::cout << "      Skipping " << what << " record(" << h[0] << "," << h[1] << "," << h[2]
-              << ")"
-              << " of length " << len << std::endl;
+    op2Entries::recordLine("      Skipping " + what + " ", h[0], h[1], h[2], len);
 }
-
 
 typedef std::vector<std::pair<unsigned, unsigned>> entryBounds;
 
@@ -157,13 +159,13 @@ bool variableEntries(int kind, const int* w, unsigned len, entryBounds& entries)
     return true;
 }
 
-// The entries of a record of a fixed-size kind: those of the layout of the
-// kind that the record's length and the file's version choose.
-bool fixedEntries(const std::vector<op2Entries::layout>& forms, const int* w, unsigned len,
+// The entries of a record of a fixed-size kind: those of the form of the
+// row that the record decides.
+bool fixedEntries(const op2Entries::kindRow& row, const int* w, unsigned len,
                   const op2Entries::fileVersion& version, entryBounds& entries) {
-    const int form = op2Entries::layoutOf(forms, w, 3, len, version);
+    const int form = op2Entries::formOf(row, w, 3, len, version);
     if (form < 0) return false;
-    const unsigned size = forms[static_cast<std::size_t>(form)].size();
+    const unsigned size = row.forms[form].words();
     for (unsigned at = 3; at < len; at += size) entries.emplace_back(at, size);
     return true;
 }
@@ -203,8 +205,8 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
             static_cast<unsigned>(std::max(0, std::min<int>(nbrWords, static_cast<int>(w.size()))));
         if (len < 3) return;
         const int h[3] = {w[0], w[1], w[2]};
-        const int known = recordKind(h);
-        const int kind = known >= 0 ? known : h[1];
+        const op2Entries::kindRow* row = recordRow(h);
+        const int kind = row != nullptr ? row->kind : h[1];
         if (!propType::isEnabled(kind)) {
             const std::string name = propType::getNameFromId(kind);
             skipLine(name.empty() ? std::string("elemprop IFP") : name, h, nbrWords);
@@ -215,16 +217,14 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
         // The entries, as (first word, size), all found before anything is
         // stored: a record that is not whole entries of a layout of its kind
         // (one of a form the reader does not know) is skipped whole.
-        const std::vector<op2Entries::layout>* forms = fixedLayouts(kind);
-        const bool variable = kind == propType::PCOMP || kind == propType::PCOMPG ||
-                              kind == propType::PBARL || kind == propType::PBEAML;
-        if (known < 0 || (forms == nullptr && !variable)) {
+        if (row == nullptr) {
             skipLine("IFP", h, nbrWords);
             return;
         }
         entryBounds entries;
-        const bool whole = variable ? variableEntries(kind, w.data(), len, entries)
-                                    : fixedEntries(*forms, w.data(), len, version, entries);
+        const bool whole = row->nbrForms() == 0
+                               ? variableEntries(kind, w.data(), len, entries)
+                               : fixedEntries(*row, w.data(), len, version, entries);
         if (!whole) {
             const std::string name = propType::getNameFromId(kind);
             skipLine((name.empty() ? std::string("elemprop") : name) + " (entries of unknown size)",

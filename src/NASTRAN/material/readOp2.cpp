@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -13,69 +12,63 @@ namespace nastran {
 namespace {
 
 void skipLine(const std::string& what, const int* h, int len) {
-    std::cout << "      Skipping " << what << " record(" << h[0] << "," << h[1] << "," << h[2]
-              << ")"
-              << " of length " << len << std::endl;
+    op2Entries::recordLine("      Skipping " + what + " ", h[0], h[1], h[2], len);
 }
 
-// The layouts of the MPT entries of a kind (op2Entries), the kind's own
-// first, with the versions that write them where that is known; the others
-// are those of other solver versions: MAT2 with six more words (written by
-// other versions than NX), MAT10 with ALPHA (the other versions) and in ten
-// words (NX from 2206 on, where the earlier NX releases write five), MATS1
-// with one more word, MAT11 of 32 words (and 20 in older files), MATT2 and
-// MATT8 with more table ids. The materials read whole from bulk data keep
-// the words of their card layout; the other kinds keep the words of their
-// entry.
-const std::vector<op2Entries::layout>* layoutsOf(int kind) {
-    using op2Entries::layouts;
-    using op2Entries::nxReleases;
-    using op2Entries::otherWriters;
+// The MPT records: their codes, the kind of their materials, the order of
+// their ids and the forms of their entries (op2Entries), with the versions
+// that real files show writing each; none for MATHP, whose entries their
+// word 34 sizes (mathpEntries). MATT3 is written with MAT3's second word by
+// some versions. The other forms are those of other solver versions: MAT2
+// with six more words, MAT10 with ALPHA (6 words) and in ten words, MATS1
+// with one more word, MAT11 of 32 words and of 20, MATT2 and MATT8 with more
+// table ids. The materials read whole from bulk data keep the words of their
+// card layout; the other kinds keep the words of their entry. The ids
+// ascend in every record of more than one entry of the fixtures and the
+// corpus; a kind none of whose records there holds two entries has
+// orderNotShown.
+const op2Entries::kindRow* recordRow(const int* h) {
+    using op2Entries::form;
+    using op2Entries::nx;
+    using op2Entries::tapeHeader;
     using m = material::matType;
-    // The first NX release that writes MAT10 in ten words; the five words
-    // of the earlier ones are written by the other versions too.
-    constexpr double mat10Of10Words = 2206.0;
-    static const op2Entries::writtenBy mat10Of5Words{0.0, mat10Of10Words, true};
-    static const std::vector<op2Entries::kindLayouts> table = {
-        {m::MAT1, layouts({"IR10C"})},
-        {m::MAT2, layouts({"IR15C", {"IR15CX6", otherWriters()}})},
-        {m::MATS1, layouts({"IGFRFFRRX3", "IGFRFFRRX4"})},
-        {m::MATT1, layouts({"IG11"})},
-        {m::MATT2, layouts({"IG16", "IG22"})},
-        {m::MATT8, layouts({"IG16", "IG17", "IG18"})},
-        {m::MAT3, layouts({"IR15"})},
-        {m::MATT3, layouts({"IG15"})},
-        {m::MAT4, layouts({"IR10"})},
-        {m::MAT5, layouts({"IR9"})},
-        {m::MATT4, layouts({"IG6"})},
-        {m::MATT5, layouts({"IG9"})},
-        {m::MAT8, layouts({"IR17X"})},
-        {m::MAT9, layouts({"IR30X4"})},
-        {m::MATT9, layouts({"IG34"})},
-        {m::MAT10, layouts({{"IR4", mat10Of5Words},
-                            {"IR5", otherWriters()},
-                            {"IR9", nxReleases(mat10Of10Words)}})},
-        {m::MAT11, layouts({"IR31", "IR19"})},
+    constexpr op2Entries::idOrder sorted = op2Entries::ascendingIds,
+                                  notShown = op2Entries::orderNotShown;
+    static constexpr op2Entries::kindRow rows[] = {
+        {103, 1, 77, m::MAT1, sorted, {form("IR10C", 12)}},
+        // 17: static_solid_shell_bar.op2 (NX8.5) to
+        // static_solid_shell_bar_kelm.op2 (NX2412), v10112.op2 (XXXXXXXX);
+        // 23: freedlm_msc.op2 (XXXXXXXX).
+        {203, 2, 78, m::MAT2, sorted,
+         {form("IR15C", 17, nx(8.5, 2412.0), tapeHeader("XXXXXXXX")),
+          form("IR15CX6", 23, tapeHeader("XXXXXXXX"))}},
+        // 11: ehbus69.op2 (NX2019.2).
+        {503, 5, 90, m::MATS1, notShown,
+         {form("IGFRFFRRX3", 11, nx(2019.2, 2019.2)), form("IGFRFFRRX4", 12)}},
+        {703, 7, 91, m::MATT1, sorted, {form("IG11", 12)}},
+        {803, 8, 102, m::MATT2, notShown, {form("IG16", 17), form("IG22", 23)}},
+        {903, 9, 336, m::MATT8, notShown, {form("IG16", 17), form("IG17", 18), form("IG18", 19)}},
+        {1403, 14, 122, m::MAT3, notShown, {form("IR15", 16)}},
+        {1503, 15, 189, m::MATT3, notShown, {form("IG15", 16)}},
+        {1503, 14, 189, m::MATT3, notShown, {form("IG15", 16)}},
+        {2103, 21, 234, m::MAT4, sorted, {form("IR10", 11)}},
+        {2203, 22, 235, m::MAT5, notShown, {form("IR9", 10)}},
+        {2303, 23, 237, m::MATT4, sorted, {form("IG6", 7)}},
+        {2403, 24, 238, m::MATT5, notShown, {form("IG9", 10)}},
+        {2503, 25, 288, m::MAT8, sorted, {form("IR17X", 19)}},
+        {2603, 26, 300, m::MAT9, notShown, {form("IR30X4", 35)}},
+        {2703, 27, 301, m::MATT9, notShown, {form("IG34", 35)}},
+        // 5: ac10804.op2 (NX2019.2); 10: test_vba.op2 (NX2206.5); no file
+        // holds the 6-word form. No file shows which form the releases
+        // between write.
+        {2801, 28, 365, m::MAT10, notShown,
+         {form("IR4", 5, nx(2019.2, 2019.2)), form("IR5", 6), form("IR9", 10, nx(2206.5, 2206.5))}},
+        // 32: dmg401ns.op2 (NX2019.2).
+        {2903, 29, 371, m::MAT11, notShown,
+         {form("IR31", 32, nx(2019.2, 2019.2)), form("IR19", 20)}},
+        {4506, 45, 374, m::MATHP, sorted, {}},
     };
-    const op2Entries::kindLayouts* row = op2Entries::rowOf(table, kind);
-    return row != nullptr ? &row->forms : nullptr;
-}
-
-// The kind of the materials of an MPT record by its three code words, -1
-// for a record of no kind: the record of another card may share the second
-// word of a kind (MATT3 is written with MAT3's by some versions).
-int recordKind(const int* h) {
-    using m = material::matType;
-    static const op2Entries::recordCodes records[] = {
-        {103, 1, 77, m::MAT1},      {203, 2, 78, m::MAT2},      {503, 5, 90, m::MATS1},
-        {703, 7, 91, m::MATT1},     {803, 8, 102, m::MATT2},    {903, 9, 336, m::MATT8},
-        {1403, 14, 122, m::MAT3},   {1503, 15, 189, m::MATT3},  {1503, 14, 189, m::MATT3},
-        {2103, 21, 234, m::MAT4},   {2203, 22, 235, m::MAT5},   {2303, 23, 237, m::MATT4},
-        {2403, 24, 238, m::MATT5},  {2503, 25, 288, m::MAT8},   {2603, 26, 300, m::MAT9},
-        {2703, 27, 301, m::MATT9},  {2801, 28, 365, m::MAT10},  {2903, 29, 371, m::MAT11},
-        {4506, 45, 374, m::MATHP},
-    };
-    return op2Entries::kindOfRecord(records, h[0], h[1], h[2]);
+    return op2Entries::rowOf(rows, h[0], h[1], h[2]);
 }
 
 bool readWhole(int kind) {
@@ -110,31 +103,29 @@ void material::scanOp2Record(materialMap& mats, const std::string&, int nbrWords
             static_cast<unsigned>(std::max(0, std::min<int>(nbrWords, static_cast<int>(w.size()))));
         if (len < 3) return;
         const int h[3] = {w[0], w[1], w[2]};
-        const int known = recordKind(h);
-        const int kind = known >= 0 ? known : h[1];
+        const op2Entries::kindRow* row = recordRow(h);
+        const int kind = row != nullptr ? row->kind : h[1];
         if (!matType::isEnabled(kind)) {
             const std::string name = matType::getNameFromId(kind);
             skipLine(name.empty() ? std::string("material IFP") : name, h, nbrWords);
             return;
         }
         if (len == 3) return;
-        const std::vector<op2Entries::layout>* forms = layoutsOf(kind);
-        if (known < 0 || (forms == nullptr && kind != matType::MATHP)) {
+        if (row == nullptr) {
             skipLine("IFP", h, nbrWords);
             return;
         }
-        // Entry bounds first: a record that is not whole entries of a layout
-        // of its kind (a form the reader does not know) is skipped whole;
-        // where several layouts fit, the file's version chooses.
+        // Entry bounds first: a record that is not whole entries of a form
+        // of its kind (one the reader does not know) is skipped whole.
         std::vector<unsigned> starts, sizes;
         bool whole;
-        if (forms == nullptr) {
+        if (row->nbrForms() == 0) {
             whole = mathpEntries(w, len, starts, sizes);
         } else {
-            const int form = op2Entries::layoutOf(*forms, w.data(), 3, len, version);
+            const int form = op2Entries::formOf(*row, w.data(), 3, len, version);
             whole = form >= 0;
             if (whole) {
-                const unsigned s = (*forms)[static_cast<std::size_t>(form)].size();
+                const unsigned s = row->forms[form].words();
                 for (unsigned p = 3; p < len; p += s) {
                     starts.push_back(p);
                     sizes.push_back(s);

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,23 +11,59 @@ namespace nastran {
 
 namespace {
 
-struct header {
+// The GEOM4 records of constraints, which the reader passes over by name.
+struct passedOver {
     int h0, h1, h2;
     const char* name;
 };
+const passedOver spcs[] = {{5501, 55, 16, "SPC"},
+                           {5481, 58, 12, "SPC1"},
+                           {5491, 59, 13, "SPCADD"},
+                           {5110, 51, 256, "SPCD"}};
 
-const header kinds[] = {{4901, 49, 17, "MPC"},   {4891, 60, 83, "MPCADD"},
-                        {6501, 65, 291, "RROD"}, {6601, 66, 292, "RBAR"},
-                        {6801, 68, 294, "RBE1"}, {6901, 69, 295, "RBE2"},
-                        {7101, 71, 187, "RBE3"}};
-const header spcs[] = {{5501, 55, 16, "SPC"},
-                       {5481, 58, 12, "SPC1"},
-                       {5491, 59, 13, "SPCADD"},
-                       {5110, 51, 256, "SPCD"}};
+// The GEOM4 records read: their codes, the kind, the order of their ids and
+// the forms of their entries (op2Entries), with the versions that real
+// files show writing each. RROD entries of 5 words, or of 6 with ALPHA; RBAR
+// entries of 7, or of 8 and 9 with ALPHA and TREF. The forms of RBE2 and
+// RBE3 are the words after each entity's closing word: none, or ALPHA and
+// TREF. MPC, MPCADD and RBE1 are told apart by their closing words alone.
+// The ids ascend in every record of more than one entry of the fixtures and
+// the corpus, but for MPC, whose entries of one set share its id; a kind
+// none of whose records there holds two entries has orderNotShown.
+const op2Entries::kindRow* recordRow(const int* w) {
+    using op2Entries::form;
+    using op2Entries::noTapeHeader;
+    using op2Entries::nx;
+    using op2Entries::tapeHeader;
+    using t = mpc::mpcType;
+    constexpr op2Entries::idOrder sorted = op2Entries::ascendingIds,
+                                  notShown = op2Entries::orderNotShown;
+    static constexpr op2Entries::kindRow rows[] = {
+        {4901, 49, 17, t::MPC, notShown, {}},
+        {4891, 60, 83, t::MPCADD, notShown, {}},
+        // 5: cqra00366.op2 (NX2019.2), randvar2.op2 (XXXXXXXX).
+        {6501, 65, 291, t::RROD, notShown,
+         {form("IGGFF", 5, nx(2019.2, 2019.2), tapeHeader("XXXXXXXX")), form("IGGFFR", 6)}},
+        // 7: aerobeam.op2 (NX8.5) to cqra00366.op2 (NX2019.2), randvar2.op2
+        // (XXXXXXXX), cpmopt.op2 (no tape header).
+        {6601, 66, 292, t::RBAR, sorted,
+         {form("IGGFFFF", 7, nx(8.5, 2019.2), tapeHeader("XXXXXXXX"), noTapeHeader()),
+          form("IGGFFFFR", 8), form("IGGFFFFRR", 9)}},
+        {6801, 68, 294, t::RBE1, notShown, {}},
+        // None: cqra00366.op2 (NX2019.2) to nx_sine.op2 (NX2022.1),
+        // randvar2.op2 (XXXXXXXX), bah_plane2.op2 (no tape header).
+        {6901, 69, 295, t::RBE2, sorted,
+         {form("", 0, nx(2019.2, 2022.1), tapeHeader("XXXXXXXX"), noTapeHeader()), form("RR", 2)}},
+        // None: gpsc1.op2 (NX8.0) to wing_b1.op2 (NX2312), r4_conn_exa.op2
+        // (XXXXXXXX).
+        {7101, 71, 187, t::RBE3, sorted,
+         {form("", 0, nx(8.0, 2312.0), tapeHeader("XXXXXXXX")), form("RR", 2)}},
+    };
+    return op2Entries::rowOf(rows, w[0], w[1], w[2]);
+}
 
 void skipLine(const std::string& lead, const int* w, int len) {
-    std::cout << lead << w[0] << "," << w[1] << "," << w[2] << ")"
-              << " of length " << len << std::endl;
+    op2Entries::recordLine(lead, w[0], w[1], w[2], len);
 }
 
 // One entity: its words in the stored layout.
@@ -88,26 +123,27 @@ bool cut(int kind, const int* w, unsigned len, unsigned fixed, unsigned tail,
     return true;
 }
 
-// A real rigid element has a positive id and a positive first grid.
-bool entitiesRead(const std::vector<entity>& entities) {
-    for (const entity& e : entities)
+// Whether the entities of a cut have the ids of rigid elements: a positive
+// id and a positive first grid, the ids ascending from one to the next
+// where ascending.
+bool entitiesRead(const std::vector<entity>& entities, bool ascending) {
+    for (std::size_t k = 0; k < entities.size(); ++k) {
+        const entity& e = entities[k];
         if (e[0] <= 0 || e.size() < 3 || e[1] <= 0) return false;
+        if (ascending && k > 0 && e[0] <= entities[k - 1][0]) return false;
+    }
     return true;
 }
 
-// Cuts an RBE2 or RBE3 record into entities, each with no words after its
-// terminator, or with ALPHA and TREF (other versions than NX): the one of
-// the two cuts that lays whole entities on the record, chosen by the file's
-// version where both do.
-bool cutRigidElements(int kind, const int* w, unsigned len, const op2Entries::fileVersion& v,
-                      std::vector<entity>& out) {
-    const unsigned tails[] = {0, 2};
-    const std::vector<op2Entries::writtenBy> by = {op2Entries::writtenBy(),
-                                                   op2Entries::otherWriters()};
-    std::vector<entity> cuts[2];
-    std::vector<bool> fits;
-    for (int t = 0; t < 2; ++t) fits.push_back(cut(kind, w, len, 0, tails[t], cuts[t]));
-    const int chosen = op2Entries::decide(by, fits, v, [&](int t) { return entitiesRead(cuts[t]); });
+// Cuts an RBE2 or RBE3 record into entities, each followed by the words of
+// one of the row's forms, as the record decides.
+bool cutRigidElements(const op2Entries::kindRow& row, const int* w, unsigned len,
+                      const op2Entries::fileVersion& v, std::vector<entity>& out) {
+    std::vector<entity> cuts[op2Entries::kindRow::maxForms];
+    const int chosen = op2Entries::decide(
+        row.forms, row.nbrForms(), v,
+        [&](unsigned t) { return cut(row.kind, w, len, 0, row.forms[t].words(), cuts[t]); },
+        [&](unsigned t) { return entitiesRead(cuts[t], row.ids == op2Entries::ascendingIds); });
     if (chosen < 0) return false;
     out.swap(cuts[chosen]);
     return true;
@@ -125,47 +161,33 @@ void mpc::scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string&, int nbrW
         const int kind = w[1];
         if (!mpcType::isEnabled(kind) && kind != 51 && kind != 55 && kind != 58 && kind != 59) {
             const std::string name = mpcType::getNameFromId(kind);
-            skipLine(name.empty() ? "      Skipping mpc IFP record("
-                                  : "      Skipping " + name + " record(",
-                     w, nbrWords);
+            skipLine(name.empty() ? "      Skipping mpc IFP " : "      Skipping " + name + " ", w,
+                     nbrWords);
             return;
         }
-        const header* k = nullptr;
-        for (const header& h : kinds)
-            if (h.h0 == w[0] && h.h1 == w[1] && h.h2 == w[2]) k = &h;
-        if (!k) {
-            for (const header& h : spcs)
+        const op2Entries::kindRow* row = recordRow(w);
+        if (row == nullptr) {
+            for (const passedOver& h : spcs)
                 if (h.h0 == w[0] && h.h1 == w[1] && h.h2 == w[2]) {
-                    skipLine(std::string("      Skipping ") + h.name + " record(", w, nbrWords);
+                    skipLine(std::string("      Skipping ") + h.name + " ", w, nbrWords);
                     return;
                 }
-            skipLine("      Skipping unknown IFP record(", w, nbrWords);
+            skipLine("      Skipping unknown IFP ", w, nbrWords);
             return;
         }
-        // The forms of the solver versions: RROD of 5 words (6 with ALPHA,
-        // written by other versions than NX), RBAR of 7 (8 or 9 with ALPHA
-        // and TREF, the same), told by the layout (op2Entries) that the
-        // record's length and the file's version choose; RBE2 and RBE3
-        // followed by ALPHA and TREF in other versions than NX.
         std::vector<entity> entities;
         bool ok = false;
-        if (kind == 65 || kind == 66) {
-            using op2Entries::otherWriters;
-            static const std::vector<op2Entries::layout>
-                rrod = op2Entries::layouts({"IGGFF", {"IGGFFR", otherWriters()}}),
-                rbar = op2Entries::layouts(
-                    {"IGGFFFF", {"IGGFFFFR", otherWriters()}, {"IGGFFFFRR", otherWriters()}});
-            const std::vector<op2Entries::layout>& forms = kind == 65 ? rrod : rbar;
-            const int form = op2Entries::layoutOf(forms, w, 3, len, version);
-            ok = form >= 0 &&
-                 cut(kind, w, len, forms[static_cast<std::size_t>(form)].size(), 0, entities);
-        } else if (kind == 69 || kind == 71) {
-            ok = cutRigidElements(kind, w, len, version, entities);
+        if (kind == mpcType::RROD || kind == mpcType::RBAR) {
+            const int form = op2Entries::formOf(*row, w, 3, len, version);
+            ok = form >= 0 && cut(kind, w, len, row->forms[form].words(), 0, entities);
+        } else if (kind == mpcType::RBE2 || kind == mpcType::RBE3) {
+            ok = cutRigidElements(*row, w, len, version, entities);
         } else {
             ok = cut(kind, w, len, 0, 0, entities);
         }
         if (!ok) {
-            skipLine(std::string("      Skipping ") + k->name + " (entities of unknown size) record(",
+            skipLine("      Skipping " + mpcType::getNameFromId(kind) +
+                         " (entities of unknown size) ",
                      w, nbrWords);
             return;
         }

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,10 +31,9 @@ void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
         const int h0 = words[0], h1 = words[1], h2 = words[2];
         if (!common::node::nodeType::isEnabled(h1)) {
             const std::string name = common::node::nodeType::getNameFromId(h1);
-            std::cout << (name.empty() ? std::string("      Skipping node IFP record(")
-                                       : "      Skipping " + name + " record(")
-                      << h0 << "," << h1 << "," << h2 << ")"
-                      << " of length " << nbrWords << std::endl;
+            op2Entries::recordLine(
+                "      Skipping " + (name.empty() ? std::string("node IFP") : name) + " ", h0, h1,
+                h2, nbrWords);
             return;
         }
         const bool doublePrecision = h0 == 4501 && h1 == 45 && h2 == 1120001;
@@ -50,8 +48,7 @@ void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
         const int size = doublePrecision ? doubleWords : singleWords;
         const int cdWord = doublePrecision ? 8 : 5;
         if ((n - 3) % size != 0) {
-            std::cout << "      Skipping Problematic GRID IFP record(" << h0 << "," << h1 << ","
-                      << h2 << ")" << " of length " << nbrWords << std::endl;
+            op2Entries::recordLine("      Skipping Problematic GRID IFP ", h0, h1, h2, nbrWords);
             return;
         }
         float x[3];

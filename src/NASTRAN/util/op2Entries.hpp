@@ -1,13 +1,12 @@
 #ifndef DRAVIK_NASTRAN_UTIL_OP2ENTRIES_HPP
 #define DRAVIK_NASTRAN_UTIL_OP2ENTRIES_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <limits>
 #include <string>
-#include <vector>
 
 namespace dravik {
 namespace nastran {
@@ -15,14 +14,21 @@ namespace nastran {
 // The entries of the records of the OP2 model blocks. A record holds the
 // entries of one kind after its three code words, and the solver's versions
 // write some kinds in entries of more than one size. The layout of a record
-// is decided by what the file says: its code words choose the kind, the
-// entry sizes of the kind that divide the words after them choose the
-// layouts that fit, and where several still fit, the version that the file's
-// tape header names chooses among them. The values of the entries decide
-// nothing, since any bit pattern is a real the solver may have written (a
-// coordinate of 1e-32, a NaN, -0.): only a tie that nothing in the file
-// decides is broken by whether the entries read as entries of a layout, and
-// a record that one layout fits is always read.
+// is decided by what the file says, in this order:
+//   - its three code words choose the kind (its row in a reader's table);
+//   - the forms of the kind whose entry size divides the words after them
+//     are those that fit;
+//   - of several, a form under which the entries' ids cannot be the ids of
+//     the record is out: an id that must be an id is not one, or the ids do
+//     not ascend where the files show the solver writing the kind's records
+//     by ascending ids;
+//   - of several left, the one that the version named by the file's tape
+//     header is shown, by a real file, to write;
+//   - where that does not decide, the first of the row (the form the files
+//     show most).
+// A real never decides anything: any bit pattern is a real the solver may
+// have written (a coordinate of 1e-32, a NaN, -0.). A record that one form
+// fits is always read.
 namespace op2Entries {
 
 // The solver version that wrote a file, as its tape header names it in
@@ -57,181 +63,138 @@ private:
     double number = 0.0;
 };
 
-// The versions that write a form of a kind's entries: the NX releases from
-// nxFrom up to nxUntil (excluded), and the other writers when others. The
-// default is every version.
-struct writtenBy {
-    double nxFrom = 0.0;
-    double nxUntil = 1e9;
-    bool others = true;
-
-    // 1 when the version writes the form, 0 when it does not, -1 when the
-    // file does not tell (no version named, or an NX text without release
-    // where the form belongs to some releases only).
-    int writes(const fileVersion& v) const {
-        switch (v.writer()) {
-        case fileVersion::unnamed:
-            return -1;
-        case fileVersion::other:
-            return others ? 1 : 0;
-        case fileVersion::nx:
-            if (nxFrom >= nxUntil) return 0;
-            if (v.release() == 0.0) return nxFrom <= 0.0 && nxUntil >= 1e9 ? 1 : -1;
-            return v.release() >= nxFrom && v.release() < nxUntil ? 1 : 0;
-        }
-        return -1;
-    }
+// The versions that a real file shows writing a form: the NX releases from
+// one to another (both named by files that show the form), the writer whose
+// tape header holds a text, or the files without a tape header.
+struct writer {
+    enum who { nobody, nxRange, headerText, noHeader };
+    who by;
+    double from, until;
+    const char* text;
+    bool writes(const fileVersion& v) const;
 };
-// The forms of one family of writers.
-inline writtenBy nxReleases(double from = 0.0, double until = 1e9) {
-    return writtenBy{from, until, false};
-}
-inline writtenBy otherWriters() { return writtenBy{0.0, 0.0, true}; }
-// A form that no version is known to write (the layout of the cards
-// themselves): read only where it alone fits, or where nothing else decides.
-inline writtenBy noKnownWriter() { return writtenBy{0.0, 0.0, false}; }
+constexpr writer nx(double from, double until) { return {writer::nxRange, from, until, nullptr}; }
+constexpr writer tapeHeader(const char* text) { return {writer::headerText, 0.0, 0.0, text}; }
+constexpr writer noTapeHeader() { return {writer::noHeader, 0.0, 0.0, nullptr}; }
 
-// The letters of a layout, one a word, which say what an entry of the
-// layout holds word by word; they break the ties that nothing in the file
-// decides, and nothing else:
+// The words that the letters of a form stand for, written with counts
+// ("I2G20" is 22 words).
+constexpr unsigned lettersSize(const char* c) {
+    unsigned words = 0;
+    while (*c != '\0') {
+        ++c;
+        unsigned n = 0;
+        while (*c >= '0' && *c <= '9') n = 10 * n + static_cast<unsigned>(*c++ - '0');
+        words += n == 0 ? 1 : n;
+    }
+    return words;
+}
+
+// A form of the entries of a kind: its letters, one a word, which say what
+// an entry holds word by word, its size in words, and the versions shown to
+// write it. Only the ids decide anything of the letters:
 //   I  an id: a positive integer;
 //   G  a grid point, a component code or an optional id: 0 or more;
 //   C  a coordinate system: -1 or more;
-//   F  a flag or a small code: -1 to 999999;
-//   R  a real: 0 (either sign), or a finite float of magnitude 2^-100
-//      (about 8e-31) at least (an integer word read as a real is a denormal
-//      or a tiny number);
+//   F  a flag or a small code;
+//   R  a real;
 //   M  THETA or MCID: a real, or a coordinate system;
 //   V  X1 or G0: a real, or a grid point;
 //   X  any word (texts, and the words the library keeps uninterpreted).
-inline bool realReads(int w) {
-    const std::uint32_t u = static_cast<std::uint32_t>(w);
-    const std::uint32_t exponent = (u >> 23) & 0xFFu;
-    return (u & 0x7FFFFFFFu) == 0 || (exponent >= 27 && exponent != 0xFFu);
-}
-
-inline bool wordReads(char letter, int w) {
-    switch (letter) {
-    case 'I': return w >= 1;
-    case 'G': return w >= 0;
-    case 'C': return w >= -1;
-    case 'F': return w >= -1 && w <= 999999;
-    case 'R': return realReads(w);
-    case 'M': return w >= -1 || realReads(w);
-    case 'V': return w >= 0 || realReads(w);
-    default: return true;
-    }
-}
-
-// The letters of an entry, written with counts: "I2G20" is two ids and
-// twenty grid points; and the versions that write it.
-class layout {
+// The size is given with the letters, and a table that gives a size other
+// than the letters' does not compile.
+class form {
 public:
-    layout(const char* compact, writtenBy writers = writtenBy()) : by(writers) {
-        for (const char* c = compact; *c != '\0';) {
-            const char letter = *c++;
-            unsigned n = 0;
-            while (*c >= '0' && *c <= '9') n = 10 * n + static_cast<unsigned>(*c++ - '0');
-            for (unsigned k = 0; k < (n == 0 ? 1 : n); ++k) add(letter);
-        }
+    static constexpr unsigned maxWriters = 3;
+
+    constexpr form() = default;
+    template <class... W>
+    constexpr form(const char* l, unsigned words, W... by)
+        : letters(l), size(lettersSize(l) == words ? words : throw "size differs from the letters"),
+          writers{by...}, nbrWriters(sizeof...(W)) {
+        static_assert(sizeof...(W) <= maxWriters, "too many writers of one form");
     }
-    unsigned size() const { return static_cast<unsigned>(low.size()); }
-    const writtenBy& writers() const { return by; }
-    // Whether the words of an entry read as the letters say. Every word is
-    // tested, without a branch (the loop vectorizes): an integer within the
-    // letter's bounds, or a real where the letter allows one.
-    bool reads(const int* entry) const {
-        unsigned bad = 0;
-        const std::size_t n = low.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint32_t u = static_cast<std::uint32_t>(entry[k]);
-            const std::uint32_t exponent = (u >> 23) & 0xFFu;
-            const unsigned isReal = ((u & 0x7FFFFFFFu) == 0) | ((exponent >= 27) & (exponent != 0xFFu));
-            const unsigned inRange = (u - low[k]) <= span[k];
-            bad |= ~((integer[k] & inRange) | (real[k] & isReal)) & 1u;
-        }
-        return bad == 0;
-    }
+    bool given() const { return letters != nullptr; }
+    unsigned words() const { return size; }
+    // Whether a file of the version is shown to write the form.
+    bool writtenBy(const fileVersion& v) const;
+    // Whether the words [first, end) of w, cut into entries of the form,
+    // hold ids where the letters say; ascending: the first word of each
+    // entry, its id, above that of the entry before.
+    bool idsRead(const int* w, unsigned first, unsigned end, bool ascending) const;
 
 private:
-    // Word k reads as an integer of [low, low + span] when integer is 1, as
-    // a real when real is 1.
-    std::vector<std::uint32_t> low, span;
-    std::vector<unsigned> integer, real;
-    writtenBy by;
-    void add(char letter) {
-        const auto from = [this](std::int32_t l, std::int32_t h, unsigned isInteger,
-                                 unsigned isReal) {
-            low.push_back(static_cast<std::uint32_t>(l));
-            span.push_back(static_cast<std::uint32_t>(h) - static_cast<std::uint32_t>(l));
-            integer.push_back(isInteger);
-            real.push_back(isReal);
-        };
-        const std::int32_t top = 0x7FFFFFFF;
-        switch (letter) {
-        case 'I': from(1, top, 1, 0); break;
-        case 'G': from(0, top, 1, 0); break;
-        case 'C': from(-1, top, 1, 0); break;
-        case 'F': from(-1, 999999, 1, 0); break;
-        case 'R': from(0, 0, 0, 1); break;
-        case 'M': from(-1, top, 1, 1); break;
-        case 'V': from(0, top, 1, 1); break;
-        default: from(-top - 1, top, 1, 0); break;
-        }
+    const char* letters = nullptr;
+    unsigned size = 0;
+    writer writers[maxWriters] = {};
+    unsigned nbrWriters = 0;
+};
+
+// Whether the files show the solver writing the records of a kind by
+// ascending ids: every record of more than one entry of the kind in the
+// fixtures and the corpus holds them so.
+enum idOrder : bool { orderNotShown = false, ascendingIds = true };
+
+// The row of a record in the table of a reader: the record's three code
+// words, the kind of its entries, the order of their ids and the forms of
+// the kind in that record, none for a kind whose entries are told apart by
+// their own words (a count, a closing word).
+struct kindRow {
+    static constexpr unsigned maxForms = 3;
+    int w0, w1, w2;
+    int kind;
+    idOrder ids;
+    form forms[maxForms];
+    unsigned nbrForms() const {
+        unsigned n = 0;
+        while (n < maxForms && forms[n].given()) ++n;
+        return n;
     }
 };
 
-// Whether the words [first, end) of w are whole entries of l that all read.
-inline bool entriesRead(const layout& l, const int* w, unsigned first, unsigned end) {
-    const unsigned n = l.size();
-    if (n == 0 || end < first || (end - first) % n != 0) return false;
-    for (unsigned p = first; p < end; p += n)
-        if (!l.reads(w + p)) return false;
-    return true;
+// The row of a record by its three code words in a reader's table; null for
+// a record of no kind. All three words decide: the record of another card
+// may share the second word of a kind.
+template <std::size_t N>
+const kindRow* rowOf(const kindRow (&table)[N], int w0, int w1, int w2) {
+    for (const kindRow& r : table)
+        if (r.w0 == w0 && r.w1 == w1 && r.w2 == w2) return &r;
+    return nullptr;
 }
 
-// The choice among the forms of a record that fit it (fits[k]): the one
-// that the file's version writes; where it writes several or none of them,
-// those it does not exclude. A tie that remains is broken by reads(k), true
-// when the entries of form k read as entries; where that does not decide
-// either, the first of the tie is taken. -1 when no form fits.
-template <class Reads>
-int decide(const std::vector<writtenBy>& by, const std::vector<bool>& fits,
-           const fileVersion& v, Reads reads) {
-    std::vector<int> tie;
-    for (int verdict : {1, -1}) {
-        for (std::size_t k = 0; k < fits.size(); ++k)
-            if (fits[k] && by[k].writes(v) == verdict) tie.push_back(static_cast<int>(k));
-        if (!tie.empty()) break;
-    }
-    if (tie.empty())
-        for (std::size_t k = 0; k < fits.size(); ++k)
-            if (fits[k]) tie.push_back(static_cast<int>(k));
-    if (tie.size() <= 1) return tie.empty() ? -1 : tie[0];
-    int reading = -1;
-    for (int k : tie) {
-        if (!reads(k)) continue;
-        if (reading >= 0) return tie[0];
-        reading = k;
-    }
-    return reading >= 0 ? reading : tie[0];
+// The choice among the n forms of a kind, as the comment of this namespace
+// says: fits(k) when form k fits the record, idsRead(k) when the ids of its
+// entries read as ids. -1 when no form fits.
+template <class Fits, class IdsRead>
+int decide(const form* forms, unsigned n, const fileVersion& v, Fits fits, IdsRead idsRead) {
+    unsigned fitting = 0;
+    for (unsigned k = 0; k < n; ++k)
+        if (fits(k)) fitting |= 1u << k;
+    if (fitting == 0) return -1;
+    // Each step keeps the forms of the test where it keeps any.
+    const auto narrow = [&](auto test) {
+        if ((fitting & (fitting - 1)) == 0) return;
+        unsigned kept = 0;
+        for (unsigned k = 0; k < n; ++k)
+            if ((fitting >> k & 1u) != 0 && test(k)) kept |= 1u << k;
+        if (kept != 0) fitting = kept;
+    };
+    narrow(idsRead);
+    narrow([&](unsigned k) { return forms[k].writtenBy(v); });
+    unsigned first = 0;
+    while ((fitting >> first & 1u) == 0) ++first;
+    return static_cast<int>(first);
 }
 
-// The layout of the entries in the words [first, end) of w, among the
-// layouts of their kind: its index, or -1 when no layout's entries fill the
+// The form of the entries in the words [first, end) of w, a record of the
+// row's kind: its index in the row, or -1 when no form's entries fill the
 // words.
-inline int layoutOf(const std::vector<layout>& ls, const int* w, unsigned first, unsigned end,
-                    const fileVersion& v) {
-    std::vector<writtenBy> by;
-    std::vector<bool> fits;
-    for (const layout& l : ls) {
-        by.push_back(l.writers());
-        fits.push_back(end >= first && l.size() > 0 && (end - first) % l.size() == 0);
-    }
-    return decide(by, fits, v, [&](int k) {
-        return entriesRead(ls[static_cast<std::size_t>(k)], w, first, end);
-    });
-}
+int formOf(const kindRow& row, const int* w, unsigned first, unsigned end, const fileVersion& v);
+
+// Writes the line of a record that a reader passes over, in one write:
+// lead, then "record(w0,w1,w2) of length n" (lead ends with its blank, as
+// "      Skipping PBUSH ").
+void recordLine(const std::string& lead, int w0, int w1, int w2, int length);
 
 // A real of double precision, held in two words (the records of the solver's
 // double-precision output), as a float, whatever its value: beyond the
@@ -255,40 +218,6 @@ inline float doubleOf(const int* w, bool swapped) {
     if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
     if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(d);
-}
-
-inline std::vector<layout> layouts(std::initializer_list<layout> forms) {
-    return std::vector<layout>(forms);
-}
-
-// The layouts of the entries of a kind, the kind's own first, as the
-// readers table them.
-struct kindLayouts {
-    int kind;
-    std::vector<layout> forms;
-};
-
-// The row of a kind in a table of kindLayouts; null when it has none.
-inline const kindLayouts* rowOf(const std::vector<kindLayouts>& table, int kind) {
-    for (const kindLayouts& k : table)
-        if (k.kind == kind) return &k;
-    return nullptr;
-}
-
-// The three code words of a record and the kind of its entries. A record is
-// of a kind when all three words are those of one of the kind's records: the
-// record of another card may share the second word of a kind.
-struct recordCodes {
-    int w0, w1, w2, kind;
-};
-
-// The kind of a record by its code words in a table of recordCodes; -1 for a
-// record of no kind.
-template <std::size_t N>
-int kindOfRecord(const recordCodes (&table)[N], int w0, int w1, int w2) {
-    for (const recordCodes& c : table)
-        if (c.w0 == w0 && c.w1 == w1 && c.w2 == w2) return c.kind;
-    return -1;
 }
 
 } // namespace op2Entries

@@ -169,6 +169,24 @@ TEST(NastranOp2Model, fluidSolidsAndTheirMaterial) {
     EXPECT_NEAR(c, 343210.0f, 1e-4f * 343210.0f);
 }
 
+// pn_mwe_s-sol_111 (NX2022.1): PBUSH 2 in the 23-word form, K1 to K6 1e12,
+// B and GE 0, and the blank SA, ST, EA and ET as 1.0.
+TEST(NastranOp2Model, aPbushOfSixGeOfAnNxRelease) {
+    PELOMARIX_NEEDS_FIXTURE("wild/pn_mwe_s-sol_111.op2");
+    dataBase db;
+    EXPECT_FALSE(printedProblematic(readModel(db, "wild/pn_mwe_s-sol_111.op2")));
+    ASSERT_EQ(db.getProperties().count(2), 1u);
+    const auto& pbush = db.getProperties().at(2);
+    EXPECT_EQ(pbush.getTypeName(), "PBUSH");
+    ASSERT_EQ(pbush.getNbrWords(), 23u);
+    std::vector<float> values(22);
+    std::memcpy(values.data(), pbush.getWords() + 1, sizeof(float) * values.size());
+    std::vector<float> expected(6, 1e12f);
+    expected.resize(18, 0.0f);
+    expected.resize(22, 1.0f);
+    EXPECT_EQ(values, expected);
+}
+
 // randvar2: CQUAD8 entries of 16 words and a CTRIA6 of 13, written by a
 // version whose file says nothing of it (PARAM POST -1), and RBAR and RROD
 // entries of 7 and 5 words: the deck's elements, word for word.
@@ -196,11 +214,12 @@ TEST(NastranOp2Model, shortEntriesOfTheDeckOfTheRun) {
         EXPECT_EQ(op2.getRbes().count(entry.first), 1u) << entry.first;
 }
 
-// The version that the tape header of a file names decides the layout of a
-// record that two layouts of its kind fit: 364 words of CTRIA6 entries are
-// 28 of 13 words in a file of another version than NX, 26 of 14 in an NX
-// one, whatever the words; a file without a tape header names no version.
-TEST(NastranOp2Model, theVersionTheFileNamesDecidesTheLayout) {
+// 364 words of 28 CTRIA6 of 13 words are 26 entries of 14 too, but under
+// that cut the ids of the entries would be the words of the elements (PID 7,
+// node 31, the real 30.0, then the real -1.0), no ids that ascend: the
+// record is read as its 28 elements whatever version the tape header names,
+// and in a file without one.
+TEST(NastranOp2Model, theIdsOfTheEntriesDecideTheLayoutBeforeTheVersion) {
     std::vector<op2Word> record = op2Nums({4801, 48, 327});
     for (int k = 1; k <= 28; ++k) {
         for (op2Word w : op2Nums({k, 7, 10 * k + 1, 10 * k + 2, 10 * k + 3, 10 * k + 4, 10 * k + 5,
@@ -208,28 +227,21 @@ TEST(NastranOp2Model, theVersionTheFileNamesDecidesTheLayout) {
             record.push_back(w);
         for (int i = 0; i < 5; ++i) record.push_back(op2Real(i == 0 ? 30.0f : -1.0f));
     }
-    // In entries of 14 words, the TFLAG of the first is the id of the
-    // second entry of 13.
-    struct Case {
-        const char* version; // null: no tape header
-        int tflagOfFirst;
-    };
-    for (const Case& c : {Case{"XXXXXXXX", 0}, Case{"NX2019.2", 2}, Case{"NX11.0", 2},
-                          Case{nullptr, 0}}) {
-        SCOPED_TRACE(c.version == nullptr ? "no tape header" : c.version);
+    for (const char* version : {"XXXXXXXX", "NX2019.2", "NX11.0", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(version == nullptr ? "no tape header" : version);
         op2Writer w(false);
-        if (c.version != nullptr) w.tapeHeader(c.version);
+        if (version != nullptr) w.tapeHeader(version);
         w.blockHeader("GEOM2S").blockRecord(record, -1).blockEnd();
         deckDir dir;
         dataBase db;
         readModelOf(db, dir, w);
-        ASSERT_EQ(db.getElements().count(1), 1u);
-        EXPECT_EQ(db.getElements().at(1).getWords()[13], c.tflagOfFirst);
-        if (c.tflagOfFirst == 0) {
-            EXPECT_EQ(db.getElements().size(), 28u);
-            EXPECT_EQ(nodesOf(db.getElements().at(28)),
-                      (std::vector<int>{281, 282, 283, 284, 285, 286}));
+        ASSERT_EQ(db.getElements().size(), 28u);
+        for (int k = 1; k <= 28; ++k) {
+            ASSERT_EQ(db.getElements().count(k), 1u) << k;
+            EXPECT_EQ(db.getElements().at(k).getPropertyId(), 7) << k;
+            EXPECT_EQ(db.getElements().at(k).getWords()[13], 0) << k;
         }
+        EXPECT_EQ(nodesOf(db.getElements().at(28)), (std::vector<int>{281, 282, 283, 284, 285, 286}));
     }
 }
 

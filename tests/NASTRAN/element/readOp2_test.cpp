@@ -1,7 +1,7 @@
 // GEOM2 records read in the entry layout of their kind that they fill, the
-// version the file names choosing where several fill them: the entries of
-// other versions and of other record numbers, and the records that fit no
-// layout, skipped whole.
+// ids of the entries and then the version the file names choosing where
+// several fill them: the entries of other versions and of other record
+// numbers, and the records that fit no layout, skipped whole.
 
 #include <functional>
 #include <string>
@@ -51,10 +51,11 @@ std::vector<std::string> read(dataBase& db, std::vector<int> rec,
 } // namespace
 
 TEST(NastranElementOp2, EntryLayoutsOfOtherVersionsAndNumbers) {
-    // 28 CTRIA6 of 13 words fill 26 entries of 14 too: the version the file
-    // names tells which (NX writes TFLAG, the others not); where the file
-    // names none, the one layout whose entries read. Short entries end
-    // before TFLAG, which the element holds as 0.
+    // 28 CTRIA6 of 13 words fill 26 entries of 14 too, and the reverse: cut
+    // in the other size, the entries' ids would be a PID, node ids, reals
+    // and TFLAG 0, no ids that ascend, so each record is read in its own
+    // layout whatever version the file names. Short entries end before
+    // TFLAG, which the element holds as 0.
     std::vector<int> hexa(22, 0), tetra(12, 0), penta(17, 0);
     hexa[1] = tetra[1] = penta[1] = 3;
     const auto solid = [](std::vector<int>& e) {
@@ -116,8 +117,7 @@ TEST(NastranElementOp2, EntryLayoutsOfOtherVersionsAndNumbers) {
 // The layout follows from what the file says, never from what the words
 // look like: a real of a tiny magnitude, a denormal, a NaN or -0. is one the
 // solver wrote, and a record that one layout fits is read whatever its
-// words; the version the file names decides a layout that fits against one
-// whose entries read better.
+// words; integers where reals stand decide nothing.
 TEST(NastranElementOp2, EntriesAreReadWhateverTheirWordsHold) {
     const int tiny = 0x0AC00000, denormal = 5, nan = 0x7FC00000, minusZero = bits(-0.f);
     const auto quad = [=](int k) {
@@ -132,8 +132,8 @@ TEST(NastranElementOp2, EntriesAreReadWhateverTheirWordsHold) {
     EXPECT_EQ(w[6], tiny);
 
     // CTRIA6 records whose corner thicknesses are integers fill entries of
-    // 13 and of 14 words: each is read in the layout of its file's version,
-    // 13 words in another version than NX, 14 in NX, whatever their words.
+    // 13 and of 14 words: each is read in the layout its ids give, 13 words
+    // in a file of another version than NX, 14 in an NX one.
     const auto integerCorners = [](bool tflag) {
         return [tflag](int k) {
             std::vector<int> e = shell(k, 6, 3, tflag);

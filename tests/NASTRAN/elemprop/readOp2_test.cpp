@@ -1,6 +1,6 @@
 // EPT records read into properties in the layout of their kind that they
-// fill, the version the file names choosing where several fill them, with
-// records of other layouts skipped whole.
+// fill, the ids of the entries and then the version the file names choosing
+// where several fill them, with records of other layouts skipped whole.
 
 #include <string>
 #include <vector>
@@ -89,36 +89,70 @@ TEST(NastranElempropOp2, Records) {
 
 TEST(NastranElempropOp2, EntryLayoutsOfOtherVersions) {
     // 23 PBUSH of 18 words fill 18 of 23 words (another version's, with six
-    // GE), and the reverse: where the file names no version, or one that
-    // writes both, each record is read in the one layout whose entries
-    // read; an NX file holds the 18-word entries, whatever their words. A
-    // PBUSHT of the version that writes one table of GE holds 20 words.
+    // GE), and the reverse: cut in the other size, the ids of the entries
+    // would not ascend (the reals 5.0, 10.0, 15.0, then 2.0), so each record
+    // is read in its own layout whatever version the file names.
     const auto pbush = [](int pid, int words) {
         std::vector<int> e = {pid};
         for (int k = 1; k < words; ++k) e.push_back(bits(static_cast<float>(k)));
         return e;
     };
+    for (const fileVersion& version :
+         {fileVersion(), fileVersion("XXXXXXXX"), fileVersion("NX2019.2"), fileVersion("NX2022.1")}) {
+        for (const int words : {18, 23}) {
+            SCOPED_TRACE(version.text() + " " + std::to_string(words));
+            const int entries = words == 18 ? 23 : 18;
+            std::vector<std::vector<int>> pbushes;
+            for (int k = 0; k < entries; ++k) pbushes.push_back(pbush(k + 1, words));
+            elemprop::propertyMap props;
+            const std::vector<int> rec = record({1402, 14, 37}, pbushes);
+            EXPECT_EQ(read(props, rec, version), "");
+            ASSERT_EQ(props.size(), static_cast<std::size_t>(entries));
+            EXPECT_EQ(wordsOf(props.at(entries)), pbushes.back());
+        }
+    }
+}
+
+// Records whose entries two forms of their kind divide, as the files hold
+// them, read whatever the version: the forms under which the ids of the
+// entries are no ids are out, and of two forms whose ids both read, the one
+// the files show.
+TEST(NastranElempropOp2, EntriesOfTwoFormsAreReadInTheirOwn) {
+    // The PBUSH 2 of pn_mwe_s-sol_111.op2 (NX2022.1): K1 to K6 1e12, B and
+    // GE 0, SA ST EA ET 1.0, in 23 words. Eighteen of them fill 23 entries
+    // of 18 words, whose ids would be 0 and the real 1.0.
+    const int k = bits(1e12f), one = bits(1.0f);
+    std::vector<std::vector<int>> pbushes;
+    for (int pid = 1; pid <= 18; ++pid) {
+        std::vector<int> e = {pid, k, k, k, k, k, k};
+        e.insert(e.end(), 12, 0);
+        e.insert(e.end(), 4, one);
+        pbushes.push_back(e);
+    }
+    // The PBUSHT of sdbush10.op2 (XXXXXXXX) holds 20 words: PID, the tables
+    // of K, B, GE and KN (one of GE). Five entries of non-zero table ids fill
+    // four of 25 words, whose ids ascend too (1, 205, 310, 415): the files
+    // show only the 20-word form.
+    std::vector<std::vector<int>> pbushts;
+    for (int pid = 1; pid <= 5; ++pid) {
+        std::vector<int> e = {pid};
+        for (int i = 1; i < 20; ++i) e.push_back(100 * pid + i);
+        pbushts.push_back(e);
+    }
     struct Case {
-        std::vector<int> header;
-        int entries, words;
-        fileVersion version;
-        int readEntries, readWords;
-    };
-    const fileVersion none, other("XXXXXXXX"), nx("NX2019.2");
-    for (const Case& c : {Case{{1402, 14, 37}, 23, 18, none, 23, 18},
-                          Case{{1402, 14, 37}, 18, 23, none, 18, 23},
-                          Case{{1402, 14, 37}, 18, 23, other, 18, 23},
-                          Case{{1402, 14, 37}, 18, 23, nx, 23, 18},
-                          Case{{702, 7, 38}, 2, 20, none, 2, 20}}) {
+        std::vector<int> rec;
         std::vector<std::vector<int>> entries;
-        for (int k = 0; k < c.entries; ++k)
-            entries.push_back(c.header[1] == 7 ? std::vector<int>(20, k + 1) : pbush(k + 1, c.words));
-        elemprop::propertyMap props;
-        const std::vector<int> rec = record(c.header, entries);
-        EXPECT_EQ(read(props, rec, c.version), "") << c.words;
-        ASSERT_EQ(props.size(), static_cast<std::size_t>(c.readEntries)) << c.words;
-        EXPECT_EQ(props.at(1).getNbrWords(), static_cast<unsigned>(c.readWords));
-        EXPECT_EQ(wordsOf(props.at(1)), std::vector<int>(rec.begin() + 3, rec.begin() + 3 + c.readWords));
+    };
+    for (const Case& c : {Case{record({1402, 14, 37}, pbushes), pbushes},
+                          Case{record({702, 7, 38}, pbushts), pbushts}}) {
+        for (const fileVersion& version : {fileVersion(), fileVersion("XXXXXXXX"),
+                                           fileVersion("NX2019.2"), fileVersion("NX2022.1")}) {
+            SCOPED_TRACE(std::to_string(c.rec[1]) + " " + version.text());
+            elemprop::propertyMap props;
+            EXPECT_EQ(read(props, c.rec, version), "");
+            ASSERT_EQ(props.size(), c.entries.size());
+            for (const auto& e : c.entries) EXPECT_EQ(wordsOf(props.at(e[0])), e);
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // MPT records read into materials in the layout of their kind that they
-// fill, the version the file names choosing where several fill them, with
-// records of other layouts skipped whole.
+// fill, the ids of the entries and then the version the file names choosing
+// where several fill them, with records of other layouts skipped whole.
 
 #include <string>
 #include <vector>
@@ -43,15 +43,15 @@ std::vector<int> record(std::vector<int> rec, int entries, int id, int words) {
 
 TEST(NastranMaterialOp2, Records) {
     // Each record is read in the one layout of its kind whose entries fill
-    // it: another version's entries are not cut into the usual size (five
-    // MAT10 of 6 words are no six of 5, 2 MAT2 of 23 words no 46 / 17).
+    // it: another version's entries are not cut into the usual size (four
+    // MAT10 of 6 words are no 24 / 5, 2 MAT2 of 23 words no 46 / 17).
     struct Case {
         std::vector<int> header;
         int entries, words, kept;
     };
     const Case cases[] = {
         {{103, 1, 77}, 2, 12, 12},    {{2801, 28, 365}, 6, 5, 5},
-        {{2801, 28, 365}, 5, 6, 6},   {{203, 2, 78}, 2, 17, 17},
+        {{2801, 28, 365}, 4, 6, 6},   {{203, 2, 78}, 2, 17, 17},
         {{203, 2, 78}, 2, 23, 17},    {{2903, 29, 371}, 1, 32, 32},
         {{2503, 25, 288}, 3, 19, 19},
     };
@@ -78,25 +78,38 @@ TEST(NastranMaterialOp2, Records) {
     EXPECT_EQ(mats.at(6).getNbrWords(), 35u);
 }
 
-// Ten words fill one MAT10 of the ten-word form and two of five: the NX
-// releases from 2206 on write the first (MID BULK RHO C, then zeros), the
-// earlier ones the second; the other versions write five or six.
-TEST(NastranMaterialOp2, TheVersionTellsTheMat10Form) {
-    const std::vector<int> rec = {2801, 28, 365, 1, bits(141.83f), bits(1.2041e-9f), bits(343210.f),
+// Ten words fill one MAT10 of the ten-word form and two of five. The MAT10
+// 1 of test_vba.op2 (MID BULK RHO C, then zeros) is one MAT10 under every
+// version: cut in five words, the second would be MAT10 0. Two entries of
+// five words whose ids both read are read as the version that the files
+// show writing one of the forms writes it: five words in ac10804.op2
+// (NX2019.2), ten in test_vba.op2 (NX2206.5); where no file shows which
+// form a version writes, the five-word form the files show first.
+TEST(NastranMaterialOp2, TheIdsThenTheVersionTellTheMat10Form) {
+    const std::vector<int> vba = {2801, 28, 365, 1, bits(141.83f), bits(1.2041e-9f), bits(343210.f),
                                   0, 0, 0, 0, 0, 0};
+    const std::vector<int> two = {2801, 28, 365, 1, bits(141.83f), bits(1.2041e-9f), bits(343210.f),
+                                  0, 2, bits(2.2e5f), bits(1.0e-9f), bits(1500.f), 0};
     struct Case {
+        const std::vector<int>* rec;
         const char* version;
         std::vector<unsigned> words;
     };
-    for (const Case& c : {Case{"NX2206.5", {10}}, Case{"NX2412", {10}}, Case{"NX2019.2", {5, 5}},
-                          Case{"XXXXXXXX", {5, 5}}}) {
+    for (const Case& c : {Case{&vba, "NX2206.5", {10}}, Case{&vba, "NX2412", {10}},
+                          Case{&vba, "NX2019.2", {10}}, Case{&vba, "NX2020.1", {10}},
+                          Case{&vba, "NX2021.1", {10}}, Case{&vba, "NX2022.1", {10}},
+                          Case{&vba, "XXXXXXXX", {10}}, Case{&vba, "", {10}},
+                          Case{&two, "NX2019.2", {5, 5}}, Case{&two, "NX2206.5", {10}},
+                          Case{&two, "NX2021.1", {5, 5}}, Case{&two, "XXXXXXXX", {5, 5}},
+                          Case{&two, "", {5, 5}}}) {
+        SCOPED_TRACE(std::string(c.version) + (c.rec == &vba ? " one" : " two"));
         material::materialMap mats;
-        EXPECT_EQ(read(mats, rec, fileVersion(c.version)), "") << c.version;
+        EXPECT_EQ(read(mats, *c.rec, fileVersion(c.version)), "");
         std::vector<unsigned> words;
         for (const auto& m : mats) words.push_back(m.second.getNbrWords());
-        EXPECT_EQ(words, c.words) << c.version;
-        ASSERT_EQ(mats.count(1), 1u) << c.version;
-        EXPECT_EQ(mats.at(1).getWords()[3], bits(343210.f)) << c.version;
+        EXPECT_EQ(words, c.words);
+        ASSERT_EQ(mats.count(1), 1u);
+        EXPECT_EQ(mats.at(1).getWords()[3], bits(343210.f));
     }
 }
 
