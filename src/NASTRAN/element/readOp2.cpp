@@ -79,12 +79,8 @@ inline int barFlag(int fe) {
 // more than one entry of the fixtures and the corpus; a kind none of whose
 // records there holds two entries has orderNotShown.
 const op2Entries::kindRow* recordRow(int w0, int w1, int w2) {
-    using op2Entries::form;
-    using op2Entries::nx;
-    using op2Entries::tapeHeader;
+    using namespace op2Entries::tableWords;
     using k = element::elemType;
-    constexpr op2Entries::idOrder sorted = op2Entries::ascendingIds,
-                                  notShown = op2Entries::orderNotShown;
     static constexpr op2Entries::kindRow rows[] = {
         {201, 2, 69, k::CDAMP1, sorted, {form("IIGGFF", 6)}},
         {301, 3, 70, k::CDAMP2, notShown, {form("IRGGFF", 6)}},
@@ -119,7 +115,7 @@ const op2Entries::kindRow* recordRow(int w0, int w1, int w2) {
         // XXXXXXXX: dofm12.op2, randvar2.op2; no tape header: coord_sys_new.op2.
         {4801, 48, 327, k::CTRIA6, sorted,
          {form("IIG6MRR3F", 14, nx(10.1, 2019.2)),
-          form("IIG6MRR3", 13, tapeHeader("XXXXXXXX"), op2Entries::noTapeHeader())}},
+          form("IIG6MRR3", 13, tapeHeader("XXXXXXXX"), noTapeHeader())}},
         {5551, 49, 105, k::SPOINT, sorted, {form("I", 1)}},
         {2958, 51, 177, k::CQUAD4, sorted, {form("IIG4MRXFR4", 14)}},
         {5201, 52, 11, k::PLOTEL, sorted, {form("IGG", 3)}},

@@ -27,12 +27,8 @@ namespace {
 // entry of the fixtures and the corpus; a kind none of whose records there
 // holds two entries has orderNotShown.
 const op2Entries::kindRow* recordRow(const int* h) {
-    using op2Entries::form;
-    using op2Entries::nx;
-    using op2Entries::tapeHeader;
+    using namespace op2Entries::tableWords;
     using p = elemprop::propType;
-    constexpr op2Entries::idOrder sorted = op2Entries::ascendingIds,
-                                  notShown = op2Entries::orderNotShown;
     static constexpr op2Entries::kindRow rows[] = {
         {202, 2, 45, p::PDAMP, sorted, {form("IR", 2)}},
         {402, 4, 44, p::PMASS, sorted, {form("IR", 2)}},

@@ -28,12 +28,8 @@ void skipLine(const std::string& what, const int* h, int len) {
 // corpus; a kind none of whose records there holds two entries has
 // orderNotShown.
 const op2Entries::kindRow* recordRow(const int* h) {
-    using op2Entries::form;
-    using op2Entries::nx;
-    using op2Entries::tapeHeader;
+    using namespace op2Entries::tableWords;
     using m = material::matType;
-    constexpr op2Entries::idOrder sorted = op2Entries::ascendingIds,
-                                  notShown = op2Entries::orderNotShown;
     static constexpr op2Entries::kindRow rows[] = {
         {103, 1, 77, m::MAT1, sorted, {form("IR10C", 12)}},
         // 17: static_solid_shell_bar.op2 (NX8.5) to

@@ -31,13 +31,8 @@ const passedOver spcs[] = {{5501, 55, 16, "SPC"},
 // the corpus, but for MPC, whose entries of one set share its id; a kind
 // none of whose records there holds two entries has orderNotShown.
 const op2Entries::kindRow* recordRow(const int* w) {
-    using op2Entries::form;
-    using op2Entries::noTapeHeader;
-    using op2Entries::nx;
-    using op2Entries::tapeHeader;
+    using namespace op2Entries::tableWords;
     using t = mpc::mpcType;
-    constexpr op2Entries::idOrder sorted = op2Entries::ascendingIds,
-                                  notShown = op2Entries::orderNotShown;
     static constexpr op2Entries::kindRow rows[] = {
         {4901, 49, 17, t::MPC, notShown, {}},
         {4891, 60, 83, t::MPCADD, notShown, {}},

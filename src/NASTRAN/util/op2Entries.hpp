@@ -135,6 +135,16 @@ private:
 // fixtures and the corpus holds them so.
 enum idOrder : bool { orderNotShown = false, ascendingIds = true };
 
+// The words in which a reader writes its table, taken in with
+// "using namespace op2Entries::tableWords;" where the table stands.
+namespace tableWords {
+using op2Entries::form;
+using op2Entries::noTapeHeader;
+using op2Entries::nx;
+using op2Entries::tapeHeader;
+constexpr idOrder sorted = ascendingIds, notShown = orderNotShown;
+} // namespace tableWords
+
 // The row of a record in the table of a reader: the record's three code
 // words, the kind of its entries, the order of their ids and the forms of
 // the kind in that record, none for a kind whose entries are told apart by
