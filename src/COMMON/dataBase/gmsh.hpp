@@ -114,9 +114,10 @@ private:
 
     // writeResult; with selected, res is known to hold only entries of the
     // location, at positive element ids, and no component system to change
-    // (a scalar result): it is drawn as it is, without a selected copy.
+    // (a scalar result): it is drawn as it is, without a selected copy. A
+    // mesh view with nothing to draw is written empty.
     void writeView(const result& res, const std::string& name, const std::string& location,
-                   bool selected);
+                   bool selected, bool meshView);
 
     // The mesh view of grp drawn by grid point; false, with nothing
     // written, when it is to be drawn as the view of a result.
