@@ -616,3 +616,75 @@ TEST_F(NastranQueries, LaminateDataBaseExport) {
     EXPECT_EQ(cla.getMaterials().size(), 2u);
     EXPECT_EQ(cla.getLaminates().size(), 2u);
 }
+
+// Springs, dampers and bushes tied to the ground or to scalar points, and
+// the scalar points themselves: no mesh row, and every view of a file leaves
+// them out and names them, the other elements drawn.
+TEST(NastranGmsh, ElementsWithoutAPositionAtACornerAreLeftOutOfEveryView) {
+    testing_support::deckDir dir;
+    dataBase db;
+    {
+        CoutCapture out;
+        db.readBdf(dir.write("grounded.bdf", "BEGIN BULK\n"
+                                             "GRID,1,,0.,0.,0.\n"
+                                             "GRID,2,,1.,0.,0.\n"
+                                             "GRID,3,,1.,1.,0.\n"
+                                             "SPOINT,50,51\n"
+                                             "PLOTEL,10,1,2\n"
+                                             "CELAS2,21,100.,2,1\n"
+                                             "CELAS2,22,100.,3,1,50\n"
+                                             "CELAS4,23,100.,50,51\n"
+                                             "CBUSH,24,3,3,,1.,0.,0.\n"
+                                             "PBUSH,3,K,1.,1.,1.\n"
+                                             "CDAMP2,25,1.,1,2\n"
+                                             "CONM2,27,3,,1.\n"
+                                             "ENDDATA\n"),
+                   {}, "", {}, false, false);
+    }
+    group g;
+    for (int id : {10, 21, 22, 23, 24, 25, 27, 50}) g.addElementEntity(id);
+    std::vector<std::vector<int>> rows;
+    db.fillGmshElements(g, rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], 10);
+    EXPECT_EQ(rows[1][0], 27);
+
+    dravik::result values;
+    values.setTensorOrder(0);
+    values.setFormat(1);
+    dravik::result::values v;
+    v.setNbrVals(1);
+    for (int id : g.getElements()) {
+        v.getVals()[0] = static_cast<float>(id);
+        values.insertKeyVal(dravik::result::key(id, -999, -999, 0), v);
+    }
+    std::vector<const dravik::result*> results = {&values};
+    std::vector<const group*> groups = {&g};
+    const std::string path = dir.path() + "/grounded.pos";
+    CoutCapture out;
+    dravik::common::dataBase::gmsh::writeRMSs(0, &db, path, false, results, {"v"},
+                                              {"ElemCenters"}, groups, {"mesh"}, groups,
+                                              {"skeleton"});
+    std::string keys;
+    for (int e : {21, 22, 23, 24, 25, 50})
+        keys += "      " + std::string(10 - std::to_string(e).size(), ' ') + std::to_string(e) +
+                "      -999      -999         0\n";
+    const std::string failedKeys = "   Failed keys :\n" + keys;
+    EXPECT_EQ(out.str(),
+              "Warning from \"dataBase::gmsh::writeResult\" :\n"
+              "   Some problems when writing \"v\"\n" + failedKeys +
+              "Warning from \"dataBase::gmsh::writeResult\" :\n"
+              "   Some problems when writing \"mesh\"\n" + failedKeys +
+              "Warning from \"dataBase::gmsh::writeSkeleton\" :\n"
+              "   Some problems when writing \"skeleton\"\n   Failed elements :\n"
+              "              21\n              22\n              24\n              25\n");
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The plot element and the mass are drawn in the element views, the plot
+    // element's edge alone in the skeleton.
+    const std::string counts = "1 0 0\n1 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n";
+    EXPECT_NE(text.find("$View\nv 1\n" + counts), std::string::npos) << text;
+    EXPECT_NE(text.find("$View\nmesh 1\n" + counts), std::string::npos) << text;
+    EXPECT_NE(text.find("$View\nskeleton 1\n0 0 0\n1 0 0\n0 0 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 0 1\n 0 0\n 0 0\n0\n0\n$EndView\n"), std::string::npos) << text;
+}
