@@ -1819,7 +1819,8 @@ void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& locatio
         const result::key k = data.keyOfEntry(i);
         const int e = k.getElemId();
         if (!heldElement(e)) {
-            failed.insert(location.how == drawing::centrePoints ? result::key(e, -999, -999, 0) : k);
+            failed.insert(location.how == drawing::centrePoints ? result::key(e, -999, -999, 0)
+                                                                : k);
         } else if (!heldNode(k.getNodeId())) {
             if (location.how == drawing::nodes) failed.insert(k);
         } else {

@@ -371,7 +371,8 @@ TEST(GmshMeshView, ElementsWithACornerWithoutPositionAreReported) {
                                 "   Some problems when writing \"m\"\n   Failed keys :\n";
     const auto key = [](int e) {
         const std::string id = std::to_string(e);
-        return "      " + std::string(10 - id.size(), ' ') + id + "      -999      -999         0\n";
+        return "      " + std::string(10 - id.size(), ' ') + id +
+               "      -999      -999         0\n";
     };
     for (bool binary : {false, true}) {
         for (const std::vector<int>& list :
@@ -392,7 +393,8 @@ TEST(GmshMeshView, ElementsWithACornerWithoutPositionAreReported) {
     viewFile v(db, false);
     CoutCapture out;
     v.w.writeMesh(elements({11, 15}), "m");
-    EXPECT_EQ(out.str(), warning + key(11) + key(15) + "   Nothing could be drawn: the view is empty\n");
+    EXPECT_EQ(out.str(),
+              warning + key(11) + key(15) + "   Nothing could be drawn: the view is empty\n");
     EXPECT_EQ(v.body(), emptyView("m", false));
 }
 

@@ -375,7 +375,9 @@ TEST(GmshResultView, VectorAndTensorEntriesTheModelLacksAreReportedAsScalarOnes)
         {"ElemCenters", {{5, -999, -999, 0, {}}}, {{12, -999, 1, 0, {}}, {12, -999, 2, 0, {}}}},
         {"ElemCorners", {{5, 1, -999, 0, {}}, {5, 2, -999, 0, {}}}, {{12, 1, -999, 0, {}}}},
         {"Nodes", {{-999, 1, -999, 0, {}}, {-999, 3, -999, 0, {}}}, {{-999, 42, -999, 0, {}}}},
-        {"ElemCenterPoints", {{6, -999, -999, 0, {}}}, {{12, -999, 1, 0, {}}, {12, -999, 2, 0, {}}}},
+        {"ElemCenterPoints",
+         {{6, -999, -999, 0, {}}},
+         {{12, -999, 1, 0, {}}, {12, -999, 2, 0, {}}}},
         // Nothing left to draw.
         {"ElemCenters", {}, {{12, -999, -999, 0, {}}}},
     };
@@ -405,7 +407,8 @@ TEST(GmshResultView, VectorAndTensorEntriesTheModelLacksAreReportedAsScalarOnes)
             std::string printed;
             const std::string view = drawn(valued(order, all), c.location, printed);
             EXPECT_EQ(printed, scalarPrinted);
-            EXPECT_EQ(view, c.held.empty() ? "" : drawn(valued(order, c.held), c.location, ignored));
+            EXPECT_EQ(view,
+                      c.held.empty() ? "" : drawn(valued(order, c.held), c.location, ignored));
         }
     }
 }
