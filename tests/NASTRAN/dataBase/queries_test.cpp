@@ -658,23 +658,35 @@ TEST(NastranGmsh, ElementsWithoutAPositionAtACornerAreLeftOutOfEveryView) {
         v.getVals()[0] = static_cast<float>(id);
         values.insertKeyVal(dravik::result::key(id, -999, -999, 0), v);
     }
-    std::vector<const dravik::result*> results = {&values};
+    // Values at the corners of the plot element and of the grounded spring.
+    dravik::result corners;
+    corners.setTensorOrder(0);
+    corners.setFormat(1);
+    for (const auto& c : {std::make_pair(10, 1), std::make_pair(10, 2), std::make_pair(21, 2)})
+        corners.insertKeyVal(dravik::result::key(c.first, c.second, -999, 0), v);
+    std::vector<const dravik::result*> results = {&values, &values, &corners};
     std::vector<const group*> groups = {&g};
     const std::string path = dir.path() + "/grounded.pos";
     CoutCapture out;
-    dravik::common::dataBase::gmsh::writeRMSs(0, &db, path, false, results, {"v"},
-                                              {"ElemCenters"}, groups, {"mesh"}, groups,
-                                              {"skeleton"});
-    std::string keys;
-    for (int e : {21, 22, 23, 24, 25, 50})
-        keys += "      " + std::string(10 - std::to_string(e).size(), ' ') + std::to_string(e) +
-                "      -999      -999         0\n";
-    const std::string failedKeys = "   Failed keys :\n" + keys;
+    dravik::common::dataBase::gmsh::writeRMSs(0, &db, path, false, results, {"v", "p", "c"},
+                                              {"ElemCenters", "ElemCenterPoints", "ElemCorners"},
+                                              groups, {"mesh"}, groups, {"skeleton"});
+    const auto keysOf = [](const std::vector<int>& elems, const std::string& node) {
+        std::string keys = "   Failed keys :\n";
+        for (int e : elems)
+            keys += "      " + std::string(10 - std::to_string(e).size(), ' ') +
+                    std::to_string(e) + node + "      -999         0\n";
+        return keys;
+    };
+    const std::string failedKeys = keysOf({21, 22, 23, 24, 25, 50}, "      -999");
+    const std::string warning = "Warning from \"dataBase::gmsh::writeResult\" :\n"
+                                "   Some problems when writing ";
+    // At the centre points, the springs tied to the ground or to a scalar
+    // point are drawn at their grid point; those without any have no centre.
     EXPECT_EQ(out.str(),
-              "Warning from \"dataBase::gmsh::writeResult\" :\n"
-              "   Some problems when writing \"v\"\n" + failedKeys +
-              "Warning from \"dataBase::gmsh::writeResult\" :\n"
-              "   Some problems when writing \"mesh\"\n" + failedKeys +
+              warning + "\"v\"\n" + failedKeys + warning + "\"p\"\n" +
+              keysOf({23, 50}, "      -999") + warning + "\"c\"\n" + keysOf({21}, "         2") +
+              warning + "\"mesh\"\n" + failedKeys +
               "Warning from \"dataBase::gmsh::writeSkeleton\" :\n"
               "   Some problems when writing \"skeleton\"\n   Failed elements :\n"
               "              21\n              22\n              24\n              25\n");
@@ -684,6 +696,8 @@ TEST(NastranGmsh, ElementsWithoutAPositionAtACornerAreLeftOutOfEveryView) {
     // element's edge alone in the skeleton.
     const std::string counts = "1 0 0\n1 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n";
     EXPECT_NE(text.find("$View\nv 1\n" + counts), std::string::npos) << text;
+    EXPECT_NE(text.find("$View\nc 1\n0 0 0\n1 0 0\n0 0 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("$View\np 1\n6 0 0\n0 0 0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("$View\nmesh 1\n" + counts), std::string::npos) << text;
     EXPECT_NE(text.find("$View\nskeleton 1\n0 0 0\n1 0 0\n0 0 0\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" 0 1\n 0 0\n 0 0\n0\n0\n$EndView\n"), std::string::npos) << text;
