@@ -106,6 +106,17 @@ class DocsClaimsDataBaseTest < Minitest::Test
   # The small plate with a spring of grid point 1 tied to the ground.
   GROUNDED_DECK = ModelFixtures::SMALL_DECK.sub("ENDDATA", "CELAS2  301     1.+5    1       1\nENDDATA")
 
+  # The small plate with springs tied to the ground and to a scalar point, and
+  # a bush without its second grid point.
+  SPRINGS_DECK = ModelFixtures::SMALL_DECK.sub("ENDDATA", <<~BDF.chomp)
+    SPOINT  50
+    CELAS2  301     1.+5    1       1
+    CELAS2  302     1.+5    2       1       50
+    CBUSH   303     9       3               1.      0.      0.
+    PBUSH   9       K       1.      1.      1.
+    ENDDATA
+  BDF
+
   # A failed key of a view's warning, at the centre of element e.
   def self.centre_key(e)
     "      #{e.to_s.rjust(10)}#{'-999'.rjust(10)}#{'-999'.rjust(10)}#{'0'.rjust(10)}\n"
@@ -494,6 +505,14 @@ class DocsClaimsDataBaseTest < Minitest::Test
                            %(   Some problems when writing "mesh"\n   Failed keys :\n#{centre_key(301)}),
                            %(Warning from "dataBase::gmsh::writeSkeleton" :\n) +
                            %(   Some problems when writing "skeleton"\n   Failed elements :\n#{'301'.rjust(16)}\n)])],
+    ["writeGmshMesh: an element tied to the ground or to a scalar point gets no row, without a line",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("springs.bdf", SPRINGS_DECK))
+       path = m.path("springs.msh")
+       db.writeGmshMesh(path, 0, m.group("Element 10:12 301:303"), false)
+       File.read(path)[/\$Elements\n\d+\n(.*)\$EndElements/m, 1].lines.map { |l| l.split.first }
+     end, returns(%w[10 11 12])],
     ["writeGmsh: a mesh view or a skeleton with nothing to draw is written empty, the warning says so",
      lambda do |m|
        path = m.path("v.pos")
