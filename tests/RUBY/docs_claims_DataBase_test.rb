@@ -802,6 +802,15 @@ class DocsClaimsDataBaseTest < Minitest::Test
       # hd15901's grounded spring gets no row: two rods, three shells, two plot elements.
       assert_equal %w[10 20 30 40 50 70 80],
                    File.read(File.join(dir, "hd.msh"))[/\$Elements\n\d+\n(.*)\$EndElements/m, 1].lines.map { |l| l.split.first }
+      # The row a grounded spring would have, on grid point 1 and 0: Gmsh
+      # refuses the file.
+      File.write(File.join(dir, "hd_grounded.msh"),
+                 File.read(File.join(dir, "hd.msh")).sub("$Elements\n7\n", "$Elements\n8\n")
+                     .sub("$EndElements", "301 1 3 -1 -1 -1 1 0 \n$EndElements"))
+      out, status = gmsh(dir, "-check", "hd_grounded.msh")
+      assert_equal 1, status.exitstatus, out
+      assert_includes out.lines.map(&:chomp), "Error   : Wrong node index 0"
+      assert_includes out.lines.map(&:chomp), "Error   : Error loading 'hd_grounded.msh'"
       no_elements = "Error   : No mesh elements were found"
       { "bars.msh" => :read, "bars_b.msh" => :read, "hd.msh" => :read, "hd_b.msh" => :read,
         "masses.msh" => :read, "masses_b.msh" => "Error   : Cannot partition a point",
