@@ -528,6 +528,20 @@ class DocsClaimsDataBaseTest < Minitest::Test
                            %(   Some problems when writing "no skeleton"\n) +
                            "   The group holds no element: the view is empty\n",
                            %(   Some problems when writing "rigid"\n   The group holds no element: the view is empty\n)])],
+    ["writeGmsh: a skeleton of surfaces that share every edge, or of elements all left out, is written empty, " \
+     "the warning says so",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       # Two triangles on the same three grid points: a closed surface.
+       db.readBdf(m.write("closed.bdf", GROUNDED_DECK.sub("ENDDATA", "CTRIA3  13      1       1       2       4\n" \
+                                                                     "CTRIA3  14      1       4       1       2\nENDDATA")))
+       path = m.path("v.pos")
+       db.writeGmsh(path, 0, nil, nil, [[m.group("Element 13 14"), "closed"], [m.group("Element 301"), "spring"]], false)
+       [view_names(path), drawn(path)]
+     end, returns([%w[closed spring], [[], []]],
+                  prints: [%(   Some problems when writing "closed"\n   No edge to draw: the view is empty\n),
+                           %(   Some problems when writing "spring"\n   Failed elements :\n#{'301'.rjust(16)}\n) +
+                           "   Nothing could be drawn: the view is empty\n"])],
     ["writeGmsh: the entries of a vector Result at an element the model lacks are listed in the warning",
      lambda do |m|
        path = m.path("v.pos")
