@@ -103,6 +103,30 @@ class DocsClaimsDataBaseTest < Minitest::Test
   # The last line of the warning of an empty view of no entry at its location.
   EMPTY_VIEW = %(   No entry to draw at "ElemCenterPoints": the view is empty\n).freeze
 
+  # The small plate with a spring of grid point 1 tied to the ground.
+  GROUNDED_DECK = ModelFixtures::SMALL_DECK.sub("ENDDATA", "CELAS2  301     1.+5    1       1\nENDDATA")
+
+  # The small plate with springs tied to the ground and to a scalar point, and
+  # a bush without its second grid point.
+  SPRINGS_DECK = ModelFixtures::SMALL_DECK.sub("ENDDATA", <<~BDF.chomp)
+    SPOINT  50
+    CELAS2  301     1.+5    1       1
+    CELAS2  302     1.+5    2       1       50
+    CBUSH   303     9       3               1.      0.      0.
+    PBUSH   9       K       1.      1.      1.
+    ENDDATA
+  BDF
+
+  # A failed key of a view's warning, at the centre of element e.
+  def self.centre_key(e)
+    "      #{e.to_s.rjust(10)}#{'-999'.rjust(10)}#{'-999'.rjust(10)}#{'0'.rjust(10)}\n"
+  end
+
+  # The names of the views of a text view file, in file order.
+  def self.view_names(path)
+    File.read(path).scan(/^\$View\n(.*) 1\n/).flatten
+  end
+
   ROWS = [
     ["conventions: a layer name outside the list is refused, the text named",
      ->(m) { stored(m).getResultCopy("LC1", "SC", "R", ["Z9"]) },
@@ -465,6 +489,69 @@ class DocsClaimsDataBaseTest < Minitest::Test
                           [%(   Some problems when writing "M"\n   Failed keys :\n) +
                            "      #{'99'.rjust(10)}#{'-999'.rjust(10)}#{'-999'.rjust(10)}#{'0'.rjust(10)}\n" \
                            "   Nothing could be drawn: the view is empty\n"])],
+    ["writeGmsh: an element tied to the ground is left out of the views of elements and named in their warnings, " \
+     "the file written with every view",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("grounded.bdf", GROUNDED_DECK))
+       path = m.path("v.pos")
+       all = db.getGroupAllFEM
+       values = m.scalar(10 => 1.0, 301 => 2.0)
+       db.writeGmsh(path, 0, [[values, "V", "ElemCenters"], [values, "P", "ElemCenterPoints"]],
+                    [[all, "mesh"]], [[all, "skeleton"]], false)
+       [view_names(path), drawn(path).map(&:uniq)]
+     end, returns([%w[V P mesh skeleton], [["1"], %w[1 2], %w[12 10 11], ["0"]]],
+                  prints: [%(   Some problems when writing "V"\n   Failed keys :\n#{centre_key(301)}),
+                           %(   Some problems when writing "mesh"\n   Failed keys :\n#{centre_key(301)}),
+                           %(Warning from "dataBase::gmsh::writeSkeleton" :\n) +
+                           %(   Some problems when writing "skeleton"\n   Failed elements :\n#{'301'.rjust(16)}\n)])],
+    ["writeGmshMesh: an element tied to the ground or to a scalar point gets no row, without a line",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("springs.bdf", SPRINGS_DECK))
+       path = m.path("springs.msh")
+       db.writeGmshMesh(path, 0, m.group("Element 10:12 301:303"), false)
+       File.read(path)[/\$Elements\n\d+\n(.*)\$EndElements/m, 1].lines.map { |l| l.split.first }
+     end, returns(%w[10 11 12])],
+    ["writeGmsh: a mesh view or a skeleton with nothing to draw is written empty, the warning says so",
+     lambda do |m|
+       path = m.path("v.pos")
+       all = m.nastran.getGroupAllFEM
+       none = Pelomarix::Group.new
+       m.nastran.writeGmsh(path, 0, nil, [[none, "no mesh"], [all, "mesh"]],
+                           [[none, "no skeleton"], [m.group("MPC 20"), "rigid"], [all, "skeleton"]], false)
+       [view_names(path), drawn(path).map(&:uniq)]
+     end, returns([%w[no_mesh mesh no_skeleton rigid skeleton], [[], %w[12 10 11], [], [], ["0"]]],
+                  prints: [%(Warning from "dataBase::gmsh::writeMesh" :\n   Some problems when writing "no mesh"\n) +
+                           "   The group holds no element: the view is empty\n",
+                           %(Warning from "dataBase::gmsh::writeSkeleton" :\n) +
+                           %(   Some problems when writing "no skeleton"\n) +
+                           "   The group holds no element: the view is empty\n",
+                           %(   Some problems when writing "rigid"\n   The group holds no element: the view is empty\n)])],
+    ["writeGmsh: a skeleton of surfaces that share every edge, or of elements all left out, is written empty, " \
+     "the warning says so",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       # Two triangles on the same three grid points: a closed surface.
+       db.readBdf(m.write("closed.bdf", GROUNDED_DECK.sub("ENDDATA", "CTRIA3  13      1       1       2       4\n" \
+                                                                     "CTRIA3  14      1       4       1       2\nENDDATA")))
+       path = m.path("v.pos")
+       db.writeGmsh(path, 0, nil, nil, [[m.group("Element 13 14"), "closed"], [m.group("Element 301"), "spring"]], false)
+       [view_names(path), drawn(path)]
+     end, returns([%w[closed spring], [[], []]],
+                  prints: [%(   Some problems when writing "closed"\n   No edge to draw: the view is empty\n),
+                           %(   Some problems when writing "spring"\n   Failed elements :\n#{'301'.rjust(16)}\n) +
+                           "   Nothing could be drawn: the view is empty\n"])],
+    ["writeGmsh: the entries of a vector Result at an element the model lacks are listed in the warning",
+     lambda do |m|
+       path = m.path("v.pos")
+       v = Pelomarix::Result.new
+       v.TensorOrder = 1
+       v.Format = 1
+       [10, 99].each { |e| v.insert([e], [0, 1.0, 2.0, 3.0]) }
+       m.nastran.writeGmsh(path, 0, [[v, "V", "ElemCenters"]], nil, nil, false)
+       view_names(path)
+     end, returns(["V"], prints: %(   Some problems when writing "V"\n   Failed keys :\n#{centre_key(99)}))],
     ["writeGmsh: a failure of the writer leaves the file as it was",
      lambda do |m|
        path = m.write("keep.pos", KEEP)
@@ -690,6 +777,114 @@ class DocsClaimsDataBaseTest < Minitest::Test
             assert crashed?(status), "#{run} crashes: #{status.inspect}\n#{out}"
           end
         end
+      end
+    end
+  end
+
+  SATELLITE_BDF = "Satellite_V02/JOBS/QS/relative_path.bdf"
+  HD15901_BDF = "wild/hd15901.bdf"
+
+  # A group of the model's elements of the given type.
+  def elements_of(db, type)
+    ids = []
+    db.each_elemId { |e| ids << e if db.getElementTypeName(e) == type }
+    Pelomarix::Group.new.tap { |g| g.setEntities("Element #{ids.join(' ')}") }
+  end
+
+  # What Gmsh does with the mesh files of the satellite's bars, masses and
+  # shells and with hd15901's mesh: read whole, an Error line, by form.
+  def test_gmsh_on_the_real_mesh_files
+    need_fixture(SATELLITE_BDF, HD15901_BDF)
+    version = gmsh_version
+    unless version == GMSH_OF_THE_PAGE
+      skip_saying "the DataBase page says what Gmsh #{GMSH_OF_THE_PAGE} does with the mesh files; " \
+                  "this machine has Gmsh #{version}"
+    end
+    Dir.mktmpdir("gmsh") do |dir|
+      satellite = Pelomarix::NastranDb.new
+      quietly(dir) { satellite.readBdf(ModelFixtures.fixture(SATELLITE_BDF)) }
+      hd = Pelomarix::NastranDb.new
+      quietly(dir) { hd.readBdf(ModelFixtures.fixture(HD15901_BDF)) }
+      meshes = { "bars" => [satellite, elements_of(satellite, "CBAR")],
+                 "masses" => [satellite, elements_of(satellite, "CONM2")],
+                 "shells" => [satellite, elements_of(satellite, "CQUAD4")], "hd" => [hd, hd.getGroupAllFEM] }
+      assert_equal [102, 16, 1392], %w[bars masses shells].map { |k| meshes[k][1].NbrElements }
+      meshes.each do |name, (db, group)|
+        db.writeGmshMesh(File.join(dir, "#{name}.msh"), 0, group, false)
+        db.writeGmshMesh(File.join(dir, "#{name}_b.msh"), 0, group, true)
+      end
+      # hd15901's grounded spring gets no row: two rods, three shells, two plot elements.
+      assert_equal %w[10 20 30 40 50 70 80],
+                   File.read(File.join(dir, "hd.msh"))[/\$Elements\n\d+\n(.*)\$EndElements/m, 1].lines.map { |l| l.split.first }
+      # The row a grounded spring would have, on grid point 1 and 0: Gmsh
+      # refuses the file.
+      File.write(File.join(dir, "hd_grounded.msh"),
+                 File.read(File.join(dir, "hd.msh")).sub("$Elements\n7\n", "$Elements\n8\n")
+                     .sub("$EndElements", "301 1 3 -1 -1 -1 1 0 \n$EndElements"))
+      out, status = gmsh(dir, "-check", "hd_grounded.msh")
+      assert_equal 1, status.exitstatus, out
+      assert_includes out.lines.map(&:chomp), "Error   : Wrong node index 0"
+      assert_includes out.lines.map(&:chomp), "Error   : Error loading 'hd_grounded.msh'"
+      no_elements = "Error   : No mesh elements were found"
+      { "bars.msh" => :read, "bars_b.msh" => :read, "hd.msh" => :read, "hd_b.msh" => :read,
+        "masses.msh" => :read, "masses_b.msh" => "Error   : Cannot partition a point",
+        "shells.msh" => no_elements, "shells_b.msh" => no_elements }.each do |msh, outcome|
+        [["-check", msh], ["-", msh, "-parse_and_exit"]].each do |args|
+          out, status = gmsh(dir, *args)
+          run = "gmsh #{args.join(' ')}"
+          lines = out.lines.map(&:chomp)
+          assert_equal msh != "masses.msh", lines.include?("Info    : Converting old partitioning..."), run
+          assert_includes lines, "Info    : 102 elements", run if msh.start_with?("bars")
+          if outcome == :read
+            assert status.success?, "#{run}: #{status.inspect}\n#{out}"
+            assert_empty lines.grep(/^Error/), run
+          else
+            assert_equal 1, status.exitstatus, "#{run}: #{status.inspect}\n#{out}"
+            assert_includes lines, outcome, run
+          end
+        end
+      end
+    end
+  end
+
+  # hd15901's views with its grounded spring, and empty group views: Gmsh
+  # reads every view, in its place.
+  def test_gmsh_reads_the_views_of_a_grounded_spring
+    need_fixture(HD15901_BDF)
+    gmsh_version
+    Dir.mktmpdir("gmsh") do |dir|
+      db = Pelomarix::NastranDb.new
+      quietly(dir) { db.readBdf(ModelFixtures.fixture(HD15901_BDF)) }
+      all = db.getGroupAllFEM
+      none = Pelomarix::Group.new
+      values = Pelomarix::Result.new
+      values.TensorOrder = 0
+      values.Format = 1
+      [30, 301].each { |e| values.insert([e], ["NONE", e * 1.0]) }
+      [false, true].each do |binary|
+        pos = "hd#{binary ? '_b' : ''}.pos"
+        printed = File.join(dir, "printed")
+        raised, = DocsClaims.observe(printed) do
+          db.writeGmsh(File.join(dir, pos), 0, [[values, "V", "ElemCenters"], [values, "P", "ElemCenterPoints"]],
+                       [[none, "none"], [all, "mesh"]], [[all, "skeleton"], [none, "none"]], binary)
+        end
+        assert_nil raised
+        assert_includes File.read(printed), %(   Some problems when writing "skeleton"\n   Failed elements :\n#{'301'.rjust(16)}\n)
+        File.write(File.join(dir, "views.geo"), <<~GEO)
+          Merge "#{pos}";
+          Printf("views %g", PostProcessing.NbViews);
+          For i In {0 : PostProcessing.NbViews - 1}
+            Printf("view %g %g %g", i, View[i].Min, View[i].Max);
+          EndFor
+        GEO
+        out, status = gmsh(dir, "-", "views.geo")
+        assert status.success?, "gmsh - views.geo on #{pos}: #{status.inspect}\n#{out}"
+        refute_match(/^Error/, out, pos)
+        # The spring drawn at its grid point in the view of centre points
+        # only; the empty views without a value.
+        assert_equal ["views 6", "view 0 30 30", "view 1 30 301", "view 2 1e+200 -1e+200", "view 3 10 80",
+                      "view 4 0 0", "view 5 1e+200 -1e+200"],
+                     out.lines.map(&:strip).grep(/^view/), pos
       end
     end
   end

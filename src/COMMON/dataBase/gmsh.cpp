@@ -412,9 +412,10 @@ private:
 // view that could draw nothing, what became of it (outcome, a line of its
 // own). The warning goes to standard output in one piece.
 void writeWarning(const std::string& name, const std::set<result::key>& failed,
-                  const std::string& outcome = std::string()) {
+                  const std::string& outcome = std::string(),
+                  const char* function = writeResultText) {
     std::ostringstream w;
-    w << "Warning from \"" << writeResultText << "\" :\n";
+    w << "Warning from \"" << function << "\" :\n";
     w << "   Some problems when writing \"" << name << "\"\n";
     if (!failed.empty()) w << "   Failed keys :\n";
     for (const result::key& k : failed)
@@ -426,6 +427,10 @@ void writeWarning(const std::string& name, const std::set<result::key>& failed,
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     std::cout.flush();
 }
+
+// The outcome line of a group view written empty, its group holding no
+// element: left out, the views after it would move up one place.
+const char* const emptyGroup = "The group holds no element: the view is empty";
 
 // A view of which none of the entries could be drawn, left out of the file
 // or written empty (outcome): a script that wrote it would otherwise find it
@@ -654,10 +659,37 @@ private:
 const std::int8_t undrawn = -1;     // of a topology that no kind draws
 const std::int8_t shapeless = -2;   // of no topology: reported by its first key
 const std::int8_t notInModel = -3;  // the model lacks it: each key reported
-const std::int8_t notYetKnown = -4;
+// A corner of it is a node the model gives no position (the grounded end of
+// a spring, a damper or a bush, a scalar point), or it has no corner at all:
+// reported by its first key.
+const std::int8_t unplaced = -4;
+const std::int8_t notYetKnown = -5;
+// Not known yet, of an element that names an id below 1 among its nodes.
+const std::int8_t notYetKnownOpen = -6;
 
 std::int8_t shapeOfTopology(int code) {
     return code == 20000 ? shapeless : static_cast<std::int8_t>(kindOfTopology(code));
+}
+
+// Whether an element of a kind that views draw has no corner, or a corner
+// that is one of its nodes and that unplaceable(id) tells has no position.
+// An element whose corner count is not its kind's, or whose corner is none
+// of its nodes, is left to the drawing of its item, which fails for it.
+template <class Unplaceable>
+bool cornerWithoutPosition(const element& el, int kind, Unplaceable unplaceable) {
+    const int n = el.getNbrCornerNodes();
+    if (n == 0) return true;
+    if (n != kindCorners[kind]) return false;
+    const int* corners = el.getCornerNodes();
+    const int* nodeIds = el.getNodes();
+    const int nbrNodes = el.getNbrNodes();
+    for (int j = 0; j < n; ++j) {
+        const int m = corners[j];
+        if (!unplaceable(m)) continue;
+        for (int i = 0; i < nbrNodes; ++i)
+            if (nodeIds[i] == m) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -719,9 +751,14 @@ public:
     // The shape of the element of a place.
     std::int8_t shapeAt(std::uint32_t place) {
         std::int8_t& s = shapes[place];
-        if (s == notYetKnown) {
+        if (s == notYetKnown || s == notYetKnownOpen) {
+            const bool open = s == notYetKnownOpen;
             prefetchAfter(place);
-            s = shapeOfTopology(elements[place]->getGeneralTopology());
+            const element& el = *elements[place];
+            s = shapeOfTopology(el.getGeneralTopology());
+            // Ids below 1 are no grid point: a corner there cannot be drawn.
+            if (open && s >= 0 && cornerWithoutPosition(el, s, [](int m) { return m < 1; }))
+                s = unplaced;
         }
         return s;
     }
@@ -730,7 +767,10 @@ public:
         place = elementPlaces.find(e);
         if (place < idPlaces::firstMark) return shapeAt(place);
         const element* el = place == absent ? nullptr : db.getElement(e);
-        return el ? shapeOfTopology(el->getGeneralTopology()) : notInModel;
+        if (!el) return notInModel;
+        const std::int8_t s = shapeOfTopology(el->getGeneralTopology());
+        // An element without nodes has no point to be drawn at.
+        return s >= 0 && place == nodeless && el->getNbrCornerNodes() == 0 ? unplaced : s;
     }
 
     // The places of the points of the n corners of element e of place
@@ -774,10 +814,11 @@ public:
     // Makes sure that the table holds each element of [ids, ids + n)
     // (ascending, distinct, above 0) with its points, or a mark for it; with
     // placesOut, the place or mark of each lies there after (placesOut may
-    // be ids itself). False when one of them names an id below 1 or a point
-    // that the model lacks, or when the model does not place the new points:
-    // the view then takes the model's own corner positions, which fail or
-    // pass such points over as the model decides.
+    // be ids itself). An id below 1 among the nodes of an element is no
+    // point (the grounded end of a spring). False when one of them names a
+    // point that the model lacks, or when the model does not place the new
+    // points: the view then takes the model's own corner positions, which
+    // fail or pass such points over as the model decides.
     bool cover(const dataBase& db, const int* ids, std::size_t n,
                std::uint32_t* placesOut = nullptr);
 
@@ -789,13 +830,13 @@ private:
     // The elements of a cover new to the table: count, first and last ids,
     // the marks of those without nodes or absent from the model (ascending),
     // the references of the others to points not placed yet (refs, within
-    // [lo, hi]), and whether one names an id below 1.
+    // [lo, hi]), and those that name an id below 1 (ascending).
     struct newElements {
         std::vector<std::pair<int, std::uint32_t>> marks;
         std::size_t count = 0;
         int first = 0, last = 0;
         std::vector<int> refs;
-        bool belowOne = false;
+        std::vector<int> open;
         int lo = 0, hi = 0;
     };
     // The steps of placeNew. gatherNew appends the new elements with nodes
@@ -805,8 +846,7 @@ private:
     // whether all of them are given in csId; false when the model lacks one.
     bool modelPositions(const dataBase& db, const std::vector<int>& fresh,
                         std::vector<float>& placed, bool& allInCs) const;
-    // Marks the new elements that name an id below 1 or a point that the
-    // model lacks.
+    // Marks the new elements that name a point that the model lacks.
     void markFaulty(const dataBase& db, const int* ids, std::size_t n, std::size_t before,
                     const newElements& found, const std::vector<int>& fresh);
     // The positions of the new points in csId, as the model places them;
@@ -916,7 +956,7 @@ bool gmshCornerTable::gatherNew(const dataBase& db, const int* ids, std::size_t 
         for (int j = 0; j < k; ++j) {
             const int id = nodeIds[j];
             if (id < 1) {
-                found.belowOne = true;
+                if (found.open.empty() || found.open.back() != e) found.open.push_back(e);
                 continue;
             }
             if (pointPlaces.find(id) != idPlaces::none) continue;
@@ -966,7 +1006,7 @@ void gmshCornerTable::markFaulty(const dataBase& db, const int* ids, std::size_t
         const int* nodeIds = el->getNodes();
         const int k = el->getNbrNodes();
         for (int r = 0; r < k; ++r) {
-            if (nodeIds[r] < 1 || std::binary_search(missing.begin(), missing.end(), nodeIds[r])) {
+            if (nodeIds[r] >= 1 && std::binary_search(missing.begin(), missing.end(), nodeIds[r])) {
                 faulty.push_back(e);
                 break;
             }
@@ -1039,7 +1079,7 @@ void gmshCornerTable::addPoints(const std::vector<int>& fresh, const std::vector
 
 void gmshCornerTable::addElements(const int* ids, std::size_t n, std::size_t before,
                                   const newElements& found) {
-    std::size_t place = before, m = 0;
+    std::size_t place = before, m = 0, o = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const int e = ids[i];
         if (elementPlaces.find(e) != idPlaces::none) continue;
@@ -1048,7 +1088,9 @@ void gmshCornerTable::addElements(const int* ids, std::size_t n, std::size_t bef
             continue;
         }
         elementPlaces.add(e, static_cast<std::uint32_t>(place++));
-        shapes.push_back(notYetKnown);
+        const bool open = o < found.open.size() && found.open[o] == e;
+        if (open) ++o;
+        shapes.push_back(open ? notYetKnownOpen : notYetKnown);
         cornersAt.push_back(notYet);
     }
 }
@@ -1063,7 +1105,7 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
     std::vector<float> placed;
     bool allInCs = true;
     const bool inModel = modelPositions(db, fresh, placed, allInCs);
-    if (found.belowOne || !inModel) {
+    if (!inModel) {
         // The elements at fault are marked, so that the views of them find
         // it at once.
         markFaulty(db, ids, n, before, found, fresh);
@@ -1446,9 +1488,12 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
     std::size_t counts[nbrKinds] = {};
     // Each element is classified once; the entries of one element
     // follow each other. An element that db lacks stays unclassified,
-    // so that each of its entries is reported.
+    // so that each of its entries is reported. An element a corner of which
+    // db gives no position (a node it passes over, such as the grounded end
+    // of a spring or a scalar point) is reported by its first key.
     int lastClassified = 0;
     bool anyClassified = false;
+    forwardSearch corners(pos);
     for (const auto& entry : data) {
         const int e = entry.first.getElemId();
         if (anyClassified && e == lastClassified) continue;
@@ -1463,10 +1508,16 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
             failed.insert(entry.first);
         } else {
             const int kind = kindOfTopology(code);
-            if (kind >= 0) {
-                drawnElements.push_back({el, e, kind});
-                ++counts[kind];
+            if (kind < 0) continue;
+            const auto at = corners.element(e);
+            if (cornerWithoutPosition(*el, kind, [&at, e](int m) {
+                    return firstAt(at.first, at.second, e, m, true) == nullptr;
+                })) {
+                failed.insert(entry.first);
+                continue;
             }
+            drawnElements.push_back({el, e, kind});
+            ++counts[kind];
         }
     }
     if (drawnElements.empty()) return false;
@@ -1637,7 +1688,7 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
         for (std::size_t i = 0; i < nbrPlaces; ++i) {
             const std::uint32_t p = places[i];
             const std::int8_t shape = p < idPlaces::firstMark ? table.shapeAt(p) : notInModel;
-            if (shape == notInModel || shape == shapeless) {
+            if (shape == notInModel || shape == shapeless || shape == unplaced) {
                 places = nullptr;
                 break;
             }
@@ -1660,9 +1711,10 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
         shapes.push_back(shape);
         if (shape == notInModel) {
             // Each key of an element that the model lacks is reported, the
-            // first one of an element without shape.
+            // first one of an element without shape or without a position at
+            // a corner.
             r.forEachKey([&failed](const result::key& k) { failed.insert(k); });
-        } else if (shape == shapeless) {
+        } else if (shape == shapeless || shape == unplaced) {
             failed.insert(r.firstKey());
         } else if (shape >= 0) {
             ++counts[shape];
@@ -1725,15 +1777,75 @@ bool takenWhole(const result::dataMap& data, const viewLocation& location,
     return true;
 }
 
+// The components of a vector or tensor are turned into the view's system at
+// the entities that carry them, which the model must hold: the entries of an
+// element or a node that it lacks are taken out of the selected entries and
+// reported as those of a scalar are (at "ElemCenterPoints" by the element's
+// centre key; an entry at a corner that is no grid point of the model is
+// never drawn, and not reported), rather than failing the whole view.
+void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& location,
+                                 result& selected, std::set<result::key>& failed) {
+    const result::dataMap& data = selected.getData();
+    const std::size_t n = data.size();
+    int lastElement = 0, lastNode = 0;
+    bool elementHeld = false, nodeHeld = false;
+    auto heldElement = [&](int e) {
+        if (e <= 0) return true;
+        if (e != lastElement || lastElement == 0) {
+            lastElement = e;
+            elementHeld = db.getElement(e) != nullptr;
+        }
+        return elementHeld;
+    };
+    auto heldNode = [&](int m) {
+        if (m <= 0) return true;
+        if (m != lastNode || lastNode == 0) {
+            lastNode = m;
+            nodeHeld = db.getNode(m) != nullptr;
+        }
+        return nodeHeld;
+    };
+    std::size_t first = 0;
+    while (first < n) {
+        const result::key k = data.keyOfEntry(first);
+        if (!heldElement(k.getElemId()) || !heldNode(k.getNodeId())) break;
+        ++first;
+    }
+    if (first == n) return;
+    result kept;
+    kept.copyGeneralData(selected);
+    kept.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const result::key k = data.keyOfEntry(i);
+        const int e = k.getElemId();
+        if (!heldElement(e)) {
+            failed.insert(location.how == drawing::centrePoints ? result::key(e, -999, -999, 0)
+                                                                : k);
+        } else if (!heldNode(k.getNodeId())) {
+            if (location.how == drawing::nodes) failed.insert(k);
+        } else {
+            kept.insertKeyVal(k, data.recordOfEntry(i));
+        }
+    }
+    selected = std::move(kept);
+}
+
+// A view without item: the place of a view that has nothing to draw.
+void writeEmptyView(viewWriter& view, const std::string& vName) {
+    const std::size_t counts[nbrKinds] = {};
+    view.head(vName, counts);
+    view.end();
+}
+
 } // namespace
 
 void dataBase::gmsh::writeResult(const result& res, const std::string& name,
                                  const std::string& location) {
-    writeView(res, name, location, false);
+    writeView(res, name, location, false, false);
 }
 
 void dataBase::gmsh::writeView(const result& res, const std::string& name,
-                               const std::string& location, bool isSelected) {
+                               const std::string& location, bool isSelected, bool meshView) {
     try {
         if (!stream.is_open())
             DRAVIK_RAISE(writeResultText, "the output file must be open for writing");
@@ -1752,10 +1864,14 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
                            takenWhole(res.getData(), *where, elementIds);
         group entities;
         result copy;
+        // The entries that cannot be drawn, reported after the view.
+        std::set<result::key> failed;
         if (!whole) {
             res.extractGroup(entities);
             res.extractOnEntities(where->selection, entities, std::set<int>(), std::set<char>(),
                                   copy);
+            if (copy.getTensorOrder() == 1 || copy.getTensorOrder() == 2)
+                takeOutEntriesTheModelLacks(*db, *where, copy, failed);
             coordSys zeroCs;
             zeroCs.setToZero();
             const coordSys targetCs;
@@ -1765,8 +1881,13 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
         const result& selected = whole ? res : copy;
         const result::dataMap& data = selected.getData();
 
-        // The entries that found no position, reported after the view.
-        std::set<result::key> failed;
+        // A mesh view with nothing to draw is written empty, keeping the
+        // places of the views after it; a result view is left out.
+        const auto nothingDrawn = [&](viewWriter& view) {
+            if (!meshView) return writeNothingDrawn(name, location, failed);
+            writeEmptyView(view, vName);
+            writeNothingDrawn(name, location, failed, "the view is empty");
+        };
         if (where->how == drawing::elements) {
             // Elements are drawn by grid point, unless their points cannot
             // all be placed.
@@ -1785,7 +1906,7 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
                 if (!drawByPoint(view, vName, resultElements(data), table, *db,
                                  location == "ElemCenters", whole ? places : nullptr,
                                  elementIds.size(), failed))
-                    writeNothingDrawn(name, location, failed);
+                    nothingDrawn(view);
                 else if (!failed.empty())
                     writeWarning(name, failed);
                 return;
@@ -1814,7 +1935,7 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
             break;
         }
         if (!drawn)
-            writeNothingDrawn(name, location, failed);
+            nothingDrawn(view);
         else if (!failed.empty())
             writeWarning(name, failed);
     }
@@ -1846,66 +1967,188 @@ const int pyramidEdges[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {
 
 } // namespace
 
+namespace {
+
+// The edges of a general topology code and the corners they read; null for
+// a code that gives no edge.
+const int (*edgesOf(int code, std::size_t& nbr, int& corners))[2] {
+    switch (code) {
+    case 20002: nbr = 1; corners = 2; return lineEdges;
+    case 20003: nbr = 3; corners = 3; return triaEdges;
+    case 20004: nbr = 4; corners = 4; return quadEdges;
+    case 20005: nbr = 6; corners = 4; return tetraEdges;
+    case 20006: nbr = 9; corners = 6; return prismEdges;
+    case 20007: nbr = 12; corners = 8; return hexaEdges;
+    case 20008: nbr = 8; corners = 5; return pyramidEdges;
+    default: nbr = 0; corners = 0; return nullptr;
+    }
+}
+
+const char* const skeletonText = "dataBase::gmsh::writeSkeleton";
+
+// The warning of a skeleton that left elements out (their ids), or that is
+// empty (outcome).
+void writeSkeletonWarning(const std::string& name, const std::vector<int>& leftOut,
+                          const std::string& outcome) {
+    std::ostringstream w;
+    w << "Warning from \"" << skeletonText << "\" :\n";
+    w << "   Some problems when writing \"" << name << "\"\n";
+    if (!leftOut.empty()) w << "   Failed elements :\n";
+    for (int e : leftOut) w << "      " << std::setw(10) << e << '\n';
+    if (!outcome.empty()) w << "   " << outcome << '\n';
+    const std::string text = w.str();
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::cout.flush();
+}
+
+} // namespace
+
 void dataBase::gmsh::writeSkeleton(const group& grp, const std::string& name) {
     try {
         checkCsDb();
         if (!stream.is_open())
-            DRAVIK_RAISE("dataBase::gmsh::writeSkeleton", "the output file must be open for writing");
-        if (grp.getElements().empty()) return;
+            DRAVIK_RAISE(skeletonText, "the output file must be open for writing");
+        const std::string vName = viewName(name);
+        // A skeleton with nothing to draw is written empty, so that the views
+        // after it keep their places.
+        const auto writeEmpty = [&]() {
+            viewWriter view(stream, binary, 0);
+            writeEmptyView(view, vName);
+        };
+        if (grp.getElements().empty()) {
+            writeEmpty();
+            writeSkeletonWarning(name, {}, emptyGroup);
+            return;
+        }
 
+        // The elements left out, ascending: those with a corner that is no
+        // grid point of the model with a position (the grounded end of a
+        // spring, a damper or a bush, a scalar point) or without the corners
+        // of their shape. Their edges are not drawn: an edge has two ends.
+        std::vector<int> leftOut;
         edgeTally lines, surfaces, volumes;
-        for (int e : grp.getElements()) {
-            const element* el = db->getElement(e);
-            if (!el) continue;
-            const int code = el->getGeneralTopology();
-            const int* cn = el->getCornerNodes();
-            auto count = [&](edgeTally& tally, const int(*edges)[2], std::size_t nbr) {
+        // The edges of every element but those left out; an element a corner
+        // of which is an id below 1 among its nodes, or without the corners
+        // of its shape, is left out.
+        const auto countEdges = [&]() {
+            lines.clear();
+            surfaces.clear();
+            volumes.clear();
+            std::vector<int> before;
+            before.swap(leftOut);
+            for (int e : grp.getElements()) {
+                const element* el = db->getElement(e);
+                if (!el) continue;
+                const int code = el->getGeneralTopology();
+                std::size_t nbr;
+                int corners;
+                const int(*edges)[2] = edgesOf(code, nbr, corners);
+                // Points and elements without shape give no edge: their
+                // corners are not asked for (a scalar point, a spring between
+                // scalar points have none, and the element fails the
+                // question).
+                if (!edges) continue;
+                bool out = std::binary_search(before.begin(), before.end(), e) ||
+                           el->getNbrCornerNodes() < corners;
+                const int* cn = out ? nullptr : el->getCornerNodes();
+                if (!out && std::any_of(cn, cn + corners, [](int m) { return m < 1; }))
+                    out = cornerWithoutPosition(*el, kindOfTopology(code),
+                                                [](int m) { return m < 1; });
+                if (out) {
+                    leftOut.push_back(e);
+                    continue;
+                }
+                edgeTally& tally = code == 20002 ? lines : code <= 20004 ? surfaces : volumes;
                 for (std::size_t i = 0; i < nbr; ++i)
                     addOneEdge(tally, cn[edges[i][0]], cn[edges[i][1]]);
-            };
-            switch (code) {
-            case 20002: count(lines, lineEdges, 1); break;
-            case 20003: count(surfaces, triaEdges, 3); break;
-            case 20004: count(surfaces, quadEdges, 4); break;
-            case 20005: count(volumes, tetraEdges, 6); break;
-            case 20006: count(volumes, prismEdges, 9); break;
-            case 20007: count(volumes, hexaEdges, 12); break;
-            case 20008: count(volumes, pyramidEdges, 8); break;
-            default: break;
             }
-        }
+        };
 
         // Every line edge; surface edges not shared by exactly two surface
         // elements (free borders and junctions); volume edges of one volume
         // element only.
         std::set<std::pair<int, int>> drawn;
-        group nodes;
-        auto select = [&](const std::pair<int, int>& edge) {
-            drawn.insert(edge);
-            nodes.addNodeEntity(edge.first);
-            nodes.addNodeEntity(edge.second);
-        };
-        for (const auto& t : lines) select(t.first);
-        for (const auto& t : surfaces)
-            if (t.second != 2) select(t.first);
-        for (const auto& t : volumes)
-            if (t.second == 1) select(t.first);
-
         result coords;
-        db->generateCoordResults(nodes, "Nodes", csId, coords);
-        const std::string vName = viewName(name);
-        if (drawn.empty()) return;
+        const auto selectEdges = [&]() {
+            drawn.clear();
+            group nodes;
+            auto select = [&](const std::pair<int, int>& edge) {
+                drawn.insert(edge);
+                nodes.addNodeEntity(edge.first);
+                nodes.addNodeEntity(edge.second);
+            };
+            for (const auto& t : lines) select(t.first);
+            for (const auto& t : surfaces)
+                if (t.second != 2) select(t.first);
+            for (const auto& t : volumes)
+                if (t.second == 1) select(t.first);
+            db->generateCoordResults(nodes, "Nodes", csId, coords);
+        };
+        countEdges();
+        selectEdges();
+
+        // Ends that the model gives no position: the elements that name them
+        // among their corners are placed by the model, which fails for a grid
+        // point it lacks and passes over one it does not place (a scalar
+        // point); those are left out and the edges drawn again.
+        const result::dataMap* pos = &coords.getData();
+        const auto placed = [&pos](int m) {
+            return findValues(*pos, result::key(-999, m, -999, 0)) != nullptr;
+        };
+        std::set<int> unplacedEnds;
+        for (const auto& edge : drawn) {
+            if (!placed(edge.first)) unplacedEnds.insert(edge.first);
+            if (!placed(edge.second)) unplacedEnds.insert(edge.second);
+        }
+        if (!unplacedEnds.empty()) {
+            const auto unplacedEnd = [&unplacedEnds](int m) { return unplacedEnds.count(m) > 0; };
+            group named;
+            for (int e : grp.getElements()) {
+                const element* el = db->getElement(e);
+                if (!el || std::binary_search(leftOut.begin(), leftOut.end(), e)) continue;
+                const int kind = kindOfTopology(el->getGeneralTopology());
+                if (kind > 0 && cornerWithoutPosition(*el, kind, unplacedEnd))
+                    named.addElementEntity(e);
+            }
+            result corners;
+            db->generateCoordResults(named, "ElemCorners", csId, corners);
+            const result::dataMap& at = corners.getData();
+            std::vector<int> more;
+            for (int e : named.getElements()) {
+                const element& el = *db->getElement(e);
+                if (cornerWithoutPosition(el, kindOfTopology(el.getGeneralTopology()),
+                                          [&](int m) {
+                                              return unplacedEnd(m) &&
+                                                     findValues(at, result::key(e, m, -999, 0)) ==
+                                                         nullptr;
+                                          }))
+                    more.push_back(e);
+            }
+            if (!more.empty()) {
+                leftOut.insert(leftOut.end(), more.begin(), more.end());
+                std::sort(leftOut.begin(), leftOut.end());
+                countEdges();
+                selectEdges();
+                pos = &coords.getData();
+            }
+        }
+
+        if (drawn.empty()) {
+            writeEmpty();
+            writeSkeletonWarning(name, leftOut,
+                                 leftOut.empty() ? "No edge to draw: the view is empty"
+                                                 : "Nothing could be drawn: the view is empty");
+            return;
+        }
 
         // Every end is found before the view starts, so that a missing node
         // leaves the file as it was.
-        const result::dataMap& pos = coords.getData();
         std::vector<std::pair<const float*, const float*>> ends;
         ends.reserve(drawn.size());
         for (const auto& edge : drawn) {
-            const float* a = findValues(pos, result::key(-999, edge.first, -999, 0));
-            const float* b = findValues(pos, result::key(-999, edge.second, -999, 0));
-            if (!a || !b)
-                DRAVIK_RAISE("dataBase::gmsh::writeSkeleton", "coordinate not found for this node");
+            const float* a = findValues(*pos, result::key(-999, edge.first, -999, 0));
+            const float* b = findValues(*pos, result::key(-999, edge.second, -999, 0));
+            if (!a || !b) DRAVIK_RAISE(skeletonText, "coordinate not found for this node");
             ends.emplace_back(a, b);
         }
 
@@ -1932,8 +2175,9 @@ void dataBase::gmsh::writeSkeleton(const group& grp, const std::string& name) {
         }
         if (binary) stream << '\n';
         stream << "$EndView\n";
+        if (!leftOut.empty()) writeSkeletonWarning(name, leftOut, std::string());
     }
-    DRAVIK_TRACE("dataBase::gmsh::writeSkeleton")
+    DRAVIK_TRACE(skeletonText)
 }
 
 bool dataBase::gmsh::writeMeshView(const group& grp, const std::string& name) {
@@ -1950,10 +2194,12 @@ bool dataBase::gmsh::writeMeshView(const group& grp, const std::string& name) {
         if (!table.cover(*db, first, static_cast<std::size_t>(last - first))) return false;
         viewWriter view(stream, binary, 0);
         std::set<result::key> failed;
-        if (!drawByPoint(view, viewName(name), meshElements(first, last), table, *db, true,
-                         nullptr, 0, failed))
-            writeNothingDrawn(name, "ElemCenters", failed);
-        else if (!failed.empty())
+        const std::string vName = viewName(name);
+        if (!drawByPoint(view, vName, meshElements(first, last), table, *db, true, nullptr, 0,
+                         failed)) {
+            writeEmptyView(view, vName);
+            writeNothingDrawn(name, "ElemCenters", failed, "the view is empty");
+        } else if (!failed.empty())
             writeWarning(name, failed);
         return true;
     }
@@ -1963,7 +2209,14 @@ bool dataBase::gmsh::writeMeshView(const group& grp, const std::string& name) {
 void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
     try {
         checkCsDb();
-        if (grp.getElements().empty()) return;
+        if (grp.getElements().empty()) {
+            // Written empty, so that the views after it keep their places.
+            if (!stream.is_open()) return;
+            viewWriter view(stream, binary, 0);
+            writeEmptyView(view, viewName(name));
+            writeWarning(name, {}, emptyGroup, "dataBase::gmsh::writeMesh");
+            return;
+        }
         if (writeMeshView(grp, name)) return;
         result mesh;
         mesh.setTensorOrder(0);
@@ -1980,7 +2233,7 @@ void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
         }
         // One scalar at the centre of each element: what the view would
         // select of it is all of it, unless an id below 1 is left out.
-        writeView(mesh, name, "ElemCenters", *grp.getElements().begin() > 0);
+        writeView(mesh, name, "ElemCenters", *grp.getElements().begin() > 0, true);
     }
     DRAVIK_TRACE("dataBase::gmsh::writeMesh")
 }

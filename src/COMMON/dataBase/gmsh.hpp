@@ -79,15 +79,23 @@ public:
 
     // --- views
     // One view of the result at "ElemCenters", "ElemCorners", "Nodes" or
-    // "ElemCenterPoints". Entries that cannot be drawn are listed in a warning
-    // on standard output after the view; a view left out, or written empty,
-    // for want of anything to draw is told by a warning too.
+    // "ElemCenterPoints". Entries that cannot be drawn (of an element or a
+    // node the model lacks, of an element without shape or with a corner the
+    // model gives no position, such as a spring tied to the ground) are
+    // listed in a warning on standard output after the view; a view left
+    // out, or written empty, for want of anything to draw is told by a
+    // warning too.
     void writeResult(const result& res, const std::string& name, const std::string& location);
     // Counts the edge between the nodes a and b once.
     void addOneEdge(edgeTally& tally, int a, int b) const;
-    // The free edges of the group's elements as a view of lines.
+    // The free edges of the group's elements as a view of lines; the
+    // elements with a corner the model gives no position are left out and
+    // named in a warning. Written empty, with a warning, when there is no
+    // edge to draw: the views after it keep their places.
     void writeSkeleton(const group& grp, const std::string& name);
-    // The group's elements as a view of their own ids.
+    // The group's elements as a view of their own ids, drawn and reported
+    // as a result view at "ElemCenters" is; written empty, with a warning,
+    // when there is nothing to draw.
     void writeMesh(const group& grp, const std::string& name);
 
     // Lists of views: entry i of a name or location list goes with entry i
@@ -114,9 +122,10 @@ private:
 
     // writeResult; with selected, res is known to hold only entries of the
     // location, at positive element ids, and no component system to change
-    // (a scalar result): it is drawn as it is, without a selected copy.
+    // (a scalar result): it is drawn as it is, without a selected copy. A
+    // mesh view with nothing to draw is written empty.
     void writeView(const result& res, const std::string& name, const std::string& location,
-                   bool selected);
+                   bool selected, bool meshView);
 
     // The mesh view of grp drawn by grid point; false, with nothing
     // written, when it is to be drawn as the view of a result.

@@ -19,10 +19,13 @@ void dataBase::fillGmshElements(const group& grp, std::vector<std::vector<int>>&
             const int type = common::gmshRows::typeOf(e->getGeneralTopology());
             const int n = e->getNbrCornerNodes();
             if (type == 0 || n <= 0) continue;
-            // A grounded scalar element names grid point 0, which no mesh
-            // holds: Gmsh refuses the whole file for such a row.
+            // A grounded scalar element names grid point 0, a scalar point
+            // has no position: no mesh holds them, and Gmsh refuses the whole
+            // file for a row that names a node it lacks.
             const int* corners = e->getCornerNodes();
-            if (std::any_of(corners, corners + n, [](int g) { return g <= 0; })) continue;
+            if (std::any_of(corners, corners + n,
+                            [this](int g) { return g <= 0 || getNode(g) == nullptr; }))
+                continue;
             common::gmshRows::append(rows, id, type, corners, n, *e, this, tags);
         }
         std::vector<int> bottom;

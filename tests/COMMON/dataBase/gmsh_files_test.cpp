@@ -182,14 +182,65 @@ TEST(GmshSkeleton, EdgesDrawnForEachShape) {
     }
 }
 
-TEST(GmshSkeleton, NothingToDrawWritesNothing) {
+// The lines of a skeleton warning: the elements left out, then the line
+// of an empty view.
+std::string skeletonWarning(const std::string& name, const std::vector<int>& leftOut,
+                            const std::string& outcome = "") {
+    std::string w = "Warning from \"dataBase::gmsh::writeSkeleton\" :\n   Some problems when "
+                    "writing \"" + name + "\"\n";
+    if (!leftOut.empty()) w += "   Failed elements :\n";
+    for (int e : leftOut) {
+        const std::string id = std::to_string(e);
+        w += "      " + std::string(10 - id.size(), ' ') + id + "\n";
+    }
+    if (!outcome.empty()) w += "   " + outcome + "\n";
+    return w;
+}
+
+// A view of no item, as a skeleton or a mesh view with nothing to draw is
+// written: it keeps the places of the views after it.
+std::string emptyView(const std::string& name, bool binary) {
+    Lines l = {"$View", name + " 1"};
+    for (int i = 0; i < 8; ++i) l.push_back("0 0 0");
+    l.push_back("0 0 0 0");
+    if (!binary) {
+        l.push_back("0.0");
+        l.push_back("$EndView");
+        return text(l);
+    }
+    bytes b;
+    b.txt(text(l)).i32(1).f64(0.0);
+    return b.txt("\n$EndView\n").data;
+}
+
+TEST(GmshSkeleton, NothingToDrawWritesAnEmptyView) {
     gmshDb db;
     fillModel(db);
-    for (const std::vector<int>& ids : {std::vector<int>{}, std::vector<int>{5, 6}}) {
-        viewFile v(db, false);
-        v.w.writeSkeleton(elements(ids), "none");
-        v.w.writeMesh(elements({}), "none");
-        EXPECT_EQ(v.body(), "");
+    const struct {
+        std::vector<int> elements;
+        std::string outcome;
+    } cases[] = {
+        {{}, "The group holds no element: the view is empty"},
+        // Every edge of the two triangles is met twice.
+        {{5, 6}, "No edge to draw: the view is empty"},
+    };
+    for (bool binary : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.outcome);
+            viewFile v(db, binary);
+            CoutCapture out;
+            v.w.writeSkeleton(elements(c.elements), "none");
+            EXPECT_EQ(out.str(), skeletonWarning("none", {}, c.outcome));
+            EXPECT_EQ(v.body(), emptyView("none", binary));
+        }
+        // The mesh view of a group without elements, empty too.
+        viewFile v(db, binary);
+        CoutCapture out;
+        v.w.writeMesh(elements({}), "no mesh");
+        EXPECT_EQ(out.str(), "Warning from \"dataBase::gmsh::writeMesh\" :\n"
+                             "   Some problems when writing \"no mesh\"\n"
+                             "   The group holds no element: the view is empty\n");
+        EXPECT_EQ(v.body(), emptyView("no_mesh", binary));
     }
     // The system is still checked for a group without elements.
     viewFile v(db, false);
@@ -203,15 +254,43 @@ TEST(GmshSkeleton, NothingToDrawWritesNothing) {
     EXPECT_EQ(v.body(), "");
 }
 
-TEST(GmshSkeleton, CornerNodeMissingFromTheModel) {
+// An element tied to the ground (a corner at id 0) or to a point that the
+// model passes over (a scalar point) is left out of the skeleton and named
+// in the warning; a grid point that the model lacks fails as the model's
+// corner positions fail for it.
+TEST(GmshSkeleton, ElementsWithACornerWithoutPosition) {
     gmshDb db;
     fillModel(db);
-    db.addShape(11, line, {1, 50});
+    db.addShape(11, line, {1, 0});
+    db.addShape(12, line, {2, 60});
+    db.scalarPoints.insert(60);
+    db.addShape(13, line, {1, 50});
+    db.addShape(14, quad, {1, 2, 3, 0});
+    // A spring between scalar points: a point without corners, not asked for
+    // its corner list.
+    db.addShape(15, point, {}).failCorners = true;
+    const edgeList quad1 = {{1, 2}, {1, 4}, {2, 3}, {3, 4}};
+    for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary);
+        {
+            viewFile v(db, binary);
+            CoutCapture out;
+            v.w.writeSkeleton(elements({1, 11, 12, 14, 15}), "sk");
+            EXPECT_EQ(out.str(), skeletonWarning("sk", {11, 12, 14}));
+            EXPECT_EQ(v.body(), binary ? skeletonBinary("sk", quad1) : skeletonText("sk", quad1));
+        }
+        viewFile v(db, binary);
+        CoutCapture out;
+        v.w.writeSkeleton(elements({11, 12}), "sk");
+        EXPECT_EQ(out.str(),
+                  skeletonWarning("sk", {11, 12}, "Nothing could be drawn: the view is empty"));
+        EXPECT_EQ(v.body(), emptyView("sk", binary));
+    }
     viewFile v(db, false);
     CoutCapture out;
-    expectErr([&] { v.w.writeSkeleton(elements({11}), "sk"); });
-    EXPECT_EQ(printed(out), raisedLines(gmshCpp, "dataBase::gmsh::writeSkeleton",
-                                        "coordinate not found for this node") +
+    expectErr([&] { v.w.writeSkeleton(elements({1, 13}), "sk"); });
+    EXPECT_EQ(printed(out), Lines({"Error in function dataBase::generateCoordResults",
+                                   "   Element node cannot be found."}) +
                                 tracedLines(gmshCpp, "dataBase::gmsh::writeSkeleton"));
     EXPECT_EQ(v.body(), "");
 }
@@ -261,13 +340,62 @@ TEST(GmshMeshView, IsTheViewOfTheElementIds) {
                 ids.w.writeResult(makeResult(0, entries), "m", "ElemCenters");
                 idsPrinted = out.str();
             }
-            EXPECT_EQ(mesh.body(), ids.body());
+            // A mesh view with nothing to draw is written empty, where the
+            // result view is left out; the warnings say so.
+            const bool nothing = list.back() < 1 || list.front() == 99;
+            const std::string meshBody = mesh.body();
+            EXPECT_EQ(meshBody, nothing ? emptyView("m", binary) : ids.body());
+            if (nothing) {
+                const std::size_t at = idsPrinted.find("no view written");
+                ASSERT_NE(at, std::string::npos) << idsPrinted;
+                idsPrinted.replace(at, 15, "the view is empty");
+            }
             EXPECT_EQ(meshPrinted, idsPrinted);
-            EXPECT_EQ(meshPrinted.find("no view written") != std::string::npos,
-                      list.back() < 1 || list.front() == 99)
-                << meshPrinted;
         }
     }
+}
+
+// The element views leave out an element tied to the ground, or to a point
+// that the model passes over, and report it by its first key: a spring
+// between a grid point and the ground, or a point without any corner (a
+// spring between scalar points). The rest of the view is drawn, by grid
+// point or from the model's positions alike.
+TEST(GmshMeshView, ElementsWithACornerWithoutPositionAreReported) {
+    gmshDb db;
+    fillModel(db);
+    db.addShape(11, line, {1, 0});
+    db.addShape(12, line, {2, 60});
+    db.scalarPoints.insert(60);
+    db.addShape(15, point, {});
+    const std::string warning = "Warning from \"dataBase::gmsh::writeResult\" :\n"
+                                "   Some problems when writing \"m\"\n   Failed keys :\n";
+    const auto key = [](int e) {
+        const std::string id = std::to_string(e);
+        return "      " + std::string(10 - id.size(), ' ') + id +
+               "      -999      -999         0\n";
+    };
+    for (bool binary : {false, true}) {
+        for (const std::vector<int>& list :
+             {std::vector<int>{1, 11, 15}, std::vector<int>{1, 11, 12, 15}}) {
+            SCOPED_TRACE(std::to_string(binary) + " " + std::to_string(list.size()));
+            viewFile mesh(db, binary, "mesh_view.pos");
+            CoutCapture out;
+            mesh.w.writeMesh(elements(list), "m");
+            viewFile one(db, binary, "ids_view.pos");
+            one.w.writeMesh(elements({1}), "m");
+            std::string expected = warning;
+            for (int e : list)
+                if (e != 1) expected += key(e);
+            EXPECT_EQ(out.str(), expected);
+            EXPECT_EQ(mesh.body(), one.body());
+        }
+    }
+    viewFile v(db, false);
+    CoutCapture out;
+    v.w.writeMesh(elements({11, 15}), "m");
+    EXPECT_EQ(out.str(),
+              warning + key(11) + key(15) + "   Nothing could be drawn: the view is empty\n");
+    EXPECT_EQ(v.body(), emptyView("m", false));
 }
 
 // ---------------------------------------------------------------------------

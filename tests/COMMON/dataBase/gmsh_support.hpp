@@ -16,6 +16,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,10 @@ public:
         return e;
     }
 
+    // Ids that the elements name and that the model holds no grid point of,
+    // nor fails for: passed over, as solver models pass over scalar points.
+    std::set<int> scalarPoints;
+
     mutable int coordSysCalls = 0;
     // Element rows: the rows of the group's elements, or these rows instead
     // when set; the base version; or a failure.
@@ -177,7 +182,7 @@ public:
                 float sum[3] = {0, 0, 0};
                 int count = 0;
                 for (int n : it->second.nodeIds) {
-                    if (n <= 0) continue;
+                    if (n <= 0 || scalarPoints.count(n) > 0) continue;
                     if (!getNode(n))
                         DRAVIK_RAISE("dataBase::generateCoordResults",
                                      "Element node cannot be found.");

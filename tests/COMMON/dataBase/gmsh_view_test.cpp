@@ -361,6 +361,58 @@ TEST(GmshResultView, EntriesThatCannotBeDrawn) {
     }
 }
 
+// The entries of a vector or tensor result at an element or a node that the
+// model lacks are left out and reported as those of a scalar result are,
+// the other entries drawn in the view's system as they would be alone.
+TEST(GmshResultView, VectorAndTensorEntriesTheModelLacksAreReportedAsScalarOnes) {
+    gmshDb db;
+    fillModel(db);
+    struct Case {
+        std::string location;
+        std::vector<entry> held, lacking;
+    };
+    const Case cases[] = {
+        {"ElemCenters", {{5, -999, -999, 0, {}}}, {{12, -999, 1, 0, {}}, {12, -999, 2, 0, {}}}},
+        {"ElemCorners", {{5, 1, -999, 0, {}}, {5, 2, -999, 0, {}}}, {{12, 1, -999, 0, {}}}},
+        {"Nodes", {{-999, 1, -999, 0, {}}, {-999, 3, -999, 0, {}}}, {{-999, 42, -999, 0, {}}}},
+        {"ElemCenterPoints",
+         {{6, -999, -999, 0, {}}},
+         {{12, -999, 1, 0, {}}, {12, -999, 2, 0, {}}}},
+        // Nothing left to draw.
+        {"ElemCenters", {}, {{12, -999, -999, 0, {}}}},
+    };
+    // The result of the entries, each valued by its order.
+    const auto valued = [](int order, std::vector<entry> entries) {
+        const std::vector<float> vals = order == 0   ? std::vector<float>{2}
+                                        : order == 1 ? std::vector<float>{1, 2, 3}
+                                                     : std::vector<float>{1, 2, 3, 4, 5, 6};
+        for (entry& e : entries) e.vals = vals;
+        return makeResult(order, entries);
+    };
+    const auto drawn = [&db](const result& r, const std::string& location, std::string& printed) {
+        viewFile v(db, false, 5);
+        CoutCapture out;
+        v.w.writeResult(r, "w", location);
+        printed = out.str();
+        return v.body();
+    };
+    for (const Case& c : cases) {
+        std::vector<entry> all = c.held;
+        all.insert(all.end(), c.lacking.begin(), c.lacking.end());
+        std::string scalarPrinted, ignored;
+        drawn(valued(0, all), c.location, scalarPrinted);
+        EXPECT_NE(scalarPrinted, "") << c.location;
+        for (int order : {1, 2}) {
+            SCOPED_TRACE(c.location + " " + std::to_string(order));
+            std::string printed;
+            const std::string view = drawn(valued(order, all), c.location, printed);
+            EXPECT_EQ(printed, scalarPrinted);
+            EXPECT_EQ(view,
+                      c.held.empty() ? "" : drawn(valued(order, c.held), c.location, ignored));
+        }
+    }
+}
+
 TEST(GmshResultView, TwoCallsAppendTwoViews) {
     gmshDb db;
     fillModel(db);

@@ -616,3 +616,89 @@ TEST_F(NastranQueries, LaminateDataBaseExport) {
     EXPECT_EQ(cla.getMaterials().size(), 2u);
     EXPECT_EQ(cla.getLaminates().size(), 2u);
 }
+
+// Springs, dampers and bushes tied to the ground or to scalar points, and
+// the scalar points themselves: no mesh row, and every view of a file leaves
+// them out and names them, the other elements drawn.
+TEST(NastranGmsh, ElementsWithoutAPositionAtACornerAreLeftOutOfEveryView) {
+    testing_support::deckDir dir;
+    dataBase db;
+    {
+        CoutCapture out;
+        db.readBdf(dir.write("grounded.bdf", "BEGIN BULK\n"
+                                             "GRID,1,,0.,0.,0.\n"
+                                             "GRID,2,,1.,0.,0.\n"
+                                             "GRID,3,,1.,1.,0.\n"
+                                             "SPOINT,50,51\n"
+                                             "PLOTEL,10,1,2\n"
+                                             "CELAS2,21,100.,2,1\n"
+                                             "CELAS2,22,100.,3,1,50\n"
+                                             "CELAS4,23,100.,50,51\n"
+                                             "CBUSH,24,3,3,,1.,0.,0.\n"
+                                             "PBUSH,3,K,1.,1.,1.\n"
+                                             "CDAMP2,25,1.,1,2\n"
+                                             "CONM2,27,3,,1.\n"
+                                             "ENDDATA\n"),
+                   {}, "", {}, false, false);
+    }
+    group g;
+    for (int id : {10, 21, 22, 23, 24, 25, 27, 50}) g.addElementEntity(id);
+    std::vector<std::vector<int>> rows;
+    db.fillGmshElements(g, rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], 10);
+    EXPECT_EQ(rows[1][0], 27);
+
+    dravik::result values;
+    values.setTensorOrder(0);
+    values.setFormat(1);
+    dravik::result::values v;
+    v.setNbrVals(1);
+    for (int id : g.getElements()) {
+        v.getVals()[0] = static_cast<float>(id);
+        values.insertKeyVal(dravik::result::key(id, -999, -999, 0), v);
+    }
+    // Values at the corners of the plot element and of the grounded spring.
+    dravik::result corners;
+    corners.setTensorOrder(0);
+    corners.setFormat(1);
+    for (const auto& c : {std::make_pair(10, 1), std::make_pair(10, 2), std::make_pair(21, 2)})
+        corners.insertKeyVal(dravik::result::key(c.first, c.second, -999, 0), v);
+    std::vector<const dravik::result*> results = {&values, &values, &corners};
+    std::vector<const group*> groups = {&g};
+    const std::string path = dir.path() + "/grounded.pos";
+    CoutCapture out;
+    dravik::common::dataBase::gmsh::writeRMSs(0, &db, path, false, results, {"v", "p", "c"},
+                                              {"ElemCenters", "ElemCenterPoints", "ElemCorners"},
+                                              groups, {"mesh"}, groups, {"skeleton"});
+    const auto keysOf = [](const std::vector<int>& elems, const std::string& node) {
+        std::string keys = "   Failed keys :\n";
+        for (int e : elems)
+            keys += "      " + std::string(10 - std::to_string(e).size(), ' ') +
+                    std::to_string(e) + node + "      -999         0\n";
+        return keys;
+    };
+    const std::string failedKeys = keysOf({21, 22, 23, 24, 25, 50}, "      -999");
+    const std::string warning = "Warning from \"dataBase::gmsh::writeResult\" :\n"
+                                "   Some problems when writing ";
+    // At the centre points, the springs tied to the ground or to a scalar
+    // point are drawn at their grid point; those without any have no centre.
+    EXPECT_EQ(out.str(),
+              warning + "\"v\"\n" + failedKeys + warning + "\"p\"\n" +
+              keysOf({23, 50}, "      -999") + warning + "\"c\"\n" + keysOf({21}, "         2") +
+              warning + "\"mesh\"\n" + failedKeys +
+              "Warning from \"dataBase::gmsh::writeSkeleton\" :\n"
+              "   Some problems when writing \"skeleton\"\n   Failed elements :\n"
+              "              21\n              22\n              24\n              25\n");
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The plot element and the mass are drawn in the element views, the plot
+    // element's edge alone in the skeleton.
+    const std::string counts = "1 0 0\n1 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n";
+    EXPECT_NE(text.find("$View\nv 1\n" + counts), std::string::npos) << text;
+    EXPECT_NE(text.find("$View\nc 1\n0 0 0\n1 0 0\n0 0 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("$View\np 1\n6 0 0\n0 0 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("$View\nmesh 1\n" + counts), std::string::npos) << text;
+    EXPECT_NE(text.find("$View\nskeleton 1\n0 0 0\n1 0 0\n0 0 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 0 1\n 0 0\n 0 0\n0\n0\n$EndView\n"), std::string::npos) << text;
+}
