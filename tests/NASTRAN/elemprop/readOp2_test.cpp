@@ -114,44 +114,77 @@ TEST(NastranElempropOp2, EntryLayoutsOfOtherVersions) {
 }
 
 // Records whose entries two forms of their kind divide, as the files hold
-// them, read whatever the version: the forms under which the ids of the
-// entries are no ids are out, and of two forms whose ids both read, the one
-// the files show.
+// them, read whatever the version and without a line: the forms under
+// which the ids of the entries are no ids are out for sure, and the order
+// of the ids ranks only the forms whose ids all read.
 TEST(NastranElempropOp2, EntriesOfTwoFormsAreReadInTheirOwn) {
     // The PBUSH 2 of pn_mwe_s-sol_111.op2 (NX2022.1): K1 to K6 1e12, B and
     // GE 0, SA ST EA ET 1.0, in 23 words. Eighteen of them fill 23 entries
-    // of 18 words, whose ids would be 0 and the real 1.0.
+    // of 18 words, whose ids would be 0 and the real 1.0; with their ids
+    // descending (18 to 1), the 23-word form fails only the order, and is
+    // read still.
     const int k = bits(1e12f), one = bits(1.0f);
-    std::vector<std::vector<int>> pbushes;
+    std::vector<std::vector<int>> ascending, descending;
     for (int pid = 1; pid <= 18; ++pid) {
         std::vector<int> e = {pid, k, k, k, k, k, k};
         e.insert(e.end(), 12, 0);
         e.insert(e.end(), 4, one);
-        pbushes.push_back(e);
+        ascending.push_back(e);
+        e[0] = 19 - pid;
+        descending.push_back(e);
     }
-    // The PBUSHT of sdbush10.op2 (XXXXXXXX) holds 20 words: PID, the tables
-    // of K, B, GE and KN (one of GE). Five entries of non-zero table ids fill
-    // four of 25 words, whose ids ascend too (1, 205, 310, 415): the files
-    // show only the 20-word form.
-    std::vector<std::vector<int>> pbushts;
-    for (int pid = 1; pid <= 5; ++pid) {
-        std::vector<int> e = {pid};
-        for (int i = 1; i < 20; ++i) e.push_back(100 * pid + i);
-        pbushts.push_back(e);
-    }
-    struct Case {
-        std::vector<int> rec;
-        std::vector<std::vector<int>> entries;
-    };
-    for (const Case& c : {Case{record({1402, 14, 37}, pbushes), pbushes},
-                          Case{record({702, 7, 38}, pbushts), pbushts}}) {
+    for (const auto* pbushes : {&ascending, &descending}) {
         for (const fileVersion& version : {fileVersion(), fileVersion("XXXXXXXX"),
                                            fileVersion("NX2019.2"), fileVersion("NX2022.1")}) {
-            SCOPED_TRACE(std::to_string(c.rec[1]) + " " + version.text());
+            SCOPED_TRACE(std::to_string(pbushes->front()[0]) + " " + version.text());
             elemprop::propertyMap props;
-            EXPECT_EQ(read(props, c.rec, version), "");
-            ASSERT_EQ(props.size(), c.entries.size());
-            for (const auto& e : c.entries) EXPECT_EQ(wordsOf(props.at(e[0])), e);
+            EXPECT_EQ(read(props, record({1402, 14, 37}, *pbushes), version), "");
+            ASSERT_EQ(props.size(), pbushes->size());
+            for (const auto& e : *pbushes) EXPECT_EQ(wordsOf(props.at(e[0])), e);
+        }
+    }
+}
+
+// A record whose ids read in a form the files show and in one no file
+// shows is read in the form the files show the version writing, with the
+// line that names the forms, and passed over with it where they show none.
+// The PBUSHT of sdbush10.op2 (XXXXXXXX) holds 20 words: PID, the tables of
+// K, B, GE and KN (one of GE); no file holds the 25-word form, with six
+// tables of GE. Five entries of 20 words fill four of 25, and four of 25
+// words five of 20, whose ids all read (the table ids are ids too).
+TEST(NastranElempropOp2, FormsThatNoFileShowsTieWithALine) {
+    const auto pbushts = [](int words, int entries) {
+        std::vector<std::vector<int>> e;
+        for (int pid = 1; pid <= entries; ++pid) {
+            e.push_back({pid});
+            for (int i = 1; i < words; ++i) e.back().push_back(100 * pid + i);
+        }
+        return e;
+    };
+    const std::string fit = "record(702,7,38) of length 103: entries of 20 or of 25 words fit";
+    struct Case {
+        const char* version;
+        bool read;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"XXXXXXXX", true, "      PBUSHT " + fit + "; read as entries of 20 words, the form that XXXXXXXX writes"},
+        {"NX2022.1", false, "      Skipping PBUSHT " + fit + ", and the form that NX2022.1 writes is not known"},
+        {"", false, "      Skipping PBUSHT " + fit +
+                        ", and the form that files without a tape header write is not known"},
+    };
+    for (const int words : {20, 25}) {
+        const std::vector<std::vector<int>> entries = pbushts(words, words == 20 ? 5 : 4);
+        const std::vector<int> rec = record({702, 7, 38}, entries);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(words) + " " + c.version);
+            elemprop::propertyMap props;
+            EXPECT_EQ(read(props, rec, fileVersion(c.version)), c.line + "\n");
+            ASSERT_EQ(props.size(), c.read ? 5u : 0u);
+            for (const auto& p : props) EXPECT_EQ(p.second.getNbrWords(), 20u);
+            if (c.read && words == 20) {
+                for (const auto& e : entries) EXPECT_EQ(wordsOf(props.at(e[0])), e);
+            }
         }
     }
 }
