@@ -247,8 +247,10 @@ const kindRow* rowOf(const kindRow (&table)[N], int w0, int w1, int w2) {
 // their header text; files without a header), the last that files show
 // writing a form of the kind stands for every later release and the first
 // for every earlier one; a release between two shown releases writes what
-// both write. A file of a version that no file shows, of an NX version
-// without a release number, writes none that is known.
+// both write, and one shown writing several writes none of them that is
+// known. A file of another writer or without a tape header that no file
+// shows, or of an NX version without a release number, writes none that is
+// known.
 unsigned writtenForms(const kindRow& row, const fileVersion& v, unsigned mask);
 
 // A record, as its lines name it: the kind, its three code words and its

@@ -145,46 +145,65 @@ TEST(NastranElempropOp2, EntriesOfTwoFormsAreReadInTheirOwn) {
     }
 }
 
-// A record whose ids read in a form the files show and in one no file
-// shows is read in the form the files show the version writing, with the
-// line that names the forms, and passed over with it where they show none.
-// The PBUSHT of sdbush10.op2 (XXXXXXXX) holds 20 words: PID, the tables of
-// K, B, GE and KN (one of GE); no file holds the 25-word form, with six
-// tables of GE. Five entries of 20 words fill four of 25, and four of 25
-// words five of 20, whose ids all read (the table ids are ids too).
-TEST(NastranElempropOp2, FormsThatNoFileShowsTieWithALine) {
-    const auto pbushts = [](int words, int entries) {
+// A record whose ids read in two forms is read in the form the files show
+// the version writing, with the line that names the forms, and passed over
+// with it where they do not tell. PBUSH: 18 words in cbush.op2 (NX10.1),
+// nx_sine.op2 (NX2022.1) and cbus129.op2 (XXXXXXXX), 23 words in
+// pn_mwe_s-sol_111.op2 (NX2022.1): NX2022.1 and the releases after it
+// write both. PBUSHT: 20 words in sdbush10.op2 (XXXXXXXX), PID and the
+// tables of K, B, GE and KN (one of GE); no file holds the 25-word form,
+// with six tables of GE. The words of the entries are positive integers
+// that grow from one entry to the next: the ids read and ascend under
+// either cut (23 PBUSH of 18 words fill 18 of 23, five PBUSHT of 20 words
+// four of 25, and the reverse).
+TEST(NastranElempropOp2, WhereTheIdsReadInTwoFormsTheVersionDecidesWithALine) {
+    const auto entries = [](int words, int n) {
         std::vector<std::vector<int>> e;
-        for (int pid = 1; pid <= entries; ++pid) {
-            e.push_back({pid});
-            for (int i = 1; i < words; ++i) e.back().push_back(100 * pid + i);
+        for (int id = 1; id <= n; ++id) {
+            e.push_back({id});
+            for (int i = 1; i < words; ++i) e.back().push_back(100 * id + i);
         }
         return e;
     };
-    const std::string fit = "record(702,7,38) of length 103: entries of 20 or of 25 words fit";
+    const std::string pbush = "record(1402,14,37) of length 417: entries of 18 or of 23 words fit",
+                      pbusht = "record(702,7,38) of length 103: entries of 20 or of 25 words fit";
+    const auto read18 = [&](const char* v) {
+        return "      PBUSH " + pbush + "; read as entries of 18 words, the form that " + v + " writes";
+    };
+    const auto unknown = [](const std::string& kind, const std::string& fit, const char* v) {
+        return "      Skipping " + kind + " " + fit + ", and the form that " + v + " is not known";
+    };
     struct Case {
+        int kind, words, n;
         const char* version;
-        bool read;
+        unsigned read; // the size of the entries read; 0: passed over
         std::string line;
     };
     const Case cases[] = {
-        {"XXXXXXXX", true, "      PBUSHT " + fit + "; read as entries of 20 words, the form that XXXXXXXX writes"},
-        {"NX2022.1", false, "      Skipping PBUSHT " + fit + ", and the form that NX2022.1 writes is not known"},
-        {"", false, "      Skipping PBUSHT " + fit +
-                        ", and the form that files without a tape header write is not known"},
+        {14, 18, 23, "NX8.5", 18, read18("NX8.5")},
+        {14, 18, 23, "NX2019.2", 18, read18("NX2019.2")},
+        {14, 23, 18, "XXXXXXXX", 18, read18("XXXXXXXX")},
+        {14, 23, 18, "NX2022.1", 0, unknown("PBUSH", pbush, "NX2022.1 writes")},
+        {14, 18, 23, "NX2306", 0, unknown("PBUSH", pbush, "NX2306 writes")},
+        {14, 18, 23, "", 0, unknown("PBUSH", pbush, "files without a tape header write")},
+        {7, 20, 5, "XXXXXXXX", 20,
+         "      PBUSHT " + pbusht + "; read as entries of 20 words, the form that XXXXXXXX writes"},
+        {7, 25, 4, "XXXXXXXX", 20,
+         "      PBUSHT " + pbusht + "; read as entries of 20 words, the form that XXXXXXXX writes"},
+        {7, 25, 4, "NX2022.1", 0, unknown("PBUSHT", pbusht, "NX2022.1 writes")},
+        {7, 20, 5, "", 0, unknown("PBUSHT", pbusht, "files without a tape header write")},
     };
-    for (const int words : {20, 25}) {
-        const std::vector<std::vector<int>> entries = pbushts(words, words == 20 ? 5 : 4);
-        const std::vector<int> rec = record({702, 7, 38}, entries);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(words) + " " + c.version);
-            elemprop::propertyMap props;
-            EXPECT_EQ(read(props, rec, fileVersion(c.version)), c.line + "\n");
-            ASSERT_EQ(props.size(), c.read ? 5u : 0u);
-            for (const auto& p : props) EXPECT_EQ(p.second.getNbrWords(), 20u);
-            if (c.read && words == 20) {
-                for (const auto& e : entries) EXPECT_EQ(wordsOf(props.at(e[0])), e);
-            }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::vector<std::vector<int>> e = entries(c.words, c.n);
+        const std::vector<int> rec =
+            record(c.kind == 14 ? std::vector<int>{1402, 14, 37} : std::vector<int>{702, 7, 38}, e);
+        elemprop::propertyMap props;
+        EXPECT_EQ(read(props, rec, fileVersion(c.version)), c.line + "\n");
+        ASSERT_EQ(props.size(), c.read == 0 ? 0u : (rec.size() - 3) / c.read);
+        for (const auto& p : props) EXPECT_EQ(p.second.getNbrWords(), c.read);
+        if (c.read == static_cast<unsigned>(c.words)) {
+            for (const auto& entry : e) EXPECT_EQ(wordsOf(props.at(entry[0])), entry);
         }
     }
 }
