@@ -99,6 +99,11 @@ class DocsClaimsNastranDbTest < Minitest::Test
   PBUSHES = ([1402, 14, 37].pack("l<*") +
              (1..18).map { |id| [id].pack("l<") + ([1e12] * 6 + [0.0] * 12 + [1.0] * 4).pack("e*") }.join).freeze
 
+  # The MAT10 1 of test_vba.op2 (NX2206.5) in its ten words, ALPHA 0.5 given:
+  # cut in five words, its second entry would be MAT10 1056964608.
+  MAT10_ALPHA = ([2801, 28, 365, 1].pack("l<*") + [141.83, 1.2041e-9, 343210.0, 0.0, 0.5].pack("e*") +
+                 [0, 0, 0, 0].pack("l<*")).freeze
+
   # The element 10 of a PCOMP of two plies and the element 11 of a PCOMPG
   # of the global plies 101 and 102, on the grid points 1 to 6 of the small
   # deck.
@@ -381,6 +386,24 @@ class DocsClaimsNastranDbTest < Minitest::Test
        db.each_propertyId { |id| ids << id }
        ids
      end, returns((1..18).to_a)],
+    ["readOp2: a record that two layouts fit is read as the files show the version writing it, with its line",
+     lambda do |m|
+       db = NastranDb.new
+       db.readOp2(versioned(m, "NX2212.1", "MPTS", MAT10_ALPHA), "Model")
+       ids = []
+       db.each_materialId { |id| ids << id }
+       ids
+     end, returns([1], prints: ["      MAT10 record(2801,28,365) of length 13: entries of 5 or of 10 words fit; " \
+                                "read as entries of 10 words, the form that NX2212.1 writes"])],
+    ["readOp2: a record that two layouts fit is passed over where the files do not tell, with its line",
+     lambda do |m|
+       db = NastranDb.new
+       db.readOp2(versioned(m, "NX2206", "MPTS", MAT10_ALPHA), "Model")
+       ids = []
+       db.each_materialId { |id| ids << id }
+       ids
+     end, returns([], prints: ["      Skipping MAT10 record(2801,28,365) of length 13: entries of 5 or of 10 words " \
+                               "fit, and the form that NX2206 writes is not known"])],
     ["readOp2: a file that does not say which superelement is read whole, with its line",
      lambda do |m|
        db = NastranDb.new

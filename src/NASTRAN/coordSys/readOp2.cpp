@@ -69,11 +69,12 @@ void coordSys::scanOp2Record(dataBase& db, std::string /*name*/, int nbrWords,
         const int h0 = util::convertWordToInt(&words[0]);
         const int h1 = util::convertWordToInt(&words[1]);
         const int h2 = util::convertWordToInt(&words[2]);
+        const int h[3] = {h0, h1, h2};
         if (!csType::isEnabled(h1)) {
             const std::string kindName = csType::getNameFromId(h1);
             op2Entries::recordLine(
-                "      Skipping " + (isCord1(h1) || isCord2(h1) ? kindName : "coordSys IFP") + " ",
-                h0, h1, h2, nbrWords);
+                op2Entries::skipping(isCord1(h1) || isCord2(h1) ? kindName : "coordSys IFP"), h,
+                nbrWords);
             return;
         }
         const cordRecord* r = nullptr;
@@ -92,8 +93,8 @@ void coordSys::scanOp2Record(dataBase& db, std::string /*name*/, int nbrWords,
         // whole entries of it is skipped with one line.
         if ((nbrWords - 3) % entrySize != 0) {
             op2Entries::recordLine(
-                "      Skipping Problematic " + csType::getNameFromId(r->kind) + " IFP ", h0, h1,
-                h2, nbrWords);
+                op2Entries::skipping("Problematic " + csType::getNameFromId(r->kind) + " IFP"), h,
+                nbrWords);
             return;
         }
         dataBase::coordSysMap& systems = db.getCoordinateSystems();

@@ -77,7 +77,7 @@ inline int barFlag(int fe) {
 // record of another card may share the second word of a kind (the Q4AERO
 // record (3002,46,0) shares CBEND's). The ids ascend in every record of
 // more than one entry of the fixtures and the corpus; a kind none of whose
-// records there holds two entries has orderNotShown.
+// records there holds two entries has notShown.
 const op2Entries::kindRow* recordRow(int w0, int w1, int w2) {
     using namespace op2Entries::tableWords;
     using k = element::elemType;
@@ -110,11 +110,12 @@ const op2Entries::kindRow* recordRow(int w0, int w1, int w2) {
         // NX: static_elements.op2 (NX10.1) to cqra00366.op2 (NX2019.2);
         // XXXXXXXX: randvar2.op2, freq_random_elements.op2.
         {4701, 47, 326, k::CQUAD8, sorted,
-         {form("IIG8R4MRF", 17, nx(10.1, 2019.2)), form("IIG8R4MR", 16, tapeHeader("XXXXXXXX"))}},
+         {form("IIG8R4MRF", 17, nx("10.1"), nx("2019.2")),
+          form("IIG8R4MR", 16, tapeHeader("XXXXXXXX"))}},
         // NX: static_elements.op2 (NX10.1) to cqra00366.op2 (NX2019.2);
         // XXXXXXXX: dofm12.op2, randvar2.op2; no tape header: coord_sys_new.op2.
         {4801, 48, 327, k::CTRIA6, sorted,
-         {form("IIG6MRR3F", 14, nx(10.1, 2019.2)),
+         {form("IIG6MRR3F", 14, nx("10.1"), nx("2019.2")),
           form("IIG6MRR3", 13, tapeHeader("XXXXXXXX"), noTapeHeader())}},
         {5551, 49, 105, k::SPOINT, sorted, {form("I", 1)}},
         {2958, 51, 177, k::CQUAD4, sorted, {form("IIG4MRXFR4", 14)}},
@@ -136,9 +137,9 @@ const op2Entries::kindRow* recordRow(int w0, int w1, int w2) {
         {15401, 154, 9954, k::CQUAD4, sorted, {form("IIG4MRXFR4", 14)}},
         // NX: cqrcc128a.op2 (NX2019.2), for both.
         {15801, 158, 9955, k::CTRIA6, notShown,
-         {form("IIG6MRR3F", 14, nx(2019.2, 2019.2)), form("IIG6MRR3", 13)}},
+         {form("IIG6MRR3F", 14, nx("2019.2")), form("IIG6MRR3", 13)}},
         {15901, 159, 9956, k::CQUAD8, sorted,
-         {form("IIG8R4MRF", 17, nx(2019.2, 2019.2)), form("IIG8R4MR", 16)}},
+         {form("IIG8R4MRF", 17, nx("2019.2")), form("IIG8R4MR", 16)}},
         {14000, 140, 9990, k::CHEXA, sorted, {form("IIG20", 22)}},
         {16300, 163, 9989, k::CHEXA, sorted, {form("IIG20", 22)}},
         {16000, 160, 9988, k::CPENTA, sorted, {form("IIG15", 17)}},
@@ -171,26 +172,26 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
         }
         element e;
         dataBase::elementMap& elements = db.getElements();
-        const int w0 = util::convertWordToInt(&record[0]);
-        const int w1 = util::convertWordToInt(&record[1]);
-        const int w2 = util::convertWordToInt(&record[2]);
-        const op2Entries::kindRow* row = recordRow(w0, w1, w2);
-        const int kind = row != nullptr ? row->kind : w1;
+        const int h[3] = {util::convertWordToInt(&record[0]), util::convertWordToInt(&record[1]),
+                          util::convertWordToInt(&record[2])};
+        const op2Entries::kindRow* row = recordRow(h[0], h[1], h[2]);
+        const int kind = row != nullptr ? row->kind : h[1];
         if (!elemType::isEnabled(kind)) {
-            op2Entries::recordLine("      Skipping element IFP ", w0, w1, w2, recordLength);
+            op2Entries::recordLine(op2Entries::skipping("element IFP"), h, recordLength);
             return;
         }
         if (row == nullptr) {
-            op2Entries::recordLine("         Skipping IFP ", w0, w1, w2, recordLength);
+            op2Entries::recordLine("         Skipping IFP ", h, recordLength);
             return;
         }
         if (recordLength == 3) return;
-        const int form = op2Entries::formOf(*row, record.data(), 3,
-                                            static_cast<unsigned>(recordLength), version);
+        const int form = op2Entries::formOf(*row, record.data(), static_cast<unsigned>(recordLength),
+                                            version, elemType::getNameFromId(kind));
+        if (form == op2Entries::passedOver) return;
         if (form < 0) {
             op2Entries::recordLine(
-                "      Skipping Problematic " + elemType::getNameFromId(kind) + " IFP ", w0, w1,
-                w2, recordLength);
+                op2Entries::skipping("Problematic " + elemType::getNameFromId(kind) + " IFP"), h,
+                recordLength);
             return;
         }
         e.type = kind;
@@ -234,7 +235,7 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
                 elements.insert_or_assign(e.id, e);
             }
         } catch (...) {
-            op2Entries::recordLine("         Problematic IFP ", w0, w1, w2, recordLength);
+            op2Entries::recordLine("         Problematic IFP ", h, recordLength);
             DRAVIK_RAISE("element::scanOp2Record", "rethrowing");
         }
     }

@@ -18,14 +18,14 @@ namespace {
 
 // The EPT records: their codes, the kind of their properties, the order of
 // their ids and the forms of their entries (op2Entries), with the versions
-// that real files show writing each; none for the kinds whose entries are
+// that real files show writing each (releases and writers); none for the kinds whose entries are
 // told apart by their own words (variableEntries). The damper records carry
 // each other's code as their second word, and the record of the PCOMPGs has
 // a number of its own. PBUSH entries hold one GE (18 words) or six (23);
 // PBUSHT entries one table of GE (20) or six (25); PTUBE entries hold no OD2
 // (words PID MID OD T NSM). The ids ascend in every record of more than one
 // entry of the fixtures and the corpus; a kind none of whose records there
-// holds two entries has orderNotShown.
+// holds two entries has notShown.
 const op2Entries::kindRow* recordRow(const int* h) {
     using namespace op2Entries::tableWords;
     using p = elemprop::propType;
@@ -48,8 +48,8 @@ const op2Entries::kindRow* recordRow(const int* h) {
         // 18: cbush.op2 (NX10.1) to nx_sine.op2 (NX2022.1), cbus129.op2
         // (XXXXXXXX); 23: pn_mwe_s-sol_111.op2 (NX2022.1).
         {1402, 14, 37, p::PBUSH, sorted,
-         {form("IR17", 18, nx(10.1, 2022.1), tapeHeader("XXXXXXXX")),
-          form("IR22", 23, nx(2022.1, 2022.1))}},
+         {form("IR17", 18, nx("10.1"), nx("2022.1"), tapeHeader("XXXXXXXX")),
+          form("IR22", 23, nx("2022.1"))}},
         {52, 20, 181, p::PBAR, sorted, {form("IGR5XR11", 19)}},
         // 20: sdbush10.op2 (XXXXXXXX); no file holds the 25-word form.
         {702, 7, 38, p::PBUSHT, notShown,
@@ -112,10 +112,6 @@ void compositeZ0OfBlankField(int* w, unsigned plies) {
     w[2] = cardWords::realBits(static_cast<float>(-0.5 * total));
 }
 
-void skipLine(const std::string& what, const int* h, int len) {
-    op2Entries::recordLine("      Skipping " + what + " ", h[0], h[1], h[2], len);
-}
-
 typedef std::vector<std::pair<unsigned, unsigned>> entryBounds;
 
 // The entries of a record of a kind whose entries vary in size, as (first
@@ -156,14 +152,15 @@ bool variableEntries(int kind, const int* w, unsigned len, entryBounds& entries)
 }
 
 // The entries of a record of a fixed-size kind: those of the form of the
-// row that the record decides.
-bool fixedEntries(const op2Entries::kindRow& row, const int* w, unsigned len,
-                  const op2Entries::fileVersion& version, entryBounds& entries) {
-    const int form = op2Entries::formOf(row, w, 3, len, version);
-    if (form < 0) return false;
+// row that the record decides. The form's index, as formOf gives it.
+int fixedEntries(const op2Entries::kindRow& row, const int* w, unsigned len,
+                 const op2Entries::fileVersion& version, entryBounds& entries) {
+    const int form =
+        op2Entries::formOf(row, w, len, version, elemprop::propType::getNameFromId(row.kind));
+    if (form < 0) return form;
     const unsigned size = row.forms[form].words();
     for (unsigned at = 3; at < len; at += size) entries.emplace_back(at, size);
-    return true;
+    return form;
 }
 
 // The plies a PCOMP entry src gives: the number given, twice that for one
@@ -205,7 +202,8 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
         const int kind = row != nullptr ? row->kind : h[1];
         if (!propType::isEnabled(kind)) {
             const std::string name = propType::getNameFromId(kind);
-            skipLine(name.empty() ? std::string("elemprop IFP") : name, h, nbrWords);
+            op2Entries::recordLine(op2Entries::skipping(name.empty() ? "elemprop IFP" : name), h,
+                                   nbrWords);
             return;
         }
         if (len == 3) return;
@@ -214,17 +212,24 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
         // stored: a record that is not whole entries of a layout of its kind
         // (one of a form the reader does not know) is skipped whole.
         if (row == nullptr) {
-            skipLine("IFP", h, nbrWords);
+            op2Entries::recordLine(op2Entries::skipping("IFP"), h, nbrWords);
             return;
         }
         entryBounds entries;
-        const bool whole = row->nbrForms() == 0
-                               ? variableEntries(kind, w.data(), len, entries)
-                               : fixedEntries(*row, w.data(), len, version, entries);
+        bool whole = true;
+        if (row->nbrForms() == 0) {
+            whole = variableEntries(kind, w.data(), len, entries);
+        } else {
+            const int form = fixedEntries(*row, w.data(), len, version, entries);
+            if (form == op2Entries::passedOver) return;
+            whole = form >= 0;
+        }
         if (!whole) {
             const std::string name = propType::getNameFromId(kind);
-            skipLine((name.empty() ? std::string("elemprop") : name) + " (entries of unknown size)",
-                     h, nbrWords);
+            op2Entries::recordLine(
+                op2Entries::skipping((name.empty() ? std::string("elemprop") : name) +
+                                     " (entries of unknown size)"),
+                h, nbrWords);
             return;
         }
 

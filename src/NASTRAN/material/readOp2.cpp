@@ -11,22 +11,18 @@ namespace nastran {
 
 namespace {
 
-void skipLine(const std::string& what, const int* h, int len) {
-    op2Entries::recordLine("      Skipping " + what + " ", h[0], h[1], h[2], len);
-}
-
 // The MPT records: their codes, the kind of their materials, the order of
-// their ids and the forms of their entries (op2Entries), with the versions
-// that real files show writing each; none for MATHP, whose entries their
-// word 34 sizes (mathpEntries). MATT3 is written with MAT3's second word by
-// some versions. The other forms are those of other solver versions: MAT2
-// with six more words, MAT10 with ALPHA (6 words) and in ten words, MATS1
-// with one more word, MAT11 of 32 words and of 20, MATT2 and MATT8 with more
-// table ids. The materials read whole from bulk data keep the words of their
-// card layout; the other kinds keep the words of their entry. The ids
-// ascend in every record of more than one entry of the fixtures and the
-// corpus; a kind none of whose records there holds two entries has
-// orderNotShown.
+// their ids and the forms of their entries (op2Entries), with the releases
+// and writers that real files show writing each; none for MATHP, whose
+// entries their word 34 sizes (mathpEntries). MATT3 is written with MAT3's
+// second word by some versions. The other forms are those of other solver
+// versions: MAT2 with six more words, MAT10 with ALPHA (6 words) and in ten
+// words, MATS1 with one more word, MAT11 of 32 words and of 20, MATT2 and
+// MATT8 with more table ids. The materials read whole from bulk data keep
+// the words of their card layout; the other kinds keep the words of their
+// entry. The ids ascend in every record of more than one entry of the
+// fixtures and the corpus; a kind none of whose records there holds two
+// entries has notShown.
 const op2Entries::kindRow* recordRow(const int* h) {
     using namespace op2Entries::tableWords;
     using m = material::matType;
@@ -36,11 +32,11 @@ const op2Entries::kindRow* recordRow(const int* h) {
         // static_solid_shell_bar_kelm.op2 (NX2412), v10112.op2 (XXXXXXXX);
         // 23: freedlm_msc.op2 (XXXXXXXX).
         {203, 2, 78, m::MAT2, sorted,
-         {form("IR15C", 17, nx(8.5, 2412.0), tapeHeader("XXXXXXXX")),
+         {form("IR15C", 17, nx("8.5"), nx("2412"), tapeHeader("XXXXXXXX")),
           form("IR15CX6", 23, tapeHeader("XXXXXXXX"))}},
         // 11: ehbus69.op2 (NX2019.2).
         {503, 5, 90, m::MATS1, notShown,
-         {form("IGFRFFRRX3", 11, nx(2019.2, 2019.2)), form("IGFRFFRRX4", 12)}},
+         {form("IGFRFFRRX3", 11, nx("2019.2")), form("IGFRFFRRX4", 12)}},
         {703, 7, 91, m::MATT1, sorted, {form("IG11", 12)}},
         {803, 8, 102, m::MATT2, notShown, {form("IG16", 17), form("IG22", 23)}},
         {903, 9, 336, m::MATT8, notShown, {form("IG16", 17), form("IG17", 18), form("IG18", 19)}},
@@ -55,13 +51,12 @@ const op2Entries::kindRow* recordRow(const int* h) {
         {2603, 26, 300, m::MAT9, notShown, {form("IR30X4", 35)}},
         {2703, 27, 301, m::MATT9, notShown, {form("IG34", 35)}},
         // 5: ac10804.op2 (NX2019.2); 10: test_vba.op2 (NX2206.5); no file
-        // holds the 6-word form. No file shows which form the releases
-        // between write.
+        // holds the 6-word form.
         {2801, 28, 365, m::MAT10, notShown,
-         {form("IR4", 5, nx(2019.2, 2019.2)), form("IR5", 6), form("IR9", 10, nx(2206.5, 2206.5))}},
+         {form("IR4", 5, nx("2019.2")), form("IR5", 6), form("IR9", 10, nx("2206.5"))}},
         // 32: dmg401ns.op2 (NX2019.2).
         {2903, 29, 371, m::MAT11, notShown,
-         {form("IR31", 32, nx(2019.2, 2019.2)), form("IR19", 20)}},
+         {form("IR31", 32, nx("2019.2")), form("IR19", 20)}},
         {4506, 45, 374, m::MATHP, sorted, {}},
     };
     return op2Entries::rowOf(rows, h[0], h[1], h[2]);
@@ -103,12 +98,13 @@ void material::scanOp2Record(materialMap& mats, const std::string&, int nbrWords
         const int kind = row != nullptr ? row->kind : h[1];
         if (!matType::isEnabled(kind)) {
             const std::string name = matType::getNameFromId(kind);
-            skipLine(name.empty() ? std::string("material IFP") : name, h, nbrWords);
+            op2Entries::recordLine(op2Entries::skipping(name.empty() ? "material IFP" : name), h,
+                                   nbrWords);
             return;
         }
         if (len == 3) return;
         if (row == nullptr) {
-            skipLine("IFP", h, nbrWords);
+            op2Entries::recordLine(op2Entries::skipping("IFP"), h, nbrWords);
             return;
         }
         // Entry bounds first: a record that is not whole entries of a form
@@ -118,7 +114,9 @@ void material::scanOp2Record(materialMap& mats, const std::string&, int nbrWords
         if (row->nbrForms() == 0) {
             whole = mathpEntries(w, len, starts, sizes);
         } else {
-            const int form = op2Entries::formOf(*row, w.data(), 3, len, version);
+            const int form =
+                op2Entries::formOf(*row, w.data(), len, version, matType::getNameFromId(kind));
+            if (form == op2Entries::passedOver) return;
             whole = form >= 0;
             if (whole) {
                 const unsigned s = row->forms[form].words();
@@ -129,7 +127,9 @@ void material::scanOp2Record(materialMap& mats, const std::string&, int nbrWords
             }
         }
         if (!whole) {
-            skipLine(matType::getNameFromId(kind) + " (entries of unknown size)", h, nbrWords);
+            op2Entries::recordLine(
+                op2Entries::skipping(matType::getNameFromId(kind) + " (entries of unknown size)"), h,
+                nbrWords);
             return;
         }
         const unsigned kept = readWhole(kind) ? static_cast<unsigned>(matType::getNbrWords(kind)) : 0;

@@ -29,7 +29,7 @@ const passedOver spcs[] = {{5501, 55, 16, "SPC"},
 // TREF. MPC, MPCADD and RBE1 are told apart by their closing words alone.
 // The ids ascend in every record of more than one entry of the fixtures and
 // the corpus, but for MPC, whose entries of one set share its id; a kind
-// none of whose records there holds two entries has orderNotShown.
+// none of whose records there holds two entries has notShown.
 const op2Entries::kindRow* recordRow(const int* w) {
     using namespace op2Entries::tableWords;
     using t = mpc::mpcType;
@@ -38,27 +38,25 @@ const op2Entries::kindRow* recordRow(const int* w) {
         {4891, 60, 83, t::MPCADD, notShown, {}},
         // 5: cqra00366.op2 (NX2019.2), randvar2.op2 (XXXXXXXX).
         {6501, 65, 291, t::RROD, notShown,
-         {form("IGGFF", 5, nx(2019.2, 2019.2), tapeHeader("XXXXXXXX")), form("IGGFFR", 6)}},
+         {form("IGGFF", 5, nx("2019.2"), tapeHeader("XXXXXXXX")), form("IGGFFR", 6)}},
         // 7: aerobeam.op2 (NX8.5) to cqra00366.op2 (NX2019.2), randvar2.op2
         // (XXXXXXXX), cpmopt.op2 (no tape header).
         {6601, 66, 292, t::RBAR, sorted,
-         {form("IGGFFFF", 7, nx(8.5, 2019.2), tapeHeader("XXXXXXXX"), noTapeHeader()),
+         {form("IGGFFFF", 7, nx("8.5"), nx("2019.2"), tapeHeader("XXXXXXXX"), noTapeHeader()),
           form("IGGFFFFR", 8), form("IGGFFFFRR", 9)}},
         {6801, 68, 294, t::RBE1, notShown, {}},
         // None: cqra00366.op2 (NX2019.2) to nx_sine.op2 (NX2022.1),
         // randvar2.op2 (XXXXXXXX), bah_plane2.op2 (no tape header).
         {6901, 69, 295, t::RBE2, sorted,
-         {form("", 0, nx(2019.2, 2022.1), tapeHeader("XXXXXXXX"), noTapeHeader()), form("RR", 2)}},
+         {form::afterClosing(0, nx("2019.2"), nx("2022.1"), tapeHeader("XXXXXXXX"), noTapeHeader()),
+          form::afterClosing(2)}},
         // None: gpsc1.op2 (NX8.0) to wing_b1.op2 (NX2312), r4_conn_exa.op2
         // (XXXXXXXX).
         {7101, 71, 187, t::RBE3, sorted,
-         {form("", 0, nx(8.0, 2312.0), tapeHeader("XXXXXXXX")), form("RR", 2)}},
+         {form::afterClosing(0, nx("8.0"), nx("2312"), tapeHeader("XXXXXXXX")),
+          form::afterClosing(2)}},
     };
     return op2Entries::rowOf(rows, w[0], w[1], w[2]);
-}
-
-void skipLine(const std::string& lead, const int* w, int len) {
-    op2Entries::recordLine(lead, w[0], w[1], w[2], len);
 }
 
 // One entity: its words in the stored layout.
@@ -118,30 +116,33 @@ bool cut(int kind, const int* w, unsigned len, unsigned fixed, unsigned tail,
     return true;
 }
 
-// Whether the entities of a cut have the ids of rigid elements: a positive
-// id and a positive first grid, the ids ascending from one to the next
-// where ascending.
-bool entitiesRead(const std::vector<entity>& entities, bool ascending) {
+// How the ids of the entities of a cut read as those of rigid elements: a
+// positive id and a positive first grid, the ids ascending from one to the
+// next or not.
+op2Entries::idsTest entitiesRead(const std::vector<entity>& entities) {
+    op2Entries::idsTest t = op2Entries::idsAscending;
     for (std::size_t k = 0; k < entities.size(); ++k) {
         const entity& e = entities[k];
-        if (e[0] <= 0 || e.size() < 3 || e[1] <= 0) return false;
-        if (ascending && k > 0 && e[0] <= entities[k - 1][0]) return false;
+        if (e[0] <= 0 || e.size() < 3 || e[1] <= 0) return op2Entries::notIds;
+        if (k > 0 && e[0] <= entities[k - 1][0]) t = op2Entries::idsUnordered;
     }
-    return true;
+    return t;
 }
 
 // Cuts an RBE2 or RBE3 record into entities, each followed by the words of
-// one of the row's forms, as the record decides.
-bool cutRigidElements(const op2Entries::kindRow& row, const int* w, unsigned len,
-                      const op2Entries::fileVersion& v, std::vector<entity>& out) {
+// one of the row's forms, as the record decides: the form's index, as
+// op2Entries::decide gives it.
+int cutRigidElements(const op2Entries::kindRow& row, const int* w, unsigned len,
+                     const op2Entries::fileVersion& v, std::vector<entity>& out) {
     std::vector<entity> cuts[op2Entries::kindRow::maxForms];
+    const std::string kind = mpc::mpcType::getNameFromId(row.kind);
+    const op2Entries::recordNamed rec{kind, w, static_cast<int>(len)};
     const int chosen = op2Entries::decide(
-        row.forms, row.nbrForms(), v,
+        row, v, rec,
         [&](unsigned t) { return cut(row.kind, w, len, 0, row.forms[t].words(), cuts[t]); },
-        [&](unsigned t) { return entitiesRead(cuts[t], row.ids == op2Entries::ascendingIds); });
-    if (chosen < 0) return false;
-    out.swap(cuts[chosen]);
-    return true;
+        [&](unsigned t) { return entitiesRead(cuts[t]); });
+    if (chosen >= 0) out.swap(cuts[chosen]);
+    return chosen;
 }
 
 } // namespace
@@ -156,34 +157,37 @@ void mpc::scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string&, int nbrW
         const int kind = w[1];
         if (!mpcType::isEnabled(kind) && kind != 51 && kind != 55 && kind != 58 && kind != 59) {
             const std::string name = mpcType::getNameFromId(kind);
-            skipLine(name.empty() ? "      Skipping mpc IFP " : "      Skipping " + name + " ", w,
-                     nbrWords);
+            op2Entries::recordLine(op2Entries::skipping(name.empty() ? "mpc IFP" : name), w,
+                                   nbrWords);
             return;
         }
         const op2Entries::kindRow* row = recordRow(w);
         if (row == nullptr) {
             for (const passedOver& h : spcs)
                 if (h.h0 == w[0] && h.h1 == w[1] && h.h2 == w[2]) {
-                    skipLine(std::string("      Skipping ") + h.name + " ", w, nbrWords);
+                    op2Entries::recordLine(op2Entries::skipping(h.name), w, nbrWords);
                     return;
                 }
-            skipLine("      Skipping unknown IFP ", w, nbrWords);
+            op2Entries::recordLine(op2Entries::skipping("unknown IFP"), w, nbrWords);
             return;
         }
         std::vector<entity> entities;
         bool ok = false;
         if (kind == mpcType::RROD || kind == mpcType::RBAR) {
-            const int form = op2Entries::formOf(*row, w, 3, len, version);
+            const int form = op2Entries::formOf(*row, w, len, version, mpcType::getNameFromId(kind));
+            if (form == op2Entries::passedOver) return;
             ok = form >= 0 && cut(kind, w, len, row->forms[form].words(), 0, entities);
         } else if (kind == mpcType::RBE2 || kind == mpcType::RBE3) {
-            ok = cutRigidElements(*row, w, len, version, entities);
+            const int form = cutRigidElements(*row, w, len, version, entities);
+            if (form == op2Entries::passedOver) return;
+            ok = form >= 0;
         } else {
             ok = cut(kind, w, len, 0, 0, entities);
         }
         if (!ok) {
-            skipLine("      Skipping " + mpcType::getNameFromId(kind) +
-                         " (entities of unknown size) ",
-                     w, nbrWords);
+            op2Entries::recordLine(
+                op2Entries::skipping(mpcType::getNameFromId(kind) + " (entities of unknown size)"),
+                w, nbrWords);
             return;
         }
         mpc m;

@@ -29,11 +29,11 @@ void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
         const int n = std::min<int>(nbrWords, static_cast<int>(words.size()));
         if (n < 3) DRAVIK_RAISE("node::scanOp2Record", "record too short.");
         const int h0 = words[0], h1 = words[1], h2 = words[2];
+        const int h[3] = {h0, h1, h2};
         if (!common::node::nodeType::isEnabled(h1)) {
             const std::string name = common::node::nodeType::getNameFromId(h1);
-            op2Entries::recordLine(
-                "      Skipping " + (name.empty() ? std::string("node IFP") : name) + " ", h0, h1,
-                h2, nbrWords);
+            op2Entries::recordLine(op2Entries::skipping(name.empty() ? "node IFP" : name), h,
+                                   nbrWords);
             return;
         }
         const bool doublePrecision = h0 == 4501 && h1 == 45 && h2 == 1120001;
@@ -48,7 +48,7 @@ void node::scanOp2Record(dataBase& db, const std::string&, int nbrWords,
         const int size = doublePrecision ? doubleWords : singleWords;
         const int cdWord = doublePrecision ? 8 : 5;
         if ((n - 3) % size != 0) {
-            op2Entries::recordLine("      Skipping Problematic GRID IFP ", h0, h1, h2, nbrWords);
+            op2Entries::recordLine(op2Entries::skipping("Problematic GRID IFP"), h, nbrWords);
             return;
         }
         float x[3];

@@ -3,65 +3,135 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace dravik {
 namespace nastran {
 namespace op2Entries {
 
-bool writer::writes(const fileVersion& v) const {
-    switch (by) {
-    case nxRange:
-        return v.writer() == fileVersion::nx && v.release() >= from && v.release() <= until;
-    case headerText:
-        return v.writer() == fileVersion::other && v.text() == text;
-    case noHeader:
-        return v.writer() == fileVersion::unnamed;
-    case nobody:
-        break;
-    }
-    return false;
-}
-
-bool form::writtenBy(const fileVersion& v) const {
-    for (unsigned k = 0; k < nbrWriters; ++k)
-        if (writers[k].writes(v)) return true;
-    return false;
-}
-
-bool form::idsRead(const int* w, unsigned first, unsigned end, bool ascending) const {
+idsTest form::idsOf(const int* w, unsigned first, unsigned end) const {
+    idsTest t = idsAscending;
     for (unsigned p = first; p + size <= end; p += size) {
-        if (ascending && p > first && w[p] <= w[p - size]) return false;
-        unsigned word = p;
-        for (const char* c = letters; *c != '\0';) {
-            const char letter = *c++;
-            unsigned n = 0;
-            while (*c >= '0' && *c <= '9') n = 10 * n + static_cast<unsigned>(*c++ - '0');
-            const unsigned stop = word + (n == 0 ? 1 : n);
-            const int least = letter == 'I' ? 1 : letter == 'G' ? 0 : -1;
-            if (letter == 'I' || letter == 'G' || letter == 'C') {
-                for (; word < stop; ++word)
-                    if (w[word] < least) return false;
-            }
-            word = stop;
+        if (p > first && w[p] <= w[p - size]) t = idsUnordered;
+        for (unsigned k = 0; k < nbrRuns; ++k) {
+            const run& r = runs[k];
+            for (unsigned i = p + r.first; i < p + r.first + r.count; ++i)
+                if (w[i] < r.least) return notIds;
         }
     }
-    return true;
+    return t;
 }
 
-int formOf(const kindRow& row, const int* w, unsigned first, unsigned end, const fileVersion& v) {
-    if (end < first) return -1;
+unsigned writtenForms(const kindRow& row, const fileVersion& v, unsigned mask) {
+    const unsigned n = row.nbrForms();
+    // The forms the files show of each writer's release: the release of v
+    // itself where one is shown, else the nearest shown before and after.
+    unsigned at = 0, before = 0, after = 0;
+    bool hasBefore = false, hasAfter = false;
+    release below, above;
+    for (unsigned k = 0; k < n; ++k) {
+        const form& f = row.forms[k];
+        for (unsigned i = 0; i < f.nbrWritersShown(); ++i) {
+            const writer& w = f.writerShown(i);
+            switch (w.by) {
+            case writer::headerText:
+                if (v.writer() == fileVersion::other && v.text() == w.text) at |= 1u << k;
+                break;
+            case writer::noHeader:
+                if (v.writer() == fileVersion::unnamed) at |= 1u << k;
+                break;
+            case writer::nxRelease:
+                if (v.writer() != fileVersion::nx || !v.hasRelease()) break;
+                if (w.r == v.nxRelease()) {
+                    at |= 1u << k;
+                } else if (w.r < v.nxRelease()) {
+                    if (!hasBefore || below < w.r) {
+                        below = w.r;
+                        before = 0;
+                        hasBefore = true;
+                    }
+                    if (w.r == below) before |= 1u << k;
+                } else {
+                    if (!hasAfter || w.r < above) {
+                        above = w.r;
+                        after = 0;
+                        hasAfter = true;
+                    }
+                    if (w.r == above) after |= 1u << k;
+                }
+                break;
+            case writer::nobody:
+                break;
+            }
+        }
+    }
+    unsigned shown = at;
+    if (shown == 0 && v.writer() == fileVersion::nx) {
+        if (hasBefore && hasAfter)
+            shown = before & after;
+        else
+            shown = hasBefore ? before : after;
+    }
+    return shown & mask;
+}
+
+namespace {
+
+// The forms of the mask, as a line names them: "entries of 5 or of 10
+// words", "entities with 0 or 2 words after each".
+std::string formsNamed(const kindRow& row, unsigned mask) {
+    std::vector<unsigned> sizes;
+    bool closing = false;
+    for (unsigned k = 0; k < row.nbrForms(); ++k)
+        if ((mask >> k & 1u) != 0) {
+            sizes.push_back(row.forms[k].words());
+            closing = row.forms[k].afterClosingWord();
+        }
+    std::string s = closing ? "entities with " : "entries of ";
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0) s += i + 1 == sizes.size() ? " or " : ", ";
+        if (i > 0 && !closing) s += "of ";
+        s += std::to_string(sizes[i]);
+    }
+    return s + (closing ? " words after each" : " words");
+}
+
+// The files of the version, as a line names them.
+std::string writtenBy(const fileVersion& v) {
+    return v.writer() == fileVersion::unnamed ? "files without a tape header write" : v.text() + " writes";
+}
+
+} // namespace
+
+void tieLine(const kindRow& row, const recordNamed& rec, const fileVersion& v, unsigned tied,
+             int chosen) {
+    const std::string fit = ": " + formsNamed(row, tied) + " fit";
+    if (chosen >= 0)
+        recordLine("      " + rec.kind + " ", rec.codes, rec.length,
+                   fit + "; read as " + formsNamed(row, 1u << chosen) + ", the form that " +
+                       writtenBy(v));
+    else
+        recordLine(skipping(rec.kind), rec.codes, rec.length,
+                   fit + ", and the form that " + writtenBy(v) + " is not known");
+}
+
+int formOf(const kindRow& row, const int* w, unsigned len, const fileVersion& v,
+           const std::string& kind) {
+    if (len < 3) return -1;
+    const recordNamed rec{kind, w, static_cast<int>(len)};
     return decide(
-        row.forms, row.nbrForms(), v,
+        row, v, rec,
         [&](unsigned k) {
             const unsigned n = row.forms[k].words();
-            return n > 0 && (end - first) % n == 0;
+            return n > 0 && (len - 3) % n == 0;
         },
-        [&](unsigned k) { return row.forms[k].idsRead(w, first, end, row.ids == ascendingIds); });
+        [&](unsigned k) { return row.forms[k].idsOf(w, 3, len); });
 }
 
-void recordLine(const std::string& lead, int w0, int w1, int w2, int length) {
-    std::cout << lead + "record(" + std::to_string(w0) + "," + std::to_string(w1) + "," +
-                     std::to_string(w2) + ") of length " + std::to_string(length)
+void recordLine(const std::string& lead, const int* codes, int length, const std::string& tail) {
+    std::cout << lead + "record(" + std::to_string(codes[0]) + "," + std::to_string(codes[1]) +
+                     "," + std::to_string(codes[2]) + ") of length " + std::to_string(length) +
+                     tail
               << std::endl;
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -18,18 +17,53 @@ namespace nastran {
 //   - its three code words choose the kind (its row in a reader's table);
 //   - the forms of the kind whose entry size divides the words after them
 //     are those that fit;
-//   - of several, a form under which the entries' ids cannot be the ids of
-//     the record is out: an id that must be an id is not one, or the ids do
-//     not ascend where the files show the solver writing the kind's records
-//     by ascending ids;
-//   - of several left, the one that the version named by the file's tape
-//     header is shown, by a real file, to write;
-//   - where that does not decide, the first of the row (the form the files
-//     show most).
+//   - of several, a form under which an id that must be an id is not one (0
+//     or negative) is out for sure; of those left, the forms under which the
+//     ids ascend, where the files show the solver writing the kind's records
+//     by ascending ids, come before those under which they do not;
+//   - where that leaves several, the version named by the file's tape header
+//     decides where the files tell which of them it writes (writtenForms),
+//     and the record is read with a line that names it, the forms that fit
+//     and the form read; where they do not tell, it is passed over with a
+//     line that names it and the forms that fit.
 // A real never decides anything: any bit pattern is a real the solver may
 // have written (a coordinate of 1e-32, a NaN, -0.). A record that one form
-// fits is always read.
+// fits is always read, and none is read in a guessed form without a word.
 namespace op2Entries {
+
+// A release of the NX writer, as its tape header numbers it: "2019.2" is
+// 2019 and 2, "2306" is 2306 and 0. Releases are ordered by their numbers.
+struct release {
+    unsigned major = 0, minor = 0;
+    constexpr bool operator<(const release& o) const {
+        return major < o.major || (major == o.major && minor < o.minor);
+    }
+    constexpr bool operator==(const release& o) const {
+        return major == o.major && minor == o.minor;
+    }
+};
+
+// The release a text numbers (digits, then a point and digits or not);
+// false when it numbers none.
+constexpr bool releaseOf(const char* t, release& r) {
+    if (*t < '0' || *t > '9') return false;
+    unsigned a = 0, b = 0;
+    for (; *t >= '0' && *t <= '9'; ++t) {
+        if (a > 99999) return false;
+        a = 10 * a + static_cast<unsigned>(*t - '0');
+    }
+    if (*t == '.') {
+        ++t;
+        if (*t < '0' || *t > '9') return false;
+        for (; *t >= '0' && *t <= '9'; ++t) {
+            if (b > 99999) return false;
+            b = 10 * b + static_cast<unsigned>(*t - '0');
+        }
+    }
+    if (*t != '\0') return false;
+    r = {a, b};
+    return true;
+}
 
 // The solver version that wrote a file, as its tape header names it in
 // eight characters: "NX" and a release ("NX2019.2", "NX10.1  "), or the text
@@ -47,48 +81,40 @@ public:
         kind = other;
         if (name.compare(0, 2, "NX") != 0) return;
         kind = nx;
-        char* stop = nullptr;
-        const double r = std::strtod(name.c_str() + 2, &stop);
-        if (stop != name.c_str() + 2 && r > 0.0) number = r;
+        numbered = releaseOf(name.c_str() + 2, number);
     }
     family writer() const { return kind; }
-    // The release number of an NX version (8.5, 2019.2, 2206.5); 0 when the
-    // text gives none, and for the other writers.
-    double release() const { return number; }
+    // Whether the text of an NX version numbers its release, and the
+    // release (2206.5 is 2206 and 5).
+    bool hasRelease() const { return numbered; }
+    release nxRelease() const { return number; }
     const std::string& text() const { return name; }
 
 private:
     std::string name;
     family kind = unnamed;
-    double number = 0.0;
+    bool numbered = false;
+    release number;
 };
 
-// The versions that a real file shows writing a form: the NX releases from
-// one to another (both named by files that show the form), the writer whose
-// tape header holds a text, or the files without a tape header.
+// A version that a real file shows writing a form: an NX release, the
+// writer whose tape header holds a text, or the files without a tape header.
 struct writer {
-    enum who { nobody, nxRange, headerText, noHeader };
-    who by;
-    double from, until;
-    const char* text;
-    bool writes(const fileVersion& v) const;
+    enum who { nobody, nxRelease, headerText, noHeader };
+    who by = nobody;
+    release r;
+    const char* text = nullptr;
 };
-constexpr writer nx(double from, double until) { return {writer::nxRange, from, until, nullptr}; }
-constexpr writer tapeHeader(const char* text) { return {writer::headerText, 0.0, 0.0, text}; }
-constexpr writer noTapeHeader() { return {writer::noHeader, 0.0, 0.0, nullptr}; }
-
-// The words that the letters of a form stand for, written with counts
-// ("I2G20" is 22 words).
-constexpr unsigned lettersSize(const char* c) {
-    unsigned words = 0;
-    while (*c != '\0') {
-        ++c;
-        unsigned n = 0;
-        while (*c >= '0' && *c <= '9') n = 10 * n + static_cast<unsigned>(*c++ - '0');
-        words += n == 0 ? 1 : n;
-    }
-    return words;
+constexpr writer nx(const char* number) {
+    writer w{writer::nxRelease, {}, nullptr};
+    return releaseOf(number, w.r) ? w : throw "not a release number";
 }
+constexpr writer tapeHeader(const char* text) { return {writer::headerText, {}, text}; }
+constexpr writer noTapeHeader() { return {writer::noHeader, {}, nullptr}; }
+
+// How the ids of the entries of a form read: one that must be an id is not
+// one; all are, but the entries' ids do not ascend; all are and ascend.
+enum idsTest { notIds, idsUnordered, idsAscending };
 
 // A form of the entries of a kind: its letters, one a word, which say what
 // an entry holds word by word, its size in words, and the versions shown to
@@ -101,31 +127,73 @@ constexpr unsigned lettersSize(const char* c) {
 //   M  THETA or MCID: a real, or a coordinate system;
 //   V  X1 or G0: a real, or a grid point;
 //   X  any word (texts, and the words the library keeps uninterpreted).
-// The size is given with the letters, and a table that gives a size other
-// than the letters' does not compile.
+// A count follows a letter for that many words ("I2G20" is 22 words). The
+// letters are read once, into the runs of words that hold ids; the size is
+// given with them, and a table that gives a size other than the letters'
+// does not compile. The forms of the kinds whose entries are closed by a
+// word of their own (RBE2, RBE3) are the words after each closing word
+// (afterClosing).
 class form {
 public:
-    static constexpr unsigned maxWriters = 3;
+    static constexpr unsigned maxWriters = 4, maxRuns = 6;
 
     constexpr form() = default;
     template <class... W>
-    constexpr form(const char* l, unsigned words, W... by)
-        : letters(l), size(lettersSize(l) == words ? words : throw "size differs from the letters"),
-          writers{by...}, nbrWriters(sizeof...(W)) {
+    constexpr form(const char* l, unsigned words, W... by) : writers{by...}, nbrWriters(sizeof...(W)) {
         static_assert(sizeof...(W) <= maxWriters, "too many writers of one form");
+        unsigned word = 0;
+        while (*l != '\0') {
+            const char letter = *l++;
+            unsigned n = 0;
+            while (*l >= '0' && *l <= '9') n = 10 * n + static_cast<unsigned>(*l++ - '0');
+            if (n == 0) n = 1;
+            const int least = letter == 'I' ? 1 : letter == 'G' ? 0 : letter == 'C' ? -1 : 2;
+            if (least != 2) {
+                if (nbrRuns > 0 && runs[nbrRuns - 1].least == least &&
+                    runs[nbrRuns - 1].first + runs[nbrRuns - 1].count == word)
+                    runs[nbrRuns - 1].count += n;
+                else if (nbrRuns < maxRuns)
+                    runs[nbrRuns++] = {word, n, least};
+                else
+                    throw "too many runs of ids in one form";
+            }
+            word += n;
+        }
+        size = word == words && words > 0 ? words : throw "size differs from the letters";
+        isGiven = true;
     }
-    bool given() const { return letters != nullptr; }
+    template <class... W>
+    static constexpr form afterClosing(unsigned words, W... by) {
+        form f;
+        f.size = words;
+        f.closing = true;
+        f.isGiven = true;
+        const writer w[] = {writer{}, by...};
+        static_assert(sizeof...(W) <= maxWriters, "too many writers of one form");
+        for (unsigned k = 0; k < sizeof...(W); ++k) f.writers[k] = w[k + 1];
+        f.nbrWriters = sizeof...(W);
+        return f;
+    }
+    bool given() const { return isGiven; }
     unsigned words() const { return size; }
-    // Whether a file of the version is shown to write the form.
-    bool writtenBy(const fileVersion& v) const;
-    // Whether the words [first, end) of w, cut into entries of the form,
-    // hold ids where the letters say; ascending: the first word of each
+    // Whether the form is the words after each closing word of an entry.
+    bool afterClosingWord() const { return closing; }
+    unsigned nbrWritersShown() const { return nbrWriters; }
+    const writer& writerShown(unsigned k) const { return writers[k]; }
+    // How the ids of the words [first, end) of w, cut into entries of the
+    // form, read: the ids where the letters say, and the first word of each
     // entry, its id, above that of the entry before.
-    bool idsRead(const int* w, unsigned first, unsigned end, bool ascending) const;
+    idsTest idsOf(const int* w, unsigned first, unsigned end) const;
 
 private:
-    const char* letters = nullptr;
+    struct run {
+        unsigned first = 0, count = 0;
+        int least = 0;
+    };
     unsigned size = 0;
+    bool isGiven = false, closing = false;
+    run runs[maxRuns] = {};
+    unsigned nbrRuns = 0;
     writer writers[maxWriters] = {};
     unsigned nbrWriters = 0;
 };
@@ -133,16 +201,17 @@ private:
 // Whether the files show the solver writing the records of a kind by
 // ascending ids: every record of more than one entry of the kind in the
 // fixtures and the corpus holds them so.
-enum idOrder : bool { orderNotShown = false, ascendingIds = true };
+enum idOrder : bool { notShown = false, sorted = true };
 
 // The words in which a reader writes its table, taken in with
 // "using namespace op2Entries::tableWords;" where the table stands.
 namespace tableWords {
 using op2Entries::form;
 using op2Entries::noTapeHeader;
+using op2Entries::notShown;
 using op2Entries::nx;
+using op2Entries::sorted;
 using op2Entries::tapeHeader;
-constexpr idOrder sorted = ascendingIds, notShown = orderNotShown;
 } // namespace tableWords
 
 // The row of a record in the table of a reader: the record's three code
@@ -172,39 +241,89 @@ const kindRow* rowOf(const kindRow (&table)[N], int w0, int w1, int w2) {
     return nullptr;
 }
 
-// The choice among the n forms of a kind, as the comment of this namespace
-// says: fits(k) when form k fits the record, idsRead(k) when the ids of its
-// entries read as ids. -1 when no form fits.
-template <class Fits, class IdsRead>
-int decide(const form* forms, unsigned n, const fileVersion& v, Fits fits, IdsRead idsRead) {
+// Of the forms of the row in the mask, those that files of the version are
+// known to write. Of a writer's releases (NX by number; the other writers by
+// their header text; files without a header), the last that files show
+// writing a form of the kind stands for every later release and the first
+// for every earlier one; a release between two shown releases writes what
+// both write, and one shown writing several writes none of them that is
+// known. A file of another writer or without a tape header that no file
+// shows, or of an NX version without a release number, writes none that is
+// known.
+unsigned writtenForms(const kindRow& row, const fileVersion& v, unsigned mask);
+
+// A record, as its lines name it: the kind, its three code words and its
+// length.
+struct recordNamed {
+    const std::string& kind;
+    const int* codes;
+    int length;
+};
+
+// What decide gives for a record passed over with the line of its forms.
+constexpr int passedOver = -2;
+
+// Writes the line of a record whose forms tie (the mask holds more than
+// one): read in form chosen, or passed over when chosen is negative.
+void tieLine(const kindRow& row, const recordNamed& rec, const fileVersion& v, unsigned tied,
+             int chosen);
+
+// The choice among the forms of the row, as the comment of this namespace
+// says: fits(k) when form k fits the record, ids(k) how the ids of its
+// entries read (idsTest). The index of the form read; -1 when no form fits,
+// or when every form that fits is ruled out by its ids (the caller writes
+// the line of a record of entries of unknown size); passedOver when the
+// version does not tell which of the forms left the file writes (the line
+// is written).
+template <class Fits, class Ids>
+int decide(const kindRow& row, const fileVersion& v, const recordNamed& rec, Fits fits, Ids ids) {
+    const unsigned n = row.nbrForms();
     unsigned fitting = 0;
     for (unsigned k = 0; k < n; ++k)
         if (fits(k)) fitting |= 1u << k;
     if (fitting == 0) return -1;
-    // Each step keeps the forms of the test where it keeps any.
-    const auto narrow = [&](auto test) {
-        if ((fitting & (fitting - 1)) == 0) return;
-        unsigned kept = 0;
-        for (unsigned k = 0; k < n; ++k)
-            if ((fitting >> k & 1u) != 0 && test(k)) kept |= 1u << k;
-        if (kept != 0) fitting = kept;
-    };
-    narrow(idsRead);
-    narrow([&](unsigned k) { return forms[k].writtenBy(v); });
-    unsigned first = 0;
-    while ((fitting >> first & 1u) == 0) ++first;
-    return static_cast<int>(first);
+    if ((fitting & (fitting - 1)) != 0) {
+        unsigned positive = 0, ascending = 0;
+        for (unsigned k = 0; k < n; ++k) {
+            if ((fitting >> k & 1u) == 0) continue;
+            const idsTest t = ids(k);
+            if (t != notIds) positive |= 1u << k;
+            if (t == idsAscending || (t == idsUnordered && row.ids == notShown))
+                ascending |= 1u << k;
+        }
+        if (positive == 0) return -1;
+        fitting = ascending != 0 ? ascending : positive;
+    }
+    if ((fitting & (fitting - 1)) == 0) {
+        unsigned first = 0;
+        while ((fitting >> first & 1u) == 0) ++first;
+        return static_cast<int>(first);
+    }
+    const unsigned written = writtenForms(row, v, fitting);
+    int chosen = passedOver;
+    if (written != 0 && (written & (written - 1)) == 0) {
+        chosen = 0;
+        while ((written >> chosen & 1u) == 0) ++chosen;
+    }
+    tieLine(row, rec, v, fitting, chosen);
+    return chosen;
 }
 
-// The form of the entries in the words [first, end) of w, a record of the
-// row's kind: its index in the row, or -1 when no form's entries fill the
-// words.
-int formOf(const kindRow& row, const int* w, unsigned first, unsigned end, const fileVersion& v);
+// The form of the entries of the record w of len words (its three code words
+// first), a record of the row's kind, as decide gives it.
+int formOf(const kindRow& row, const int* w, unsigned len, const fileVersion& v,
+           const std::string& kind);
 
-// Writes the line of a record that a reader passes over, in one write:
-// lead, then "record(w0,w1,w2) of length n" (lead ends with its blank, as
-// "      Skipping PBUSH ").
-void recordLine(const std::string& lead, int w0, int w1, int w2, int length);
+// The lead of the line of a record that a reader passes over: six blanks,
+// "Skipping ", what, and a blank.
+inline std::string skipping(const std::string& what) { return "      Skipping " + what + " "; }
+
+// Writes a line about a record, in one write: lead, then
+// "record(w0,w1,w2) of length n" (codes, the three code words), then tail
+// (recordLine(skipping("PBUSH"), ...) is the line of a PBUSH record passed
+// over).
+void recordLine(const std::string& lead, const int* codes, int length,
+                const std::string& tail = std::string());
 
 // A real of double precision, held in two words (the records of the solver's
 // double-precision output), as a float, whatever its value: beyond the

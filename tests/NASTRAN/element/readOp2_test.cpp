@@ -86,6 +86,14 @@ TEST(NastranElementOp2, EntryLayoutsOfOtherVersionsAndNumbers) {
          47, 16, 17, none},
         {"CQUAD8 of 17 words, NX",
          record({4701, 47, 326}, 16, [](int k) { return shell(k, 8, 4, true); }), 47, 16, 17, nx},
+        // Ids descending: the 16-word cut gives ids -1082130432 and 0 (a
+        // corner thickness, TFLAG), out for sure; the order of the ids
+        // ranks only the forms whose ids all read.
+        {"CQUAD8 of 17 words, descending",
+         record({4701, 47, 326}, 16, [](int k) { return shell(17 - k, 8, 4, true); }), 47, 16, 17,
+         other},
+        {"CQUAD8 of 17 words, descending, NX",
+         record({4701, 47, 326}, 16, [](int k) { return shell(17 - k, 8, 4, true); }), 47, 16, 17, nx},
         {"CTRIA6 of a newer number",
          record({15801, 158, 9955}, 1, [](int k) { return shell(k, 6, 3, true); }), 48, 1, 14, none},
         {"CQUAD8 of a newer number",

@@ -114,44 +114,96 @@ TEST(NastranElempropOp2, EntryLayoutsOfOtherVersions) {
 }
 
 // Records whose entries two forms of their kind divide, as the files hold
-// them, read whatever the version: the forms under which the ids of the
-// entries are no ids are out, and of two forms whose ids both read, the one
-// the files show.
+// them, read whatever the version and without a line: the forms under
+// which the ids of the entries are no ids are out for sure, and the order
+// of the ids ranks only the forms whose ids all read.
 TEST(NastranElempropOp2, EntriesOfTwoFormsAreReadInTheirOwn) {
     // The PBUSH 2 of pn_mwe_s-sol_111.op2 (NX2022.1): K1 to K6 1e12, B and
     // GE 0, SA ST EA ET 1.0, in 23 words. Eighteen of them fill 23 entries
-    // of 18 words, whose ids would be 0 and the real 1.0.
+    // of 18 words, whose ids would be 0 and the real 1.0; with their ids
+    // descending (18 to 1), the 23-word form fails only the order, and is
+    // read still.
     const int k = bits(1e12f), one = bits(1.0f);
-    std::vector<std::vector<int>> pbushes;
+    std::vector<std::vector<int>> ascending, descending;
     for (int pid = 1; pid <= 18; ++pid) {
         std::vector<int> e = {pid, k, k, k, k, k, k};
         e.insert(e.end(), 12, 0);
         e.insert(e.end(), 4, one);
-        pbushes.push_back(e);
+        ascending.push_back(e);
+        e[0] = 19 - pid;
+        descending.push_back(e);
     }
-    // The PBUSHT of sdbush10.op2 (XXXXXXXX) holds 20 words: PID, the tables
-    // of K, B, GE and KN (one of GE). Five entries of non-zero table ids fill
-    // four of 25 words, whose ids ascend too (1, 205, 310, 415): the files
-    // show only the 20-word form.
-    std::vector<std::vector<int>> pbushts;
-    for (int pid = 1; pid <= 5; ++pid) {
-        std::vector<int> e = {pid};
-        for (int i = 1; i < 20; ++i) e.push_back(100 * pid + i);
-        pbushts.push_back(e);
-    }
-    struct Case {
-        std::vector<int> rec;
-        std::vector<std::vector<int>> entries;
-    };
-    for (const Case& c : {Case{record({1402, 14, 37}, pbushes), pbushes},
-                          Case{record({702, 7, 38}, pbushts), pbushts}}) {
+    for (const auto* pbushes : {&ascending, &descending}) {
         for (const fileVersion& version : {fileVersion(), fileVersion("XXXXXXXX"),
                                            fileVersion("NX2019.2"), fileVersion("NX2022.1")}) {
-            SCOPED_TRACE(std::to_string(c.rec[1]) + " " + version.text());
+            SCOPED_TRACE(std::to_string(pbushes->front()[0]) + " " + version.text());
             elemprop::propertyMap props;
-            EXPECT_EQ(read(props, c.rec, version), "");
-            ASSERT_EQ(props.size(), c.entries.size());
-            for (const auto& e : c.entries) EXPECT_EQ(wordsOf(props.at(e[0])), e);
+            EXPECT_EQ(read(props, record({1402, 14, 37}, *pbushes), version), "");
+            ASSERT_EQ(props.size(), pbushes->size());
+            for (const auto& e : *pbushes) EXPECT_EQ(wordsOf(props.at(e[0])), e);
+        }
+    }
+}
+
+// A record whose ids read in two forms is read in the form the files show
+// the version writing, with the line that names the forms, and passed over
+// with it where they do not tell. PBUSH: 18 words in cbush.op2 (NX10.1),
+// nx_sine.op2 (NX2022.1) and cbus129.op2 (XXXXXXXX), 23 words in
+// pn_mwe_s-sol_111.op2 (NX2022.1): NX2022.1 and the releases after it
+// write both. PBUSHT: 20 words in sdbush10.op2 (XXXXXXXX), PID and the
+// tables of K, B, GE and KN (one of GE); no file holds the 25-word form,
+// with six tables of GE. The words of the entries are positive integers
+// that grow from one entry to the next: the ids read and ascend under
+// either cut (23 PBUSH of 18 words fill 18 of 23, five PBUSHT of 20 words
+// four of 25, and the reverse).
+TEST(NastranElempropOp2, WhereTheIdsReadInTwoFormsTheVersionDecidesWithALine) {
+    const auto entries = [](int words, int n) {
+        std::vector<std::vector<int>> e;
+        for (int id = 1; id <= n; ++id) {
+            e.push_back({id});
+            for (int i = 1; i < words; ++i) e.back().push_back(100 * id + i);
+        }
+        return e;
+    };
+    const std::string pbush = "record(1402,14,37) of length 417: entries of 18 or of 23 words fit",
+                      pbusht = "record(702,7,38) of length 103: entries of 20 or of 25 words fit";
+    const auto read18 = [&](const char* v) {
+        return "      PBUSH " + pbush + "; read as entries of 18 words, the form that " + v + " writes";
+    };
+    const auto unknown = [](const std::string& kind, const std::string& fit, const char* v) {
+        return "      Skipping " + kind + " " + fit + ", and the form that " + v + " is not known";
+    };
+    struct Case {
+        int kind, words, n;
+        const char* version;
+        unsigned read; // the size of the entries read; 0: passed over
+        std::string line;
+    };
+    const Case cases[] = {
+        {14, 18, 23, "NX8.5", 18, read18("NX8.5")},
+        {14, 18, 23, "NX2019.2", 18, read18("NX2019.2")},
+        {14, 23, 18, "XXXXXXXX", 18, read18("XXXXXXXX")},
+        {14, 23, 18, "NX2022.1", 0, unknown("PBUSH", pbush, "NX2022.1 writes")},
+        {14, 18, 23, "NX2306", 0, unknown("PBUSH", pbush, "NX2306 writes")},
+        {14, 18, 23, "", 0, unknown("PBUSH", pbush, "files without a tape header write")},
+        {7, 20, 5, "XXXXXXXX", 20,
+         "      PBUSHT " + pbusht + "; read as entries of 20 words, the form that XXXXXXXX writes"},
+        {7, 25, 4, "XXXXXXXX", 20,
+         "      PBUSHT " + pbusht + "; read as entries of 20 words, the form that XXXXXXXX writes"},
+        {7, 25, 4, "NX2022.1", 0, unknown("PBUSHT", pbusht, "NX2022.1 writes")},
+        {7, 20, 5, "", 0, unknown("PBUSHT", pbusht, "files without a tape header write")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::vector<std::vector<int>> e = entries(c.words, c.n);
+        const std::vector<int> rec =
+            record(c.kind == 14 ? std::vector<int>{1402, 14, 37} : std::vector<int>{702, 7, 38}, e);
+        elemprop::propertyMap props;
+        EXPECT_EQ(read(props, rec, fileVersion(c.version)), c.line + "\n");
+        ASSERT_EQ(props.size(), c.read == 0 ? 0u : (rec.size() - 3) / c.read);
+        for (const auto& p : props) EXPECT_EQ(p.second.getNbrWords(), c.read);
+        if (c.read == static_cast<unsigned>(c.words)) {
+            for (const auto& entry : e) EXPECT_EQ(wordsOf(props.at(entry[0])), entry);
         }
     }
 }

@@ -45,12 +45,13 @@ TEST(NastranMaterialOp2, Records) {
     // Each record is read in the one layout of its kind whose entries fill
     // it: another version's entries are not cut into the usual size (four
     // MAT10 of 6 words are no 24 / 5, 2 MAT2 of 23 words no 46 / 17).
+    // Three MAT10 of 5 words fill no other form.
     struct Case {
         std::vector<int> header;
         int entries, words, kept;
     };
     const Case cases[] = {
-        {{103, 1, 77}, 2, 12, 12},    {{2801, 28, 365}, 6, 5, 5},
+        {{103, 1, 77}, 2, 12, 12},    {{2801, 28, 365}, 3, 5, 5},
         {{2801, 28, 365}, 4, 6, 6},   {{203, 2, 78}, 2, 17, 17},
         {{203, 2, 78}, 2, 23, 17},    {{2903, 29, 371}, 1, 32, 32},
         {{2503, 25, 288}, 3, 19, 19},
@@ -79,37 +80,106 @@ TEST(NastranMaterialOp2, Records) {
 }
 
 // Ten words fill one MAT10 of the ten-word form and two of five. The MAT10
-// 1 of test_vba.op2 (MID BULK RHO C, then zeros) is one MAT10 under every
-// version: cut in five words, the second would be MAT10 0. Two entries of
-// five words whose ids both read are read as the version that the files
-// show writing one of the forms writes it: five words in ac10804.op2
-// (NX2019.2), ten in test_vba.op2 (NX2206.5); where no file shows which
-// form a version writes, the five-word form the files show first.
+// 1 of test_vba.op2 (NX2206.5: MID BULK RHO C, then zeros) is one MAT10
+// under every version: cut in five words, the second would be MAT10 0.
+// Where its sixth word is given (ALPHA 0.5 or 0.05, a table id 7), that
+// word is a positive id under the five-word cut too, and the version decides
+// as the files show it: five words in ac10804.op2 (NX2019.2) and for the
+// releases before, ten in test_vba.op2 (NX2206.5) and for the releases
+// after; for the releases between, the other writers and the files without
+// a tape header the files do not tell, and the record is passed over. Each
+// of these records prints the line that names its forms.
 TEST(NastranMaterialOp2, TheIdsThenTheVersionTellTheMat10Form) {
-    const std::vector<int> vba = {2801, 28, 365, 1, bits(141.83f), bits(1.2041e-9f), bits(343210.f),
-                                  0, 0, 0, 0, 0, 0};
-    const std::vector<int> two = {2801, 28, 365, 1, bits(141.83f), bits(1.2041e-9f), bits(343210.f),
-                                  0, 2, bits(2.2e5f), bits(1.0e-9f), bits(1500.f), 0};
-    struct Case {
-        const std::vector<int>* rec;
-        const char* version;
-        std::vector<unsigned> words;
-    };
-    for (const Case& c : {Case{&vba, "NX2206.5", {10}}, Case{&vba, "NX2412", {10}},
-                          Case{&vba, "NX2019.2", {10}}, Case{&vba, "NX2020.1", {10}},
-                          Case{&vba, "NX2021.1", {10}}, Case{&vba, "NX2022.1", {10}},
-                          Case{&vba, "XXXXXXXX", {10}}, Case{&vba, "", {10}},
-                          Case{&two, "NX2019.2", {5, 5}}, Case{&two, "NX2206.5", {10}},
-                          Case{&two, "NX2021.1", {5, 5}}, Case{&two, "XXXXXXXX", {5, 5}},
-                          Case{&two, "", {5, 5}}}) {
-        SCOPED_TRACE(std::string(c.version) + (c.rec == &vba ? " one" : " two"));
+    std::vector<int> vba = {2801, 28, 365, 1, bits(141.83f), bits(1.2041e-9f), bits(343210.f),
+                            0, 0, 0, 0, 0, 0};
+    for (const char* version : {"NX2206.5", "NX2412", "NX2019.2", "NX2021.1", "XXXXXXXX", ""}) {
         material::materialMap mats;
-        EXPECT_EQ(read(mats, *c.rec, fileVersion(c.version)), "");
-        std::vector<unsigned> words;
-        for (const auto& m : mats) words.push_back(m.second.getNbrWords());
-        EXPECT_EQ(words, c.words);
-        ASSERT_EQ(mats.count(1), 1u);
-        EXPECT_EQ(mats.at(1).getWords()[3], bits(343210.f));
+        EXPECT_EQ(read(mats, vba, fileVersion(version)), "") << version;
+        ASSERT_EQ(mats.size(), 1u) << version;
+        EXPECT_EQ(mats.at(1).getNbrWords(), 10u) << version;
+    }
+
+    const std::string fit = "record(2801,28,365) of length 13: entries of 5 or of 10 words fit";
+    struct Case {
+        const char* version;
+        unsigned words; // of the entries read; 0: passed over
+        std::string line;
+    };
+    const Case cases[] = {
+        {"NX8.5", 5, "      MAT10 " + fit + "; read as entries of 5 words, the form that NX8.5 writes"},
+        {"NX2019.2", 5, "      MAT10 " + fit + "; read as entries of 5 words, the form that NX2019.2 writes"},
+        {"NX2020.1", 0, "      Skipping MAT10 " + fit + ", and the form that NX2020.1 writes is not known"},
+        {"NX2206", 0, "      Skipping MAT10 " + fit + ", and the form that NX2206 writes is not known"},
+        {"NX2206.5", 10, "      MAT10 " + fit + "; read as entries of 10 words, the form that NX2206.5 writes"},
+        {"NX2212.1", 10, "      MAT10 " + fit + "; read as entries of 10 words, the form that NX2212.1 writes"},
+        {"NX2412.5", 10, "      MAT10 " + fit + "; read as entries of 10 words, the form that NX2412.5 writes"},
+        {"XXXXXXXX", 0, "      Skipping MAT10 " + fit + ", and the form that XXXXXXXX writes is not known"},
+        {"NXRELEASE", 0, "      Skipping MAT10 " + fit + ", and the form that NXRELEASE writes is not known"},
+        {"", 0, "      Skipping MAT10 " + fit +
+                    ", and the form that files without a tape header write is not known"},
+    };
+    for (const int sixth : {bits(0.5f), bits(0.05f), 7}) {
+        vba[8] = sixth;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.version) + " " + std::to_string(sixth));
+            material::materialMap mats;
+            EXPECT_EQ(read(mats, vba, fileVersion(c.version)), c.line + "\n");
+            std::vector<std::pair<int, unsigned>> read;
+            for (const auto& m : mats) read.emplace_back(m.first, m.second.getNbrWords());
+            const std::vector<std::pair<int, unsigned>> expected =
+                c.words == 10  ? std::vector<std::pair<int, unsigned>>{{1, 10}}
+                : c.words == 5 ? std::vector<std::pair<int, unsigned>>{{1, 5}, {sixth, 5}}
+                               : std::vector<std::pair<int, unsigned>>{};
+            EXPECT_EQ(read, expected);
+            if (c.words == 10) {
+                EXPECT_EQ(mats.at(1).getWords()[5], sixth);
+            }
+        }
+    }
+}
+
+// The forms that no file shows tie as the others do: a record whose ids
+// read in a shown form and in one no file shows is read in the form the
+// files show the version writing, with the line, and passed over with it
+// where they show none. MATS1 entries of 12 words fill entries of 11, MAT11
+// entries of 20 fill entries of 32, and no file shows any MATT2 or MATT8.
+TEST(NastranMaterialOp2, FormsThatNoFileShowsTieWithALine) {
+    struct Case {
+        std::vector<int> header;
+        int entries, words;
+        const char* version;
+        unsigned read; // the words of the entries read; 0: passed over
+        std::string line;
+    };
+    const Case cases[] = {
+        {{503, 5, 90}, 11, 12, "NX2019.2", 11,
+         "      MATS1 record(503,5,90) of length 135: entries of 11 or of 12 words fit; read as "
+         "entries of 11 words, the form that NX2019.2 writes"},
+        {{503, 5, 90}, 11, 12, "XXXXXXXX", 0,
+         "      Skipping MATS1 record(503,5,90) of length 135: entries of 11 or of 12 words fit, and "
+         "the form that XXXXXXXX writes is not known"},
+        {{2903, 29, 371}, 8, 20, "NX2412", 32,
+         "      MAT11 record(2903,29,371) of length 163: entries of 32 or of 20 words fit; read as "
+         "entries of 32 words, the form that NX2412 writes"},
+        {{803, 8, 102}, 23, 17, "NX2019.2", 0,
+         "      Skipping MATT2 record(803,8,102) of length 394: entries of 17 or of 23 words fit, and "
+         "the form that NX2019.2 writes is not known"},
+        {{903, 9, 336}, 18 * 19, 17, "", 0,
+         "      Skipping MATT8 record(903,9,336) of length 5817: entries of 17, of 18 or of 19 words "
+         "fit, and the form that files without a tape header write is not known"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        material::materialMap mats;
+        std::vector<int> rec = c.header;
+        for (int k = 0; k < c.entries; ++k) {
+            rec.push_back(k + 1);
+            for (int i = 1; i < c.words; ++i) rec.push_back(1000 * (k + 1) + i);
+        }
+        EXPECT_EQ(read(mats, rec, fileVersion(c.version)), c.line + "\n");
+        const std::size_t n = c.read == 0 ? 0 : (rec.size() - 3) / c.read;
+        ASSERT_EQ(mats.size(), n);
+        for (const auto& m : mats) EXPECT_EQ(m.second.getNbrWords(), c.read);
     }
 }
 

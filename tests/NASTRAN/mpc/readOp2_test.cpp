@@ -11,6 +11,7 @@
 #include "support/capture.hpp"
 
 using dravik::nastran::mpc;
+using dravik::nastran::op2Entries::fileVersion;
 using namespace testing_support;
 
 namespace {
@@ -18,9 +19,9 @@ namespace {
 struct store {
     mpc::mpcMap mpcs;
     mpc::rbeMap rbes;
-    std::string read(const std::vector<int>& rec) {
+    std::string read(const std::vector<int>& rec, const fileVersion& version = fileVersion()) {
         CoutCapture out;
-        mpc::scanOp2Record(mpcs, rbes, "GEOM4", static_cast<int>(rec.size()), rec);
+        mpc::scanOp2Record(mpcs, rbes, "GEOM4", static_cast<int>(rec.size()), rec, version);
         return out.str();
     }
 };
@@ -90,4 +91,43 @@ TEST(NastranMpcOp2, SkippedRecords) {
     EXPECT_EQ(s.read({6901, 69, 295, 5, 1, 123, 2, -1}),
               "      Skipping RBE2 record(6901,69,295) of length 8\n");
     EXPECT_TRUE(s.mpcs.empty() && s.rbes.empty());
+}
+
+// A record whose ids read in a form the files show and in one no file
+// shows, or in two that no file shows, is read in the form the files show
+// the version writing, with the line that names the forms, and passed over
+// with it where they show none: RROD entries of 6 words (ALPHA) fill
+// entries of 5, which files of NX2019.2 and XXXXXXXX hold; RBAR entries of
+// 8 words (ALPHA) fill entries of 9 (ALPHA, TREF), none of which a file
+// holds. Every word a positive integer: the ids read under each cut.
+TEST(NastranMpcOp2, FormsThatNoFileShowsTieWithALine) {
+    const auto rigid = [](std::vector<int> rec, int entries, int words) {
+        for (int k = 1; k <= entries; ++k)
+            for (int i = 0; i < words; ++i) rec.push_back(100 * k + i);
+        return rec;
+    };
+    const std::vector<int> rrod = rigid({6501, 65, 291}, 5, 6), rbar = rigid({6601, 66, 292}, 9, 8);
+    const std::string rrodFit = "record(6501,65,291) of length 33: entries of 5 or of 6 words fit",
+                      rbarFit = "record(6601,66,292) of length 75: entries of 8 or of 9 words fit";
+    struct Case {
+        const std::vector<int>* rec;
+        const char* version;
+        std::size_t read;
+        std::string line;
+    };
+    const Case cases[] = {
+        {&rrod, "XXXXXXXX", 6, "      RROD " + rrodFit + "; read as entries of 5 words, the form that XXXXXXXX writes"},
+        {&rrod, "NX2412", 6, "      RROD " + rrodFit + "; read as entries of 5 words, the form that NX2412 writes"},
+        {&rrod, "", 0, "      Skipping RROD " + rrodFit +
+                           ", and the form that files without a tape header write is not known"},
+        {&rbar, "NX2019.2", 0, "      Skipping RBAR " + rbarFit + ", and the form that NX2019.2 writes is not known"},
+        {&rbar, "", 0, "      Skipping RBAR " + rbarFit +
+                           ", and the form that files without a tape header write is not known"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        store s;
+        EXPECT_EQ(s.read(*c.rec, fileVersion(c.version)), c.line + "\n");
+        EXPECT_EQ(s.rbes.size(), c.read);
+    }
 }
