@@ -3,8 +3,8 @@
 // database that already holds a model and a group. A refused read leaves the
 // groups it was given as they were; a read against the model keeps only the
 // model's ids; the work of a read stays bounded by its input (ranges that
-// are expanded give at most 20,000,000 ids per read, a range read against
-// the model walks the model's ids).
+// are expanded give at most group::maxUncheckedIds ids per read, 100,000 in
+// the fuzz build, a range read against the model walks the model's ids).
 
 #include <cstddef>
 #include <cstdint>

@@ -119,6 +119,24 @@ class ArgumentsTest < Minitest::Test
     assert_equal expected.flatten, lines
   end
 
+  # An argument of several texts that hold a zero byte is refused once: its
+  # line is not written again for each of them.
+  def test_texts_holding_zero_bytes_refused_once
+    calls = [["setString", '["a\0", "b", "c\0"]', '[false, ["b"]]'],
+             ["vecString", '["\0", "x", "y\0"]', '[false, ["", "x", ""]]'],
+             ["mapStrStr", '{ "L\0" => "mm\0", "T" => "s\0" }', '[false, {""=>"", "T"=>""}]'],
+             ["mapStrFloat", '{ "E1\0" => 1.0, "E2\0" => 2.0 }', '[false, {""=>1.0}]'],
+             ["layers", '["Z0\0", 3, "Z1\0"]', "[false, [3]]"],
+             ["subLayers", '["Top\0", "Bot\0"]', "[false, []]"]]
+    code = calls.map { |kind, v, _| "p ArgsProbe.convert(#{kind.inspect}, #{v})" }.join("; ")
+    code += '; p ArgsProbe.convert("combili", [[1.0, "a\0", "LC\0"], [2.0, "b\0", "LD\0"]])'
+    refusal = ["Error in function probe :", '   "Arg" argument holds a zero byte.']
+    expected = calls.map { |_, _, outcome| refusal + [outcome] }
+    expected << ["Error in function probe :", '   "XdbName" argument holds a zero byte.',
+                 "Error in function probe :", '   "LcName" argument holds a zero byte.', "[false, {}]"]
+    assert_equal expected.flatten, script_lines(code, "PelomarixProbe")
+  end
+
   def test_algebra_values
     old3 = [-7.0] * 3
     assert_conversions("vector3", [[[1.0, 2.0, 3.0], [true, [1.0, 2.0, 3.0]]], [[1, 2, 3], [false, old3]],

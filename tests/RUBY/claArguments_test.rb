@@ -110,6 +110,27 @@ class ClaArgumentsTest < Minitest::Test
     end
   end
 
+  # An argument of several texts that hold a zero byte (neutral lines, layer
+  # names, the names of the requests) is refused once.
+  def test_texts_holding_zero_bytes_refused_once
+    [["db.initWithNeutralLines([\"a\\0\", \"b\\0\"])", "cClaDb_initWithNeutralLines", '"Lines"'],
+     ["lam.initWithNeutralLines([\"a\\0\", \"b\", \"c\\0\"])", "cClaLam_initWithNeutralLines", '"Lines"'],
+     ["mat.initWithNeutralLines([\"\\0\", \"\\0\"])", "cClaMat_initWithNeutralLines", '"Lines"'],
+     ["Pelomarix::ClaLoad.new.initWithNeutralLines([\"a\\0\", \"b\\0\"])",
+      "cClaLoad_initWithNeutralLines", '"Lines"'],
+     ["lam.getFailureIndices(db, [\"TsaiWu\"], \"Sup\\0\", \"Inf\\0\")", "cClaLam_getFailureIndices",
+      '"LayerId"'],
+     ["lam.calcFiniteElementCriteria(db, stresses, 1.0, [[\"a\\0\", \"TsaiWu\", \"FI\"], " \
+      "[\"b\\0\", \"TsaiWu\", \"FI\"]])", "cClaLam_calcFiniteElementCriteria", '"Req[0]"']
+    ].each do |call, function, name|
+      lines = call_lines(call)
+      assert_equal ["Error in function #{function} :", "   #{name} argument holds a zero byte."],
+                   lines.first(2), call
+      assert_equal 1, lines.count("   #{name} argument holds a zero byte."), call
+      assert_equal "raised", lines.last, call
+    end
+  end
+
   def test_wrapped_objects_of_another_class_are_refused
     [["db.insertLaminate(Pelomarix::ClaLoad.new)", "   \"Lam\" argument must be a CLA::Laminate object."],
      ["db.insertLoad(lam)", "   \"LD\" argument must be a CLA::Load object."],

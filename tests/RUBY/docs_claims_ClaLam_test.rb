@@ -225,6 +225,43 @@ class DocsClaimsClaLamTest < Minitest::Test
         ->(l) { l.setNbrPlies(4) }, ->(l) { l.clearPlies }].map { |f| l = qi; f.(l); calculated?(l) }
      end,
      returns([false] * 4)],
+    ["a ply change keeps the response of the former stack, isMechanicalLoadingDefined true",
+     lambda do |_|
+       changes = [->(l) { l.addPly(9, "T300", 0.5, 30.0, 80.0) }, ->(l) { l.setPly(0, 1, "T300", 0.5, 30.0, 80.0) },
+                  ->(l) { l.setNbrPlies(2) }, ->(l) { l.clearPlies }]
+       changes.map do |change|
+         lam, = loaded
+         response = ->(l) { [l.getNormalForces, l.getNormalStrains, l.getCurvatures, l.isThermalLoadingDefined] }
+         before = response.(lam)
+         change.(lam)
+         [lam.isMechanicalLoadingDefined, response.(lam) == before]
+       end
+     end, returns([[true, true]] * 4)],
+    ["the plies that stay keep their results and the criteria judge them; an added or replaced ply has none",
+     lambda do |_|
+       positions = ->(l) { l.getPliesStresses.map { |r| r[0, 2] } }
+       lam, db = loaded
+       all = positions.(lam)
+       worst = lam.getMaxFailureIndices(db, "TsaiWu")
+       stresses = lam.getPliesStresses
+       lam.addPly(9, "T300", 0.5, 30.0, 80.0)
+       added = [positions.(lam) == all, lam.getPliesStresses == stresses, lam.getMaxFailureIndices(db, "TsaiWu") == worst]
+       lam.setPly(1, 2, "T300", 0.5, 30.0, 80.0)
+       replaced = positions.(lam) == all.reject { |index, _| index == 1 }
+       lam.setNbrPlies(1)
+       [added, replaced, positions.(lam)]
+     end, returns([[true, true, true], true, [[0, "Inf"], [0, "Sup"]]])],
+    ["after clearPlies the ply methods give nil and the extreme-value methods fail",
+     ->(_) { lam, db = loaded; lam.clearPlies; lam.getPliesStresses.nil? && lam.getMaxFailureIndices(db, "TsaiWu") },
+     raises("invalid number of critical plies")],
+    ["calcResponse again gives the response of the new stack",
+     lambda do |_|
+       lam, db = loaded
+       before = lam.getNormalStrains
+       lam.addPly(9, "T300", 0.5, 30.0, 80.0)
+       lam.calcResponse(db, 0.0, tension, true, false, false)
+       [lam.getNormalStrains == before, lam.getPliesStresses.map(&:first)]
+     end, returns([false, [0, 1, 2, 3, 4]])],
     ["setAllPliesIlss leaves the properties as they are",
      ->(_) { l = qi; l.setAllPliesIlss(55.0); calculated?(l) }, returns(true)],
     ["addPly of 5 and of 4 arguments",

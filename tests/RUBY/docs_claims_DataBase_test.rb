@@ -190,6 +190,28 @@ class DocsClaimsDataBaseTest < Minitest::Test
      returns(0.0)],
     ["setStorageBufferMaxCapacity: Capacity is a Float", ->(_) { Pelomarix::DataBase.setStorageBufferMaxCapacity(2) },
      raises('"Capacity" argument must be a Real object.')],
+    ["setStorageBufferMaxCapacity: whole words of 250000 to the megabyte, 8589.934588 at most",
+     lambda do |_|
+       [1.5, 0.000001, 10000.0, 1e40, Float::INFINITY].map do |mb|
+         Pelomarix::DataBase.setStorageBufferMaxCapacity(mb)
+         Pelomarix::DataBase.getStorageBufferMaxCapacity
+       end
+     ensure
+       Pelomarix::DataBase.setStorageBufferMaxCapacity(0.0)
+     end, returns([1.5, 0.0, 8589.934588, 8589.934588, 8589.934588])],
+    *[-1.0, -1e40, Float::NAN].map do |mb|
+      ["setStorageBufferMaxCapacity: #{mb} is refused, the size as it was",
+       lambda do |_|
+         Pelomarix::DataBase.setStorageBufferMaxCapacity(2.0)
+         begin
+           Pelomarix::DataBase.setStorageBufferMaxCapacity(mb)
+         rescue Exception
+           raise if Pelomarix::DataBase.getStorageBufferMaxCapacity == 2.0
+         end
+       ensure
+         Pelomarix::DataBase.setStorageBufferMaxCapacity(0.0)
+       end, raises('"Capacity" argument must be a Real object of 0 or more.')]
+    end,
     ["enableSubLayersReading: an argument that is neither a String nor an Array of Strings",
      ->(_) { Pelomarix::DataBase.enableSubLayersReading(3) },
      raises("Invalid argument (expected String or Array of Strings)",

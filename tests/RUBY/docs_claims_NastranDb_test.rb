@@ -210,6 +210,40 @@ class DocsClaimsNastranDbTest < Minitest::Test
     ["readBdf: JidType is tried on a name without it; SearchDirs are searched",
      ->(m) { db = NastranDb.new; db.readBdf(including(m, "part"), [m.path("inc")], "bdf"); db.NbrNodes },
      returns(2)],
+    ["readBdf: an included name is also tried with its file name in lower case",
+     ->(m) { db = NastranDb.new; db.readBdf(including(m, "inc/Part.bdf")); db.NbrNodes }, returns(2)],
+    ["readBdf: with JidType bdf, Part is tried as Part.bdf, part.bdf, Part, then part in each folder",
+     lambda do |m|
+       main = including(m, "Part")
+       File.rename(m.path("inc/part.bdf"), m.path("inc/part"))
+       db = NastranDb.new
+       db.readBdf(main, [m.path("inc")], "bdf", {}, true)
+       db.NbrNodes
+     end,
+     gives(prints: ["/inc/Part.bdf\"... Failure!\n   trying to open \"", "/inc/part.bdf\"... Failure!\n   " \
+                    "trying to open \"", "/inc/Part\"... Failure!\n   trying to open \"", "/inc/part\"... Success!"]) { |n| n == 2 }],
+    ["readBdf: an INCLUDE is read up to column 72: a closing quote past it leaves the quote open",
+     lambda do |m|
+       including(m, "inc/part.bdf")
+       long = "INCLUDE '#{"x/../" * 13}inc/part.bdf'"
+       NastranDb.new.readBdf(m.write("long.dat", "BEGIN BULK\n#{long}\nGRID    1\nENDDATA\n"))
+     end,
+     raises("Cannot parse include statements... ", "   LINE = 2",
+            "   the quote that opens the file name is not closed: line 2 holds a quote in column 87, " \
+            "past column 72, where INCLUDE lines end")],
+    ["readBdf: the same INCLUDE over two lines is read",
+     lambda do |m|
+       including(m, "inc/part.bdf")
+       db = NastranDb.new
+       db.readBdf(m.write("two.dat", "BEGIN BULK\nINCLUDE '#{"x/../" * 12}\n   inc/part.bdf'\nGRID    1\nENDDATA\n"))
+       db.NbrNodes
+     end, returns(2)],
+    ["readBdf: an INCLUDE that goes on after a comma up to the end of the file",
+     ->(m) { NastranDb.new.readBdf(m.write("comma.dat", "BEGIN BULK\nINCLUDE 'a.bdf',\n")) },
+     raises("   the statement goes on after a comma up to the end of the file")],
+    ["readBdf: an INCLUDE with no name",
+     ->(m) { NastranDb.new.readBdf(m.write("none.dat", "BEGIN BULK\nINCLUDE\nENDDATA\n")) },
+     raises("   no file name after the INCLUDE keyword")],
     ["readBdf: of an element and a mass of one id the element stays, the mass named",
      lambda do |m|
        db = NastranDb.new
@@ -233,6 +267,24 @@ class DocsClaimsNastranDbTest < Minitest::Test
      returns(nil, prints: 'Invalid first format argument "center".')],
     ["writeBdfLines: a file that cannot be opened", ->(m) { m.nastran.writeBdfLines(m.path("no/o.bdf"), "w", "", "", "All") },
      raises("cannot open file")],
+    ["writeBdfLines: a short field keeps a sign column and 6 significant digits; wide keeps all the model holds",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("r.bdf", "BEGIN BULK\nGRID,1,,22.49834,-22.49834,.0123457\n" \
+                                   "GRID,2,,1234567.,0.00001234567,0.\nENDDATA\n"))
+       back = %w[short wide].to_h do |format|
+         db.writeBdfLines(m.path("#{format}.bdf"), "w", "", format, "Nodes")
+         again = NastranDb.new
+         again.readBdf(m.write("#{format}.dat", "BEGIN BULK\n#{File.read(m.path("#{format}.bdf"))}ENDDATA\n"))
+         [format, [1, 2].map { |n| again.getNodeCoords(n) }]
+       end
+       short = File.readlines(m.path("short.bdf")).grep(/^GRID/).map { |l| l[24, 24] }
+       [short, back["short"][0][0], back["wide"] == [1, 2].map { |n| db.getNodeCoords(n) }]
+     end,
+     gives do |short, x, wide_same|
+       short == [" 22.4983-22.4983 .012346", " 1.235+6 1.235-5 0.     "] &&
+         x == [22.4983].pack("f").unpack1("f") && wide_same
+     end],
     ["writeBdfLines: a group writes only its systems, nodes, elements and rigid elements",
      lambda do |m|
        m.nastran.writeBdfLines(m.path("g.bdf"), "w", "", "", "All", m.group("Element 10 Node 1 MPC 20 CoordSys 5"))

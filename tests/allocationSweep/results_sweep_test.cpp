@@ -97,7 +97,8 @@ void holdComplex(operands& o) {
 } // namespace
 
 // Extractions into outputs that held something: the output is replaced
-// whole, or left as it was.
+// whole, or left as it was; a group extracted from keys is emptied first and
+// may be left partly filled.
 TEST(ResultsAllocationSweep, Extractions) {
     const std::set<int> noLayers, plies = {1, 2}, centres = {-101, -102};
     const std::set<char> noSubLayers, mid = {102};
@@ -143,7 +144,9 @@ TEST(ResultsAllocationSweep, Extractions) {
     operations.push_back({"result extractRange (key list)", [](operands& o) {
                               o.c.extractRange("above", 0.0, 10.0, o.keysOut);
                           }});
-    operations.push_back({"result extractGroup", [](operands& o) { o.a.extractGroup(o.gOut); }});
+    // The group is emptied first and filled in place.
+    operations.push_back({"result extractGroup", [](operands& o) { o.a.extractGroup(o.gOut); },
+                          sweep::rule::partialOutput});
     operations.push_back({"result extractRkl", [](operands& o) { o.a.extractRkl(o.keysOut); }});
     operations.push_back({"result operator=", [](operands& o) { o.out[0] = o.a; }});
     operations.push_back({"result deriveByRemapping", [](operands& o) {
@@ -192,7 +195,7 @@ TEST(ResultsAllocationSweep, Derivations) {
 }
 
 // The manipulations and the arithmetic of a result in place, and the set
-// operations of key lists: all or nothing.
+// operations of key lists: all or nothing (the group a key list gives aside).
 TEST(ResultsAllocationSweep, InPlace) {
     const std::set<int> plies = {1, 3};
     const std::set<char> bottom = {101};
@@ -248,7 +251,9 @@ TEST(ResultsAllocationSweep, InPlace) {
         {"key list removeLayers", [&](operands& o) { o.keys.removeLayers(plies); }, nothing},
         {"key list renumberLayers", [&](operands& o) { o.keys.renumberLayers(renumbered); }},
         {"key list operator=", [](operands& o) { o.keys = o.keys2; }},
-        {"key list extractGroup", [](operands& o) { o.keys.extractGroup(o.gOut); }},
+        // The group is emptied first and filled in place.
+        {"key list extractGroup", [](operands& o) { o.keys.extractGroup(o.gOut); },
+         sweep::rule::partialOutput},
     };
     runAll(operations, holdReal);
 }

@@ -118,10 +118,20 @@ void convert(VALUE& v, dravik::cla::idfier& target, const char* functionText, co
     }
 }
 
-bool convert(VALUE& v, dravik::cla::femCalc::fiRfReq& target, const char* functionText,
-             const char* argName, bool& ok) {
+namespace {
+
+// The texts of the requests of one argument, by their place in a request: a
+// zero byte is refused once for each place, however many requests hold one.
+struct requestTexts {
+    argumentTexts place[3];
+    requestTexts(const char* functionText, bool& ok)
+        : place{{functionText, "Req[0]", ok}, {functionText, "Req[1]", ok},
+                {functionText, "Req[2]", ok}} {}
+};
+
+bool convertRequest(VALUE& v, dravik::cla::femCalc::fiRfReq& target, const char* functionText,
+                    bool& ok, requestTexts& texts) {
     static const char* const func = "args::convert(cla::femCalc::fiRfReq &)";
-    (void)argName;
     try {
         if (!RB_TYPE_P(v, T_ARRAY)) DRAVIK_RAISE(func, "invalid argument");
         const long n = RARRAY_LEN(v);
@@ -129,12 +139,12 @@ bool convert(VALUE& v, dravik::cla::femCalc::fiRfReq& target, const char* functi
 
         std::string name, critName, kindName;
         VALUE e = rb_ary_entry(v, 0);
-        convert(e, name, functionText, "Req[0]", ok);
+        convert(e, name, texts.place[0]);
         e = rb_ary_entry(v, 1);
-        convert(e, critName, functionText, "Req[1]", ok);
+        convert(e, critName, texts.place[1]);
         const int critId = dravik::cla::allowables::critType::getCritId(critName);
         e = rb_ary_entry(v, 2);
-        convert(e, kindName, functionText, "Req[2]", ok);
+        convert(e, kindName, texts.place[2]);
         const int kind = requestKind(kindName);
 
         bool laminateAllowables = false, plyByPly = false;
@@ -154,18 +164,28 @@ bool convert(VALUE& v, dravik::cla::femCalc::fiRfReq& target, const char* functi
     }
 }
 
+} // namespace
+
+bool convert(VALUE& v, dravik::cla::femCalc::fiRfReq& target, const char* functionText,
+             const char* argName, bool& ok) {
+    (void)argName;
+    requestTexts texts(functionText, ok);
+    return convertRequest(v, target, functionText, ok, texts);
+}
+
 void convert(VALUE& v, std::vector<dravik::cla::femCalc::fiRfReq>& target,
              const char* functionText, const char* argName, bool& ok) {
     try {
         target.clear();
         dravik::cla::femCalc::fiRfReq req;
+        requestTexts texts(functionText, ok);
         if (checkConversion(v, req)) {
-            if (convert(v, req, functionText, argName, ok)) target.push_back(req);
+            if (convertRequest(v, req, functionText, ok, texts)) target.push_back(req);
         } else if (RB_TYPE_P(v, T_ARRAY)) {
             const long n = RARRAY_LEN(v);
             for (long i = 0; i < n; ++i) {
                 VALUE e = rb_ary_entry(v, i);
-                if (convert(e, req, functionText, argName, ok)) {
+                if (convertRequest(e, req, functionText, ok, texts)) {
                     target.push_back(req);
                 } else {
                     // Dropping the request would leave the result it names
@@ -214,9 +234,16 @@ namespace {
 // The layers of a criteria list, from element `first` on.
 void convertLayers(VALUE& v, long first, std::set<dravik::cla::idfier>& layers,
                    const char* functionText, bool& ok) {
+    // A name that holds a zero byte is refused once for the list.
+    argumentTexts names(functionText, "LayerId", ok);
+    std::string name;
     const long n = RARRAY_LEN(v);
     for (long i = first; i < n; ++i) {
         VALUE e = rb_ary_entry(v, i);
+        if (RB_TYPE_P(e, T_STRING) && !textOf(e, name)) {
+            names.read(e, name);
+            continue;
+        }
         dravik::cla::idfier id;
         convert(e, id, functionText, "LayerId", ok);
         layers.insert(id);

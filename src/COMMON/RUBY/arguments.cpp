@@ -67,6 +67,17 @@ bool textOf(VALUE v, std::string& text, const char* functionText, const char* ar
     return false;
 }
 
+bool argumentTexts::read(VALUE v, std::string& text) {
+    if (textOf(v, text)) return true;
+    if (reported) {
+        ok = false;
+    } else {
+        report(functionText, argName, zeroByteTail, ok);
+        reported = true;
+    }
+    return false;
+}
+
 void checkErrOk(const char* functionText, bool& ok) {
     if (ok) return;
     try {

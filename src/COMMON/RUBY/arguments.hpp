@@ -77,6 +77,24 @@ bool isInt32(VALUE v, int& value);
 bool textOf(VALUE v, std::string& text);
 bool textOf(VALUE v, std::string& text, const char* functionText, const char* argName, bool& ok);
 extern const char* const zeroByteTail;
+// The texts of the elements of one argument (an Array, a Hash, the fields of
+// cards), read with the second textOf: the argument is refused once, however
+// many of its texts hold a zero byte, each of them clearing ok.
+class argumentTexts {
+public:
+    argumentTexts(const char* function, const char* name, bool& okFlag)
+        : functionText(function), argName(name), ok(okFlag) {}
+    bool read(VALUE v, std::string& text);
+    const char* function() const { return functionText; }
+    const char* name() const { return argName; }
+    bool& okFlag() const { return ok; }
+
+private:
+    const char* functionText;
+    const char* argName;
+    bool& ok;
+    bool reported = false;
+};
 // A sub-layer id given by a script: 0 to 127. Sub-layer ids are signed 8-bit
 // numbers, so a larger one would come back negative, under a key that no
 // reader can name. An id outside is refused with the tail of the character
@@ -132,6 +150,8 @@ bool checkConversion(VALUE& v, std::complex<float>& target);
 // Texts.
 void convert(VALUE& v, std::string& target, const char* functionText, const char* argName,
              bool& ok);
+// The same, for one of the texts of an argument that holds several.
+void convert(VALUE& v, std::string& target, argumentTexts& texts);
 bool checkConversion(VALUE& v, std::string& target);
 // A Symbol's name; a String is taken too, with a warning printed once per
 // process.

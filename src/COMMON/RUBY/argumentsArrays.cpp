@@ -223,12 +223,13 @@ void convert(VALUE& v, std::vector<std::string>& target, const char* functionTex
             target.emplace_back();
             textOf(v, target.back(), functionText, argName, ok);
         } else if (RB_TYPE_P(v, T_ARRAY)) {
+            argumentTexts texts(functionText, argName, ok);
             const long n = RARRAY_LEN(v);
             for (long i = 0; i < n; ++i) {
                 VALUE e = rb_ary_entry(v, i);
                 if (RB_TYPE_P(e, T_STRING)) {
                     target.emplace_back();
-                    textOf(e, target.back(), functionText, argName, ok);
+                    texts.read(e, target.back());
                 } else if (NIL_P(e)) {
                     target.emplace_back();
                 } else {

@@ -58,12 +58,12 @@ void convertHash(VALUE v, std::map<K, V>& target, const char* functionText, cons
 }
 
 // The reader of the texts of a Hash: false for a value that is no String. A
-// String that holds a zero byte is reported as such, the text left as the
-// placeholder.
-auto textReader(const char* functionText, const char* argName, bool& ok) {
-    return [functionText, argName, &ok](VALUE e, std::string& s) {
+// String that holds a zero byte is reported as such (once for the Hash, its
+// keys and values alike), the text left as the placeholder.
+auto textReader(argumentTexts& texts) {
+    return [&texts](VALUE e, std::string& s) {
         if (!RB_TYPE_P(e, T_STRING)) return false;
-        textOf(e, s, functionText, argName, ok);
+        texts.read(e, s);
         return true;
     };
 }
@@ -95,10 +95,10 @@ void convert(VALUE& v, std::map<int, int>& target, const char* functionText, con
 void convert(VALUE& v, std::map<std::string, std::string>& target, const char* functionText,
              const char* argName, bool& ok) {
     try {
+        argumentTexts texts(functionText, argName, ok);
         convertHash(v, target, functionText, argName, ok,
                     "\" argument must be a Hash(String,String) object.", std::string(),
-                    std::string(), textReader(functionText, argName, ok),
-                    textReader(functionText, argName, ok));
+                    std::string(), textReader(texts), textReader(texts));
     } catch (...) {
         args::traceConvert("args::convert(VALUE &MVal,map<string,string> &mVal,...)", __LINE__);
     }
@@ -107,9 +107,10 @@ void convert(VALUE& v, std::map<std::string, std::string>& target, const char* f
 void convert(VALUE& v, std::map<std::string, float>& target, const char* functionText,
              const char* argName, bool& ok) {
     try {
+        argumentTexts texts(functionText, argName, ok);
         convertHash(v, target, functionText, argName, ok,
                     "\" argument must be a Hash(String,Float) object.", std::string(), 0.0f,
-                    textReader(functionText, argName, ok), readFloat);
+                    textReader(texts), readFloat);
     } catch (...) {
         args::traceConvert("args::convert(VALUE &MVal,map<string,float> &mVal,...)", __LINE__);
     }
@@ -118,10 +119,10 @@ void convert(VALUE& v, std::map<std::string, float>& target, const char* functio
 void convert(VALUE& v, std::map<std::string, const dravik::group*>& target,
              const char* functionText, const char* argName, bool& ok) {
     try {
+        argumentTexts texts(functionText, argName, ok);
         convertHash(v, target, functionText, argName, ok,
                     "\" argument must be a Hash(String,Group) object.", std::string(),
-                    static_cast<const dravik::group*>(nullptr), textReader(functionText, argName, ok),
-                    readGroup);
+                    static_cast<const dravik::group*>(nullptr), textReader(texts), readGroup);
     } catch (...) {
         args::traceConvert("args::convert(VALUE &MVal,map<string,const group *> &mVal,...)",
                            __LINE__);
@@ -157,6 +158,8 @@ void convert(VALUE& v, std::map<std::pair<std::string, std::string>, float>& tar
         if (!RB_TYPE_P(v, T_ARRAY)) {
             ok = false;
         } else {
+            // A name that holds a zero byte is refused once for the list.
+            argumentTexts xdbNames(functionText, "XdbName", ok), lcNames(functionText, "LcName", ok);
             const long n = RARRAY_LEN(v);
             for (long i = 0; i < n; ++i) {
                 VALUE e = rb_ary_entry(v, i);
@@ -170,8 +173,8 @@ void convert(VALUE& v, std::map<std::pair<std::string, std::string>, float>& tar
                 float factor = 0.0f;
                 std::string xdbName, lcName;
                 convert(factorValue, factor, functionText, "Factor", ok);
-                convert(xdbValue, xdbName, functionText, "XdbName", ok);
-                convert(lcValue, lcName, functionText, "LcName", ok);
+                convert(xdbValue, xdbName, xdbNames);
+                convert(lcValue, lcName, lcNames);
                 if (ok) target.emplace(std::make_pair(xdbName, lcName), factor);
             }
         }

@@ -78,18 +78,27 @@ bool subLayerOf(VALUE e, char& id, std::string&, const char*& tail) {
     return true;
 }
 
-// A refused element or value is reported with its tail; a name that names no
-// layer gets the line that names it after the report.
+// A refused element or value is reported with its tail (a zero byte once for
+// the list); a name that names no layer gets the line that names it after the
+// report.
 template <class Id, class Read>
 void convertList(VALUE v, std::set<Id>& target, const char* functionText, const char* argName,
                  bool& ok, const char* valueTail, Read read) {
     target.clear();
     Id id{};
     std::string unknown;
+    bool zeroByteReported = false;
     const auto take = [&](VALUE e, const char* tail) {
         if (read(e, id, unknown, tail)) {
             target.insert(id);
             return;
+        }
+        if (tail == zeroByteTail) {
+            if (zeroByteReported) {
+                ok = false;
+                return;
+            }
+            zeroByteReported = true;
         }
         report(functionText, argName, tail, ok);
         if (!unknown.empty()) std::cout << "   " << result::key::noLayerName(unknown) << std::endl;

@@ -39,11 +39,12 @@ void convert(VALUE& v, std::set<std::string>& target, const char* functionText,
         if (RB_TYPE_P(v, T_STRING)) {
             if (textOf(v, text, functionText, argName, ok)) target.insert(text);
         } else if (RB_TYPE_P(v, T_ARRAY)) {
+            argumentTexts texts(functionText, argName, ok);
             const long n = RARRAY_LEN(v);
             for (long i = 0; i < n; ++i) {
                 VALUE e = rb_ary_entry(v, i);
                 if (RB_TYPE_P(e, T_STRING)) {
-                    if (textOf(e, text, functionText, argName, ok)) target.insert(text);
+                    if (texts.read(e, text)) target.insert(text);
                 } else {
                     report(functionText, argName, tail, ok);
                 }

@@ -28,6 +28,17 @@ void convert(VALUE& v, std::string& target, const char* functionText, const char
     }
 }
 
+void convert(VALUE& v, std::string& target, argumentTexts& texts) {
+    try {
+        if (RB_TYPE_P(v, T_STRING))
+            texts.read(v, target);
+        else
+            convert(v, target, texts.function(), texts.name(), texts.okFlag());
+    } catch (...) {
+        args::traceConvert("args::convert(string)", __LINE__);
+    }
+}
+
 bool checkConversion(VALUE& v, std::string&) {
     return NIL_P(v) || RB_TYPE_P(v, T_STRING);
 }

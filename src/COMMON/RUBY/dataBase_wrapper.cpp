@@ -214,9 +214,15 @@ VALUE cDataBase_getStorageBufferMaxCapacity(wrapper::call&, VALUE) {
     return conversion(dravik::common::attachStorage::getStorageMaxCapacityMB());
 }
 
+// A negative capacity would let the DES/FAC attachments, which compare it
+// unsigned, cache without bound (-1.0 as 4294717296 words), where the XDB
+// ones cache nothing; no capacity is meant by a NaN. Both are refused, the
+// capacity as it was. A capacity past the largest word count is that count.
 VALUE cDataBase_setStorageBufferMaxCapacity(wrapper::call& c, VALUE, VALUE capacity) {
     float mb = 0.0f;
     args::convert(capacity, mb, c.name, "Capacity", c.ok);
+    if (c.ok && !(mb >= 0.0f))
+        args::report(c.name, "Capacity", "\" argument must be a Real object of 0 or more.", c.ok);
     c.check();
     dravik::common::attachStorage::setStorageMaxCapacityMB(mb);
     return Qnil;

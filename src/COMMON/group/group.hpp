@@ -33,8 +33,14 @@ public:
     // Ids that a group file or deck lists without a model to check them
     // against are all stored: lists whose ranges add up to more ids than
     // this are refused before anything is expanded, instead of running the
-    // process out of memory.
+    // process out of memory. The fuzz targets build with a lower bound, so
+    // that an input expanding up to it costs a fraction of a second and the
+    // refusal past it is met as often.
+#ifdef PELOMARIX_MAX_UNCHECKED_IDS
+    static constexpr std::int64_t maxUncheckedIds = PELOMARIX_MAX_UNCHECKED_IDS;
+#else
     static constexpr std::int64_t maxUncheckedIds = 20000000;
+#endif
 
     group();
     explicit group(const std::string& name);

@@ -119,20 +119,21 @@ bool resKeyList::checkKeyEnExists(const result::key& tmpKey) const {
 
 void resKeyList::extractGroup(group& grp) const {
     try {
-        // Filled aside, then put in place of the group.
-        group made;
+        // Emptied first and filled in place: storage running out part way
+        // leaves the group holding the ids inserted so far, nothing of what
+        // it held.
+        grp.clear();
         // Keys of one element follow each other: it is inserted once.
         int lastElemId = 0;
         for (const result::key& k : getData()) {
             const int elemId = k.getElemId();
             if (elemId > 0 && elemId != lastElemId) {
-                made.addElementEntity(elemId);
+                grp.addElementEntity(elemId);
                 lastElemId = elemId;
             }
             const int nodeId = k.getNodeId();
-            if (nodeId > 0) made.addNodeEntity(nodeId);
+            if (nodeId > 0) grp.addNodeEntity(nodeId);
         }
-        grp = std::move(made);
     }
     DRAVIK_TRACE("resKeyList::extractGroup")
 }

@@ -717,20 +717,21 @@ void result::extractOnEntitiesB(int iMethod, const group& grp, const std::set<in
 // ---------------------------------------------------------------------------
 // Key sets and extraction on keys
 
+// The group is emptied first and filled in place: storage running out part
+// way leaves it holding the ids inserted so far, nothing of what it held.
 void result::extractGroup(group& grp) const {
     try {
-        group made;
+        grp.clear();
         int lastElem = 0;
         for (const auto& entry : data) {
             const int e = entry.first.getElemId();
             if (e > 0 && e != lastElem) {
-                made.addElementEntity(e);
+                grp.addElementEntity(e);
                 lastElem = e;
             }
             const int n = entry.first.getNodeId();
-            if (n > 0) made.addNodeEntity(n);
+            if (n > 0) grp.addNodeEntity(n);
         }
-        grp = std::move(made);
     }
     DRAVIK_TRACE("result::extractGroup")
 }

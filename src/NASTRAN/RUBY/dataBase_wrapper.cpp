@@ -182,10 +182,9 @@ VALUE cNastranDb_disableBulkCards(wrapper::call& c, VALUE, VALUE cards) {
 // the file is left as it was.
 typedef dravik::nastran::scanBdf::card card;
 
-// One card of the values Array; false after a line per refused value (a
-// text that holds a zero byte is reported under argName).
-bool readCard(VALUE values, const std::string& name, card& c, const char* functionText,
-              const char* argName) {
+// One card of the values Array; false after a line per refused value (the
+// texts that hold a zero byte are reported once for the argument of texts).
+bool readCard(VALUE values, const std::string& name, card& c, args::argumentTexts& texts) {
     c.clear();
     c.setName(name);
     bool ok = true;
@@ -198,7 +197,10 @@ bool readCard(VALUE values, const std::string& name, card& c, const char* functi
             c.addField(rb_float_value(v));
         } else if (RB_TYPE_P(v, T_STRING)) {
             std::string text;
-            if (args::textOf(v, text, functionText, argName, ok)) c.addField(text);
+            if (texts.read(v, text))
+                c.addField(text);
+            else
+                ok = false;
         } else if (NIL_P(v)) {
             c.addField();
         } else {
@@ -223,8 +225,10 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
         c.ok = false;
     } else if (!several) {
         cards.emplace_back();
-        if (!readCard(table, cardName, cards.back(), c.name, "Values")) c.ok = false;
+        args::argumentTexts texts(c.name, "Values", c.ok);
+        if (!readCard(table, cardName, cards.back(), texts)) c.ok = false;
     } else {
+        args::argumentTexts texts(c.name, "Table", c.ok);
         for (long i = 0; i < RARRAY_LEN(table); ++i) {
             VALUE row = rb_ary_entry(table, i);
             if (!RB_TYPE_P(row, T_ARRAY)) {
@@ -233,7 +237,7 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
                 continue;
             }
             cards.emplace_back();
-            if (!readCard(row, cardName, cards.back(), c.name, "Table")) c.ok = false;
+            if (!readCard(row, cardName, cards.back(), texts)) c.ok = false;
         }
     }
     if (mode != "w" && mode != "w+") {

@@ -799,6 +799,26 @@ bool scanBdf::contCard(card& c) {
     DRAVIK_TRACE("scanBdf::contCard")
 }
 
+namespace {
+
+// Why an INCLUDE statement could not be gathered: the quote of its name left
+// open (with the first quote its lines hold past column 72, where they are
+// cut: 0 when none), or a comma that goes on with no line to go on with.
+std::string includeLeftOpen(bool quoteOpen, bool endOfFile, int cutLine, std::size_t cutColumn) {
+    std::string cause;
+    if (quoteOpen) {
+        cause = "the quote that opens the file name is not closed";
+        if (cutLine > 0)
+            return cause + ": line " + std::to_string(cutLine) + " holds a quote in column " +
+                   std::to_string(cutColumn) + ", past column 72, where INCLUDE lines end";
+    } else {
+        cause = "the statement goes on after a comma";
+    }
+    return cause + (endOfFile ? " up to the end of the file" : " over more than 11 lines");
+}
+
+} // namespace
+
 bool scanBdf::contInclude(std::string& text) {
     try {
         const std::string fileName = lineFileName;
@@ -807,6 +827,17 @@ bool scanBdf::contInclude(std::string& text) {
         std::string joined;
         int quotes = 0;
         int nbrCont = 0;
+        // The first quote cut off with the columns past 72.
+        int cutLine = 0;
+        std::size_t cutColumn = 0;
+        const auto noteCut = [&](std::string_view l, int number) {
+            const std::size_t q = l.size() > 72 ? l.find('\'', 72) : std::string_view::npos;
+            if (cutLine == 0 && q != std::string_view::npos) {
+                cutLine = number;
+                cutColumn = q + 1;
+            }
+        };
+        noteCut(text, firstLine);
         while (true) {
             bool goesOn = false;
             const std::size_t b = piece.find_first_not_of(blanks);
@@ -827,14 +858,17 @@ bool scanBdf::contInclude(std::string& text) {
                 return true;
             }
             ++nbrCont;
-            if (nbrCont > 10 || !isOk() || !nextLine()) {
+            const bool tooLong = nbrCont > 10;
+            if (tooLong || !isOk() || !nextLine()) {
                 err::flushStdStreams();
                 std::cout << "Cannot parse include statements... " << std::endl;
                 std::cout << "   FILE = \"" << fileName << "\"" << std::endl;
                 std::cout << "   LINE = " << firstLine << std::endl;
-                DRAVIK_RAISE("scanBdf::contInclude", "exit");
+                DRAVIK_RAISE("scanBdf::contInclude",
+                             includeLeftOpen(quotes % 2 != 0, !tooLong, cutLine, cutColumn));
             }
             if (lineCutAtNul) checkCutLine("scanBdf::contInclude");
+            noteCut(line, lineNumber);
             piece.assign(line.data(), std::min<std::size_t>(line.size(), 72));
         }
     }
@@ -853,10 +887,8 @@ std::string includeName(const std::string& text,
     std::size_t p = text.find_first_not_of(" \t");
     p = text.find_first_not_of(" \t", p + 7);
     const std::size_t e = text.find_last_not_of(" \t\n");
-    // Nothing after the keyword: the text position of the name lies out of
-    // the text.
     if (p == std::string::npos || e == std::string::npos || e < p)
-        throw std::out_of_range("scanBdf::makeIncludeStatement");
+        DRAVIK_RAISE("scanBdf::makeIncludeStatement", "no file name after the INCLUDE keyword");
     std::string rest = text.substr(p, e - p + 1);
     std::string name, token;
     while (!rest.empty() && rest.find_first_not_of(" \t") != std::string::npos) {

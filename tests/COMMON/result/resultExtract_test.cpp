@@ -10,6 +10,7 @@
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/result/result_support.hpp"
+#include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
 using dravik::group;
@@ -535,4 +536,65 @@ TEST(ExtractOnLayers, LayerAndSubLayerLists) {
     unlayered.extractSubLayers(subLayers);
     EXPECT_TRUE(layers.empty());
     EXPECT_TRUE(subLayers.empty());
+}
+
+// Storage running out part way through the extraction of a group: an error,
+// and the group emptied first, holding some of the ids the extraction gives
+// and nothing of what it held.
+TEST(ExtractKeySets, GroupWhenStorageRunsOut) {
+    result src;
+    resKeyList keys;
+    result::values record;
+    record.setNbrVals(1);
+    for (int id = 1; id <= 60; ++id) {
+        const key k(id, 1000 + id, -999, 0);
+        src.insertKeyVal(k, record);
+        keys.addOneKey(k);
+    }
+    const std::vector<std::pair<const char*, std::function<void(group&)>>> extractions = {
+        {"result", [&](group& g) { src.extractGroup(g); }},
+        {"key list", [&](group& g) { keys.extractGroup(g); }},
+    };
+    for (const auto& extraction : extractions) {
+        group full;
+        extraction.second(full);
+        ASSERT_EQ(full.getNbrElements(), 60);
+        ASSERT_EQ(full.getNbrNodes(), 60);
+        int failures = 0;
+        for (long n = 0;; ++n) {
+            group g("held");
+            g.addCoordSysEntity(3);
+            g.addMpcEntity(4);
+            for (int id = 500; id < 520; ++id) {
+                g.addElementEntity(id);
+                g.addNodeEntity(id);
+            }
+            const long failedBefore = testing_support::failedAllocationCount();
+            bool failed = false;
+            {
+                testing_support::CoutDiscard quiet;
+                const testing_support::AllocationFailureScope failure(n);
+                try {
+                    extraction.second(g);
+                } catch (const dravik::err&) {
+                    failed = true;
+                }
+            }
+            if (testing_support::failedAllocationCount() == failedBefore) {
+                EXPECT_FALSE(failed) << extraction.first;
+                EXPECT_EQ(g.getElements(), full.getElements()) << extraction.first;
+                EXPECT_EQ(g.getNodes(), full.getNodes()) << extraction.first;
+                break;
+            }
+            ++failures;
+            const std::string at = std::string(extraction.first) + ", allocation " + std::to_string(n);
+            ASSERT_TRUE(failed) << at;
+            EXPECT_EQ(g.getName(), "") << at;
+            EXPECT_EQ(g.getNbrCoordinateSystems() + g.getNbrRbes(), 0) << at;
+            EXPECT_LT(g.getNbrElements() + g.getNbrNodes(), 120) << at;
+            for (int id : g.getElements()) EXPECT_EQ(full.getElements().count(id), 1u) << at;
+            for (int id : g.getNodes()) EXPECT_EQ(full.getNodes().count(id), 1u) << at;
+        }
+        EXPECT_GT(failures, 0) << extraction.first;
+    }
 }

@@ -15,6 +15,7 @@
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/scanBdf/scanBdf_support.hpp"
+#include "support/fixtures.hpp"
 
 using dravik::nastran::dataBase;
 using testing_support::deckDir;
@@ -115,20 +116,78 @@ TEST(BulkIncludes, EndOfIncludedFiles) {
                           "GRID|3|_|_|_|_|_|_|_ @1"}));
 }
 
-TEST(BulkIncludes, NothingAfterTheKeywordIsARangeError) {
-    // The name's position lies out of the text: the trace names the range
-    // error, no message of the scanner's own comes first, nothing is pushed.
+TEST(BulkIncludes, NothingAfterTheKeywordIsRefusedWithItsCause) {
+    // Nothing is pushed.
     for (const std::string text : {"INCLUDE", "INCLUDE  \t ", "  include \n"}) {
         dravik::nastran::scanBdf scanner;
         CoutCapture out;
         const dravik::err e = expectErr([&] { scanner.makeIncludeStatement(text); });
         EXPECT_EQ(e.getFunctionText(), "scanBdf::makeIncludeStatement");
         EXPECT_EQ(withoutLineNumbers(out.lines()),
-                  scanTraced("scanBdf", "scanBdf::makeIncludeStatement") +
-                      Lines{"   error type :  std::out_of_range"})
+                  scanRaised("scanBdf", "scanBdf::makeIncludeStatement",
+                             "no file name after the INCLUDE keyword") +
+                      scanTraced("scanBdf", "scanBdf::makeIncludeStatement"))
             << text;
         EXPECT_FALSE(scanner.isOpen()) << text;
     }
+}
+
+// An INCLUDE statement is read in columns 1-72 of its lines, over 11 lines at
+// most: one that cannot be gathered names its first line and why.
+TEST(BulkIncludes, StatementsThatCannotBeGatheredNameTheirCause) {
+    const std::string cutName = "INCLUDE '" + std::string(61, 'a') + ".bdf'";
+    ASSERT_EQ(cutName.size(), 75u);
+    std::string twelve, twelveCommas;
+    for (int k = 0; k < 12; ++k) twelve += "  part" + std::to_string(k) + "/\n";
+    for (int k = 0; k < 12; ++k) twelveCommas += "  'p" + std::to_string(k) + "',\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"GRID    1\n" + cutName + "\nINCLUDE 'b.bdf'\nGRID    2\n",
+         "the quote that opens the file name is not closed: line 3 holds a quote in column 75, "
+         "past column 72, where INCLUDE lines end"},
+        {"GRID    1\nINCLUDE 'a.bdf\nGRID    2\n",
+         "the quote that opens the file name is not closed up to the end of the file"},
+        {"GRID    1\nINCLUDE 'dir/\n" + twelve,
+         "the quote that opens the file name is not closed over more than 11 lines"},
+        {"GRID    1\nINCLUDE 'a.bdf',\n",
+         "the statement goes on after a comma up to the end of the file"},
+        {"GRID    1\nINCLUDE 'a',\n" + twelveCommas,
+         "the statement goes on after a comma over more than 11 lines"},
+    };
+    for (const auto& c : cases) {
+        deckDir dir;
+        const std::string deck = dir.write("deck.bdf", "BEGIN BULK\n" + c.first);
+        dataBase db;
+        CoutCapture out;
+        expectErr([&] { db.readBdf(deck, {}, "", {}, false, false); });
+        const Lines lines = withoutLineNumbers(out.lines());
+        const Lines expected = Lines{"Cannot parse include statements... ", "   FILE = \"" + deck + "\"",
+                                     "   LINE = 3"} +
+                               scanRaised("scanBdf", "scanBdf::contInclude", c.second);
+        const auto at = std::search(lines.begin(), lines.end(), expected.begin(), expected.end());
+        EXPECT_NE(at, lines.end()) << c.second << "\n" << testing::PrintToString(lines);
+        EXPECT_EQ(db.getNbrNodes(), 0) << c.second;
+    }
+}
+
+// The real deck whose INCLUDE line 101 holds its closing quote in column 74.
+TEST(BulkIncludes, TheQuoteOfARealDeckPastColumn72) {
+    PELOMARIX_NEEDS_FIXTURE("Satellite_V02");
+    const std::string sat = testing_support::nastranFixture("Satellite_V02");
+    const std::string deck = sat + "/JOBS/QS/environment_vars.bdf";
+    dataBase db;
+    CoutCapture out;
+    expectErr([&] {
+        db.readBdf(deck, {}, "",
+                   {{"Satellite_V02_BULK", sat + "/BULK/"},
+                    {"Satellite_V02_INCLUDE", sat + "/INCLUDE/"},
+                    {"Satellite_V02_bddm", sat + "/BULK/MATERIAUX/"}},
+                   false, false);
+    });
+    const Lines lines = out.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "   the quote that opens the file name is not closed: line 101 holds a "
+                        "quote in column 74, past column 72, where INCLUDE lines end"),
+              lines.end());
 }
 
 TEST(BulkIncludes, FilesIncludedByThemselvesAreRefused) {
