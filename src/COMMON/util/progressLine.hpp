@@ -1,0 +1,19 @@
+#ifndef DRAVIK_COMMON_UTIL_PROGRESSLINE_HPP
+#define DRAVIK_COMMON_UTIL_PROGRESSLINE_HPP
+
+#include <string>
+
+namespace dravik {
+
+// Prints the start of a line that a long operation ends (the opening of a
+// file, then " finished." once it is read). On a terminal the start is shown
+// at once, as progress. Anywhere else (the message file, standard output
+// sent to a file or a pipe, a caller's stream) nothing flushes it: the
+// stream holds it until the line end that completes the line, which then
+// goes out whole, in one write, so that no other writer's message lands
+// inside it.
+void startProgressLine(const std::string& text);
+
+} // namespace dravik
+
+#endif
