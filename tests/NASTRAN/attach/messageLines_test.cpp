@@ -127,3 +127,16 @@ TEST(XdbMessageLines, ProgressLinesAreHandedOverWhole) {
         }
     }
 }
+
+// A failure cuts the line short: the error lines follow its start, which
+// goes out first (the error's own lines go out after all that was printed
+// before them).
+TEST(XdbMessageLines, AFailureHandsTheStartOverBeforeTheErrorLines) {
+    const std::string missing = ::testing::TempDir() + "no_such_file.xdb";
+    handOvers out;
+    dataBase db;
+    EXPECT_THROW(db.attachXdb(missing, 0), dravik::err);
+    EXPECT_EQ(out.cutLines, std::vector<std::string>{"Attaching \"" + missing + "\"..."});
+    const std::string start = "Attaching \"" + missing + "\"...Error in function xdb::open (";
+    EXPECT_EQ(out.text.substr(0, start.size()), start);
+}
