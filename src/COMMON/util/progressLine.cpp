@@ -13,8 +13,8 @@ namespace {
 std::streambuf* const consoleBuffer = std::cout.rdbuf();
 } // namespace
 
-void startProgressLine(const std::string& text) {
-    std::cout << text;
+void startProgressLine(const char* text, const std::string& fileName) {
+    std::cout << text << '"' << fileName << "\"...";
     if (std::cout.rdbuf() == consoleBuffer && ::isatty(STDOUT_FILENO) == 1) std::cout.flush();
 }
 

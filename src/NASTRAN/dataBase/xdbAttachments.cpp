@@ -39,7 +39,7 @@ auto& lookup(Map& attachments, const std::string& name, const char* function,
 // Removes an attachment (its reader closes the file), saying so.
 template <class Map>
 void eraseAttachment(Map& attachments, typename Map::iterator it) {
-    startProgressLine("Delete Attachment \"" + it->first + "\"...");
+    startProgressLine("Delete Attachment ", it->first);
     attachments.erase(it);
     std::cout << " finished." << std::endl;
 }

@@ -52,7 +52,7 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
             std::cout << "   xdbName = " << xdbName << std::endl;
             std::cout << "   swap = " << swap << std::endl;
         }
-        startProgressLine("Attaching \"" + xdbName + "\"...");
+        startProgressLine("Attaching ", xdbName);
         attached = false;
         reader.clear();
         lcInfos.clear();

@@ -624,7 +624,7 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
             xdbAttachment att;
             att.attachToDbAndOpen(db, xdbFileName, swapEndianness);
 
-            startProgressLine("Reading results from XDB \"" + xdbFileName + "\"...");
+            startProgressLine("Reading results from XDB ", xdbFileName);
             att.getReader().initReadKeyNames();
             att.getAttachmentResults(&db, lcs, scs, res, stored);
             std::cout << "finished!" << std::endl;

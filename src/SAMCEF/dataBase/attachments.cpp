@@ -78,7 +78,7 @@ void dataBase::deleteAttachment(const std::string& facName) {
             std::cout << "Attachement not found: \"" << facName << "\"" << std::endl;
             return;
         }
-        startProgressLine("Delete Attachment \"" + facName + "\"...");
+        startProgressLine("Delete Attachment ", facName);
         // The pair's FAC file closes silently: the deletion's own line
         // reports it whole.
         it->second.getFacStream().close(false);

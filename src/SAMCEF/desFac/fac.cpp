@@ -155,7 +155,7 @@ void fac::attachToDb(dataBase& db, std::string des, std::string facFile,
                 std::cout << "      " << lcIds[i] << " --> \"" << lcNames[i] << "\"\n";
             std::cout.flush();
         }
-        startProgressLine("Attaching \"" + facFile + "\"...");
+        startProgressLine("Attaching ", facFile);
         fac scanned(db, des, facFile);
         try {
             scanned.scanPair(lcIds, lcNames);

@@ -72,7 +72,7 @@ TEST(ProgressLine, ShownAtOnceOnATerminal) {
     std::string early, later;
     {
         stdoutTo terminal(slave);
-        dravik::startProgressLine("Attaching \"a.xdb\"...");
+        dravik::startProgressLine("Attaching ", "a.xdb");
         early = available(master, 2000);
         std::cout << " finished." << std::endl;
         later = available(master, 2000);
@@ -92,7 +92,7 @@ TEST(ProgressLine, HeldUntilItsLineEndsElsewhere) {
     std::string early, later;
     {
         stdoutTo pipe(ends[1]);
-        dravik::startProgressLine("Attaching \"a.xdb\"...");
+        dravik::startProgressLine("Attaching ", "a.xdb");
         early = available(ends[0], 200);
         std::cout << " finished." << std::endl;
         later = available(ends[0], 2000);
@@ -104,7 +104,7 @@ TEST(ProgressLine, HeldUntilItsLineEndsElsewhere) {
 
     const std::string path = ::testing::TempDir() + "progress." + std::to_string(::getpid()) + ".log";
     dravik::cStdMsg::openFile(path, "w");
-    dravik::startProgressLine("Delete Attachment \"a.xdb\"...");
+    dravik::startProgressLine("Delete Attachment ", "a.xdb");
     early = contentOf(path);
     std::cout << " finished." << std::endl;
     later = contentOf(path);
