@@ -198,6 +198,8 @@ TEST(XdbTracePaths, FilesThatAreNoXdbFileAreNamed) {
     }
     std::remove((dir + ".empty.xdb").c_str());
     std::remove((dir + ".text.xdb").c_str());
+    // The made files are read in any case, the solver's OP2 file only where
+    // the real files are: without them, the test says it was cut short.
     PELOMARIX_NEEDS_FIXTURE("plate/plate.op2");
 }
 
