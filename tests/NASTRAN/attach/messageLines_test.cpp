@@ -106,7 +106,9 @@ TEST(XdbMessageLines, ProgressLinesAreHandedOverWhole) {
              db.attachXdb(g, 0);
              db.removeAllAttachments();
          },
-         "Delete Attachment \"" + b + "\"...Closing file \"" + b + "\".\n finished.\n"},
+         // In ascending byte order of the names.
+         "Delete Attachment \"" + a + "\"...Closing file \"" + a + "\".\n finished.\nDelete Attachment \"" + b +
+             "\"...Closing file \"" + b + "\".\n finished.\n"},
         {"reading the whole file",
          [](dataBase& db, const std::string& f, const std::string&) { db.readXdb(f, 0, {}, {}, {}); },
          "Reading results from XDB \"" + a + "\"...finished!\n"},
