@@ -14,6 +14,8 @@ class DocsClaimsNastranDbTest < Minitest::Test
   HILL_OP2 = "other/v10112.op2"
   STRAIN_OP2 = "other/randvar2.op2"
   TWO_ENERGY_BLOCKS_OP2 = "wild/modes_elements.op2"
+  # The fuzzer's input whose chain of blocks comes back to an empty block.
+  EMPTY_BLOCK_CHAIN_XDB = File.expand_path("../../fuzz/seeds/xdb/empty-block-chain.xdb", __dir__)
 
   # The stresses of the CQUAD4 6 at its centre, read from the solver's
   # files: its first fibre line (at -0.125) gives XX 615.2159, the second
@@ -493,7 +495,27 @@ class DocsClaimsNastranDbTest < Minitest::Test
      raises('"Factor" argument must be a Real object.')],
     ["getAttachmentResultsCombili: a term whose attachment is not attached",
      ->(m) { m.nastran.getAttachmentResultsCombili("ULT", [[1.0, "x.xdb", "LC"]], "SC", "R") },
-     raises("Attachment not found.")]
+     raises("Attachment not found.")],
+    ["XDB result files: a file without a block size word is too short, named",
+     ->(m) { m.nastran.getXdbLcNames(m.write("x.xdb", "abc")) },
+     raises('x.xdb" is too short for an XDB file: 3 bytes')],
+    ["XDB result files: a file whose first word is no block size (an OP2 file) is no XDB file",
+     ->(m) { m.nastran.getXdbLcNames(m.write("x.xdb", [4, 3, 4, 28].pack("l<4"))) },
+     raises('x.xdb" is not an XDB file: its first word (4) is no block size')],
+    ["XDB result files: a file that cannot hold its first block (text) is no XDB file, or cut short",
+     ->(m) { m.nastran.getXdbLcNames(m.write("x.xdb", "text\n")) },
+     raises('x.xdb" is not an XDB file, or is cut short: its first block would take 7816189392 bytes, ' \
+            "the file holds 5")],
+    ["XDB result files: a chain of blocks that comes back to a block already read",
+     ->(_) { Pelomarix::NastranDb.new.getXdbLcNames(EMPTY_BLOCK_CHAIN_XDB) }, raises("block chain loop")],
+    ["attachXdb: a file that is no XDB file is named; its name stays attached",
+     lambda do |m|
+       db = m.nastran
+       db.attachXdb(m.write("x.xdb", ""))
+     ensure
+       raise "no attachment left" unless db.getAttachmentNames == [m.path("x.xdb")] &&
+                                         db.getAttachmentNbrLoadCases(m.path("x.xdb")).zero?
+     end, raises('x.xdb"...Error in function xdb::open', 'x.xdb" is too short for an XDB file: 0 bytes')]
   ].freeze
 
   # The same on the real three-bar frame and plate files, and on a file of
@@ -529,6 +551,31 @@ class DocsClaimsNastranDbTest < Minitest::Test
      returns([["Z2", 496.2401], ["Z1", 615.2159]])],
     ["readXdb: the load case is the subtitle as the file holds it, leading blanks kept",
      ->(m) { m.bar1.readXdb(m.bar1_xdb); m.bar1.getResultLoadCaseNames }, returns([BAR1_LC])],
+    ["readXdb: its attaching and reading lines, then the tables it did not read",
+     ->(m) { m.bar1.readXdb(m.bar1_xdb) },
+     returns(nil, prints: ["Attaching \"#{ModelFixtures.fixture(BAR1_XDB)}\"... finished.\n",
+                           "Reading results from XDB \"#{ModelFixtures.fixture(BAR1_XDB)}\"...finished!\n" \
+                           "The following tables have been skipped:\n"])],
+    ["XDB result files: with SwapEndianness given, not an XDB file in the byte order asked for",
+     ->(m) { m.nastran.getXdbLcNames(m.bar1_xdb, true) },
+     raises("bar1.xdb\" is not an XDB file in the byte order asked for, or is cut short: its first block " \
+            "would take 1048576 bytes, the file holds 327680")],
+    ["attachXdb: its line; attached again, the closing of the file read before ends the first line",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.attachXdb(m.bar1_xdb)
+       db.attachXdb(m.bar1_xdb)
+     end, returns(nil, prints: ["Attaching \"#{ModelFixtures.fixture(BAR1_XDB)}\"... finished.\n",
+                                "Attaching \"#{ModelFixtures.fixture(BAR1_XDB)}\"...Closing file " \
+                                "\"#{ModelFixtures.fixture(BAR1_XDB)}\".\n finished.\n"])],
+    ["detachXdb: the lines of the removal and of the closing of the file",
+     ->(m) { m.bar1.detachXdb(m.bar1_xdb) },
+     returns(nil, prints: "Delete Attachment \"#{ModelFixtures.fixture(BAR1_XDB)}\"...Closing file " \
+                          "\"#{ModelFixtures.fixture(BAR1_XDB)}\".\n finished.\n")],
+    ["removeAllAttachments: each with the lines of detachXdb",
+     ->(m) { m.bar1.removeAllAttachments },
+     returns(nil, prints: "Delete Attachment \"#{ModelFixtures.fixture(BAR1_XDB)}\"...Closing file " \
+                          "\"#{ModelFixtures.fixture(BAR1_XDB)}\".\n finished.\n")],
     ["getXdbLcInfos: the value the page shows", ->(m) { Pelomarix::NastranDb.new.getXdbLcInfos(m.bar1_xdb) },
      returns([[BAR1_LC, "Statics", "", 1, 1, -1.0, -1.0]])],
     ["getXdbLcNames: SwapEndianness true reads every word reversed", ->(m) { m.nastran.getXdbLcNames(m.bar1_xdb, true) },

@@ -11,6 +11,7 @@
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/progressLine.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 
 namespace dravik {
@@ -38,7 +39,7 @@ auto& lookup(Map& attachments, const std::string& name, const char* function,
 // Removes an attachment (its reader closes the file), saying so.
 template <class Map>
 void eraseAttachment(Map& attachments, typename Map::iterator it) {
-    std::cout << "Delete Attachment \"" << it->first << "\"..." << std::flush;
+    startProgressLine("Delete Attachment ", it->first);
     attachments.erase(it);
     std::cout << " finished." << std::endl;
 }

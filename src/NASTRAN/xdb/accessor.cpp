@@ -241,7 +241,10 @@ void xdb::accessor::loadSearchBlock(const char* function, int blockNbr) {
 }
 
 void xdb::accessor::stepChain(const char* function) {
-    if (++chainSteps > locXdb->getNbrBlocks()) {
+    // With this step the walk visits chainSteps + 1 blocks: more than the
+    // file holds means one came again. Not the count the file claims: a
+    // block linked to itself would be read again that many times.
+    if (++chainSteps >= locXdb->maxChainLength()) {
         bValid = false;
         writeTable(dek);
         std::cout << "block = " << nextBlock << std::endl;

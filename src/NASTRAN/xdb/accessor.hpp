@@ -158,7 +158,7 @@ private:
     // records; the first block of the chain.
     int prepare(const char* function);
     // Loads the next block of the chain; more blocks than the file holds
-    // means the chain loops.
+    // (not the count its first block claims) means the chain loops.
     void stepChain(const char* function);
     int keyAt(int index) const { return buf[4 + static_cast<std::size_t>(index) * fieldSize]; }
     const int* recordAt(int index) const {

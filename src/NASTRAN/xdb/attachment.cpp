@@ -11,6 +11,7 @@
 #include "COMMON/dataBase/extractionRequest.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/progressLine.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/xdb/accessor.hpp"
 #include "NASTRAN/xdb/dispatch.hpp"
@@ -51,7 +52,7 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
             std::cout << "   xdbName = " << xdbName << std::endl;
             std::cout << "   swap = " << swap << std::endl;
         }
-        std::cout << "Attaching \"" << xdbName << "\"..." << std::flush;
+        startProgressLine("Attaching ", xdbName);
         attached = false;
         reader.clear();
         lcInfos.clear();

@@ -15,6 +15,7 @@
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/progressLine.hpp"
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/xdb/accessor.hpp"
@@ -34,6 +35,17 @@ const int nbrElementTypeCodes = 200;
 void openUnbuffered(std::ifstream& file, const std::string& name) {
     file.rdbuf()->pubsetbuf(nullptr, 0);
     file.open(name.c_str(), std::ios::in | std::ios::binary);
+}
+
+// The size of the open file in bytes, -1 when it cannot be told; the stream
+// is left at its start.
+std::int64_t fileSize(std::ifstream& file) {
+    file.clear();
+    file.seekg(0, std::ios::end);
+    const std::streamoff end = file.tellg();
+    file.clear();
+    file.seekg(0, std::ios::beg);
+    return end;
 }
 } // namespace
 
@@ -81,6 +93,7 @@ void xdb::copyMembers(const xdb& in) {
     forceSwapEndiannes = in.forceSwapEndiannes;
     swapEndiannes = in.swapEndiannes;
     dbGlobalInfo = in.dbGlobalInfo;
+    blocksInFile = in.blocksInFile;
     dictKeyNames = in.dictKeyNames;
     readKeyNames = in.readKeyNames;
     dictWords = in.dictWords;
@@ -154,15 +167,40 @@ void xdb::open(std::string name, bool verbose) {
             DRAVIK_RAISE("xdb::open", "impossible to open file \"" + name + "\"");
         }
         xdbFileName = name;
+        // The line ends with a flush of its own; nothing else is flushed
+        // here, so that a line begun before the opening (the attachment's)
+        // goes out whole once it ends.
         if (verbose || debug::testVerbosityLevel(1))
             std::cout << "Opening unformatted file \"" << name << "\" for reading." << std::endl;
-        std::cout.flush();
+        // A file that cannot hold its first block is told for what it is
+        // (no XDB file, or one cut short), not as a failed read.
+        const std::int64_t bytes = fileSize(xdbFile);
+        if (bytes >= 0 && bytes < 4)
+            DRAVIK_RAISE("xdb::open", "file \"" + name + "\" is too short for an XDB file: " +
+                                          std::to_string(bytes) + " bytes");
         checkEndiannes();
         const int blockSize = checkBlockSize();
+        const char* const order = forceSwapEndiannes != 0 ? " in the byte order asked for" : "";
+        // The first block holds the block size, the block count and the
+        // first block of the dictionary (its word 8).
+        if (blockSize <= xdbRecord::globalInfo::dictionaryBlock)
+            DRAVIK_RAISE("xdb::open", "file \"" + name + "\" is not an XDB file" + order +
+                                          ": its first word (" + std::to_string(blockSize) +
+                                          ") is no block size");
+        const std::int64_t firstBlock = 4 * static_cast<std::int64_t>(blockSize);
+        if (bytes >= 0 && firstBlock > bytes)
+            DRAVIK_RAISE("xdb::open", "file \"" + name + "\" is not an XDB file" + order +
+                                          ", or is cut short: its first block would take " +
+                                          std::to_string(firstBlock) + " bytes, the file holds " +
+                                          std::to_string(bytes));
         xdbFile.seekg(0, std::ios::beg);
         std::vector<int> info;
         readWords(xdbFile, swapEndiannes, blockSize, info);
         dbGlobalInfo.swap(info);
+        // No chain of the file visits more blocks than the file holds,
+        // whatever count its first block claims; a file that cannot tell its
+        // size leaves the claimed count.
+        blocksInFile = bytes >= 0 ? bytes / firstBlock : INT64_MAX;
     }
     DRAVIK_TRACE("xdb::open")
 }
@@ -263,17 +301,11 @@ void checkBlockNumber(const char* function, int blockNbr, int nbrBlocks) {
 
 } // namespace
 
-std::int64_t xdb::maxChainLength() {
+std::int64_t xdb::maxChainLength() const {
     const int blockSize = getBlockSize();
     const int nbrBlocks = getNbrBlocks();
     if (blockSize <= 0 || nbrBlocks <= 0) return 0;
-    xdbFile.clear();
-    xdbFile.seekg(0, std::ios::end);
-    const std::streamoff bytes = xdbFile.tellg();
-    xdbFile.clear();
-    if (bytes <= 0) return 0;
-    const std::int64_t inFile = bytes / (static_cast<std::int64_t>(blockSize) * 4);
-    return std::min<std::int64_t>(inFile, nbrBlocks);
+    return std::min<std::int64_t>(blocksInFile, nbrBlocks);
 }
 
 void xdb::readBlock(int blockNbr, std::vector<int>& words) {
@@ -592,7 +624,7 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
             xdbAttachment att;
             att.attachToDbAndOpen(db, xdbFileName, swapEndianness);
 
-            std::cout << "Reading results from XDB \"" << xdbFileName << "\"..." << std::flush;
+            startProgressLine("Reading results from XDB ", xdbFileName);
             att.getReader().initReadKeyNames();
             att.getAttachmentResults(&db, lcs, scs, res, stored);
             std::cout << "finished!" << std::endl;

@@ -341,8 +341,10 @@ public:
 
 private:
     // The greatest number of blocks a chain of this file can visit: the
-    // blocks the file holds, at most the block count of its first block.
-    std::int64_t maxChainLength();
+    // whole blocks the file held at its opening, at most the block count of
+    // its first block (which the file's own words claim, and may overstate
+    // by any amount). Reads nothing.
+    std::int64_t maxChainLength() const;
     // Walks the chain from firstBlock, appending the data words of each
     // block: count x recordSize words when countInRecords, else count words.
     void walkChain(const char* function, int firstBlock, bool countInRecords, int recordSize,
@@ -361,6 +363,8 @@ private:
     int forceSwapEndiannes;
     bool swapEndiannes;
     std::vector<int> dbGlobalInfo;
+    // The whole blocks of the file, from its size at the opening.
+    std::int64_t blocksInFile = 0;
     std::set<std::string> dictKeyNames;
     // Filled by the attachment's dispatch of tables to the decoders.
     std::set<std::string> readKeyNames;

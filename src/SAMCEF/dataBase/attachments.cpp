@@ -2,6 +2,7 @@
 
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/progressLine.hpp"
 #include "COMMON/dataBase/extractionRequest.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 
@@ -77,7 +78,7 @@ void dataBase::deleteAttachment(const std::string& facName) {
             std::cout << "Attachement not found: \"" << facName << "\"" << std::endl;
             return;
         }
-        std::cout << "Delete Attachment \"" << facName << "\"...";
+        startProgressLine("Delete Attachment ", facName);
         // The pair's FAC file closes silently: the deletion's own line
         // reports it whole.
         it->second.getFacStream().close(false);

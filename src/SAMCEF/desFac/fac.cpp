@@ -11,6 +11,7 @@
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/largePages.hpp"
+#include "COMMON/util/progressLine.hpp"
 #include "COMMON/dataBase/extractionRequest.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/desFacShared.hpp"
@@ -154,7 +155,7 @@ void fac::attachToDb(dataBase& db, std::string des, std::string facFile,
                 std::cout << "      " << lcIds[i] << " --> \"" << lcNames[i] << "\"\n";
             std::cout.flush();
         }
-        std::cout << "Attaching \"" << facFile << "\"...";
+        startProgressLine("Attaching ", facFile);
         fac scanned(db, des, facFile);
         try {
             scanned.scanPair(lcIds, lcNames);

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "COMMON/attachStorage/attachStorage.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/support/xdbImage.hpp"
+#include "NASTRAN/xdb/xdbTestSupport.hpp"
 #include "support/capture.hpp"
 
 using dravik::group;
@@ -213,6 +215,48 @@ TEST(GeneratedFaults, SubtitleOfTabsIsReadAsNone) {
     EXPECT_EQ(lcs, names{"Load Case 1"});
     db.readXdb(path, 0, {}, {}, {});
     EXPECT_EQ(db.getResultSize("Load Case 1", "Statics", "Displacements, Translational"), 1);
+}
+
+// A file that claims far more blocks than it holds, whose displacement
+// table ends in a block without records linked to itself: attaching reads
+// no record, so the file attaches; the query that walks the table fails
+// with the loop once it has read the blocks the file holds (each block
+// read is one use of the block cache). The reading of the whole file fails
+// with the loop too (its reader empties the cache, count included, as it
+// ends: the count tells nothing there).
+TEST(GeneratedFaults, QueryOfAChainThatLoopsFailsAtTheBlocksTheFileHolds) {
+    std::vector<xdbTableLayout> tables = subCaseTables("LC1");
+    tables.push_back(oneBlockTable("EQEXING", 3, {0, 0, 0, 0, 10, 0, 1, 11, 0}, false));
+    xdbTableLayout disp = oneBlockTable("DISPR", 7, {0, 1, 0, 0, 0, 0, 0, 1, real(1.0f), 0, 0, 0, 0, 0});
+    disp.blocks.emplace_back();
+    tables.push_back(disp);
+    // Blocks: 1 global, 2 dictionary, 3 to 5 the sub-case and grid tables,
+    // 6 and 7 the displacements, 8 and 9 their index.
+    testing_support::xdbImage img = testing_support::layoutTables(256, tables);
+    const int heldBlocks = 9;
+    img.w(1, testing_support::xdbLayout::globalInfo::nbrBlocks) = 100000;
+    img.chain(7, 7, 0);
+    const std::string path = img.write("loop", false);
+    using storage = dravik::common::attachStorage;
+    storage::setStorageMaxCapacity(1000000);
+    dataBase db;
+    CoutCapture cap;
+    db.attachXdb(path, 0);
+    ASSERT_EQ(db.getAttachment(path)->getNbrItems(), 1);
+    dataBase::resultMap out;
+    const int before = storage::getStorageAccessCounter();
+    EXPECT_THROW(db.getAttachmentResults(path, "LC1", {"Statics"}, {"Displacements, Translational"}, {},
+                                         {}, out),
+                 dravik::err);
+    EXPECT_LE(storage::getStorageAccessCounter() - before, heldBlocks);
+    EXPECT_EQ(testing_support::firstRaisedMessage(cap.lines()), "block chain loop");
+    dravik::common::dataBase::cleanMapKeyResults(out);
+
+    cap.clear();
+    dataBase whole;
+    EXPECT_THROW(whole.readXdb(path, 0, {}, {}, {}), dravik::err);
+    EXPECT_EQ(testing_support::firstRaisedMessage(cap.lines()), "block chain loop");
+    storage::setStorageMaxCapacity(0);
 }
 
 // Grid point force rows without their index table are skipped with a line;

@@ -2,9 +2,14 @@
 // the operation that failed, and each operation it passes through traces it
 // under its own source.
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +17,9 @@
 #include "NASTRAN/support/xdbTables.hpp"
 #include "NASTRAN/xdb/attachment.hpp"
 #include "NASTRAN/xdb/dispatch.hpp"
+#include "NASTRAN/xdb/xdbTestSupport.hpp"
 #include "support/capture.hpp"
+#include "support/fixtures.hpp"
 
 namespace dispatch = dravik::nastran::xdbDispatch;
 using dravik::nastran::dataBase;
@@ -141,6 +148,59 @@ TEST(XdbTracePaths, ReaderAttachmentAndDatabase) {
         expectErr([&] { att.attachToDbAndOpen(db, missing, swap); });
         EXPECT_EQ(att.getReader().getFileName(), missing) << swap;
     }
+}
+
+// Files that are no XDB file: the attachment, the reading of the whole file
+// and the content queries name the file and what it lacks, right after the
+// start of their line; the attachment stays registered, without items.
+TEST(XdbTracePaths, FilesThatAreNoXdbFileAreNamed) {
+    struct notXdb {
+        const char* what;
+        std::string path;
+        std::string cause;  // after the quoted name
+    };
+    const std::string dir = ::testing::TempDir() + "notxdb." + std::to_string(::getpid());
+    const auto make = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = dir + "." + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    std::vector<notXdb> files{
+        {"an empty file", make("empty.xdb", ""), " is too short for an XDB file: 0 bytes"},
+        {"5 bytes of text", make("text.xdb", "text\n"),
+         " is not an XDB file, or is cut short: its first block would take 7816189392 bytes, the file holds 5"},
+    };
+    const std::string op2 = testing_support::nastranFixture("plate/plate.op2");
+    if (testing_support::missingFixture("plate/plate.op2").empty())
+        files.push_back({"the solver's OP2 file", op2, " is not an XDB file: its first word (4) is no block size"});
+    for (const notXdb& f : files) {
+        SCOPED_TRACE(f.what);
+        const Lines refused = {"Error in function xdb::open (NASTRAN/xdb/xdb:N) :",
+                               "   file \"" + f.path + "\"" + f.cause};
+        dataBase db;
+        const Lines attaching = printedBy([&] { db.attachXdb(f.path, 0); });
+        ASSERT_GE(attaching.size(), 2u);
+        EXPECT_EQ(Lines(attaching.begin(), attaching.begin() + 2),
+                  (Lines{"Attaching \"" + f.path + "\"..." + refused[0], refused[1]}));
+        EXPECT_TRUE(db.checkAttachmentExists(f.path));
+        EXPECT_EQ(db.getAttachment(f.path)->getNbrItems(), 0);
+        // The reading of the whole file (through its content queries, or
+        // its own attachment when every name is given) and a content query
+        // give the same cause.
+        for (const std::function<void()>& read :
+             {std::function<void()>([&] { db.readXdb(f.path, 0, {}, {}, {}); }),
+              std::function<void()>([&] { db.readXdb(f.path, 0, {"LC"}, {"SC"}, {"R"}); }),
+              std::function<void()>([&] {
+                  std::set<std::string> names;
+                  dravik::nastran::xdb::getXdbResNames(f.path, 0, names);
+              })})
+            EXPECT_EQ(testing_support::firstRaisedMessage(printedBy(read)), refused[1].substr(3));
+    }
+    std::remove((dir + ".empty.xdb").c_str());
+    std::remove((dir + ".text.xdb").c_str());
+    // The made files are read in any case, the solver's OP2 file only where
+    // the real files are: without them, the test says it was cut short.
+    PELOMARIX_NEEDS_FIXTURE("plate/plate.op2");
 }
 
 } // namespace

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
+#include "COMMON/attachStorage/attachStorage.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
@@ -307,6 +314,83 @@ TEST(XdbAccessor, CorruptTablesFailWithAClearErrorInsteadOfReadingBeyond) {
         });
         EXPECT_EQ(testing_support::firstRaisedMessage(out.lines()), c.message) << c.what;
     }
+}
+
+// A file whose first block claims far more blocks than it holds (as an
+// input of the fuzzer does): a chain that comes back to a block is refused
+// once the walk has read as many blocks as the file holds, not after the
+// count the file claims. Each block read is one use of the block cache.
+TEST(XdbAccessor, ChainLoopsStopAtTheBlocksTheFileHolds) {
+    struct loopCase {
+        const char* what;
+        void (*corrupt)(xdbImage&);
+    };
+    // Blocks: 1 global, 2 dictionary, 3 and 4 the records, 5 index, 6 map.
+    const std::vector<loopCase> cases{
+        {"an empty block linked to itself", [](xdbImage& im) { im.chain(3, 3, 0); }},
+        {"a block of records linked back", [](xdbImage& im) { im.w(4, 1) = 3; }},
+    };
+    const int heldBlocks = 6;
+    dravik::common::attachStorage::setStorageMaxCapacity(1000000);
+    for (const loopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        xdbImage img = testing_support::layoutTables(B, {resultTable()});
+        img.w(1, testing_support::xdbLayout::globalInfo::nbrBlocks) = 100000;
+        c.corrupt(img);
+        bound b(img);
+        CoutCapture out;
+        const int before = dravik::common::attachStorage::getStorageAccessCounter();
+        testing_support::expectErr([&] { walk(b.acc, b.acc.restart()); });
+        EXPECT_EQ(testing_support::firstRaisedMessage(out.lines()), "block chain loop");
+        EXPECT_LE(dravik::common::attachStorage::getStorageAccessCounter() - before, heldBlocks);
+    }
+    dravik::common::attachStorage::setStorageMaxCapacity(0);
+}
+
+// The input on which the fuzzer met the walk that trusted the claimed
+// count (kept as its seed): 9 blocks of 256 words, 1627389968 claimed; the
+// chain of LAMA reaches block 5, which holds no record and links to itself.
+// A walk that trusts the count spins for hours: a watchdog ends the test
+// program after 20 s.
+TEST(XdbAccessor, FuzzedFileOfAnEmptyBlockLinkedToItself) {
+    xdb reader;
+    CoutCapture out;
+    reader.open(std::string(PELOMARIX_PROJECT_ROOT) + "/fuzz/seeds/xdb/empty-block-chain.xdb", false);
+    reader.fillDictionnary();
+    ASSERT_EQ(reader.getNbrBlocks(), 1627389968);
+    xdb::dictEntryKey k;
+    k.init("LAMA", 0);
+    std::vector<int> head;
+    reader.fillHead(k, head);
+    xdb::accessor a;
+    a.locXdb = &reader;
+    a.dek = k;
+    a.locHead = &head;
+    a.algorithm = 1;
+    dravik::common::attachStorage::setStorageMaxCapacity(1000000);
+    const int before = dravik::common::attachStorage::getStorageAccessCounter();
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+            std::fputs("the walk over empty-block-chain.xdb still runs after 20 s\n", stderr);
+            std::_Exit(1);
+        }
+    });
+    const std::string failure = failureOf([&] { a.restart(); });
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    cv.notify_one();
+    watchdog.join();
+
+    EXPECT_EQ(failure, "block chain loop");
+    EXPECT_LE(dravik::common::attachStorage::getStorageAccessCounter() - before, 9);
+    dravik::common::attachStorage::setStorageMaxCapacity(0);
 }
 
 TEST(XdbAccessor, EntityTestsFollowTheSelectionMode) {

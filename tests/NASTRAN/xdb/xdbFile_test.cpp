@@ -449,71 +449,74 @@ TEST(XdbFile, RejectsShortFilesAndHugeBlockSizes) {
     for (bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
         // Cut inside the dictionary's second block.
-        {
-            xdb r;
-            r.setForceSwapEndiannes(0);
-            r.open(im.write("cut", bigEndian, 128 * 4 * 2 + 100), false);
-            EXPECT_EQ(failureOf([&] { r.fillDictionnary(); }), "error in read operation");
-            // The reader is not stuck: the blocks that are there still read.
-            std::vector<int> w;
-            r.readBlock(2, w);
-            EXPECT_EQ(w.size(), 128u);
-        }
+        xdb r;
+        r.setForceSwapEndiannes(0);
+        r.open(im.write("cut", bigEndian, 128 * 4 * 2 + 100), false);
+        EXPECT_EQ(failureOf([&] { r.fillDictionnary(); }), "error in read operation");
+        // The reader is not stuck: the blocks that are there still read.
+        std::vector<int> w;
+        r.readBlock(2, w);
+        EXPECT_EQ(w.size(), 128u);
+    }
+
+    // Files that cannot hold their first block are refused at the opening,
+    // named, with what they lack, and nothing of them is kept.
+    struct refusal {
+        const char* what;
+        std::string bytes;
+        int force;  // the byte-order forcing value
+        std::string message;  // after the quoted file name
+    };
+    const auto imageBytes = [](const xdbImage& image, bool bigEndian, std::size_t keep) {
+        const std::vector<unsigned char> b = image.bytes(bigEndian);
+        return std::string(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(keep, b.size())));
+    };
+    xdbImage huge = smallImage();
+    huge.w(1, 0) = 0x7ffffff0;
+    xdbImage eight = smallImage();
+    eight.w(1, 0) = 8;
+    xdbImage two = smallImage();
+    two.w(1, 0) = 2;
+    const std::size_t whole = 128 * 4 * 6;
+    const std::vector<refusal> cases{
+        {"an empty file", "", 0, " is too short for an XDB file: 0 bytes"},
+        {"3 bytes", imageBytes(im, false, 3), 0, " is too short for an XDB file: 3 bytes"},
+        {"5 bytes of text", "text\n", 0,
+         " is not an XDB file, or is cut short: its first block would take 7816189392 bytes, the file holds 5"},
+        // The first words of an OP2 file: a Fortran record of one word.
+        {"an OP2 file", std::string("\4\0\0\0\3\0\0\0\4\0\0\0\x1c\0\0\0", 16), 0,
+         " is not an XDB file: its first word (4) is no block size"},
+        {"a block size of 8 (no dictionary start)", imageBytes(eight, false, whole), 0,
+         " is not an XDB file: its first word (8) is no block size"},
+        {"a block size of 2 (no block count)", imageBytes(two, false, whole), 0,
+         " is not an XDB file: its first word (2) is no block size"},
+        {"a file cut inside its first block", imageBytes(im, true, 100), 0,
+         " is not an XDB file, or is cut short: its first block would take 512 bytes, the file holds 100"},
         // A block size word far beyond the file: no allocation of it. (Such
         // a big-endian word does not start with two zero bytes: its order is
         // forced.)
+        {"a block size far beyond the file", imageBytes(huge, true, whole), -1,
+         " is not an XDB file in the byte order asked for, or is cut short: its first block would take "
+         "8589934528 bytes, the file holds 3072"},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = ::testing::TempDir() + "refused." + std::to_string(::getpid()) + ".xdb";
         {
-            xdbImage huge = smallImage();
-            huge.w(1, 0) = 0x7ffffff0;
-            xdb r;
-            r.setForceSwapEndiannes(bigEndian ? -1 : 0);
-            EXPECT_EQ(failureOf([&] { r.open(huge.write("huge", bigEndian), false); }),
-                      "error in read operation");
+            std::ofstream os(path, std::ios::binary | std::ios::trunc);
+            os << c.bytes;
         }
-        // Fewer than 4 bytes.
-        {
-            xdb r;
-            r.setForceSwapEndiannes(0);
-            EXPECT_EQ(failureOf([&] { r.open(im.write("tiny", bigEndian, 3), false); }),
-                      "error in read operation");
-            EXPECT_TRUE(r.getDbGlobalInfo().empty());
-        }
+        xdb r;
+        r.setForceSwapEndiannes(c.force);
+        EXPECT_EQ(failureOf([&] { r.open(path, false); }), "file \"" + path + "\"" + c.message);
+        EXPECT_TRUE(r.getDbGlobalInfo().empty());
+        std::remove(path.c_str());
     }
-    // A block size of 8 leaves no dictionary start; of 3, no block count.
-    xdbImage small = smallImage();
-    small.w(1, 0) = 8;
-    xdb s;
-    s.setForceSwapEndiannes(0);
-    s.open(small.write("eight", false), false);
-    EXPECT_EQ(s.getNbrBlocks(), 6);
-    EXPECT_EQ(failureOf([&] { s.fillDictionnary(); }), "insufficient size for dbGlobalInfo");
-    small.w(1, 0) = 3;
-    s.open(small.write("three", false), false);
-    EXPECT_EQ(s.getBlockSize(), 3);
-    EXPECT_EQ(failureOf([&] { s.getNbrBlocks(); }), "insufficient size for dbGlobalInfo");
 
-    // A chain asks for its first block before anything else of the file: of
-    // a block size of 2, the block count is missing there; a reader never
-    // opened has no block size, even for a chain without block.
-    small.w(1, 0) = 2;
-    s.open(small.write("two", false), false);
-    std::vector<int> words{7};
-    for (int recordSize : {0, 5}) {
-        testing_support::CoutCapture cap;
-        testing_support::expectErr([&] {
-            if (recordSize == 0)
-                s.readBlockSet(1, words);
-            else
-                s.readBlockSet(1, recordSize, words);
-        });
-        const std::vector<std::string> lines = testing_support::withoutLineNumbers(cap.lines());
-        EXPECT_EQ(std::vector<std::string>(lines.end() - 9, lines.end()),
-                  testing_support::tracedLines("NASTRAN/xdb/xdb:N", "xdb::getNbrBlocks") +
-                      testing_support::tracedLines("NASTRAN/xdb/xdb:N", "xdb::readBlock") +
-                      testing_support::tracedLines("NASTRAN/xdb/xdb:N", "xdb::readBlockSet"));
-    }
+    // A reader never opened has no block size, even for a chain without
+    // block.
     xdb never;
-    words = {7};
+    std::vector<int> words{7};
     EXPECT_EQ(failureOf([&] { never.readBlockSet(0, words); }), "insufficient size for dbGlobalInfo");
     EXPECT_EQ(words, std::vector<int>{7});
     never.readBlockSet(0, 5, words);
@@ -526,7 +529,9 @@ TEST(XdbFile, RejectsTheRealFileReadInTheWrongOrder) {
     PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
     xdb r;
     r.setForceSwapEndiannes(-1);
-    EXPECT_EQ(failureOf([&] { r.open(bar1, false); }), "error in read operation");
+    EXPECT_EQ(failureOf([&] { r.open(bar1, false); }),
+              "file \"" + bar1 + "\" is not an XDB file in the byte order asked for, or is cut short: "
+              "its first block would take 1048576 bytes, the file holds 327680");
 }
 
 TEST(XdbFile, EmptyBlocksAndUnknownElementKindsDoNotStopTheReading) {

@@ -1,0 +1,144 @@
+// The lines that attaching, reading and removing XDB files print around the
+// reading of a file ("Attaching ..." then " finished.") go out whole: the
+// message file hands a message to the system at each line end, and at each
+// flush of standard output, so a flush before the line ends would put the
+// line in two writes, with room for another writer's message between them.
+
+#include <cstdint>
+#include <iostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "COMMON/util/cStdMsg.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/support/xdbImage.hpp"
+
+using dravik::nastran::dataBase;
+using testing_support::oneBlockTable;
+using testing_support::xdbTableLayout;
+
+namespace {
+
+// Standard output while the object lives: the text printed, and the start
+// of each line that a flush handed over before its end.
+class handOvers : public std::streambuf {
+public:
+    handOvers() : old(std::cout.rdbuf(this)) {}
+    ~handOvers() override { std::cout.rdbuf(old); }
+    handOvers(const handOvers&) = delete;
+    handOvers& operator=(const handOvers&) = delete;
+
+    std::string text;
+    std::vector<std::string> cutLines;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int sync() override {
+        if (!text.empty() && text.back() != '\n') {
+            const std::size_t start = text.rfind('\n');
+            cutLines.push_back(text.substr(start == std::string::npos ? 0 : start + 1));
+        }
+        return 0;
+    }
+
+private:
+    std::streambuf* old;
+};
+
+// Load case "LC1" (sub-case 1, static) with the displacements of grid 1.
+std::string writeFile(const std::string& name) {
+    xdbTableLayout titles = oneBlockTable("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
+    titles.blocks.back().words[0] = 1;
+    titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
+    const std::vector<xdbTableLayout> tables = {
+        oneBlockTable("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
+        titles,
+        oneBlockTable("EQEXING", 3, {0, 0, 0, 0, 10, 0, 1, 11, 0}, false),
+        oneBlockTable("DISPR", 7, {0, 1, 0, 0, 0, 0, 0, 1, 0x3f800000, 0, 0, 0, 0, 0}),
+    };
+    return testing_support::layoutTables(256, tables).write(name, false);
+}
+
+struct verbosity {
+    explicit verbosity(int level) { dravik::debug::setVerbosityLevel(level); }
+    ~verbosity() { dravik::debug::setVerbosityLevel(0); }
+};
+
+} // namespace
+
+TEST(XdbMessageLines, ProgressLinesAreHandedOverWhole) {
+    const std::string a = writeFile("a");
+    const std::string b = writeFile("b");
+    struct operation {
+        const char* what;
+        void (*run)(dataBase&, const std::string&, const std::string&);
+        std::string line;  // a line the operation prints
+    };
+    const std::vector<operation> operations{
+        {"attaching", [](dataBase& db, const std::string& f, const std::string&) { db.attachXdb(f, 0); },
+         "Attaching \"" + a + "\"... finished.\n"},
+        // The closing line of the file read before ends the first line.
+        {"attaching again",
+         [](dataBase& db, const std::string& f, const std::string&) {
+             db.attachXdb(f, 0);
+             db.attachXdb(f, 0);
+         },
+         "Attaching \"" + a + "\"...Closing file \"" + a + "\".\n finished.\n"},
+        {"removing",
+         [](dataBase& db, const std::string& f, const std::string&) {
+             db.attachXdb(f, 0);
+             db.deleteAttachment(f);
+         },
+         "Delete Attachment \"" + a + "\"...Closing file \"" + a + "\".\n finished.\n"},
+        {"removing all",
+         [](dataBase& db, const std::string& f, const std::string& g) {
+             db.attachXdb(f, 0);
+             db.attachXdb(g, 0);
+             db.removeAllAttachments();
+         },
+         // In ascending byte order of the names.
+         "Delete Attachment \"" + a + "\"...Closing file \"" + a + "\".\n finished.\nDelete Attachment \"" + b +
+             "\"...Closing file \"" + b + "\".\n finished.\n"},
+        {"reading the whole file",
+         [](dataBase& db, const std::string& f, const std::string&) { db.readXdb(f, 0, {}, {}, {}); },
+         "Reading results from XDB \"" + a + "\"...finished!\n"},
+    };
+    for (int level : {0, 1}) {
+        for (const operation& op : operations) {
+            SCOPED_TRACE(std::string(op.what) + " at verbosity " + std::to_string(level));
+            handOvers out;
+            dataBase db;
+            {
+                verbosity v(level);
+                op.run(db, a, b);
+            }
+            EXPECT_EQ(out.cutLines, std::vector<std::string>{});
+            if (level == 0) {
+                EXPECT_NE(out.text.find(op.line), std::string::npos) << out.text;
+            }
+        }
+    }
+}
+
+// A failure cuts the line short: the error lines follow its start, which
+// goes out first (the error's own lines go out after all that was printed
+// before them).
+TEST(XdbMessageLines, AFailureHandsTheStartOverBeforeTheErrorLines) {
+    const std::string missing = ::testing::TempDir() + "no_such_file.xdb";
+    handOvers out;
+    dataBase db;
+    EXPECT_THROW(db.attachXdb(missing, 0), dravik::err);
+    EXPECT_EQ(out.cutLines, std::vector<std::string>{"Attaching \"" + missing + "\"..."});
+    const std::string start = "Attaching \"" + missing + "\"...Error in function xdb::open (";
+    EXPECT_EQ(out.text.substr(0, start.size()), start);
+}
