@@ -570,12 +570,10 @@ bool holdsStrains(const op2::tableHeader& h, const std::string& blockName) {
     return startsWith(blockName, "OSTR") || startsWith(blockName, "OESTR") || h.sCodeBit1;
 }
 
-// Whether the two values of a shell point of a strain table are the membrane
-// strain and the curvature: when its stress code says so, a strain code whose
-// bit 2 is clear.
-bool curvatures(const op2::tableHeader& h, const std::string& blockName) {
-    return holdsStrains(h, blockName) && h.sCodeBit1 && !h.sCodeBit2;
-}
+// Whether the two values of a shell point are the membrane strain and the
+// curvature: when the stress code says so, a strain code whose bit 2 is
+// clear.
+bool curvatures(const op2::tableHeader& h) { return h.sCodeBit1 && !h.sCodeBit2; }
 
 // Composite strain blocks that hold one part of the strain alone (elastic,
 // thermal, plastic, creep) next to the total strains of the same table code,
@@ -618,14 +616,14 @@ void op2::planOp2_OES(const tableHeader& h, const std::string& blockName, std::s
     const tableAcceptance a = accept_OES(h, blockName);
     if (!a.accepted()) return;
     const bool strain = holdsStrains(h, blockName);
-    planElementTable(*a.family, strain ? 1 : 0, curvatures(h, blockName),
+    planElementTable(*a.family, strain ? 1 : 0, curvatures(h),
                      words / static_cast<std::size_t>(a.family->words), plan);
 }
 
 DRAVIK_OP2_TABLE_FINALISER(OES) {
     elementWalk w(ctx, db, h, *a.family);
     w.strain = holdsStrains(h, blockName);
-    w.curvature = curvatures(h, blockName);
+    w.curvature = curvatures(h);
     w.shearFactor = w.strain ? 0.5f : 1.0f;
     tableResults results(ctx, db, h);
     if (!w.obtainSlots(results, w.strain ? 1 : 0)) return;

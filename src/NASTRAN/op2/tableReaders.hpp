@@ -329,7 +329,7 @@ struct tableAcceptance {
         typeDisabled,    // an element type that the reading filters leave out
         noFamily,        // an element type of no entry layout of the kind
         strainComponent, // a block of one part of the strains alone
-        shellValuesUntold, // shell strains whose stress code tells neither fibres nor curvatures
+        shellValuesUntold, // shell strains of a code that tells no fibres nor curvatures
         // Refusals told once the results are obtained (when any is):
         wrongEntrySize, // entries of another size than the layout's entryWords
         shortEntries,   // entries shorter than the entryWords the layout needs

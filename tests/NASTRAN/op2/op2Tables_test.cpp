@@ -490,7 +490,9 @@ TEST_F(op2TablesTest, reactionsAreTheSumOfBothConstraintTables) {
 // the same codes whose results differ (the strains of OSTR1X), whose results
 // add up both blocks (the reactions of OQMG1 and OQG1), or whose entries
 // replace none (the shells 1 and 9 of OES1X, below and above those held),
-// say nothing.
+// say nothing. An entry replaced where it lies (the point 5 of BOUGV1) and
+// one merged with the one held (the shell 9 of the last OES1) are told
+// alike.
 TEST_F(op2TablesTest, twoBlocksGivingTheSameTableSaySo) {
     const auto mixed = [](const std::string& before, const std::string& after) {
         return "      Tables \"" + before + "\" and \"" + after +
@@ -517,11 +519,14 @@ TEST_F(op2TablesTest, twoBlocksGivingTheSameTableSaySo) {
         .resultTable(op2TableHeader(1, 5, 74, 1, 17, 1), tria(3))
         .blockEnd();
     w.blockHeader("OES1").resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), quad(4)).blockEnd();
-    const words outer = centreShell(1, 5, 5, 5, -5, -5, -5) + centreShell(9, 5, 5, 5, -5, -5, -5);
+    const words outer =
+        centreShell(1, 5, 5, 5, -5, -5, -5) + centreShell(9, 5, 5, 5, -5, -5, -5);
     w.blockHeader("OES1X").resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), outer).blockEnd();
-    w.blockHeader("OES1")
-        .resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), centreShell(9, 6, 6, 6, -6, -6, -6))
-        .blockEnd();
+    // The shell 6 comes below the last one held, so that the shell 9 after
+    // it waits to be merged with the one held.
+    const words inner =
+        centreShell(6, 7, 7, 7, -7, -7, -7) + centreShell(9, 6, 6, 6, -6, -6, -6);
+    w.blockHeader("OES1").resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), inner).blockEnd();
     w.fileEnd();
     CoutCapture out;
     db.readOp2(w.write(scratchFile()), "Results", {}, {}, {}, -1);
@@ -535,6 +540,7 @@ TEST_F(op2TablesTest, twoBlocksGivingTheSameTableSaySo) {
         << out.str();
     expectValues(at("Stress Tensor", 1, -999, -101), {5, 5, 0, 5, 0, 0}, -1);
     expectValues(at("Stress Tensor", 9, -999, -101), {6, 6, 0, 6, 0, 0});
+    expectValues(at("Stress Tensor", 6, -999, -101), {7, 7, 0, 7, 0, 0});
     expectValues(at("Displacements, Translational", -999, 5), {4, 5, 6}, 0);
     expectValues(at("Reaction Forces, Forces", -999, 5), {5, 7, 9});
     expectValues(at("Stress Tensor", 3, -999, -101), {4, 4, 0, 4, 0, 0}, -1);
