@@ -16,6 +16,13 @@ class DocsClaimsNastranDbTest < Minitest::Test
   TWO_ENERGY_BLOCKS_OP2 = "wild/modes_elements.op2"
   # The fuzzer's input whose chain of blocks comes back to an empty block.
   EMPTY_BLOCK_CHAIN_XDB = File.expand_path("../../fuzz/seeds/xdb/empty-block-chain.xdb", __dir__)
+  # Heat transfer: a steady run, and a transient one that writes its tables
+  # both SORT1 and SORT2.
+  HEAT_OP2 = "other/hd15306.op2"
+  HEAT_SORT2_OP2 = "wild/hd15901.op2"
+  # Ply stresses (OES1C) and strains (OSTR1C) whose headers both give the
+  # stress code 0 of stresses.
+  STRAINS_AS_STRESSES_OP2 = "wild/composite_plate_2022.op2"
 
   # The stresses of the CQUAD4 6 at its centre, read from the solver's
   # files: its first fibre line (at -0.125) gives XX 615.2159, the second
@@ -88,6 +95,21 @@ class DocsClaimsNastranDbTest < Minitest::Test
   def self.op2_block(name, header, data)
     op2_words(2, name.ljust(8), -1, 7, [101, 1, 0, 0, 0, 0, 0].pack("l<*"), -2, 1, 0, header.bytesize / 4, header,
               -3, 1, 0, data.bytesize / 4, data, -1, 1, 0, 0)
+  end
+
+  # A file of one result block of one table: a statics table of the CQUAD4
+  # 3 (its two fibres' XX 1 and -1) under the stress code given.
+  def self.shell_table(m, block, stress_code)
+    header = Array.new(146, 0)
+    { 1 => 11, 2 => 5, 3 => 33, 4 => 1, 5 => 1, 9 => 1, 10 => 17, 11 => stress_code }.each { |w, v| header[w - 1] = v }
+    texts = (" " * 384).unpack("l<*")
+    header[50, 96] = texts
+    fibre = ->(z, xx) { [z, xx, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0].pack("e*") }
+    data = [31].pack("l<") + fibre.call(-0.5, 1.0) + fibre.call(0.5, -1.0)
+    name = block.ljust(8)
+    m.write("shells.op2", op2_words(2, name, -1, 7, [101, 0, 0, 0, 0, 0, 0].pack("l<*"), -2, 1, 0, 7,
+                                    name + [0, 0, 0, 0, 0].pack("l<*"), -3, 1, 0, 146, header.pack("l<*"), -4, 1, 0,
+                                    data.bytesize / 4, data, -5, 1, 0, 0, 0))
   end
 
   # An OP2 file whose tape header names the version, of one model block.
@@ -466,6 +488,13 @@ class DocsClaimsNastranDbTest < Minitest::Test
      end, returns([2, [5.0, 0.0, 0.0]],
                   prints: ['      Block "GEOM1S" read again: the file does not say which superelement it belongs ' \
                            "to, and its entities replace those read before under the same ids"])],
+    ["readOp2: the shell strains of a strain block under the stress code of stresses are passed over with a line",
+     lambda do |m|
+       db = NastranDb.new
+       db.readOp2(shell_table(m, "OSTR1X", 0), "Results")
+       db.getResultTypeNames
+     end, returns([], prints: ['      Skipping shell strains of block "OSTR1X" (stress code 0): the header does ' \
+                               "not tell fibre strains from curvatures"])],
     ["NastranDb.enableNastResElems: an unknown name raises", ->(_) { NastranDb.enableNastResElems(["QUAD4", "BOGUS"]) },
      raises('unknown element type "BOGUS"')],
     ["XDB result files: a file that cannot be opened", ->(m) { m.nastran.getXdbLcNames(m.path("none.xdb")) },
@@ -540,6 +569,26 @@ class DocsClaimsNastranDbTest < Minitest::Test
                          'replace those of "ONRGY1" under the same keys']) { |v|
        v.map(&:first) == [13, 14] && (v[0][1] - 5.475831e-20).abs < 1e-26 && (v[1][1] - 1.9446121e-03).abs < 1e-9
      }],
+    ["readOp2: a strain block holds strains whatever the stress code of its headers says",
+     lambda do |_|
+       db = Pelomarix::NastranDb.new
+       db.readOp2(ModelFixtures.fixture(STRAINS_AS_STRESSES_OP2), "Model/Results")
+       ["Stress Tensor", "Strain Tensor"].map { |name| db.getResultCopy("Load Case 1", "Statics", name).getData[0] }
+     end, gives { |v|
+       v.map { |d| d[0, 5] } == [[1, "NONE", 1, "Mid", "plyCS"]] * 2 &&
+         (v[0][5] + 4656.3975).abs < 1e-3 && (v[1][5] + 3.205243e-4).abs < 1e-10
+     }],
+    ["readOp2: SORT2 tables are passed over with their line; of a heat transfer run the temperatures, gradients " \
+     "and fluxes are read, its heat loads (OPG1) and constraint forces (OQG1) give no result",
+     lambda do |_|
+       [HEAT_OP2, HEAT_SORT2_OP2].map do |f|
+         db = Pelomarix::NastranDb.new
+         db.readOp2(ModelFixtures.fixture(f), "Model/Results")
+         db.getResultTypeNames
+       end
+     end, returns([["Conductive Heat Flux", "Temperature", "Temperature Gradient"],
+                   ["Temperature", "Temperature Variation Rate"]],
+                  prints: ["      Skipping SORT2 results!"])],
     ["readOp2: the load case is the subtitle as the solver wrote it, in capitals: SUBTITLE=Default gives DEFAULT",
      lambda do |_|
        db = Pelomarix::NastranDb.new
@@ -651,7 +700,8 @@ class DocsClaimsNastranDbTest < Minitest::Test
   end
 
   def test_claims_on_real_files
-    need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2, SHELLS_BDF, SHELLS_OP2, CYCLES_OP2)
+    need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2, SHELLS_BDF, SHELLS_OP2, CYCLES_OP2, TWO_ENERGY_BLOCKS_OP2, HEAT_OP2,
+                 HEAT_SORT2_OP2, STRAINS_AS_STRESSES_OP2)
     assert_claims(REAL_ROWS)
   end
 

@@ -369,6 +369,7 @@ void result::dataMap::replaceOrAppend(const key& k, const recordView& v) {
         const size_type e = findIn(k);
         if (e != n) {
             setRecord(e, v);
+            ++nbrReplacedInPlace;
             return;
         }
     }

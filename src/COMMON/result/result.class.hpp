@@ -246,6 +246,14 @@ public:
         size_type entryBytes() const noexcept;
         // True when no entry added out of order waits to be sorted.
         bool merged() const noexcept { return nbrSorted == nbr; }
+        // The entries as added: those added out of order that wait to be
+        // sorted count each, a key added again counting again. No sort.
+        size_type added() const noexcept { return nbr; }
+        // The records that insertOrAssign has replaced where they lie (a key
+        // held while no addition out of order waited) since the map was
+        // made. With added: the additions that fell under a key held are
+        // these and the entries that the next sort merges.
+        size_type replacedInPlace() const noexcept { return nbrReplacedInPlace; }
 
         const_iterator find(const key& k) const;
         size_type count(const key& k) const;
@@ -682,6 +690,8 @@ public:
         // Entries [0, nbrSorted) are in strictly ascending key order; the
         // rest were added out of order and wait to be sorted.
         mutable size_type nbrSorted = 0;
+        // See replacedInPlace.
+        size_type nbrReplacedInPlace = 0;
         // The columns present, a bit each: those whose entries have bytes.
         unsigned char present = 0;
         // See noteReadyEnd.

@@ -145,6 +145,14 @@ public:
     // of the same results.
     std::vector<const result*> tableResultsFilled;
     std::map<std::pair<const result*, std::array<int, 4>>, std::string> blockOfTable;
+    // The block and the header words of the table being read (null block:
+    // none, or a table that tells nothing of the blocks it mixes with); and
+    // the results it fills that another block's table of the same words
+    // filled last, each with the records its map had replaced in place
+    // when the table obtained it (the map then sorted).
+    const std::string* tableBlock = nullptr;
+    std::array<int, 4> tableWords = {0, 0, 0, 0};
+    std::vector<std::pair<const result*, std::size_t>> tableResultsShared;
     // The blocks, load case and sub-case of the last line that told two
     // blocks filling the same results: the other tables of that block, load
     // case and sub-case do not tell it again.

@@ -98,7 +98,8 @@ op2::headerVerdict op2::describeHeader(const std::vector<int>& header, bool swap
     h.sortBit0 = (sortCode & 1) != 0;
     h.sortBit1 = (sortCode & 2) != 0;
     h.sortBit2 = (sortCode & 4) != 0;
-    if (h.sortBit1 || h.sortBit2) return headerVerdict::sortedByPoint;
+    if (h.sortBit2 || (h.sortBit1 && h.sortBit0)) return headerVerdict::complexOrRandom;
+    if (h.sortBit1) return headerVerdict::sortedByPoint;
 
     // Grid point force balances and modal energies hold the frequency itself
     // in word 16 (word 6 holds text there, not the eigenvalue).
@@ -149,8 +150,12 @@ bool op2::extractHeaderInfo(readContext& ctx, const std::vector<int>& header, ta
         case headerVerdict::otherApproach:
             std::cout << "      Skipping ACODE " << h.acode << std::endl;
             return false;
-        case headerVerdict::sortedByPoint:
+        case headerVerdict::complexOrRandom:
             std::cout << "      Skipping complex or random results!" << std::endl;
+            std::cout.flush();
+            return false;
+        case headerVerdict::sortedByPoint:
+            std::cout << "      Skipping SORT2 results!" << std::endl;
             std::cout.flush();
             return false;
         case headerVerdict::complexFormat:
@@ -207,6 +212,7 @@ op2::tableResults::tableResults(readContext& context, common::dataBase& model,
     k.setCaseId(h.lcName);
     k.setSubCaseId(h.scName);
     ctx.tableResultsFilled.clear();
+    ctx.tableResultsShared.clear();
 }
 
 result* op2::tableResults::obtain(const std::string& name, int tensorOrder) {
@@ -223,7 +229,21 @@ result* op2::tableResults::obtain(const std::string& name, int tensorOrder, bool
     ctx.tableObtained = true;
     if (ctx.journal != nullptr) ctx.journal->beforeObtain(db, k);
     result* res = db.getResult(k, false);
-    if (!sum) ctx.tableResultsFilled.push_back(res);
+    if (!sum) {
+        ctx.tableResultsFilled.push_back(res);
+        // Filled last by the table of these words of another block: its
+        // entries are sorted now, so that an entry of this table under a key
+        // held is either replaced in place or added and merged by the next
+        // sort, both of which tellTableReadBefore counts.
+        if (ctx.tableBlock != nullptr) {
+            const auto last = ctx.blockOfTable.find(std::make_pair(res, ctx.tableWords));
+            if (last != ctx.blockOfTable.end() && last->second != *ctx.tableBlock) {
+                const result::dataMap& entries = res->getData();
+                entries.normalize();
+                ctx.tableResultsShared.emplace_back(res, entries.replacedInPlace());
+            }
+        }
+    }
     res->setName(name);
     res->setTensorOrder(tensorOrder);
     res->setFormat(1);
@@ -236,26 +256,49 @@ result* op2::tableResults::obtain(const std::string& name, int tensorOrder, bool
     return res;
 }
 
-void op2::tellTableReadBefore(readContext& ctx, const std::string& blockName, const tableHeader& h,
-                              const std::vector<int>& header) {
+namespace {
+
+// Whether an entry that the table being read stored in r fell under a key r
+// held before: r was sorted when the table obtained it, so that the entry
+// either replaced the record where it lay or was added to be merged by the
+// next sort (the entries as added then outnumber those held once sorted).
+bool replacedAny(const op2::readContext& ctx, const result* r) {
+    for (const auto& shared : ctx.tableResultsShared) {
+        if (shared.first != r) continue;
+        const result::dataMap& entries = r->getData();
+        if (entries.replacedInPlace() != shared.second) return true;
+        const std::size_t added = entries.added();
+        return entries.size() < added;
+    }
+    return false;
+}
+
+} // namespace
+
+std::array<int, 4> op2::tableWordsOf(const tableHeader& h, const std::vector<int>& header) {
     // The energy tables of an element type name it in words 6 and 7 (their
     // word 3 holds a real); the other tables of elements give its type in
     // word 3.
     const bool energies = h.tableCode == tableContent::strainEnergies ||
                           h.tableCode == tableContent::kineticEnergies ||
                           h.tableCode == tableContent::energyLosses;
-    const std::array<int, 4> words = {word(header, 1), word(header, 2),
-                                      energies ? word(header, 6) : word(header, 3),
-                                      energies ? word(header, 7) : 0};
+    return {word(header, 1), word(header, 2), energies ? word(header, 6) : word(header, 3),
+            energies ? word(header, 7) : 0};
+}
+
+void op2::tellTableReadBefore(readContext& ctx, const std::string& blockName,
+                              const tableHeader& h) {
+    const std::array<int, 4>& words = ctx.tableWords;
     const bool readBefore = !ctx.tablesRead.emplace(blockName, words, h.lcName, h.scName).second;
 
     // The block whose table of these words filled one of the same results
-    // last, when it is another one.
+    // last, when it is another one and an entry of this table has replaced
+    // one held before.
     std::string other;
     for (const result* r : ctx.tableResultsFilled) {
         const auto last = ctx.blockOfTable.emplace(std::make_pair(r, words), blockName).first;
         if (last->second == blockName) continue;
-        if (other.empty()) other = last->second;
+        if (other.empty() && replacedAny(ctx, r)) other = last->second;
         last->second = blockName;
     }
     std::array<std::string, 4>& told = ctx.blocksMixedTold;
@@ -365,6 +408,11 @@ void op2::tellRefusal(const tableAcceptance& a, const tableHeader& h,
         break;
     case tableAcceptance::strainComponent:
         std::cout << "      Skipping strain component block " << blockName << std::endl;
+        break;
+    case tableAcceptance::shellValuesUntold:
+        std::cout << "      Skipping shell strains of block \"" << blockName << "\" (stress code "
+                  << h.stressCode << "): the header does not tell fibre strains from curvatures"
+                  << std::endl;
         break;
     case tableAcceptance::wrongEntrySize:
         writeEntrySizeSkip(h.numwde, a.entryWords);

@@ -48,14 +48,17 @@ struct tableHeader {
 // the identifiers follow from the approach code. Of the three bits of the sort
 // code (word 2 / 1000), bit 0 marks a complex table, bit 1 a table sorted by
 // point (SORT2, keyed by time or frequency instead of entity) and bit 2 a
-// random table; tables with bit 1 or bit 2 are skipped (complex ones fail the
-// format code test). A header too short for a word read fails with the
-// standard out-of-range error. The step counters of transient and nonlinear
-// tables are those of the reading context.
+// random table; tables with bit 1 or bit 2 are skipped, a real SORT2 table
+// with a line of its own (complex SORT1 ones fail the format code test). A
+// header too short for a word read fails with the standard out-of-range
+// error. The step counters of transient and nonlinear tables are those of the
+// reading context.
 bool extractHeaderInfo(readContext& ctx, const std::vector<int>& header, tableHeader& h);
 
-// Why the header of a table is read or passed over.
-enum class headerVerdict { read, otherApproach, sortedByPoint, complexFormat };
+// Why the header of a table is read or passed over: read; an approach code of
+// no analysis read; a random table, or a complex one sorted by point; a real
+// table sorted by point (SORT2); a format code of complex values.
+enum class headerVerdict { read, otherApproach, complexOrRandom, sortedByPoint, complexFormat };
 
 // The header decoding without a line on standard output: the outputs of
 // extractHeaderInfo and its verdict. The step counters advance as there.

@@ -550,6 +550,31 @@ bool isShellNl(const op2::elementFamily* f) {
            f->walk == &op2::walkEntries<layout::shellStressNl<2>, walk, storeShellNl<2>>;
 }
 
+// The shells, whose two values at a point are the fibres' or, in strain
+// tables, the membrane strain and the curvature.
+bool isShell(const op2::elementFamily* f) {
+    return f->walk == walkCentreShells || f->walk == walkCornerShells<5> ||
+           f->walk == walkCornerShells<4>;
+}
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Whether a table holds strains: those of the strain blocks (OSTR..., and
+// OESTR... of the composite plies of some writers) whatever the stress code
+// of their tables says (a writer gives its strain tables the stress code of
+// stresses, under which they would replace its stresses in "Stress
+// Tensor"); those of the other blocks when the stress code says so.
+bool holdsStrains(const op2::tableHeader& h, const std::string& blockName) {
+    return startsWith(blockName, "OSTR") || startsWith(blockName, "OESTR") || h.sCodeBit1;
+}
+
+// Whether the two values of a shell point are the membrane strain and the
+// curvature: when the stress code says so, a strain code whose bit 2 is
+// clear.
+bool curvatures(const op2::tableHeader& h) { return h.sCodeBit1 && !h.sCodeBit2; }
+
 // Composite strain blocks that hold one part of the strain alone (elastic,
 // thermal, plastic, creep) next to the total strains of the same table code,
 // element type and stress code: stored under the same names, they would
@@ -569,6 +594,10 @@ op2::tableAcceptance op2::accept_OES(const tableHeader& h, const std::string& bl
     const elementFamily* f = familyOf(h.elType, h.numwde);
     if (f == nullptr) return refused(tableAcceptance::noFamily);
     if (isStrainComponentBlock(blockName)) return refused(tableAcceptance::strainComponent);
+    // Shell strains under the stress code of stresses: that code tells
+    // neither the fibres nor the curvatures.
+    if (isShell(f) && holdsStrains(h, blockName) && !h.sCodeBit1)
+        return refused(tableAcceptance::shellValuesUntold);
     // Entries of another size than the type's are of a layout this reader
     // does not know: their words would be read as the wrong quantities. The
     // nonlinear shells have two layouts, and the family of the entry size
@@ -586,15 +615,15 @@ void op2::planOp2_OES(const tableHeader& h, const std::string& blockName, std::s
                       entryPlan& plan) {
     const tableAcceptance a = accept_OES(h, blockName);
     if (!a.accepted()) return;
-    const bool strain = h.sCodeBit1;
-    planElementTable(*a.family, strain ? 1 : 0, strain && !h.sCodeBit2,
+    const bool strain = holdsStrains(h, blockName);
+    planElementTable(*a.family, strain ? 1 : 0, curvatures(h),
                      words / static_cast<std::size_t>(a.family->words), plan);
 }
 
 DRAVIK_OP2_TABLE_FINALISER(OES) {
     elementWalk w(ctx, db, h, *a.family);
-    w.strain = h.sCodeBit1;
-    w.curvature = w.strain && !h.sCodeBit2;
+    w.strain = holdsStrains(h, blockName);
+    w.curvature = curvatures(h);
     w.shearFactor = w.strain ? 0.5f : 1.0f;
     tableResults results(ctx, db, h);
     if (!w.obtainSlots(results, w.strain ? 1 : 0)) return;

@@ -6,6 +6,7 @@
 // identifiers, the plan of the entries a block brings, and the walk over the
 // entries of a data record.
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -328,6 +329,7 @@ struct tableAcceptance {
         typeDisabled,    // an element type that the reading filters leave out
         noFamily,        // an element type of no entry layout of the kind
         strainComponent, // a block of one part of the strains alone
+        shellValuesUntold, // shell strains of a code that tells no fibres nor curvatures
         // Refusals told once the results are obtained (when any is):
         wrongEntrySize, // entries of another size than the layout's entryWords
         shortEntries,   // entries shorter than the entryWords the layout needs
@@ -387,18 +389,41 @@ bool openTable(readContext& ctx, const common::dataBase& db, const std::vector<i
                const std::string& blockName, tableRule rule, tableHeader& h,
                tableAcceptance& a);
 
-// Notes that the table of that header has stored its entries. When a table
-// of the same header words (approach and table codes, element type or name),
-// load case and sub-case, but of another block, stored its entries in one of
-// the same results last, writes the line that names both blocks, the load
+// The header words that tell a table from the other tables of its block:
+// its approach and table codes, and its element type (or, in the energy
+// tables, the element name of words 6 and 7).
+std::array<int, 4> tableWordsOf(const tableHeader& h, const std::vector<int>& header);
+
+// Notes that the table of that header, of the header words of the reading
+// context (tableWords), has stored its entries. When a table of the same
+// header words, load case and sub-case, but of another block, stored its
+// entries in one of the same results last, and an entry of this one has
+// replaced one held before, writes the line that names both blocks, the load
 // case and sub-case: the entries of this one have replaced those of the
 // other under the same keys. Otherwise, when this reading has stored those
 // of the same table of the same block before (the passes of an adaptive run,
 // the cycles of an optimization, which write their tables again under the
 // same load case and sub-case), writes the line that names the table, its
 // load case and sub-case: its entries have replaced those of the same keys.
-void tellTableReadBefore(readContext& ctx, const std::string& blockName, const tableHeader& h,
-                         const std::vector<int>& header);
+void tellTableReadBefore(readContext& ctx, const std::string& blockName, const tableHeader& h);
+
+// The block and header words of the table being read, held by the reading
+// context while it is read (readContext::tableBlock).
+class tableInHand {
+public:
+    tableInHand(readContext& context, const std::string& blockName,
+                const std::array<int, 4>& words) noexcept
+        : ctx(context) {
+        ctx.tableBlock = &blockName;
+        ctx.tableWords = words;
+    }
+    ~tableInHand() { ctx.tableBlock = nullptr; }
+    tableInHand(const tableInHand&) = delete;
+    tableInHand& operator=(const tableInHand&) = delete;
+
+private:
+    readContext& ctx;
+};
 
 // The frame of every table finaliser: opens the table under the rule of its
 // kind and hands the decoded header and the rule's verdict to the kind's own
@@ -416,8 +441,9 @@ void finalizeTable(readContext& ctx, Db& db, const std::string& blockName,
         tableAcceptance a;
         if (!openTable(ctx, db, header, blockName, rule, h, a)) return;
         ctx.tableObtained = false;
+        const tableInHand table(ctx, blockName, tableWordsOf(h, header));
         body(ctx, db, blockName, h, a, dataLength, data);
-        if (a.accepted() && ctx.tableObtained) tellTableReadBefore(ctx, blockName, h, header);
+        if (a.accepted() && ctx.tableObtained) tellTableReadBefore(ctx, blockName, h);
     } catch (...) {
         // Told where the finaliser stands, not where this frame does.
         err::traceCurrent(function, source, line);

@@ -201,6 +201,65 @@ TEST_F(op2FixtureTest, heatTransferTemperaturesAndFluxes) {
     expectValues(at("Conductive Heat Flux", 30, -999), {-1.017058E+04f, -4.547474E-11f, 0});
 }
 
+// hd15901, a transient heat run, writes its temperatures twice: in SORT1
+// tables (OUGV1, a table a time step) and in SORT2 tables (OUGV2, a table a
+// point, which the listing prints). The SORT1 temperatures are read and
+// equal the listing's; the SORT2 tables (OUGV2, and OPG2 of the heat loads)
+// are passed over, a line each naming SORT2. The heat loads of the SORT1
+// block OPG1 (the listing's load vectors, the same at every time: 4.0 at the
+// point 1, 3.0E+07 at the point 100) give no result and no line.
+TEST_F(op2FixtureTest, heatTransientReadsItsSort1Temperatures) {
+    PELOMARIX_NEEDS_FIXTURE("wild/hd15901.op2");
+    const std::string path = nastranFixture("wild/hd15901.op2");
+    CoutCapture out;
+    db.readOp2(path, "Model/Results", {}, {}, {}, -1);
+    std::size_t sort2 = 0;
+    std::vector<std::string> loads;
+    for (const std::string& line : out.lines()) {
+        if (line == "      Skipping SORT2 results!") ++sort2;
+        if (line.find("OPG1") != std::string::npos) loads.push_back(line);
+    }
+    EXPECT_EQ(sort2, 23u) << out.str();
+    EXPECT_EQ(out.str().find("complex or random"), std::string::npos) << out.str();
+    EXPECT_EQ(loads, std::vector<std::string>{"   Reading OFP Block \"OPG1\""}) << out.str();
+
+    lc = "Load Case 1";
+    const struct {
+        const char* step;
+        int point;
+        float temperature;
+    } listing[] = {{"Step 1 (t = 0.0000)", 1, 3.000000E+02f},
+                   {"Step 2 (t = 30.0000)", 5, 2.972444E+02f},
+                   {"Step 17 (t = 900.0000)", 4, 2.092571E+02f},
+                   {"Step 17 (t = 900.0000)", 100, 2.999985E+02f}};
+    for (const auto& l : listing) {
+        SCOPED_TRACE(l.step);
+        sc = l.step;
+        expectValues(at("Temperature", -999, l.point), {l.temperature}, -9999);
+    }
+    std::set<std::string> steps;
+    for (const auto& r : db.getResults()) {
+        steps.insert(r.first.getSubCaseId());
+        EXPECT_EQ(r.first.getResId().find("Applied Loads"), std::string::npos);
+    }
+    EXPECT_EQ(steps.size(), 17u);
+
+    auto real = [](int w) {
+        float f;
+        std::memcpy(&f, &w, 4);
+        return f;
+    };
+    std::size_t tables = 0;
+    for (const std::vector<int>& d : op2TableRecords(path, "OPG1")) {
+        if (d.size() != 72) continue;
+        ++tables;
+        EXPECT_EQ(real(d[2]), 4.0f);
+        EXPECT_EQ(d[64] / 10, 100);
+        EXPECT_EQ(real(d[66]), 3.0e7f);
+    }
+    EXPECT_EQ(tables, 17u);
+}
+
 // Four static sub-cases share one subtitle. The first keeps the names; each
 // other sub-case is read under a load case name of its own, told once. The
 // combined sub-cases 30 and 40 are -200 x sub-case 10 + 3400 x sub-case 20
@@ -288,34 +347,59 @@ TEST_F(op2FixtureTest, theOtherFixturesRead) {
     }
 }
 
+// The listing prints no ply values: they are checked against the words of
+// the tables themselves (the first table of each block: CQUAD4 plies). The
+// writer of composite_plate_2022 (tape header OS2022.2) gives its OSTR1C
+// strains the stress code 0 of its OES1C stresses: the strains (the first
+// one -3.205243E-04, where the stress is -4.656397E+03) are strains all the
+// same, and both blocks are read, each into its own result.
 TEST_F(op2FixtureTest, plyStressesAndStrainsOfTheCompositeTables) {
-    // The listing prints no ply values: they are checked against the words
-    // of the tables themselves (the first table of each block: CQUAD4 plies).
-    read("sol_101_elements/static_solid_shell_bar.op2");
-    const std::string path = nastranFixture("sol_101_elements/static_solid_shell_bar.op2");
     auto real = [](int w) {
         float f;
         std::memcpy(&f, &w, 4);
         return f;
     };
-    for (const char* block : {"OES1C", "OSTR1C"}) {
-        SCOPED_TRACE(block);
-        const bool strain = std::string(block) == "OSTR1C";
-        const std::vector<std::vector<int>> tables = op2TableRecords(path, block);
-        // The first data record: the records before it are the block's header
-        // record and the table's 146-word header.
-        std::size_t first = 0;
-        while (first < tables.size() && (tables[first].size() % 11 != 0)) ++first;
-        ASSERT_LT(first, tables.size());
-        const std::vector<int>& d = tables[first];
-        for (std::size_t pos = 0; pos < d.size(); pos += 11) {
-            const int* w = &d[pos];
-            const float h = strain ? 0.5f : 1.0f;
-            expectValues(at(strain ? "Strain Tensor" : "Stress Tensor", w[0] / 10, -999, w[1],
-                            102),
-                         {real(w[2]), real(w[3]), 0, h * real(w[4]), h * real(w[6]),
-                          h * real(w[5])},
-                         -4);
+    for (const char* rel :
+         {"sol_101_elements/static_solid_shell_bar.op2", "wild/composite_plate_2022.op2"}) {
+        SCOPED_TRACE(rel);
+        const bool own = std::string(rel) == "wild/composite_plate_2022.op2";
+        if (own) {
+            PELOMARIX_NEEDS_FIXTURE(rel);
+        }
+        lc = own ? "Load Case 1" : "DEFAULT";
+        db.removeAllResults();
+        CoutCapture out;
+        db.readOp2(nastranFixture(rel), "Model/Results", {}, {}, {}, -1);
+        EXPECT_EQ(out.str().find("same results"), std::string::npos) << out.str();
+        const std::string path = nastranFixture(rel);
+        std::size_t checked = 0;
+        for (const char* block : {"OES1C", "OSTR1C"}) {
+            SCOPED_TRACE(block);
+            const bool strain = std::string(block) == "OSTR1C";
+            const std::vector<std::vector<int>> tables = op2TableRecords(path, block);
+            // The first data record: the records before it are the block's
+            // header record and the table's 146-word header.
+            std::size_t first = 0;
+            while (first < tables.size() && (tables[first].size() % 11 != 0)) ++first;
+            ASSERT_LT(first, tables.size());
+            const std::vector<int>& d = tables[first];
+            if (own) {
+                EXPECT_EQ(real(d[2]), strain ? -3.2052430E-04f : -4.6563975E+03f);
+            }
+            for (std::size_t pos = 0; pos < d.size(); pos += 11, ++checked) {
+                const int* w = &d[pos];
+                const float h = strain ? 0.5f : 1.0f;
+                expectValues(at(strain ? "Strain Tensor" : "Stress Tensor", w[0] / 10, -999,
+                                w[1], 102),
+                             {real(w[2]), real(w[3]), 0, h * real(w[4]), h * real(w[6]),
+                              h * real(w[5])},
+                             -4);
+            }
+        }
+        EXPECT_GT(checked, 0u);
+        if (own) {
+            for (const char* name : {"Stress Tensor", "Strain Tensor"})
+                EXPECT_EQ(stored(db, lc, sc, name)->getSize(), 400) << name;
         }
     }
 }
@@ -417,22 +501,24 @@ TEST_F(op2FixtureTest, tablesOfTheDesignCyclesReadAgainSaySo) {
 // code 18, strain energies), element names and modes; only the block names
 // and the totals tell them apart. Both fill "Element Strain Energy": the
 // entries of ONRGY2, read last, replace those of the same elements (the
-// CROD 14 at mode 2), the others keep ONRGY1's (the CBAR 13), and a line
-// for each mode names both blocks.
+// CROD 14 and 15 and the CONROD 26 at mode 2), the others keep ONRGY1's (the
+// CBAR 13), and a line names both blocks. At modes 1 and 3, ONRGY1 gives
+// only the totals of the CROD and CONROD, which are no entries: ONRGY2
+// replaces none, and nothing is said.
 TEST_F(op2FixtureTest, twoEnergyBlocksOfTheSameTablesSaySo) {
     PELOMARIX_NEEDS_FIXTURE("wild/modes_elements.op2");
     CoutCapture out;
     db.readOp2(nastranFixture("wild/modes_elements.op2"), "Model/Results", {}, {}, {}, -1);
-    std::vector<std::string> told, expected;
+    std::vector<std::string> told;
     for (const std::string& line : out.lines())
         if (line.find("same results") != std::string::npos) told.push_back(line);
-    for (const char* mode : {"Mode 1 (f = 0.0000)", "Mode 2 (f = 0.0000)", "Mode 3 (f = 0.0000)"})
-        expected.push_back(std::string("      Tables \"ONRGY1\" and \"ONRGY2\" of load case "
-                                       "\"DEFAULT\" and sub-case \"") +
-                           mode +
-                           "\" give the same results: the entries of \"ONRGY2\" replace those "
-                           "of \"ONRGY1\" under the same keys");
-    EXPECT_EQ(told, expected) << out.str();
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "      Tables \"ONRGY1\" and \"ONRGY2\" of load case \"DEFAULT\" and "
+                        "sub-case \"Mode 2 (f = 0.0000)\" give the same results: the entries of "
+                        "\"ONRGY2\" replace those of \"ONRGY1\" under the same keys"})
+        << out.str();
+    sc = "Mode 1 (f = 0.0000)";
+    expectValues(at("Element Strain Energy", 14, -999), {1.8615195E-01f}, -9999);
     sc = "Mode 2 (f = 0.0000)";
     expectValues(at("Element Strain Energy", 14, -999), {1.9446121E-03f}, -9999);
     expectValues(at("Element Strain Energy (Percent of Total)", 14, -999), {3.8892242E-01f});

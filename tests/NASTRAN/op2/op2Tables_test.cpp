@@ -487,8 +487,12 @@ TEST_F(op2TablesTest, reactionsAreTheSumOfBothConstraintTables) {
 // Their entries fall under the same keys of the same results: the later ones
 // replace the earlier ones, and a line names both blocks, once for the
 // tables of every element type of a block, load case and sub-case. Tables of
-// the same codes whose results differ (the strains of OSTR1X), or whose
-// results add up both blocks (the reactions of OQMG1 and OQG1), say nothing.
+// the same codes whose results differ (the strains of OSTR1X), whose results
+// add up both blocks (the reactions of OQMG1 and OQG1), or whose entries
+// replace none (the shells 1 and 9 of OES1X, below and above those held),
+// say nothing. An entry replaced where it lies (the point 5 of BOUGV1) and
+// one merged with the one held (the shell 9 of the last OES1) are told
+// alike.
 TEST_F(op2TablesTest, twoBlocksGivingTheSameTableSaySo) {
     const auto mixed = [](const std::string& before, const std::string& after) {
         return "      Tables \"" + before + "\" and \"" + after +
@@ -515,6 +519,14 @@ TEST_F(op2TablesTest, twoBlocksGivingTheSameTableSaySo) {
         .resultTable(op2TableHeader(1, 5, 74, 1, 17, 1), tria(3))
         .blockEnd();
     w.blockHeader("OES1").resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), quad(4)).blockEnd();
+    const words outer =
+        centreShell(1, 5, 5, 5, -5, -5, -5) + centreShell(9, 5, 5, 5, -5, -5, -5);
+    w.blockHeader("OES1X").resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), outer).blockEnd();
+    // The shell 6 comes below the last one held, so that the shell 9 after
+    // it waits to be merged with the one held.
+    const words inner =
+        centreShell(6, 7, 7, 7, -7, -7, -7) + centreShell(9, 6, 6, 6, -6, -6, -6);
+    w.blockHeader("OES1").resultTable(op2TableHeader(1, 5, 33, 1, 17, 1), inner).blockEnd();
     w.fileEnd();
     CoutCapture out;
     db.readOp2(w.write(scratchFile()), "Results", {}, {}, {}, -1);
@@ -524,8 +536,11 @@ TEST_F(op2TablesTest, twoBlocksGivingTheSameTableSaySo) {
             line.find("read again") != std::string::npos)
             told.push_back(line);
     EXPECT_EQ(told, (std::vector<std::string>{mixed("OUGV1", "BOUGV1"), mixed("OES1", "OES1X1"),
-                                              mixed("OES1X1", "OES1")}))
+                                              mixed("OES1X1", "OES1"), mixed("OES1X", "OES1")}))
         << out.str();
+    expectValues(at("Stress Tensor", 1, -999, -101), {5, 5, 0, 5, 0, 0}, -1);
+    expectValues(at("Stress Tensor", 9, -999, -101), {6, 6, 0, 6, 0, 0});
+    expectValues(at("Stress Tensor", 6, -999, -101), {7, 7, 0, 7, 0, 0});
     expectValues(at("Displacements, Translational", -999, 5), {4, 5, 6}, 0);
     expectValues(at("Reaction Forces, Forces", -999, 5), {5, 7, 9});
     expectValues(at("Stress Tensor", 3, -999, -101), {4, 4, 0, 4, 0, 0}, -1);
@@ -557,6 +572,45 @@ TEST_F(op2TablesTest, shellStrainTablesGiveFibresOrCurvatures) {
     // A stress table keeps its shears whole.
     read(file(false, "OES1X1", {{op2TableHeader(1, 5, 74, 1, 17, 1), e}}, "stress"));
     expectValues(at("Stress Tensor", 3, -999, -101), {1, 2, 0, 4, 0, 0});
+}
+
+// A strain block holds strains whatever the stress code of its tables says
+// (a writer gives its strain tables the stress code of stresses): they are
+// stored as strains, their shears halved. The shells' two values, fibre
+// strains or membrane strains and curvatures, cannot be told from such a
+// code: their table is passed over with a line.
+TEST_F(op2TablesTest, aStrainBlockHoldsStrainsWhateverItsStressCode) {
+    const words ply =
+        op2Entry(layout::plyStress{71, 2, 1e-3f, 2e-3f, 4e-3f, 6e-3f, 8e-3f, 0, 0, 0, 0});
+    struct testCase {
+        const char* block;
+        int stressCode;
+        const char* name;
+        float half;
+    } cases[] = {
+        {"OSTR1C", 0, "Strain Tensor", 0.5f},  {"OSTR1C", 14, "Strain Tensor", 0.5f},
+        {"OESTRCP", 0, "Strain Tensor", 0.5f}, {"OESTRCP", 14, "Strain Tensor", 0.5f},
+        {"OES1C", 0, "Stress Tensor", 1.0f},   {"OES1C", 14, "Strain Tensor", 0.5f},
+    };
+    for (const testCase& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + " " + std::to_string(c.stressCode));
+        db.removeAllResults();
+        read(file(false, c.block, {{op2TableHeader(1, 5, 95, 1, 11, c.stressCode), ply}},
+                  c.block + std::to_string(c.stressCode)));
+        expectValues(at(c.name, 7, -999, 2, 102),
+                     {1e-3f, 2e-3f, 0, c.half * 4e-3f, c.half * 8e-3f, c.half * 6e-3f}, -4);
+        const bool strain = std::string(c.name) == "Strain Tensor";
+        EXPECT_EQ(stored(db, lc, sc, strain ? "Stress Tensor" : "Strain Tensor"), nullptr);
+    }
+    const words shell = centreShell(3, 1.0f, 2.0f, 4.0f, -1.0f, -2.0f, -4.0f);
+    db.removeAllResults();
+    const std::string out =
+        read(file(false, "OSTR1X", {{op2TableHeader(1, 5, 33, 1, 17, 1), shell}}, "untold"));
+    EXPECT_NE(out.find("      Skipping shell strains of block \"OSTR1X\" (stress code 1): the "
+                       "header does not tell fibre strains from curvatures\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(db.getNbrResults(), 0);
 }
 
 TEST_F(op2TablesTest, tablesOfElementTypesWhoseIdsInterleaveAreMergedByTheReading) {

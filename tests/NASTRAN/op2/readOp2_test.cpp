@@ -139,8 +139,13 @@ TEST_F(headerTest, skippedTablesSayWhy) {
         {{{1, 0}}, {"      Skipping ACODE 0"}},
         {{{1, 91}}, {"      Skipping ACODE 91"}},
         {{{1, -11}}, {"      Skipping ACODE -11"}},
-        {{{1, 11}, {2, 2002}}, {"      Skipping complex or random results!"}},
+        // Sort code 2: a real table sorted by point (SORT2); 3: a complex one;
+        // 4 to 7: random ones.
+        {{{1, 11}, {2, 2002}}, {"      Skipping SORT2 results!"}},
+        {{{1, 61}, {2, 2001}}, {"      Skipping SORT2 results!"}},
+        {{{1, 11}, {2, 3002}}, {"      Skipping complex or random results!"}},
         {{{1, 11}, {2, 4002}}, {"      Skipping complex or random results!"}},
+        {{{1, 11}, {2, 6002}}, {"      Skipping complex or random results!"}},
         {{{1, 11}, {9, 2}}, {"      (FCODE = 2)", "      Skipping complex results!"}},
     };
     for (const testCase& c : cases) {
