@@ -692,6 +692,21 @@ class DocsClaimsDataBaseTest < Minitest::Test
     end
   end
 
+  # What gmsh prints of the views of pos (in dir) once it merged the file:
+  # "views N", then "view I MIN MAX" a view.
+  def gmsh_view_bounds(dir, pos)
+    File.write(File.join(dir, "views.geo"), <<~GEO)
+      Merge "#{pos}";
+      Printf("views %g", PostProcessing.NbViews);
+      For i In {0 : PostProcessing.NbViews - 1}
+        Printf("view %g %g %g", i, View[i].Min, View[i].Max);
+      EndFor
+    GEO
+    out, status = gmsh(dir, "-", "views.geo")
+    assert status.success?, "gmsh - views.geo on #{pos}: #{status.inspect}\n#{out}"
+    out
+  end
+
   # The version of the gmsh on the PATH; skips the test, saying why, where
   # there is none.
   def gmsh_version
@@ -751,15 +766,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
         refute_match(/^Error/, out, "gmsh -check #{pos}")
         # Gmsh reads each view whole: the mesh view carries the element ids;
         # the empty view has no value, its bounds the widest ones reversed.
-        File.write(File.join(dir, "views.geo"), <<~GEO)
-          Merge "#{pos}";
-          Printf("views %g", PostProcessing.NbViews);
-          For i In {0 : PostProcessing.NbViews - 1}
-            Printf("view %g %g %g", i, View[i].Min, View[i].Max);
-          EndFor
-        GEO
-        out, status = gmsh(dir, "-", "views.geo")
-        assert status.success?, "gmsh - views.geo on #{pos}: #{status.inspect}\n#{out}"
+        out = gmsh_view_bounds(dir, pos)
         assert_equal ["views 5", "view 0 1.5 1.5", "view 1 2.5 2.5", "view 2 1e+200 -1e+200", "view 3 10 12",
                       "view 4 0 0"],
                      out.lines.map(&:strip).grep(/^view/), pos
@@ -892,15 +899,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
         end
         assert_nil raised
         assert_includes File.read(printed), %(   Some problems when writing "skeleton"\n   Failed elements :\n#{'301'.rjust(16)}\n)
-        File.write(File.join(dir, "views.geo"), <<~GEO)
-          Merge "#{pos}";
-          Printf("views %g", PostProcessing.NbViews);
-          For i In {0 : PostProcessing.NbViews - 1}
-            Printf("view %g %g %g", i, View[i].Min, View[i].Max);
-          EndFor
-        GEO
-        out, status = gmsh(dir, "-", "views.geo")
-        assert status.success?, "gmsh - views.geo on #{pos}: #{status.inspect}\n#{out}"
+        out = gmsh_view_bounds(dir, pos)
         refute_match(/^Error/, out, pos)
         # The spring drawn at its grid point in the view of centre points
         # only; the empty views without a value.

@@ -61,6 +61,42 @@ private:
     std::streambuf* old;
 };
 
+// Standard output while the object lives: the text printed, and the start
+// of each line that a flush handed over before its end (the message file
+// hands a message to the system at each line end and at each flush: such a
+// line would go out in two writes, with room for another writer's message
+// between them).
+class CoutHandOvers : public std::streambuf {
+public:
+    CoutHandOvers() : old(std::cout.rdbuf(this)) {}
+    ~CoutHandOvers() override { std::cout.rdbuf(old); }
+    CoutHandOvers(const CoutHandOvers&) = delete;
+    CoutHandOvers& operator=(const CoutHandOvers&) = delete;
+
+    std::string text;
+    std::vector<std::string> cutLines;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int sync() override {
+        if (!text.empty() && text.back() != '\n') {
+            const std::size_t start = text.rfind('\n');
+            cutLines.push_back(text.substr(start == std::string::npos ? 0 : start + 1));
+        }
+        return 0;
+    }
+
+private:
+    std::streambuf* old;
+};
+
 // The lines of a text.
 inline std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;

@@ -15,45 +15,13 @@
 #include "COMMON/util/cStdMsg.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/support/xdbImage.hpp"
+#include "support/capture.hpp"
 
 using dravik::nastran::dataBase;
 using testing_support::oneBlockTable;
 using testing_support::xdbTableLayout;
 
 namespace {
-
-// Standard output while the object lives: the text printed, and the start
-// of each line that a flush handed over before its end.
-class handOvers : public std::streambuf {
-public:
-    handOvers() : old(std::cout.rdbuf(this)) {}
-    ~handOvers() override { std::cout.rdbuf(old); }
-    handOvers(const handOvers&) = delete;
-    handOvers& operator=(const handOvers&) = delete;
-
-    std::string text;
-    std::vector<std::string> cutLines;
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        text.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-    int sync() override {
-        if (!text.empty() && text.back() != '\n') {
-            const std::size_t start = text.rfind('\n');
-            cutLines.push_back(text.substr(start == std::string::npos ? 0 : start + 1));
-        }
-        return 0;
-    }
-
-private:
-    std::streambuf* old;
-};
 
 // Load case "LC1" (sub-case 1, static) with the displacements of grid 1.
 std::string writeFile(const std::string& name) {
@@ -116,7 +84,7 @@ TEST(XdbMessageLines, ProgressLinesAreHandedOverWhole) {
     for (int level : {0, 1}) {
         for (const operation& op : operations) {
             SCOPED_TRACE(std::string(op.what) + " at verbosity " + std::to_string(level));
-            handOvers out;
+            testing_support::CoutHandOvers out;
             dataBase db;
             {
                 verbosity v(level);
@@ -135,7 +103,7 @@ TEST(XdbMessageLines, ProgressLinesAreHandedOverWhole) {
 // before them).
 TEST(XdbMessageLines, AFailureHandsTheStartOverBeforeTheErrorLines) {
     const std::string missing = ::testing::TempDir() + "no_such_file.xdb";
-    handOvers out;
+    testing_support::CoutHandOvers out;
     dataBase db;
     EXPECT_THROW(db.attachXdb(missing, 0), dravik::err);
     EXPECT_EQ(out.cutLines, std::vector<std::string>{"Attaching \"" + missing + "\"..."});

@@ -396,51 +396,13 @@ TEST(samcefAttachments, destroyedWithoutMemory) {
     EXPECT_EQ(testing_support::liveBlockCount(), live);
 }
 
-namespace {
-// Standard output while the object lives: the text printed, and the start
-// of each line that a flush handed over before its end (the message file
-// hands a message to the system at each line end and at each flush: such a
-// line would go out in two writes, with room for another writer's message
-// between them).
-class handOvers : public std::streambuf {
-public:
-    handOvers() : old(std::cout.rdbuf(this)) {}
-    ~handOvers() override { std::cout.rdbuf(old); }
-    handOvers(const handOvers&) = delete;
-    handOvers& operator=(const handOvers&) = delete;
-
-    std::string text;
-    std::vector<std::string> cutLines;
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        text.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-    int sync() override {
-        if (!text.empty() && text.back() != '\n') {
-            const std::size_t start = text.rfind('\n');
-            cutLines.push_back(text.substr(start == std::string::npos ? 0 : start + 1));
-        }
-        return 0;
-    }
-
-private:
-    std::streambuf* old;
-};
-} // namespace
-
 // The lines printed around the scan of a pair and its removal go out whole,
 // whatever the verbosity.
 TEST(samcefAttachments, progressLinesAreHandedOverWhole) {
     modelFiles files;
     for (int level : {0, 1, 2}) {
         SCOPED_TRACE(level);
-        handOvers out;
+        testing_support::CoutHandOvers out;
         {
             dravik::samcef::dataBase db;
             dravik::debug::setVerbosityLevel(level);
