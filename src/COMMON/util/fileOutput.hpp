@@ -125,13 +125,14 @@ public:
 
 private:
     enum class way { device, temporary, appended, log, inPlace };
-    // Why what was appended stays after a failure.
-    enum class stays { nothing, moved, unlocked, uncut };
+    // Why what was appended stays after a failure (or, unwritten, why a
+    // message of a log was not written at all).
+    enum class stays { nothing, moved, unlocked, uncut, unwritten };
     class fdBuffer;
 
     void reset();
     bool openRegular(mode m, bool exists, const struct stat& seen);
-    bool lockAtEnd(bool keep);
+    bool lockAtEnd(bool keep, const std::string& name);
     bool keepOwner(const struct stat& old);
     bool copyAside();
     bool closeAppended();
