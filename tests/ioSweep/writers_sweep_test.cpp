@@ -387,7 +387,9 @@ TEST(IoSweep, EachMessageIsOneWrite) {
 // that failed leaves nothing. A message of the message file is such an
 // append, two lines and more than 64 KiB long ones included. First with the
 // moment between the failing writer's check of the file's end and its cut
-// held open for the other process, then with both appending at full speed.
+// held open for the other process, then with both appending at full speed,
+// and a third process with them, which meets a full disk of its own now and
+// then.
 namespace {
 
 enum class appender { cards, lines, log };
@@ -408,7 +410,7 @@ std::vector<dravik::nastran::scanBdf::card> roundCards(char who, int round) {
     std::vector<dravik::nastran::scanBdf::card> cards(40);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         cards[i].setName("FORCE");
-        for (const int f : {who == 'A' ? 1 : 2, round, static_cast<int>(i + 1)}) cards[i].addField(f);
+        for (const int f : {who - 'A' + 1, round, static_cast<int>(i + 1)}) cards[i].addField(f);
     }
     return cards;
 }
@@ -522,7 +524,7 @@ void holdTheCutOpen(void* data) {
 
 } // namespace
 
-TEST(IoSweep, TwoProcessesAppendingToOneFile) {
+TEST(IoSweep, ProcessesAppendingToOneFile) {
     iosweep::scratch folder;
     const std::string target = folder / "shared";
     const std::string former = "$ what the file held\n";
@@ -558,6 +560,29 @@ TEST(IoSweep, TwoProcessesAppendingToOneFile) {
             for (int r = held; r < held + raced; ++r) ok = appendRound(pr.other, target, 'B', r) && ok;
             ::_exit(ok ? 0 : 1);
         }
+        // The third process, in the raced rounds: it tells of each of its
+        // appends whether it returned.
+        int third[2], told[2];
+        ASSERT_EQ(::pipe(third) | ::pipe(told), 0);
+        const pid_t another = ::fork();
+        ASSERT_GE(another, 0);
+        if (another == 0) {
+            char c;
+            if (::read(third[0], &c, 1) != 1) ::_exit(2);
+            for (int r = held; r < held + raced; ++r) {
+                bool ok;
+                if (r % 3 == 0) {
+                    const testing_support::IoFailureScope full(0, ioFault::fullDisk, false);
+                    ok = appendRound(pr.other, target, 'C', r);
+                } else {
+                    ok = appendRound(pr.other, target, 'C', r);
+                }
+                c = ok ? '1' : '0';
+                (void)!::write(told[1], &c, 1);
+            }
+            ::_exit(0);
+        }
+        ::close(told[1]);
         std::map<std::string, std::pair<std::string, bool>> units;
         const auto expect = [&](appender a, char who, int round, bool present) {
             for (const std::string& u : unitsOf(a, who, round)) units[u.substr(0, u.find('\n'))] = {u, present};
@@ -587,6 +612,7 @@ TEST(IoSweep, TwoProcessesAppendingToOneFile) {
                 expect(pr.other, 'B', r, true);
             }
             (void)!::write(go[1], &c, 1);
+            (void)!::write(third[1], &c, 1);
             for (int r = held; r < held + raced; ++r) {
                 bool ok;
                 if (r % 2 == 1) {
@@ -600,15 +626,25 @@ TEST(IoSweep, TwoProcessesAppendingToOneFile) {
                 expect(pr.other, 'B', r, true);
             }
         }
-        int status = 0;
+        int status = 0, thirdStatus = 0, thirdFailed = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        for (const int fd : {go[0], go[1], started[0], started[1], done[0], done[1]}) ::close(fd);
+        char c;
+        for (int r = held; r < held + raced && ::read(told[0], &c, 1) == 1; ++r) {
+            thirdFailed += c == '0';
+            expect(pr.other, 'C', r, c == '1');
+        }
+        ASSERT_EQ(::waitpid(another, &thirdStatus, 0), another);
+        for (const int fd : {go[0], go[1], started[0], started[1], done[0], done[1], third[0], third[1], told[0]})
+            ::close(fd);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an append of the other process failed";
+        EXPECT_TRUE(WIFEXITED(thirdStatus) && WEXITSTATUS(thirdStatus) == 0) << "the third process could not run";
+        EXPECT_EQ(thirdFailed, (raced + 2) / 3) << "the full disk did not fail every append of the third it met";
         EXPECT_EQ(failed, held + raced / 2) << "the full disk did not fail every append it met";
         EXPECT_EQ(sharedFileRule(iosweep::readBytes(target), former, units), "");
         std::cerr << name << ": " << held + raced << " rounds each (" << failed << " appends failed, " << held
                   << " with the cut held open, " << inside << " of them with the other's append done inside), "
-                  << units.size() << " appends checked" << std::endl;
+                  << raced << " rounds of a third process (" << thirdFailed << " appends failed), " << units.size()
+                  << " appends checked" << std::endl;
     }
 }
 
