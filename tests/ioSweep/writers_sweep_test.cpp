@@ -752,7 +752,8 @@ TEST(IoSweep, AForkedChildLocksTheMessageFileOfItsOwn) {
             }
             if (!w.doneInside) (void)!::read(done[0], &c, 1);
             char text[512];
-            for (ssize_t n; (n = ::read(told[0], text, sizeof text)) > 0;) outcome.append(text, static_cast<std::size_t>(n));
+            for (ssize_t n; (n = ::read(told[0], text, sizeof text)) > 0;)
+                outcome.append(text, static_cast<std::size_t>(n));
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         }
         for (const int fd : {go[0], go[1], started[0], started[1], done[0], done[1], told[0]}) ::close(fd);
@@ -787,7 +788,8 @@ TEST(IoSweep, ForksWhileThreadsWrite) {
     const std::string tail(80, 'x');
     const auto lines = [&](const std::string& who, int n) {
         std::list<std::string> l;
-        for (int i = 0; i < block; ++i) l.push_back("$ " + who + " " + std::to_string(n) + " " + std::to_string(i) + " " + tail);
+        for (int i = 0; i < block; ++i)
+            l.push_back("$ " + who + " " + std::to_string(n) + " " + std::to_string(i) + " " + tail);
         return l;
     };
     for (int round = 0; round < rounds; ++round) {
@@ -811,7 +813,8 @@ TEST(IoSweep, ForksWhileThreadsWrite) {
             for (; !stop.load(); ++appended) {
                 for (int i = 0; i < threadBlock; ++i) {
                     char text[128];
-                    const int n = std::snprintf(text, sizeof text, "$ thread %d %d %s\n", appended.load(), i, tail.c_str());
+                    const int n =
+                        std::snprintf(text, sizeof text, "$ thread %d %d %s\n", appended.load(), i, tail.c_str());
                     cards.stream().write(text, n);
                 }
                 const struct timespec pause = {0, 200000};
@@ -883,7 +886,8 @@ TEST(IoSweep, ForksWhileThreadsWrite) {
         int missing = 0;
         for (int n = 0; n < written.load(); ++n) missing += messages.count("thread " + std::to_string(n)) == 0;
         for (const int c : finished)
-            for (int t = 0; t < times; ++t) missing += messages.count("child" + std::to_string(c) + " " + std::to_string(t)) == 0;
+            for (int t = 0; t < times; ++t)
+                missing += messages.count("child" + std::to_string(c) + " " + std::to_string(t)) == 0;
         EXPECT_EQ(missing, 0) << "messages lost";
         // Every block of lines whole: its lines one after the other.
         const std::vector<std::string> deckLines = iosweep::linesOf(iosweep::readBytes(deck));
@@ -905,7 +909,8 @@ TEST(IoSweep, ForksWhileThreadsWrite) {
             const std::string head = "$ " + who + " " + n + " ";
             const int size = who == "thread" ? threadBlock : block;
             int j = 0;
-            while (j < size && i + j < deckLines.size() && deckLines[i + j] == head + std::to_string(j) + " " + tail) ++j;
+            while (j < size && i + j < deckLines.size() && deckLines[i + j] == head + std::to_string(j) + " " + tail)
+                ++j;
             ++blocks;
             inBreak = j != size;
             broken += inBreak;
@@ -915,7 +920,8 @@ TEST(IoSweep, ForksWhileThreadsWrite) {
         EXPECT_EQ(broken, 0) << "blocks broken, of " << blocks;
         EXPECT_GE(childBlocks, static_cast<int>(finished.size()) * times) << "appends of children lost";
         std::cerr << "round " << round << ": " << children << " children forked while threads wrote " << written.load()
-                  << " messages and " << appended.load() << " blocks of an append, " << hung << " children waited for ever, "
+                  << " messages and " << appended.load() << " blocks of an append, " << hung
+                  << " children waited for ever, "
                   << broken << " blocks of " << blocks << " broken" << std::endl;
     }
 }

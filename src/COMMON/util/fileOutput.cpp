@@ -1235,7 +1235,8 @@ std::string fileOutput::cause() const {
     if (appendLeft == stays::moved) add("what was appended stays: the file no longer ends with it");
     if (appendLeft == stays::unlocked) add("what was appended stays: the file could not be locked");
     if (appendLeft == stays::uncut) add("what was appended stays: it could not be cut off");
-    if (appendLeft == stays::unwritten) add("the message was not written: the file could not be locked by this process");
+    if (appendLeft == stays::unwritten)
+        add("the message was not written: the file could not be locked by this process");
     if (replacedLeft) add("the new file stays in its place");
     return text;
 }
