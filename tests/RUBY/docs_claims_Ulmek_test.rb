@@ -94,6 +94,45 @@ class DocsClaimsUlmekTest < Minitest::Test
        messages = File.read(path).split(/(?<=its second line\n)/)
        [messages.size, messages.grep(/\A(parent|child) \d+\nits second line\n\z/).size, status.success?]
      end, returns([400, 400, true])],
+    # Without /proc (hidden in a mount namespace of the child's own, which
+    # the superuser alone may make): the child opens the file again by its
+    # name; once the file is renamed, it can open it in no way, and its
+    # message is refused, not written.
+    *(Process.euid.zero? ? [["Ulmek.openMsgOutputFile: a child without /proc writes by the file's name, and is refused once it cannot open the file",
+     lambda do |m|
+       path = m.path("run.log")
+       libc = Fiddle::Handle::DEFAULT
+       unshare = Fiddle::Function.new(libc["unshare"], [Fiddle::TYPE_INT], Fiddle::TYPE_INT)
+       mount = Fiddle::Function.new(libc["mount"], [Fiddle::TYPE_VOIDP] * 4 + [Fiddle::TYPE_VOIDP], Fiddle::TYPE_INT)
+       umount2 = Fiddle::Function.new(libc["umount2"], [Fiddle::TYPE_VOIDP, Fiddle::TYPE_INT], Fiddle::TYPE_INT)
+       Ulmek.openMsgOutputFile(path)
+       outcomes = [false, true].map do |renamed|
+         File.rename(path, "#{path}.moved") if renamed
+         reader, writer = IO.pipe
+         child = fork do
+           reader.close
+           # CLONE_NEWNS; MS_REC | MS_PRIVATE; MNT_DETACH.
+           hidden = unshare.call(0x20000).zero? && mount.call(nil, "/", nil, 0x44000, nil).zero? &&
+                    umount2.call("/proc", 2).zero? && !File.exist?("/proc/self/fd")
+           told = begin
+             Ulmek.writeMsgOutputLine("the child's message")
+             "written"
+           rescue Exception # the extension's failures are Exception itself
+             "raised"
+           end
+           writer.write(hidden ? told : "/proc stayed")
+           exit!(0)
+         end
+         writer.close
+         Process.wait(child)
+         File.rename("#{path}.moved", path) if renamed
+         reader.read.tap { reader.close }
+       end
+       Ulmek.closeMsgOutputFile
+       outcomes + [File.read(path)]
+     end, returns(["written", "raised", "the child's message\n"],
+                  prints: ["the child's message", "fileName = ",
+                           "cannot write file (No such file or directory; the message was not written: the file could not be locked by this process)"])]] : []),
     ["Ulmek.writeMsgOutputLine: a message file that takes no data",
      lambda do |_|
        Ulmek.openMsgOutputFile("/dev/full")

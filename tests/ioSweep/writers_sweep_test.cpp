@@ -8,10 +8,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <list>
 #include <map>
@@ -19,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -383,7 +387,9 @@ TEST(IoSweep, EachMessageIsOneWrite) {
 // that failed leaves nothing. A message of the message file is such an
 // append, two lines and more than 64 KiB long ones included. First with the
 // moment between the failing writer's check of the file's end and its cut
-// held open for the other process, then with both appending at full speed.
+// held open for the other process, then with both appending at full speed,
+// and a third process with them, which meets a full disk of its own now and
+// then.
 namespace {
 
 enum class appender { cards, lines, log };
@@ -404,7 +410,7 @@ std::vector<dravik::nastran::scanBdf::card> roundCards(char who, int round) {
     std::vector<dravik::nastran::scanBdf::card> cards(40);
     for (std::size_t i = 0; i < cards.size(); ++i) {
         cards[i].setName("FORCE");
-        for (const int f : {who == 'A' ? 1 : 2, round, static_cast<int>(i + 1)}) cards[i].addField(f);
+        for (const int f : {who - 'A' + 1, round, static_cast<int>(i + 1)}) cards[i].addField(f);
     }
     return cards;
 }
@@ -518,7 +524,7 @@ void holdTheCutOpen(void* data) {
 
 } // namespace
 
-TEST(IoSweep, TwoProcessesAppendingToOneFile) {
+TEST(IoSweep, ProcessesAppendingToOneFile) {
     iosweep::scratch folder;
     const std::string target = folder / "shared";
     const std::string former = "$ what the file held\n";
@@ -554,6 +560,29 @@ TEST(IoSweep, TwoProcessesAppendingToOneFile) {
             for (int r = held; r < held + raced; ++r) ok = appendRound(pr.other, target, 'B', r) && ok;
             ::_exit(ok ? 0 : 1);
         }
+        // The third process, in the raced rounds: it tells of each of its
+        // appends whether it returned.
+        int third[2], told[2];
+        ASSERT_EQ(::pipe(third) | ::pipe(told), 0);
+        const pid_t another = ::fork();
+        ASSERT_GE(another, 0);
+        if (another == 0) {
+            char c;
+            if (::read(third[0], &c, 1) != 1) ::_exit(2);
+            for (int r = held; r < held + raced; ++r) {
+                bool ok;
+                if (r % 3 == 0) {
+                    const testing_support::IoFailureScope full(0, ioFault::fullDisk, false);
+                    ok = appendRound(pr.other, target, 'C', r);
+                } else {
+                    ok = appendRound(pr.other, target, 'C', r);
+                }
+                c = ok ? '1' : '0';
+                (void)!::write(told[1], &c, 1);
+            }
+            ::_exit(0);
+        }
+        ::close(told[1]);
         std::map<std::string, std::pair<std::string, bool>> units;
         const auto expect = [&](appender a, char who, int round, bool present) {
             for (const std::string& u : unitsOf(a, who, round)) units[u.substr(0, u.find('\n'))] = {u, present};
@@ -583,6 +612,7 @@ TEST(IoSweep, TwoProcessesAppendingToOneFile) {
                 expect(pr.other, 'B', r, true);
             }
             (void)!::write(go[1], &c, 1);
+            (void)!::write(third[1], &c, 1);
             for (int r = held; r < held + raced; ++r) {
                 bool ok;
                 if (r % 2 == 1) {
@@ -596,15 +626,25 @@ TEST(IoSweep, TwoProcessesAppendingToOneFile) {
                 expect(pr.other, 'B', r, true);
             }
         }
-        int status = 0;
+        int status = 0, thirdStatus = 0, thirdFailed = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        for (const int fd : {go[0], go[1], started[0], started[1], done[0], done[1]}) ::close(fd);
+        char c;
+        for (int r = held; r < held + raced && ::read(told[0], &c, 1) == 1; ++r) {
+            thirdFailed += c == '0';
+            expect(pr.other, 'C', r, c == '1');
+        }
+        ASSERT_EQ(::waitpid(another, &thirdStatus, 0), another);
+        for (const int fd : {go[0], go[1], started[0], started[1], done[0], done[1], third[0], third[1], told[0]})
+            ::close(fd);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an append of the other process failed";
+        EXPECT_TRUE(WIFEXITED(thirdStatus) && WEXITSTATUS(thirdStatus) == 0) << "the third process could not run";
+        EXPECT_EQ(thirdFailed, (raced + 2) / 3) << "the full disk did not fail every append of the third it met";
         EXPECT_EQ(failed, held + raced / 2) << "the full disk did not fail every append it met";
         EXPECT_EQ(sharedFileRule(iosweep::readBytes(target), former, units), "");
         std::cerr << name << ": " << held + raced << " rounds each (" << failed << " appends failed, " << held
                   << " with the cut held open, " << inside << " of them with the other's append done inside), "
-                  << units.size() << " appends checked" << std::endl;
+                  << raced << " rounds of a third process (" << thirdFailed << " appends failed), " << units.size()
+                  << " appends checked" << std::endl;
     }
 }
 
@@ -614,55 +654,276 @@ TEST(IoSweep, TwoProcessesAppendingToOneFile) {
 // granted while the parent held it, the child's unlock gave the parent's lock
 // back, and a message of the parent that met a full disk was cut back with
 // the message the child wrote meanwhile. The child's message now waits for
-// the parent's cut, the parent's lock holds, and the child's message stays.
+// the parent's cut, the parent's lock holds, and the child's message stays:
+// where the child opens the file again through /proc, through its name where
+// there is no /proc (a chroot, a small container; a file made write-only
+// after its opening too), and where it can only read the file (made
+// read-only after its opening, for a child that is not the superuser: it
+// locks a description it opened to read, and writes through the shared
+// one). Where it can open no description at all (no
+// /proc, and the file renamed), its message is refused and not written: it
+// used to go in unlocked, reported written, and be cut with the parent's.
 TEST(IoSweep, AForkedChildLocksTheMessageFileOfItsOwn) {
-    iosweep::scratch folder;
-    const std::string target = folder / "run.log";
-    const std::string former = "the last run\n";
-    iosweep::writeBytes(target, former);
-    int go[2], started[2], done[2];
-    ASSERT_EQ(::pipe(go) | ::pipe(started) | ::pipe(done), 0);
-    iosweep::outcome o;
-    window w{go[1], started[0], done[0]};
-    w.probe = target.c_str();
-    int status = 0;
-    {
-        iosweep::consoleCapture console(folder);
-        dravik::cStdMsg::openFile(target, "w+");
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            char c;
-            if (::read(go[0], &c, 1) != 1) ::_exit(2);
-            (void)!::write(started[1], &c, 1);
-            const iosweep::outcome wrote = iosweep::outcomeOf(
-                [] { dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "the child's message"); });
-            (void)!::write(done[1], &c, 1);
-            ::_exit(wrote == iosweep::outcome::done ? 0 : 1);
+    enum class child { withProc, withoutProc, writeOnly, readOnly, renamed };
+    struct Case {
+        const char* name;
+        child how;
+        // What the child's writeLine gives ("" when it returns), and whether
+        // its message is in the file, waiting for the parent's cut.
+        std::string outcome;
+        bool written;
+    };
+    const Case cases[] = {
+        {"through /proc", child::withProc, "", true},
+        {"through its name, without /proc", child::withoutProc, "", true},
+        {"through its name, write-only, not the superuser, without /proc", child::writeOnly, "", true},
+        {"read-only, not the superuser, without /proc", child::readOnly, "", true},
+        {"renamed, without /proc", child::renamed,
+         "cannot write file (No such file or directory; the message was not written: the file could not be locked "
+         "by this process)",
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const bool asUser = k.how == child::writeOnly || k.how == child::readOnly;
+        if (asUser && !iosweep::runsAsRoot()) {
+            std::cerr << k.name << ": not run, the test does not run as the superuser" << std::endl;
+            continue;
         }
-        testing_support::beforeCuts(holdTheCutOpen, &w);
+        iosweep::scratch folder;
+        // A user may look into the folder.
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+        const std::string target = folder / "run.log";
+        const std::string former = "the last run\n";
+        iosweep::writeBytes(target, former);
+        int go[2], started[2], done[2], told[2];
+        ASSERT_EQ(::pipe(go) | ::pipe(started) | ::pipe(done) | ::pipe(told), 0);
+        iosweep::outcome o;
+        window w{go[1], started[0], done[0]};
+        w.probe = target.c_str();
+        int status = 0;
+        std::string outcome;
         {
-            const testing_support::IoFailureScope full(0, ioFault::fullDisk, false);
-            o = iosweep::outcomeOf([] {
-                dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "the parent's message\nits second line");
-            });
+            iosweep::consoleCapture console(folder);
+            dravik::cStdMsg::openFile(target, "w+");
+            if (asUser) {
+                ASSERT_EQ(::chmod(target.c_str(), k.how == child::readOnly ? 0444 : 0222), 0);
+            }
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                // The child's /proc fails, as where none is mounted.
+                if (k.how != child::withProc) {
+                    testing_support::watchFolder("/proc/self/fd");
+                    testing_support::failIoAfter(0, ioFault::eio, true, "open");
+                }
+                if (asUser && !testing_support::actAs(iosweep::memberUid, iosweep::memberUid,
+                                                                         iosweep::memberUid))
+                    ::_exit(2);
+                char c;
+                if (::read(go[0], &c, 1) != 1) ::_exit(2);
+                (void)!::write(started[1], &c, 1);
+                std::string text;
+                try {
+                    dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "the child's message");
+                } catch (const dravik::err& e) {
+                    text = e.getMessage();
+                }
+                (void)!::write(done[1], &c, 1);
+                (void)!::write(told[1], text.data(), text.size());
+                ::_exit(0);
+            }
+            ::close(told[1]);
+            if (k.how == child::renamed) {
+                ASSERT_EQ(::rename(target.c_str(), (target + ".moved").c_str()), 0);
+            }
+            testing_support::beforeCuts(holdTheCutOpen, &w);
+            {
+                const testing_support::IoFailureScope full(0, ioFault::fullDisk, false);
+                o = iosweep::outcomeOf([] {
+                    dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine", "the parent's message\nits second line");
+                });
+            }
+            testing_support::beforeCuts(nullptr, nullptr);
+            char c = 'g';
+            if (!w.opened) {
+                (void)!::write(go[1], &c, 1);
+                (void)!::read(started[0], &c, 1);
+            }
+            if (!w.doneInside) (void)!::read(done[0], &c, 1);
+            char text[512];
+            for (ssize_t n; (n = ::read(told[0], text, sizeof text)) > 0;)
+                outcome.append(text, static_cast<std::size_t>(n));
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         }
-        testing_support::beforeCuts(nullptr, nullptr);
-        char c = 'g';
-        if (!w.opened) {
-            (void)!::write(go[1], &c, 1);
-            (void)!::read(started[0], &c, 1);
+        for (const int fd : {go[0], go[1], started[0], started[1], done[0], done[1], told[0]}) ::close(fd);
+        EXPECT_EQ(o, iosweep::outcome::libraryError);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not run";
+        EXPECT_EQ(outcome, k.outcome);
+        EXPECT_TRUE(w.opened) << "the parent's message was not cut back";
+        if (k.written) {
+            EXPECT_FALSE(w.doneInside) << "the child was granted the lock the parent held";
         }
-        if (!w.doneInside) (void)!::read(done[0], &c, 1);
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_FALSE(w.probeFree) << "the parent's lock was given back";
+        EXPECT_EQ(iosweep::readBytes(k.how == child::renamed ? target + ".moved" : target),
+                  former + (k.written ? "the child's message\n" : ""));
     }
-    for (const int fd : {go[0], go[1], started[0], started[1], done[0], done[1]}) ::close(fd);
-    EXPECT_EQ(o, iosweep::outcome::libraryError);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's message failed";
-    EXPECT_TRUE(w.opened) << "the parent's message was not cut back";
-    EXPECT_FALSE(w.doneInside) << "the child was granted the lock the parent held";
-    EXPECT_FALSE(w.probeFree) << "the parent's lock was given back";
-    EXPECT_EQ(iosweep::readBytes(target), former + "the child's message\n");
+}
+
+// Threads of the process write messages and append lines to a file while
+// another forks children, a millisecond apart, each of which writes messages
+// and appends lines of its own: a fork could find a thread inside the
+// library, holding the mutex of the process's appends (the child then waited
+// for it for ever at its first message) or a file's lock (the child found it
+// in the list of the locks the process holds, and appended without taking it,
+// between the lines of the thread's append). No child waits, every message is
+// whole and every append whole. The threads take no memory meanwhile: a
+// child of a thread inside the allocator of the sanitizer (which a fork does
+// not wait for) would wait for it, whatever the library does.
+TEST(IoSweep, ForksWhileThreadsWrite) {
+    iosweep::scratch folder;
+    const std::string log = folder / "run.log";
+    const std::string deck = folder / "deck.bdf";
+    constexpr int rounds = 3, children = 20, times = 3, block = 4000, threadBlock = 200;
+    const std::string tail(80, 'x');
+    const auto lines = [&](const std::string& who, int n) {
+        std::list<std::string> l;
+        for (int i = 0; i < block; ++i)
+            l.push_back("$ " + who + " " + std::to_string(n) + " " + std::to_string(i) + " " + tail);
+        return l;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        folder.clear();
+        iosweep::writeBytes(deck, "$ the deck\n");
+        dravik::cStdMsg::openFile(log, "w");
+        dravik::fileOutput cards;
+        ASSERT_TRUE(cards.open(deck, mode::append));
+        std::atomic<bool> stop{false};
+        std::atomic<int> written{0}, appended{0};
+        std::thread talker([&] {
+            for (; !stop.load(); ++written) {
+                char text[64];
+                const int n = std::snprintf(text, sizeof text, "thread %d\nits second line\n", written.load());
+                std::cout.write(text, n).flush();
+            }
+        });
+        // One append in progress all along.
+        std::thread appender([&] {
+            for (; !stop.load(); ++appended) {
+                for (int i = 0; i < threadBlock; ++i) {
+                    char text[128];
+                    const int n =
+                        std::snprintf(text, sizeof text, "$ thread %d %d %s\n", appended.load(), i, tail.c_str());
+                    cards.stream().write(text, n);
+                }
+                const struct timespec pause = {0, 200000};
+                ::nanosleep(&pause, nullptr);
+            }
+        });
+        // Once the threads run (a thread that starts takes memory).
+        while (written.load() == 0 || appended.load() == 0) std::this_thread::yield();
+        std::vector<pid_t> pids;
+        pids.reserve(children);
+        for (int c = 0; c < children; ++c) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                bool ok = true;
+                const std::string who = "child" + std::to_string(c);
+                for (int t = 0; t < times && ok; ++t) {
+                    try {
+                        dravik::cStdMsg::writeLine("mUlmek_writeMsgOutputLine",
+                                                   who + " " + std::to_string(t) + "\nits second line");
+                        dravik::writeLines("cNastranDb_writeBdfLines", deck, mode::append, lines(who, t));
+                    } catch (const dravik::err&) {
+                        ok = false;
+                    }
+                }
+                ::_exit(ok ? 0 : 1);
+            }
+            if (pid > 0) pids.push_back(pid);
+            const struct timespec pause = {0, 1000000};
+            ::nanosleep(&pause, nullptr);
+        }
+        // The children's appends wait for the thread's.
+        stop = true;
+        talker.join();
+        appender.join();
+        EXPECT_TRUE(cards.finish());
+        // A child that still waits after 20 s waits for ever.
+        int hung = 0, failed = 0;
+        std::set<int> finished;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (std::size_t c = 0; c < pids.size(); ++c) {
+            int status = 0;
+            pid_t r;
+            while ((r = ::waitpid(pids[c], &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+                const struct timespec pause = {0, 5000000};
+                ::nanosleep(&pause, nullptr);
+            }
+            if (r == 0) {
+                ++hung;
+                ::kill(pids[c], SIGKILL);
+                ::waitpid(pids[c], &status, 0);
+            } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                finished.insert(static_cast<int>(c));
+            } else {
+                ++failed;
+            }
+        }
+        dravik::cStdMsg::closeFile();
+        EXPECT_EQ(static_cast<int>(pids.size()), children);
+        EXPECT_EQ(hung, 0) << "children waited for ever";
+        EXPECT_EQ(failed, 0) << "children failed";
+        // Every message whole and once, the thread's and those of the
+        // children that ended.
+        std::set<std::string> messages;
+        const std::vector<std::string> logged = iosweep::linesOf(iosweep::readBytes(log));
+        bool whole = logged.size() % 2 == 0;
+        for (std::size_t i = 0; whole && i < logged.size(); i += 2)
+            whole = logged[i + 1] == "its second line" && messages.insert(logged[i]).second;
+        EXPECT_TRUE(whole) << "a message is broken or twice";
+        int missing = 0;
+        for (int n = 0; n < written.load(); ++n) missing += messages.count("thread " + std::to_string(n)) == 0;
+        for (const int c : finished)
+            for (int t = 0; t < times; ++t)
+                missing += messages.count("child" + std::to_string(c) + " " + std::to_string(t)) == 0;
+        EXPECT_EQ(missing, 0) << "messages lost";
+        // Every block of lines whole: its lines one after the other.
+        const std::vector<std::string> deckLines = iosweep::linesOf(iosweep::readBytes(deck));
+        int broken = 0, blocks = 0, childBlocks = 0;
+        EXPECT_EQ(deckLines.at(0), "$ the deck");
+        // A block broken is counted once: what follows its break up to the
+        // start of a block is passed over.
+        bool inBreak = false;
+        for (std::size_t i = 1; i < deckLines.size();) {
+            std::istringstream first(deckLines[i]);
+            std::string dollar, who, n, at;
+            first >> dollar >> who >> n >> at;
+            if (at != "0") {
+                broken += !inBreak;
+                inBreak = true;
+                ++i;
+                continue;
+            }
+            const std::string head = "$ " + who + " " + n + " ";
+            const int size = who == "thread" ? threadBlock : block;
+            int j = 0;
+            while (j < size && i + j < deckLines.size() && deckLines[i + j] == head + std::to_string(j) + " " + tail)
+                ++j;
+            ++blocks;
+            inBreak = j != size;
+            broken += inBreak;
+            childBlocks += !inBreak && who != "thread";
+            i += static_cast<std::size_t>(j);
+        }
+        EXPECT_EQ(broken, 0) << "blocks broken, of " << blocks;
+        EXPECT_GE(childBlocks, static_cast<int>(finished.size()) * times) << "appends of children lost";
+        std::cerr << "round " << round << ": " << children << " children forked while threads wrote " << written.load()
+                  << " messages and " << appended.load() << " blocks of an append, " << hung
+                  << " children waited for ever, "
+                  << broken << " blocks of " << blocks << " broken" << std::endl;
+    }
 }
 
 // Where the message file cannot be locked (a file system without locks, or a
@@ -698,7 +959,10 @@ TEST(IoSweep, AMessageWrittenWithoutTheLockStaysAndSaysSo) {
     const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
     ::close(other);
     EXPECT_TRUE(cards.finish());
-    EXPECT_LT(waited.count(), 10.0) << "the messages waited twice the bound of 5 s";
+    // The opening waits 5 s, the messages after it only try: a wait of its
+    // own for each (the opening's, then the first message's) is 10 s.
+    EXPECT_GE(waited.count(), 5.0) << "the opening did not wait for the lock";
+    EXPECT_LT(waited.count(), 5.5) << "the bound of 5 s in all was passed: a message waited after the opening";
     EXPECT_EQ(e.getMessage(),
               "cannot write file (No space left on device; what was appended stays: the file could not be locked)");
     EXPECT_EQ(iosweep::readBytes(target),

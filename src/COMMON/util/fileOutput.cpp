@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,8 +44,8 @@ bool writeFully(int fd, const char* p, std::size_t n, Notice&& notice) {
 }
 
 // What the writes at the end of a file that appenders lock, the cuts of such
-// a file and the list of the locks the process holds are made under, in the
-// process.
+// a file, the list of the locks the process holds and the list of its logs
+// are made under, in the process. A fork waits for it (see forkHandlers).
 std::mutex& endMutex() {
     static std::mutex m;
     return m;
@@ -53,6 +54,28 @@ std::mutex& endMutex() {
 // How long a message waits for the lock of its file while the process holds
 // another file's lock, in milliseconds.
 constexpr long impatience = 5000;
+
+// Opens path with flags, when it leads to the file dev and ino name: -1
+// (errno set) otherwise. Without waiting: a name that came to lead to a pipe
+// is not opened for good.
+int openSame(const char* path, int flags, dev_t dev, ino_t ino) noexcept {
+    if (path[0] == '\0') {
+        errno = ENOENT;
+        return -1;
+    }
+    const int d = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (d < 0) return -1;
+    struct stat st;
+    const int now = ::fcntl(d, F_GETFL);
+    if (::fstat(d, &st) != 0 || st.st_dev != dev || st.st_ino != ino || now < 0 ||
+        ::fcntl(d, F_SETFL, now & ~O_NONBLOCK) != 0) {
+        ::close(d);
+        // The name leads to another file now.
+        errno = ENOENT;
+        return -1;
+    }
+    return d;
+}
 
 // The lock of a file written at its end: an exclusive flock(2), which every
 // appender of the library takes and holds for a whole append (a log for each
@@ -64,17 +87,43 @@ constexpr long impatience = 5000;
 // calls hold the interpreter's lock): an appender that goes on under another
 // is done before it.
 //
+// Why flock(2), and neither POSIX (fcntl) record locks nor open file
+// description (OFD) locks: a POSIX lock belongs to the process, and every
+// lock the process holds on a file goes as soon as it closes any descriptor
+// of that file (a reader of the library that reads the file, the copy of the
+// descriptor an append closes after itself), so that an append would lose
+// its lock halfway without knowing it; on NFS, flock(2) is carried out by
+// POSIX locks of the whole file, which the process's own POSIX lock would
+// meet. An OFD lock belongs to the open file description, as a flock(2) lock
+// does: a forked child shares it just the same, and it would bring nothing
+// but byte ranges, which appends at the end of a file do not need, while
+// other programs (flock(1), the usual tools) take the whole file's flock(2).
+//
 // A flock(2) lock belongs to the open file description, which a forked child
 // shares with its parent: through it, the child would be granted the lock
 // its parent holds, and its unlock would give the parent's lock back. A
-// process that did not open the file opens it again, and writes and locks it
-// through a description of its own from then on: the locks of the two
-// descriptions exclude each other as those of two processes.
+// process that did not open the file opens it again, through the name the
+// system gives the descriptor (/proc/self/fd) or, where that fails (no /proc
+// mounted), through the file's name, when it still leads to the file; it
+// writes and locks it through that description of its own from then on: the
+// locks of the two descriptions exclude each other as those of two
+// processes. Where neither can be opened for writing (a file made read-only
+// after its opening, for a process that is not the superuser), a description
+// opened to read the file is locked, and the writes go on through the one it
+// shares: its writes and its cuts are then made under its lock alone, never
+// without it. Where no description at all can be had (the file removed or
+// renamed, or made unreadable and unwritable, with no /proc), the process
+// does not write the file: take fails and says so (unshared()).
 class appendLock {
+    enum holding { none, own, shared };
+
 public:
-    // The file open on descriptor, whose lock is to be taken; false for one
-    // that is no regular file, which has none.
-    bool identify(int descriptor) noexcept {
+    ~appendLock() { forget(); }
+    // The file open on descriptor under the name given (opened again by its
+    // name in a forked child that cannot open it otherwise), whose lock is to
+    // be taken; false for one that is no regular file, which has none.
+    bool identify(int descriptor, const std::string& fileName) noexcept {
+        forget();
         state = none;
         patienceSpent = false;
         struct stat st;
@@ -82,6 +131,18 @@ public:
         dev = st.st_dev;
         ino = st.st_ino;
         opener = ::getpid();
+        // The name, made absolute: the process may change its folder since.
+        name[0] = '\0';
+        std::size_t at = 0;
+        if (fileName[0] != '/' && ::getcwd(name, sizeof name) != nullptr) {
+            at = std::strlen(name);
+            if (at + 1 < sizeof name) name[at++] = '/';
+        }
+        if (at + fileName.size() < sizeof name) {
+            std::memcpy(name + at, fileName.c_str(), fileName.size() + 1);
+        } else {
+            name[0] = '\0';
+        }
         return fd >= 0;
     }
     // Takes the lock, waiting for the appender that holds it; impatient, for
@@ -90,26 +151,29 @@ public:
     // impatient ones after it only try, until the lock is had again: a
     // message waits that long at most, its opening included. False when the
     // lock cannot be had: the file is then written without it, and nothing of
-    // it is ever cut.
+    // it is ever cut; a process that shares the description it writes
+    // through with another (unshared() false) then does not write it.
     bool take(bool patient) noexcept {
         if (fd < 0) return false;
         if (state != none) return true;
         {
             const std::lock_guard<std::mutex> hold(endMutex());
             for (const appendLock* h = holders; h != nullptr; h = h->next) {
-                if (h->dev == dev && h->ino == ino) {
-                    state = shared;
+                if (h->state == own && h->dev == dev && h->ino == ino) {
+                    enlist(shared);
                     return true;
                 }
             }
         }
         if (opener != ::getpid() && !openAgain()) return false;
+        const int through = lockFd >= 0 ? lockFd : fd;
         // The deadline of an impatient wait, from its first refusal.
         std::chrono::steady_clock::time_point deadline{};
         bool waiting = false;
         for (;;) {
-            if (::flock(fd, LOCK_EX | (patient ? 0 : LOCK_NB)) == 0) break;
+            if (::flock(through, LOCK_EX | (patient ? 0 : LOCK_NB)) == 0) break;
             if (errno == EINTR) continue;
+            failure = errno;
             if (errno != EWOULDBLOCK) return false;
             const auto now = std::chrono::steady_clock::now();
             if (!waiting) deadline = now + std::chrono::milliseconds(impatience);
@@ -123,55 +187,118 @@ public:
         }
         patienceSpent = false;
         const std::lock_guard<std::mutex> hold(endMutex());
-        next = holders;
-        holders = this;
-        state = own;
+        enlist(own);
         return true;
     }
-    // Gives the lock back, through descriptor (the file's, or a copy of it).
+    // Gives the lock back, through descriptor (the file's, or a copy of it),
+    // or the description this process opened to lock the file.
     void release(int descriptor) noexcept {
-        if (state == own) {
+        if (state != none) {
             const std::lock_guard<std::mutex> hold(endMutex());
             appendLock** at = &holders;
             while (*at != nullptr && *at != this) at = &(*at)->next;
             if (*at != nullptr) *at = next;
-            (void)!::flock(descriptor, LOCK_UN);
+            if (state == own) (void)!::flock(lockFd >= 0 ? lockFd : descriptor, LOCK_UN);
         }
         state = none;
     }
     bool held() const { return state != none; }
+    // Whether the file has a lock (a regular file).
+    bool lockable() const { return fd >= 0; }
+    // Whether the process writes through a description of the file of its
+    // own, which it may write without the lock: false where it shares it
+    // with another process (it writes under the lock only).
+    bool unshared() const { return fd < 0 || (lockFd < 0 && opener == ::getpid()); }
+    // Whether the writes go through a description shared with another
+    // process (the lock taken through one of its own): where they land is
+    // not told by the offset of the description, which the other moves too.
+    bool writesShared() const { return lockFd >= 0; }
+    // The cause of the last failure to take the lock.
+    int cause() const { return failure; }
+    // The description opened to lock the file is closed: the file is.
+    void forget() noexcept {
+        if (lockFd >= 0) ::close(lockFd);
+        lockFd = -1;
+    }
     // Whether the process holds the lock of a file.
     static bool anyHeld() noexcept {
         const std::lock_guard<std::mutex> hold(endMutex());
-        return holders != nullptr;
+        for (const appendLock* h = holders; h != nullptr; h = h->next)
+            if (h->state == own) return true;
+        return false;
+    }
+    // In a child just forked, under endMutex: the locks the list names are
+    // those of the parent (its description's, or taken by a thread the child
+    // does not have), which the child never took. They are held no more,
+    // and nothing of them is ever given back from the child.
+    static void forgetAtFork() noexcept {
+        for (appendLock* h = holders; h != nullptr;) {
+            appendLock* const after = h->next;
+            h->state = none;
+            h->next = nullptr;
+            h = after;
+        }
+        holders = nullptr;
     }
 
 private:
-    // The file, opened again by this process (through the name the system
-    // gives the descriptor, which leads to the file even once renamed or
-    // removed), takes the place of the description it shares with the
-    // process that opened it, under the same descriptor. False when it cannot
-    // be opened.
-    bool openAgain() noexcept {
-        const int flags = ::fcntl(fd, F_GETFL);
-        char name[32];
-        std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
-        const int again = flags < 0 ? -1 : ::open(name, (flags & (O_ACCMODE | O_APPEND)) | O_CLOEXEC);
-        if (again < 0) return false;
-        const bool placed = ::dup3(again, fd, O_CLOEXEC) == fd;
-        ::close(again);
-        if (placed) opener = ::getpid();
-        return placed;
+    // Listed among the locks the process holds (under endMutex).
+    void enlist(holding how) noexcept {
+        next = holders;
+        holders = this;
+        state = how;
     }
 
-    enum { none, own, shared } state = none;
+    // The file, opened again by this process (through the name the system
+    // gives the descriptor, which leads to the file even once renamed or
+    // removed, or through its name), takes the place of the description it
+    // shares with the process that opened it, under the same descriptor; or,
+    // where it can only be read, is kept beside it to be locked. False (the
+    // cause kept) when it cannot be opened at all.
+    bool openAgain() noexcept {
+        // One a parent opened to lock the file is its own.
+        forget();
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0) {
+            failure = errno;
+            return false;
+        }
+        char proc[32];
+        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+        const int writing = flags & (O_ACCMODE | O_APPEND);
+        int again = openSame(proc, writing, dev, ino);
+        if (again < 0) again = openSame(name, writing, dev, ino);
+        if (again >= 0) {
+            const bool placed = ::dup3(again, fd, O_CLOEXEC) == fd;
+            failure = errno;
+            ::close(again);
+            if (placed) opener = ::getpid();
+            return placed;
+        }
+        again = openSame(proc, O_RDONLY, dev, ino);
+        if (again < 0) again = openSame(name, O_RDONLY, dev, ino);
+        if (again < 0) {
+            failure = errno;
+            return false;
+        }
+        lockFd = again;
+        opener = ::getpid();
+        return true;
+    }
+
+    holding state = none;
     int fd = -1;
+    // A description of the file this process opened to lock it, where it
+    // writes through one it shares.
+    int lockFd = -1;
     dev_t dev = 0;
     ino_t ino = 0;
     // The process whose description of the file fd is.
     pid_t opener = 0;
+    int failure = 0;
     // An impatient wait ran out since the lock was last had.
     bool patienceSpent = false;
+    char name[PATH_MAX];
     appendLock* next = nullptr;
     static appendLock* holders;
 };
@@ -191,6 +318,8 @@ class fileOutput::fdBuffer : public std::streambuf {
 public:
     static constexpr std::size_t size = std::size_t(1) << 16;
 
+    ~fdBuffer() override { enlist(false); }
+
     // The storage, taken before a file is made: a failure to take it then
     // leaves no file behind.
     void prepare() {
@@ -204,6 +333,7 @@ public:
     // too); log: every complete message is written out at once, under the
     // lock of the file, and one that fails is taken back whole from the file.
     void attach(int descriptor, bool tracked, bool log) {
+        enlist(log);
         fd = descriptor;
         failedWrite = false;
         console = nullptr;
@@ -223,6 +353,7 @@ public:
     }
     // Drops what is buffered and the storage; what was noted stays.
     void detach() noexcept {
+        enlist(false);
         fd = -1;
         setp(nullptr, nullptr);
         space.reset();
@@ -335,6 +466,7 @@ private:
                 return false;
             }
         }
+        if (held == 0) builder = ::pthread_self();
         std::memcpy(space.get() + held, p, n);
         held += n;
         return true;
@@ -360,12 +492,22 @@ private:
         }
         blockStart = blockEnd = -1;
         blockWhole = true;
-        // A message of a log takes the lock of its file for itself.
+        // A message of a log takes the lock of its file for itself; where
+        // the description it goes through is shared with another process,
+        // never without it.
         const bool locked = lines && lock.take(!appendLock::anyHeld());
+        if (lines && !locked && !lock.unshared()) {
+            error = lock.cause();
+            left = stays::unwritten;
+            return false;
+        }
         bool ok;
         {
             std::unique_lock<std::mutex> inProcess(endMutex(), std::defer_lock);
-            if (track) inProcess.lock();
+            if (track && lock.lockable()) inProcess.lock();
+            sharedBase = -1;
+            struct stat st;
+            if (track && lock.writesShared() && ::fstat(fd, &st) == 0) sharedBase = static_cast<long long>(st.st_size);
             ok = writeFully(fd, p, n, [this](ssize_t w) { note(w); });
             if (!ok) {
                 error = errno;
@@ -384,7 +526,15 @@ private:
     void note(ssize_t w) {
         total += w;
         if (!track) return;
-        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        // Under the lock, through a shared description, the file grows by
+        // this writer's bytes alone, from the length it had: the cut checks
+        // that it ends where they end.
+        off_t end = -1;
+        if (!lock.writesShared()) {
+            end = ::lseek(fd, 0, SEEK_CUR);
+        } else if (sharedBase >= 0) {
+            end = static_cast<off_t>((blockEnd < 0 ? sharedBase : blockEnd) + w);
+        }
         if (end < 0) {
             runWhole = blockWhole = false;
             return;
@@ -412,10 +562,28 @@ private:
         return console->sputc(traits_type::to_char_type(c));
     }
 
+    // Lists the buffer among the logs of the process, or takes it off the
+    // list.
+    void enlist(bool log) noexcept {
+        if (listed == log) return;
+        const std::lock_guard<std::mutex> hold(endMutex());
+        if (log) {
+            nextLog = logs;
+            logs = this;
+        } else {
+            fdBuffer** at = &logs;
+            while (*at != nullptr && *at != this) at = &(*at)->nextLog;
+            if (*at != nullptr) *at = nextLog;
+        }
+        listed = log;
+    }
+
     std::unique_ptr<char[]> space;
     std::size_t capacity = 0;
-    // A log: the bytes of the message being made, at the start of space.
+    // A log: the bytes of the message being made, at the start of space,
+    // and the thread that began it.
     std::size_t held = 0;
+    pthread_t builder{};
     appendLock lock;
     int fd = -1;
     bool failedWrite = false;
@@ -429,7 +597,39 @@ private:
     bool runWhole = true;
     long long blockStart = -1, blockEnd = -1;
     bool blockWhole = true;
+    // Writes through a description another process shares: the length of
+    // the file before them, -1 when unknown.
+    long long sharedBase = -1;
+    bool listed = false;
+    fdBuffer* nextLog = nullptr;
+    static fdBuffer* logs;
+
+    // A fork: the process's own state in the library is consistent when the
+    // child starts, and put right in it, so that no child waits for a thread
+    // it does not have and none holds a lock it did not take. The handlers
+    // (pthread_atfork, set once when the library is loaded) change nothing
+    // but the library's own state: the parent's fork waits for endMutex,
+    // which the parent and the child then give back; in the child the locks
+    // the process held are forgotten (appendLock::forgetAtFork), and of the
+    // message a log was being given, the part a thread of the parent gave it
+    // is dropped (it is the parent's to write; the thread that forked keeps
+    // what it began).
+    static void beforeFork() noexcept { endMutex().lock(); }
+    static void afterForkInParent() noexcept { endMutex().unlock(); }
+    static void afterForkInChild() noexcept {
+        appendLock::forgetAtFork();
+        for (fdBuffer* b = logs; b != nullptr; b = b->nextLog)
+            if (b->held > 0 && !::pthread_equal(b->builder, ::pthread_self())) b->held = 0;
+        endMutex().unlock();
+    }
+    static const bool forkHandled;
 };
+
+fileOutput::fdBuffer* fileOutput::fdBuffer::logs = nullptr;
+
+const bool fileOutput::fdBuffer::forkHandled =
+    ::pthread_atfork(&fileOutput::fdBuffer::beforeFork, &fileOutput::fdBuffer::afterForkInParent,
+                     &fileOutput::fdBuffer::afterForkInChild) == 0;
 
 namespace {
 
@@ -580,7 +780,7 @@ bool fileOutput::openRegular(mode m, bool exists, const struct stat& seen) {
         how = way::appended;
         written = target;
         fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        return (fd >= 0 && lockAtEnd(true)) || fail();
+        return (fd >= 0 && lockAtEnd(true, target)) || fail();
     }
     how = way::temporary;
     // A temporary that is to take the mode of an existing file is kept to
@@ -603,9 +803,9 @@ bool fileOutput::openRegular(mode m, bool exists, const struct stat& seen) {
 // written without it. False (errno set, the descriptor closed) for a file
 // removed while this writer waited for its lock: an appender that made it
 // takes it back, under its lock, when its name cannot be made durable.
-bool fileOutput::lockAtEnd(bool keep) {
+bool fileOutput::lockAtEnd(bool keep, const std::string& name) {
     appendLock& lock = buf->endLock();
-    if (!lock.identify(fd) || !lock.take(!appendLock::anyHeld())) return true;
+    if (!lock.identify(fd, name) || !lock.take(!appendLock::anyHeld())) return true;
     struct stat st;
     if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
         lock.release(fd);
@@ -699,7 +899,7 @@ bool fileOutput::openLog(const std::string& fileName, mode m) {
         (void)!syncFolderOf(to);
         return false;
     }
-    if (!lockAtEnd(false)) return fail();
+    if (!lockAtEnd(false, to)) return fail();
     attach();
     return true;
 }
@@ -734,6 +934,7 @@ bool fileOutput::finish() {
 // The file is closed, finished: false when the close fails.
 bool fileOutput::release() {
     buf->detach();
+    if (!buf->endLock().held()) buf->endLock().forget();
     const int descriptor = fd;
     fd = -1;
     opened = false;
@@ -818,7 +1019,7 @@ bool fileOutput::placeAppended() {
         undo();
         return false;
     }
-    if (lock.identify(spare)) lock.take(true);
+    if (lock.identify(spare, target)) lock.take(true);
     const auto giveUp = [&] {
         lock.release(spare);
         ::close(spare);
@@ -862,7 +1063,7 @@ bool fileOutput::appendAtEnd(int from, const std::string& temporary) {
     how = way::appended;
     written = target;
     fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    bool ok = (fd >= 0 && lockAtEnd(true)) || fail();
+    bool ok = (fd >= 0 && lockAtEnd(true, target)) || fail();
     if (ok) {
         buf->attach(fd, true, false);
         opened = true;
@@ -1021,6 +1222,7 @@ void fileOutput::undo() noexcept {
     }
     if (how == way::appended) undoAppended();
     buf->endLock().release(fd);
+    buf->endLock().forget();
     if (fd >= 0) ::close(fd);
     fd = -1;
     if (how == way::temporary) ::unlink(written.c_str());
@@ -1033,6 +1235,8 @@ std::string fileOutput::cause() const {
     if (appendLeft == stays::moved) add("what was appended stays: the file no longer ends with it");
     if (appendLeft == stays::unlocked) add("what was appended stays: the file could not be locked");
     if (appendLeft == stays::uncut) add("what was appended stays: it could not be cut off");
+    if (appendLeft == stays::unwritten)
+        add("the message was not written: the file could not be locked by this process");
     if (replacedLeft) add("the new file stays in its place");
     return text;
 }

@@ -49,7 +49,16 @@ namespace dravik {
 // for each message), so that the appends of one file, by one process or
 // several, go one after the other. A process takes it through a description
 // of the file of its own: a forked child that writes a file its parent opened
-// opens the file again for it. While the process holds the lock of another
+// opens the file again for it (through /proc/self/fd, or by its name where
+// that fails, when the name still leads to the same file); where it can only
+// read the file then, it locks a description opened to read it and writes
+// through the one it shares, under that lock only; where it can open none,
+// it does not write (a log's message then fails, its cause saying so). A
+// fork while another thread is inside a writer is safe: the child does not
+// hold the locks the process held (a writer its parent opened and the child
+// goes on with holds none, and cuts nothing), nor waits for that thread, and
+// of the message a thread of the parent was giving a log, it keeps nothing.
+// While the process holds the lock of another
 // file, it waits for this one 5 s at most (a log: 5 s at most in all for its
 // opening and its messages, until the lock is had again), and goes on without
 // it after that. A failure removes the bytes this writer added, under that
@@ -125,13 +134,14 @@ public:
 
 private:
     enum class way { device, temporary, appended, log, inPlace };
-    // Why what was appended stays after a failure.
-    enum class stays { nothing, moved, unlocked, uncut };
+    // Why what was appended stays after a failure (or, unwritten, why a
+    // message of a log was not written at all).
+    enum class stays { nothing, moved, unlocked, uncut, unwritten };
     class fdBuffer;
 
     void reset();
     bool openRegular(mode m, bool exists, const struct stat& seen);
-    bool lockAtEnd(bool keep);
+    bool lockAtEnd(bool keep, const std::string& name);
     bool keepOwner(const struct stat& old);
     bool copyAside();
     bool closeAppended();
