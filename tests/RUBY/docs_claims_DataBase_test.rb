@@ -692,6 +692,16 @@ class DocsClaimsDataBaseTest < Minitest::Test
     end
   end
 
+  # Skips the test, saying why, unless the gmsh on the PATH is the one whose
+  # handling of the mesh files the DataBase page tells.
+  def need_gmsh_of_the_page
+    version = gmsh_version
+    return if version == GMSH_OF_THE_PAGE
+
+    skip_saying "the DataBase page says what Gmsh #{GMSH_OF_THE_PAGE} does with the mesh files; " \
+                "this machine has Gmsh #{version}"
+  end
+
   # What gmsh prints of the views of pos (in dir) once it merged the file:
   # "views N", then "view I MIN MAX" a view.
   def gmsh_view_bounds(dir, pos)
@@ -775,11 +785,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
   end
 
   def test_gmsh_on_the_mesh_files
-    version = gmsh_version
-    unless version == GMSH_OF_THE_PAGE
-      skip_saying "the DataBase page says what Gmsh #{GMSH_OF_THE_PAGE} does with the mesh files; " \
-                  "this machine has Gmsh #{version}"
-    end
+    need_gmsh_of_the_page
     Dir.mktmpdir("gmsh") do |dir|
       plate = Pelomarix::NastranDb.new
       quietly(dir) { plate.readBdf(ModelFixtures.write_small_deck(dir)) }
@@ -824,11 +830,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
   # shells and with hd15901's mesh: read whole, an Error line, by form.
   def test_gmsh_on_the_real_mesh_files
     need_fixture(SATELLITE_BDF, HD15901_BDF)
-    version = gmsh_version
-    unless version == GMSH_OF_THE_PAGE
-      skip_saying "the DataBase page says what Gmsh #{GMSH_OF_THE_PAGE} does with the mesh files; " \
-                  "this machine has Gmsh #{version}"
-    end
+    need_gmsh_of_the_page
     Dir.mktmpdir("gmsh") do |dir|
       satellite = Pelomarix::NastranDb.new
       quietly(dir) { satellite.readBdf(ModelFixtures.fixture(SATELLITE_BDF)) }

@@ -39,9 +39,7 @@ std::int32_t real(float f) {
 // Load case "LC1" (sub-case 1, static); grids 1 to 3 at indices 1 to 3;
 // quadrilaterals 10 and 11 at indices 1 and 2.
 std::string writeImage(const std::string& name, bool bigEndian) {
-    xdbTableLayout titles = oneBlockTable("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
-    titles.blocks.back().words[0] = 1;
-    titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
+    const xdbTableLayout titles = testing_support::subCaseTitles();
     const float f = 1.0f;
     const std::vector<xdbTableLayout> tables = {
         oneBlockTable("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
@@ -168,10 +166,7 @@ TEST_F(GeneratedFile, GroupsReadOnlyTheirEntities) {
 // The sub-case tables of load case "LC1" (sub-case 1, static), its
 // subtitle given.
 std::vector<xdbTableLayout> subCaseTables(const std::string& subtitle) {
-    xdbTableLayout titles = oneBlockTable("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
-    titles.blocks.back().words[0] = 1;
-    titles.blocks.back().texts = {{1, "TITLE", 32}, {33, subtitle, 32}, {65, "", 26}, {91, "", 6}};
-    return {oneBlockTable("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false), titles};
+    return {oneBlockTable("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false), testing_support::subCaseTitles(subtitle)};
 }
 
 // Spring forces of the elements of indices 1 to 4, of which the element
@@ -285,9 +280,7 @@ TEST(GeneratedFaults, GridPointForceRowsWithoutTheirIndexAreSkipped) {
 // Scalar springs of every kind are read through a group: the element
 // equivalence may file a spring under any of the spring access types.
 TEST(GeneratedSprings, GroupExtractionFindsEverySpringKind) {
-    xdbTableLayout titles = oneBlockTable("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
-    titles.blocks.back().words[0] = 1;
-    titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
+    const xdbTableLayout titles = testing_support::subCaseTitles();
     const std::vector<xdbTableLayout> tables = {
         oneBlockTable("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
         titles,

@@ -27,9 +27,7 @@ namespace {
 // tables, the second of which has two blocks. Word 2 of the GPFV record holds
 // the text "AB\nC".
 std::string writeImage(bool bigEndian) {
-    xdbTableLayout titles = oneBlockTable("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
-    titles.blocks.back().words[0] = 1;
-    titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
+    const xdbTableLayout titles = testing_support::subCaseTitles();
     xdbTableLayout gpfv = oneBlockTable("GPFV", 3, {0, 1, 0, 100, 7, 0});
     gpfv.blocks.back().texts = {{5, "AB\nC", 1}};
     xdbTableLayout second = oneBlockTable("GPFP", 2, {0, 1});

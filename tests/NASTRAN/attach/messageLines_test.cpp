@@ -25,9 +25,7 @@ namespace {
 
 // Load case "LC1" (sub-case 1, static) with the displacements of grid 1.
 std::string writeFile(const std::string& name) {
-    xdbTableLayout titles = oneBlockTable("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
-    titles.blocks.back().words[0] = 1;
-    titles.blocks.back().texts = {{1, "TITLE", 32}, {33, "LC1", 32}, {65, "", 26}, {91, "", 6}};
+    const xdbTableLayout titles = testing_support::subCaseTitles();
     const std::vector<xdbTableLayout> tables = {
         oneBlockTable("SUBCASES", 8, {1, 0, 0, 1, 0, 0, 0, 0}, false),
         titles,

@@ -200,6 +200,16 @@ inline xdbTableLayout oneBlockTable(const std::string& name, int recordSize,
     return t;
 }
 
+// The sub-case titles table of one sub-case 1 whose title is "TITLE" and
+// whose subtitle, the name of its load case, is given ("LC1" in most of the
+// generated files).
+inline xdbTableLayout subCaseTitles(const std::string& subtitle = "LC1") {
+    xdbTableLayout titles = oneBlockTable("SUBCTITL", 97, std::vector<std::int32_t>(97, 0), false);
+    titles.blocks.back().words[0] = 1;
+    titles.blocks.back().texts = {{1, "TITLE", 32}, {33, subtitle, 32}, {65, "", 26}, {91, "", 6}};
+    return titles;
+}
+
 // A file of block size B holding the tables: block 1 the global information,
 // block 2 the dictionary, then the blocks of each table in turn. Entry words
 // 13 (1: counts in records), 14 (index block), 15 (first data block), 16
