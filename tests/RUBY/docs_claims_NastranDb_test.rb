@@ -68,6 +68,13 @@ class DocsClaimsNastranDbTest < Minitest::Test
 
   KEEP = "KEEP\n"
 
+  # The ids that an each_...Id method of the database yields, in order.
+  def self.yielded(db, method)
+    ids = []
+    db.public_send(method) { |id| ids << id }
+    ids
+  end
+
   # An OP2 file (little-endian, without a tape header) of one model per id:
   # a GPLS block that names the superelement (nil: a header without the id),
   # then a GEOM1S block of the grid point 1 at x = 1, 5, 9... and of the
@@ -458,26 +465,20 @@ class DocsClaimsNastranDbTest < Minitest::Test
      lambda do |m|
        db = NastranDb.new
        db.readOp2(versioned(m, "NX2022.1", "EPTS", PBUSHES), "Model")
-       ids = []
-       db.each_propertyId { |id| ids << id }
-       ids
+       yielded(db, :each_propertyId)
      end, returns((1..18).to_a)],
     ["readOp2: a record that two layouts fit is read as the files show the version writing it, with its line",
      lambda do |m|
        db = NastranDb.new
        db.readOp2(versioned(m, "NX2212.1", "MPTS", MAT10_ALPHA), "Model")
-       ids = []
-       db.each_materialId { |id| ids << id }
-       ids
+       yielded(db, :each_materialId)
      end, returns([1], prints: ["      MAT10 record(2801,28,365) of length 13: entries of 5 or of 10 words fit; " \
                                 "read as entries of 10 words, the form that NX2212.1 writes"])],
     ["readOp2: a record that two layouts fit is passed over where the files do not tell, with its line",
      lambda do |m|
        db = NastranDb.new
        db.readOp2(versioned(m, "NX2206", "MPTS", MAT10_ALPHA), "Model")
-       ids = []
-       db.each_materialId { |id| ids << id }
-       ids
+       yielded(db, :each_materialId)
      end, returns([], prints: ["      Skipping MAT10 record(2801,28,365) of length 13: entries of 5 or of 10 words " \
                                "fit, and the form that NX2206 writes is not known"])],
     ["readOp2: a file that does not say which superelement is read whole, with its line",
