@@ -1787,24 +1787,20 @@ void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& locatio
                                  result& selected, std::set<result::key>& failed) {
     const result::dataMap& data = selected.getData();
     const std::size_t n = data.size();
-    int lastElement = 0, lastNode = 0;
-    bool elementHeld = false, nodeHeld = false;
-    auto heldElement = [&](int e) {
-        if (e <= 0) return true;
-        if (e != lastElement || lastElement == 0) {
-            lastElement = e;
-            elementHeld = db.getElement(e) != nullptr;
-        }
-        return elementHeld;
+    // Whether the model holds the entity of an id (ids below 1 name none,
+    // and count as held), asked once for a run of entries of the same id.
+    const auto heldBy = [](auto lookUp) {
+        return [lookUp, last = 0, held = false](int id) mutable {
+            if (id <= 0) return true;
+            if (id != last) {
+                last = id;
+                held = lookUp(id);
+            }
+            return held;
+        };
     };
-    auto heldNode = [&](int m) {
-        if (m <= 0) return true;
-        if (m != lastNode || lastNode == 0) {
-            lastNode = m;
-            nodeHeld = db.getNode(m) != nullptr;
-        }
-        return nodeHeld;
-    };
+    auto heldElement = heldBy([&db](int e) { return db.getElement(e) != nullptr; });
+    auto heldNode = heldBy([&db](int m) { return db.getNode(m) != nullptr; });
     std::size_t first = 0;
     while (first < n) {
         const result::key k = data.keyOfEntry(first);
