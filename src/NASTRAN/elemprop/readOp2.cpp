@@ -272,6 +272,13 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
     DRAVIK_TRACE("elemprop::scanOp2Record")
 }
 
+op2Entries::recordForms elemprop::op2RecordForms(const int* w, unsigned len) {
+    op2Entries::recordForms f;
+    if (len < 3 || (f.row = recordRow(w)) == nullptr) return f;
+    f.left = op2Entries::formsOf(*f.row, w, len);
+    return f;
+}
+
 } // namespace nastran
 } // namespace dravik
 
