@@ -243,10 +243,7 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
 }
 
 op2Entries::recordForms element::op2RecordForms(const int* w, unsigned len) {
-    op2Entries::recordForms f;
-    if (len < 3 || (f.row = recordRow(w[0], w[1], w[2])) == nullptr) return f;
-    f.left = op2Entries::formsOf(*f.row, w, len);
-    return f;
+    return op2Entries::formsOfRecord(len < 3 ? nullptr : recordRow(w[0], w[1], w[2]), w, len);
 }
 
 } // namespace nastran

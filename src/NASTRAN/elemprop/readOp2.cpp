@@ -273,10 +273,7 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
 }
 
 op2Entries::recordForms elemprop::op2RecordForms(const int* w, unsigned len) {
-    op2Entries::recordForms f;
-    if (len < 3 || (f.row = recordRow(w)) == nullptr) return f;
-    f.left = op2Entries::formsOf(*f.row, w, len);
-    return f;
+    return op2Entries::formsOfRecord(len < 3 ? nullptr : recordRow(w), w, len);
 }
 
 } // namespace nastran

@@ -151,10 +151,7 @@ void material::scanOp2Record(materialMap& mats, const std::string&, int nbrWords
 }
 
 op2Entries::recordForms material::op2RecordForms(const int* w, unsigned len) {
-    op2Entries::recordForms f;
-    if (len < 3 || (f.row = recordRow(w)) == nullptr) return f;
-    f.left = op2Entries::formsOf(*f.row, w, len);
-    return f;
+    return op2Entries::formsOfRecord(len < 3 ? nullptr : recordRow(w), w, len);
 }
 
 } // namespace nastran

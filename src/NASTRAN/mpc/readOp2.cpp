@@ -221,15 +221,10 @@ void mpc::scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string&, int nbrW
 }
 
 op2Entries::recordForms mpc::op2RecordForms(const int* w, unsigned len) {
-    op2Entries::recordForms f;
-    if (len < 3 || (f.row = recordRow(w)) == nullptr) return f;
-    if (formsAfterClosing(*f.row)) {
-        cutOfForm cuts;
-        f.left = rigidElementForms(*f.row, w, len, cuts);
-    } else {
-        f.left = op2Entries::formsOf(*f.row, w, len);
-    }
-    return f;
+    const op2Entries::kindRow* row = len < 3 ? nullptr : recordRow(w);
+    if (row == nullptr || !formsAfterClosing(*row)) return op2Entries::formsOfRecord(row, w, len);
+    cutOfForm cuts;
+    return {row, rigidElementForms(*row, w, len, cuts)};
 }
 
 } // namespace nastran

@@ -322,6 +322,12 @@ struct recordForms {
     unsigned left = 0;
 };
 
+// The recordForms of the record w of len words whose row is row (null for a
+// record of no kind), its entries of the sizes of the forms (formsOf).
+inline recordForms formsOfRecord(const kindRow* row, const int* w, unsigned len) {
+    return {row, row != nullptr ? formsOf(*row, w, len) : 0u};
+}
+
 // The lead of the line of a record that a reader passes over: six blanks,
 // "Skipping ", what, and a blank.
 inline std::string skipping(const std::string& what) { return "      Skipping " + what + " "; }
