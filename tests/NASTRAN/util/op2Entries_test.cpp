@@ -32,7 +32,8 @@ using dravik::nastran::mpc;
 
 namespace {
 
-// The forms a record of a model block is in, by the reader of the block.
+// The forms a record of a model block is in, by the reader of the block:
+// GEOM2, GEOM4, EPT and MPT, by their op2::modelBlockKind.
 op2Entries::recordForms formsOfRecord(int blockKind, const int* w, unsigned len) {
     switch (blockKind) {
     case 1: return element::op2RecordForms(w, len);
@@ -49,8 +50,9 @@ std::string writerOf(const op2Entries::fileVersion& v) {
 
 struct walked {
     unsigned files = 0, checked = 0, tied = 0, ofNoForm = 0;
-    // The files that the stream does not open (words of 64 bits, a tape
-    // header of a version record): no record of theirs is read.
+    // The files that the stream does not open, as it refuses files of words
+    // of 64 bits and tape headers of a version record: no record of theirs
+    // is read.
     std::vector<std::string> notOpened;
 };
 
@@ -58,12 +60,17 @@ struct walked {
 // the record and the form it is in.
 void checkFile(const std::string& path, walked& counts) {
     op2::readContext ctx;
-    try {
-        testing_support::CoutCapture quiet;
-        op2::iopen(path, ctx);
-    } catch (const dravik::err&) {
-        counts.notOpened.push_back(std::filesystem::path(path).filename().string());
-        return;
+    {
+        testing_support::CoutCapture refusal;
+        try {
+            op2::iopen(path, ctx);
+        } catch (const dravik::err&) {
+            EXPECT_NE(refusal.str().find("FORTRAN record length first mismatch!"),
+                      std::string::npos)
+                << refusal.str();
+            counts.notOpened.push_back(std::filesystem::path(path).filename().string());
+            return;
+        }
     }
     ++counts.files;
     std::string name;
