@@ -242,5 +242,9 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
     DRAVIK_TRACE("element::scanOp2Record")
 }
 
+op2Entries::recordForms element::op2RecordForms(const int* w, unsigned len) {
+    return op2Entries::formsOfRecord(len < 3 ? nullptr : recordRow(w[0], w[1], w[2]), w, len);
+}
+
 } // namespace nastran
 } // namespace dravik

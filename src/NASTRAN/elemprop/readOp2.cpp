@@ -272,6 +272,10 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
     DRAVIK_TRACE("elemprop::scanOp2Record")
 }
 
+op2Entries::recordForms elemprop::op2RecordForms(const int* w, unsigned len) {
+    return op2Entries::formsOfRecord(len < 3 ? nullptr : recordRow(w), w, len);
+}
+
 } // namespace nastran
 } // namespace dravik
 

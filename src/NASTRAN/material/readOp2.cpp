@@ -29,14 +29,17 @@ const op2Entries::kindRow* recordRow(const int* h) {
     static constexpr op2Entries::kindRow rows[] = {
         {103, 1, 77, m::MAT1, sorted, {form("IR10C", 12)}},
         // 17: static_solid_shell_bar.op2 (NX8.5) to
-        // static_solid_shell_bar_kelm.op2 (NX2412), v10112.op2 (XXXXXXXX);
-        // 23: freedlm_msc.op2 (XXXXXXXX).
+        // static_solid_shell_bar_kelm.op2 (NX2412), v10112.op2 (XXXXXXXX),
+        // composite_plate_2022.op2 (OS2022.2); 23: freedlm_msc.op2
+        // (XXXXXXXX), and a file without a tape header beyond the fixtures
+        // and the corpus (54 entries in 1,242 words).
         {203, 2, 78, m::MAT2, sorted,
-         {form("IR15C", 17, nx("8.5"), nx("2412"), tapeHeader("XXXXXXXX")),
-          form("IR15CX6", 23, tapeHeader("XXXXXXXX"))}},
-        // 11: ehbus69.op2 (NX2019.2).
+         {form("IR15C", 17, nx("8.5"), nx("2412"), tapeHeader("XXXXXXXX"), tapeHeader("OS2022.2")),
+          form("IR15CX6", 23, tapeHeader("XXXXXXXX"), noTapeHeader())}},
+        // 11: ehbus69.op2 (NX2019.2), and two files of XXXXXXXX beyond the
+        // fixtures and the corpus.
         {503, 5, 90, m::MATS1, notShown,
-         {form("IGFRFFRRX3", 11, nx("2019.2")), form("IGFRFFRRX4", 12)}},
+         {form("IGFRFFRRX3", 11, nx("2019.2"), tapeHeader("XXXXXXXX")), form("IGFRFFRRX4", 12)}},
         {703, 7, 91, m::MATT1, sorted, {form("IG11", 12)}},
         {803, 8, 102, m::MATT2, notShown, {form("IG16", 17), form("IG22", 23)}},
         {903, 9, 336, m::MATT8, notShown, {form("IG16", 17), form("IG17", 18), form("IG18", 19)}},
@@ -50,10 +53,11 @@ const op2Entries::kindRow* recordRow(const int* h) {
         {2503, 25, 288, m::MAT8, sorted, {form("IR17X", 19)}},
         {2603, 26, 300, m::MAT9, notShown, {form("IR30X4", 35)}},
         {2703, 27, 301, m::MATT9, notShown, {form("IG34", 35)}},
-        // 5: ac10804.op2 (NX2019.2); 10: test_vba.op2 (NX2206.5); no file
-        // holds the 6-word form.
+        // 5: ac10804.op2 (NX2019.2), ac10707a.op2 (XXXXXXXX); 10:
+        // test_vba.op2 (NX2206.5); no file holds the 6-word form.
         {2801, 28, 365, m::MAT10, notShown,
-         {form("IR4", 5, nx("2019.2")), form("IR5", 6), form("IR9", 10, nx("2206.5"))}},
+         {form("IR4", 5, nx("2019.2"), tapeHeader("XXXXXXXX")), form("IR5", 6),
+          form("IR9", 10, nx("2206.5"))}},
         // 32: dmg401ns.op2 (NX2019.2).
         {2903, 29, 371, m::MAT11, notShown,
          {form("IR31", 32, nx("2019.2")), form("IR19", 20)}},
@@ -144,6 +148,10 @@ void material::scanOp2Record(materialMap& mats, const std::string&, int nbrWords
         }
     }
     DRAVIK_TRACE("material::scanOp2Record")
+}
+
+op2Entries::recordForms material::op2RecordForms(const int* w, unsigned len) {
+    return op2Entries::formsOfRecord(len < 3 ? nullptr : recordRow(w), w, len);
 }
 
 } // namespace nastran

@@ -51,10 +51,11 @@ const op2Entries::kindRow* recordRow(const int* w) {
          {form::afterClosing(0, nx("2019.2"), nx("2022.1"), tapeHeader("XXXXXXXX"), noTapeHeader()),
           form::afterClosing(2)}},
         // None: gpsc1.op2 (NX8.0) to wing_b1.op2 (NX2312), r4_conn_exa.op2
-        // (XXXXXXXX).
+        // (XXXXXXXX); ALPHA and TREF: a file of XXXXXXXX beyond the fixtures
+        // and the corpus, so that for XXXXXXXX the files do not tell.
         {7101, 71, 187, t::RBE3, sorted,
          {form::afterClosing(0, nx("8.0"), nx("2312"), tapeHeader("XXXXXXXX")),
-          form::afterClosing(2)}},
+          form::afterClosing(2, tapeHeader("XXXXXXXX"))}},
     };
     return op2Entries::rowOf(rows, w[0], w[1], w[2]);
 }
@@ -129,20 +130,34 @@ op2Entries::idsTest entitiesRead(const std::vector<entity>& entities) {
     return t;
 }
 
-// Cuts an RBE2 or RBE3 record into entities, each followed by the words of
-// one of the row's forms, as the record decides: the form's index, as
-// op2Entries::decide gives it.
+typedef std::vector<entity> cutOfForm[op2Entries::kindRow::maxForms];
+
+// The forms of the row that an RBE2 or RBE3 record is in (formsLeft), each
+// entity followed by the words of the form: cuts[t] its entities under form t.
+unsigned rigidElementForms(const op2Entries::kindRow& row, const int* w, unsigned len,
+                           cutOfForm& cuts) {
+    return op2Entries::formsLeft(
+        row, [&](unsigned t) { return cut(row.kind, w, len, 0, row.forms[t].words(), cuts[t]); },
+        [&](unsigned t) { return entitiesRead(cuts[t]); });
+}
+
+// Cuts an RBE2 or RBE3 record into entities in the form the record and the
+// version decide: the form's index, as op2Entries::chosenForm gives it.
 int cutRigidElements(const op2Entries::kindRow& row, const int* w, unsigned len,
                      const op2Entries::fileVersion& v, std::vector<entity>& out) {
-    std::vector<entity> cuts[op2Entries::kindRow::maxForms];
+    cutOfForm cuts;
     const std::string kind = mpc::mpcType::getNameFromId(row.kind);
     const op2Entries::recordNamed rec{kind, w, static_cast<int>(len)};
-    const int chosen = op2Entries::decide(
-        row, v, rec,
-        [&](unsigned t) { return cut(row.kind, w, len, 0, row.forms[t].words(), cuts[t]); },
-        [&](unsigned t) { return entitiesRead(cuts[t]); });
+    const int chosen =
+        op2Entries::chosenForm(row, v, rec, rigidElementForms(row, w, len, cuts));
     if (chosen >= 0) out.swap(cuts[chosen]);
     return chosen;
+}
+
+// Whether the forms of the row are the words after each entity's closing
+// word (RBE2, RBE3).
+bool formsAfterClosing(const op2Entries::kindRow& row) {
+    return row.nbrForms() > 0 && row.forms[0].afterClosingWord();
 }
 
 } // namespace
@@ -177,7 +192,7 @@ void mpc::scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string&, int nbrW
             const int form = op2Entries::formOf(*row, w, len, version, mpcType::getNameFromId(kind));
             if (form == op2Entries::passedOver) return;
             ok = form >= 0 && cut(kind, w, len, row->forms[form].words(), 0, entities);
-        } else if (kind == mpcType::RBE2 || kind == mpcType::RBE3) {
+        } else if (formsAfterClosing(*row)) {
             const int form = cutRigidElements(*row, w, len, version, entities);
             if (form == op2Entries::passedOver) return;
             ok = form >= 0;
@@ -203,6 +218,13 @@ void mpc::scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string&, int nbrW
         }
     }
     DRAVIK_TRACE("mpc::scanOp2Record")
+}
+
+op2Entries::recordForms mpc::op2RecordForms(const int* w, unsigned len) {
+    const op2Entries::kindRow* row = len < 3 ? nullptr : recordRow(w);
+    if (row == nullptr || !formsAfterClosing(*row)) return op2Entries::formsOfRecord(row, w, len);
+    cutOfForm cuts;
+    return {row, rigidElementForms(*row, w, len, cuts)};
 }
 
 } // namespace nastran

@@ -431,10 +431,13 @@ public:
         if (i >= n) throw std::out_of_range("op2::scanIFPRecord");
         return w[static_cast<std::size_t>(i)];
     }
-    // Words 2 and 3 are read only when the words before them are 65535.
+    // The end record of a block, (65535, 65535, 65535). Words 2 and 3 are
+    // read only when the words before them are 65535. A record of other
+    // codes, (65535, 65535, 25535) among them, is no end record: in GEOM1
+    // it gets the line of a record of no reader, elsewhere it goes to the
+    // block's reader as any codes it has no row for.
     bool endMarker() const {
-        return (*this)[0] == 65535 && (*this)[1] == 65535 &&
-               ((*this)[2] == 65535 || (*this)[2] == 25535);
+        return (*this)[0] == 65535 && (*this)[1] == 65535 && (*this)[2] == 65535;
     }
 
 private:

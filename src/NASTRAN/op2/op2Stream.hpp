@@ -145,8 +145,9 @@ void skipBlock(readContext& ctx);
 
 // Hands one record of a model block (GEOM1 to GEOM4, EPT, MPT, PCOMPTS,
 // chosen by the leading characters of the block name) to the reader of its
-// entities; records of no reader get a line on os. The end markers of a
-// block (65535, 65535, 65535 or 65535, 65535, 25535) are passed over.
+// entities; records of no reader get a line on os. The end record of a
+// block (65535, 65535, 65535) is passed over without a line, but in a
+// PCOMPTS block, whose reader gets every record.
 void scanIFPRecord(readContext& ctx, std::ostream& os, std::string blockName, int* trailer,
                    dataBase& db, int recordLength, std::vector<int>& record);
 

@@ -101,8 +101,8 @@ std::string writtenBy(const fileVersion& v) {
     return v.writer() == fileVersion::unnamed ? "files without a tape header write" : v.text() + " writes";
 }
 
-} // namespace
-
+// Writes the line of a record whose forms tie (the mask holds more than
+// one): read in form chosen, or passed over when chosen is negative.
 void tieLine(const kindRow& row, const recordNamed& rec, const fileVersion& v, unsigned tied,
              int chosen) {
     const std::string fit = ": " + formsNamed(row, tied) + " fit";
@@ -115,17 +115,40 @@ void tieLine(const kindRow& row, const recordNamed& rec, const fileVersion& v, u
                    fit + ", and the form that " + writtenBy(v) + " is not known");
 }
 
-int formOf(const kindRow& row, const int* w, unsigned len, const fileVersion& v,
-           const std::string& kind) {
-    if (len < 3) return -1;
-    const recordNamed rec{kind, w, static_cast<int>(len)};
-    return decide(
-        row, v, rec,
+// The index of the one form of a mask of one.
+int onlyForm(unsigned mask) {
+    int k = 0;
+    while ((mask >> k & 1u) == 0) ++k;
+    return k;
+}
+
+} // namespace
+
+int chosenForm(const kindRow& row, const fileVersion& v, const recordNamed& rec, unsigned left) {
+    if (left == 0) return -1;
+    if ((left & (left - 1)) == 0) return onlyForm(left);
+    const unsigned written = writtenForms(row, v, left);
+    const int chosen = written != 0 && (written & (written - 1)) == 0 ? onlyForm(written) : passedOver;
+    tieLine(row, rec, v, left, chosen);
+    return chosen;
+}
+
+unsigned formsOf(const kindRow& row, const int* w, unsigned len) {
+    if (len < 3) return 0;
+    return formsLeft(
+        row,
         [&](unsigned k) {
             const unsigned n = row.forms[k].words();
             return n > 0 && (len - 3) % n == 0;
         },
         [&](unsigned k) { return row.forms[k].idsOf(w, 3, len); });
+}
+
+int formOf(const kindRow& row, const int* w, unsigned len, const fileVersion& v,
+           const std::string& kind) {
+    if (len < 3) return -1;
+    const recordNamed rec{kind, w, static_cast<int>(len)};
+    return chosenForm(row, v, rec, formsOf(row, w, len));
 }
 
 void recordLine(const std::string& lead, const int* codes, int length, const std::string& tail) {

@@ -29,6 +29,10 @@ namespace nastran {
 // A real never decides anything: any bit pattern is a real the solver may
 // have written (a coordinate of 1e-32, a NaN, -0.). A record that one form
 // fits is always read, and none is read in a guessed form without a word.
+// The writers that the tables list for each form are those real files show
+// writing it: a test walks every OP2 file of the fixtures and the corpus and
+// fails on a record whose length and ids tell a form that the table does
+// not list for the file's writer (recordForms, writtenForms).
 namespace op2Entries {
 
 // A release of the NX writer, as its tape header numbers it: "2019.2" is
@@ -147,8 +151,8 @@ public:
             unsigned n = 0;
             while (*l >= '0' && *l <= '9') n = 10 * n + static_cast<unsigned>(*l++ - '0');
             if (n == 0) n = 1;
-            const int least = letter == 'I' ? 1 : letter == 'G' ? 0 : letter == 'C' ? -1 : 2;
-            if (least != 2) {
+            int least = 0;
+            if (leastOfId(letter, least)) {
                 if (nbrRuns > 0 && runs[nbrRuns - 1].least == least &&
                     runs[nbrRuns - 1].first + runs[nbrRuns - 1].count == word)
                     runs[nbrRuns - 1].count += n;
@@ -186,6 +190,13 @@ public:
     idsTest idsOf(const int* w, unsigned first, unsigned end) const;
 
 private:
+    // The least value of the words of an id letter (I, G, C); false for a
+    // letter that holds no id.
+    static constexpr bool leastOfId(char letter, int& least) {
+        if (letter != 'I' && letter != 'G' && letter != 'C') return false;
+        least = letter == 'I' ? 1 : letter == 'G' ? 0 : -1;
+        return true;
+    }
     struct run {
         unsigned first = 0, count = 0;
         int least = 0;
@@ -260,59 +271,62 @@ struct recordNamed {
     int length;
 };
 
-// What decide gives for a record passed over with the line of its forms.
-constexpr int passedOver = -2;
-
-// Writes the line of a record whose forms tie (the mask holds more than
-// one): read in form chosen, or passed over when chosen is negative.
-void tieLine(const kindRow& row, const recordNamed& rec, const fileVersion& v, unsigned tied,
-             int chosen);
-
-// The choice among the forms of the row, as the comment of this namespace
-// says: fits(k) when form k fits the record, ids(k) how the ids of its
-// entries read (idsTest). The index of the form read; -1 when no form fits,
-// or when every form that fits is ruled out by its ids (the caller writes
-// the line of a record of entries of unknown size); passedOver when the
-// version does not tell which of the forms left the file writes (the line
-// is written).
+// The forms of the row that a record is in, as far as the record itself
+// tells (the comment of this namespace but its last step): fits(k) when form
+// k fits the record, ids(k) how the ids of its entries read (idsTest). A
+// mask of the forms: none when no form fits or when every form that fits is
+// ruled out by its ids, several when the ids leave several.
 template <class Fits, class Ids>
-int decide(const kindRow& row, const fileVersion& v, const recordNamed& rec, Fits fits, Ids ids) {
+unsigned formsLeft(const kindRow& row, Fits fits, Ids ids) {
     const unsigned n = row.nbrForms();
     unsigned fitting = 0;
     for (unsigned k = 0; k < n; ++k)
         if (fits(k)) fitting |= 1u << k;
-    if (fitting == 0) return -1;
-    if ((fitting & (fitting - 1)) != 0) {
-        unsigned positive = 0, ascending = 0;
-        for (unsigned k = 0; k < n; ++k) {
-            if ((fitting >> k & 1u) == 0) continue;
-            const idsTest t = ids(k);
-            if (t != notIds) positive |= 1u << k;
-            if (t == idsAscending || (t == idsUnordered && row.ids == notShown))
-                ascending |= 1u << k;
-        }
-        if (positive == 0) return -1;
-        fitting = ascending != 0 ? ascending : positive;
+    if ((fitting & (fitting - 1)) == 0) return fitting;
+    unsigned positive = 0, ascending = 0;
+    for (unsigned k = 0; k < n; ++k) {
+        if ((fitting >> k & 1u) == 0) continue;
+        const idsTest t = ids(k);
+        if (t != notIds) positive |= 1u << k;
+        if (t == idsAscending || (t == idsUnordered && row.ids == notShown)) ascending |= 1u << k;
     }
-    if ((fitting & (fitting - 1)) == 0) {
-        unsigned first = 0;
-        while ((fitting >> first & 1u) == 0) ++first;
-        return static_cast<int>(first);
-    }
-    const unsigned written = writtenForms(row, v, fitting);
-    int chosen = passedOver;
-    if (written != 0 && (written & (written - 1)) == 0) {
-        chosen = 0;
-        while ((written >> chosen & 1u) == 0) ++chosen;
-    }
-    tieLine(row, rec, v, fitting, chosen);
-    return chosen;
+    return ascending != 0 ? ascending : positive;
 }
 
-// The form of the entries of the record w of len words (its three code words
-// first), a record of the row's kind, as decide gives it.
+// The forms of the row that the record w of len words (its three code words
+// first), a record of the row's kind, is in: formsLeft of the forms whose
+// entry size divides the words after the codes, by the ids of their entries.
+unsigned formsOf(const kindRow& row, const int* w, unsigned len);
+
+// What chosenForm gives for a record passed over with the line of its forms.
+constexpr int passedOver = -2;
+
+// The form read of a record in the forms of the mask left (formsLeft): -1
+// when it holds none (the caller writes the line of a record of entries of
+// unknown size), the one it holds, and of several the one the version
+// writes, with the line of the forms, or passedOver, with its line, when
+// the version does not tell which of them the file writes.
+int chosenForm(const kindRow& row, const fileVersion& v, const recordNamed& rec, unsigned left);
+
+// The form of the entries of the record w of len words, a record of the
+// row's kind, as the comment of this namespace says (formsOf, then
+// chosenForm).
 int formOf(const kindRow& row, const int* w, unsigned len, const fileVersion& v,
            const std::string& kind);
+
+// The row of a model record in its reader's table, null for a record of no
+// kind, and the forms of the row the record is in (formsLeft): what the
+// record tells of its form before the version decides.
+struct recordForms {
+    const kindRow* row = nullptr;
+    unsigned left = 0;
+};
+
+// The recordForms of the record w of len words whose row is row (null for a
+// record of no kind), its entries of the sizes of the forms (formsOf).
+inline recordForms formsOfRecord(const kindRow* row, const int* w, unsigned len) {
+    return {row, row != nullptr ? formsOf(*row, w, len) : 0u};
+}
 
 // The lead of the line of a record that a reader passes over: six blanks,
 // "Skipping ", what, and a blank.

@@ -169,6 +169,22 @@ TEST(NastranOp2Model, fluidSolidsAndTheirMaterial) {
     EXPECT_NEAR(c, 343210.0f, 1e-4f * 343210.0f);
 }
 
+// test_vba (Simcenter 2206): its GEOM2, GEOM4 and GEOM1 blocks each hold a
+// record of the codes (65535, 65535, 25535) before their end record. It is
+// no end record: each prints the line of a record of codes its block has no
+// reader for, and the end records print nothing.
+TEST(NastranOp2Model, aRecordOfOtherCodesThanTheEndRecordSaysSo) {
+    PELOMARIX_NEEDS_FIXTURE("wild/test_vba.op2");
+    dataBase db;
+    std::vector<std::string> lines;
+    for (const std::string& l : readModel(db, "wild/test_vba.op2"))
+        if (l.find("65535") != std::string::npos) lines.push_back(l);
+    const std::string codes = "record(65535,65535,25535) of length 3";
+    EXPECT_EQ(lines, (std::vector<std::string>{"      Skipping element IFP " + codes,
+                                               "      Skipping mpc IFP " + codes,
+                                               "      Skipping IFP " + codes + " (hName=\"GEOM1\")"}));
+}
+
 // pn_mwe_s-sol_111 (NX2022.1): PBUSH 2 in the 23-word form, K1 to K6 1e12,
 // B and GE 0, and the blank SA, ST, EA and ET as 1.0.
 TEST(NastranOp2Model, aPbushOfSixGeOfAnNxRelease) {

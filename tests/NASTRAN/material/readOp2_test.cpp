@@ -85,10 +85,11 @@ TEST(NastranMaterialOp2, Records) {
 // Where its sixth word is given (ALPHA 0.5 or 0.05, a table id 7), that
 // word is a positive id under the five-word cut too, and the version decides
 // as the files show it: five words in ac10804.op2 (NX2019.2) and for the
-// releases before, ten in test_vba.op2 (NX2206.5) and for the releases
-// after; for the releases between, the other writers and the files without
-// a tape header the files do not tell, and the record is passed over. Each
-// of these records prints the line that names its forms.
+// releases before, and in ac10707a.op2 (XXXXXXXX), ten in test_vba.op2
+// (NX2206.5) and for the releases after; for the releases between, the
+// other writers and the files without a tape header the files do not tell,
+// and the record is passed over. Each of these records prints the line that
+// names its forms.
 TEST(NastranMaterialOp2, TheIdsThenTheVersionTellTheMat10Form) {
     std::vector<int> vba = {2801, 28, 365, 1, bits(141.83f), bits(1.2041e-9f), bits(343210.f),
                             0, 0, 0, 0, 0, 0};
@@ -113,7 +114,8 @@ TEST(NastranMaterialOp2, TheIdsThenTheVersionTellTheMat10Form) {
         {"NX2206.5", 10, "      MAT10 " + fit + "; read as entries of 10 words, the form that NX2206.5 writes"},
         {"NX2212.1", 10, "      MAT10 " + fit + "; read as entries of 10 words, the form that NX2212.1 writes"},
         {"NX2412.5", 10, "      MAT10 " + fit + "; read as entries of 10 words, the form that NX2412.5 writes"},
-        {"XXXXXXXX", 0, "      Skipping MAT10 " + fit + ", and the form that XXXXXXXX writes is not known"},
+        {"XXXXXXXX", 5, "      MAT10 " + fit + "; read as entries of 5 words, the form that XXXXXXXX writes"},
+        {"V2005R3B", 0, "      Skipping MAT10 " + fit + ", and the form that V2005R3B writes is not known"},
         {"NXRELEASE", 0, "      Skipping MAT10 " + fit + ", and the form that NXRELEASE writes is not known"},
         {"", 0, "      Skipping MAT10 " + fit +
                     ", and the form that files without a tape header write is not known"},
@@ -141,8 +143,11 @@ TEST(NastranMaterialOp2, TheIdsThenTheVersionTellTheMat10Form) {
 // The forms that no file shows tie as the others do: a record whose ids
 // read in a shown form and in one no file shows is read in the form the
 // files show the version writing, with the line, and passed over with it
-// where they show none. MATS1 entries of 12 words fill entries of 11, MAT11
-// entries of 20 fill entries of 32, and no file shows any MATT2 or MATT8.
+// where they show none. MATS1 entries of 12 words fill entries of 11 (NX2019.2
+// and XXXXXXXX write 11), MAT11 entries of 20 fill entries of 32, and no file
+// shows any MATT2 or MATT8. MAT2 entries of 17 words fill entries of 23:
+// composite_plate_2022.op2 (OS2022.2) writes 17, a file without a tape
+// header 23.
 TEST(NastranMaterialOp2, FormsThatNoFileShowsTieWithALine) {
     struct Case {
         std::vector<int> header;
@@ -155,9 +160,18 @@ TEST(NastranMaterialOp2, FormsThatNoFileShowsTieWithALine) {
         {{503, 5, 90}, 11, 12, "NX2019.2", 11,
          "      MATS1 record(503,5,90) of length 135: entries of 11 or of 12 words fit; read as "
          "entries of 11 words, the form that NX2019.2 writes"},
-        {{503, 5, 90}, 11, 12, "XXXXXXXX", 0,
+        {{503, 5, 90}, 11, 12, "XXXXXXXX", 11,
+         "      MATS1 record(503,5,90) of length 135: entries of 11 or of 12 words fit; read as "
+         "entries of 11 words, the form that XXXXXXXX writes"},
+        {{503, 5, 90}, 11, 12, "", 0,
          "      Skipping MATS1 record(503,5,90) of length 135: entries of 11 or of 12 words fit, and "
-         "the form that XXXXXXXX writes is not known"},
+         "the form that files without a tape header write is not known"},
+        {{203, 2, 78}, 23, 17, "", 23,
+         "      MAT2 record(203,2,78) of length 394: entries of 17 or of 23 words fit; read as "
+         "entries of 23 words, the form that files without a tape header write"},
+        {{203, 2, 78}, 23, 17, "OS2022.2", 17,
+         "      MAT2 record(203,2,78) of length 394: entries of 17 or of 23 words fit; read as "
+         "entries of 17 words, the form that OS2022.2 writes"},
         {{2903, 29, 371}, 8, 20, "NX2412", 32,
          "      MAT11 record(2903,29,371) of length 163: entries of 32 or of 20 words fit; read as "
          "entries of 32 words, the form that NX2412 writes"},
@@ -179,7 +193,9 @@ TEST(NastranMaterialOp2, FormsThatNoFileShowsTieWithALine) {
         EXPECT_EQ(read(mats, rec, fileVersion(c.version)), c.line + "\n");
         const std::size_t n = c.read == 0 ? 0 : (rec.size() - 3) / c.read;
         ASSERT_EQ(mats.size(), n);
-        for (const auto& m : mats) EXPECT_EQ(m.second.getNbrWords(), c.read);
+        // A MAT2 keeps the 17 words of its card in either form.
+        const unsigned kept = c.header[1] == 2 ? 17 : c.read;
+        for (const auto& m : mats) EXPECT_EQ(m.second.getNbrWords(), kept);
     }
 }
 

@@ -428,6 +428,44 @@ TEST_F(op2StreamTest, shortModelRecordsFailOnTheCodeWordsTheirPathReads) {
     }
 }
 
+// The end record of a model block, (65535, 65535, 65535), is passed over
+// without a line. A record of the codes (65535, 65535, 25535), which real
+// files hold, is none: GEOM1 writes the line of a record of no reader on
+// the stream given, and the readers of the other blocks write their line of
+// codes they have no row for.
+TEST_F(op2StreamTest, onlyTheEndRecordOfABlockIsPassedOverWithoutALine) {
+    struct Case {
+        const char* block;
+        int third;
+        std::string skipped, readerLine;
+    };
+    const std::string codes = "record(65535,65535,25535) of length 3";
+    const Case cases[] = {
+        {"GEOM1", 65535, "", ""},
+        {"GEOM2", 65535, "", ""},
+        {"GEOM4", 65535, "", ""},
+        {"EPT", 65535, "", ""},
+        {"MPT", 65535, "", ""},
+        {"GEOM1", 25535, "      Skipping IFP " + codes + " (hName=\"GEOM1\")\n", ""},
+        {"GEOM2", 25535, "", "      Skipping element IFP " + codes + "\n"},
+        {"GEOM4", 25535, "", "      Skipping mpc IFP " + codes + "\n"},
+        {"EPT", 25535, "", "      Skipping elemprop IFP " + codes + "\n"},
+        {"MPTS", 25535, "", "      Skipping material IFP " + codes + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + " " + std::to_string(c.third));
+        op2::readContext ctx;
+        dravik::nastran::dataBase db;
+        std::vector<int> record = {65535, 65535, c.third};
+        int trailer[7] = {};
+        std::ostringstream skipped;
+        CoutCapture out;
+        op2::scanIFPRecord(ctx, skipped, c.block, trailer, db, 3, record);
+        EXPECT_EQ(skipped.str(), c.skipped);
+        EXPECT_EQ(out.str(), c.readerLine);
+    }
+}
+
 TEST_F(op2StreamTest, blockKinds) {
     for (const char* n : {"GEOM1", "GEOM1S", "GEOM4", "EPTS", "MPTS", "PCOMPTS"})
         EXPECT_EQ(op2::getTableBlockType(n), 1) << n;
