@@ -615,6 +615,7 @@ private:
             entry.modifier = pair.second.substr(0, 2);
             entry.modifierLine = line;
         } else if (key == "ply") {
+            convert::checkNeutralId(function, idfier(pair.second));
             entry.matName = pair.second;
         } else if (key == "thickness") {
             entry.thickness = dataBase::edfReal(function, pair, line);

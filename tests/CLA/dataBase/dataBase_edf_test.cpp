@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -272,18 +273,32 @@ TEST(DataBaseEdf, NamesAreSavedAsTheyAreOrRefused) {
         EXPECT_EQ(keysOf(back.getLoads()), std::vector<idfier>{idfier(name)});
         EXPECT_EQ(back.getLaminate(idfier(name))->getPly(0)->matId, idfier(name));
     }
+    // Each place alone: the material's name, the laminate's, the material
+    // of its ply, the load's.
+    const std::vector<std::function<std::string(const std::string&)>> places = {
+        [](const std::string& n) { return "[ply]\nname=" + n + "\nmechanical=PI\nE1=70000\nn12=0.25\n"; },
+        [](const std::string& n) {
+            return "[laminate]\nname=" + n + "\nlayers=1\n-layer\nmodifier=LY\nply=kept\nthickness=0.25\n";
+        },
+        [](const std::string& n) {
+            return "[laminate]\nname=L\nlayers=1\n-layer\nmodifier=LY\nply=" + n + "\nthickness=0.25\n";
+        },
+        [](const std::string& n) { return "[loading]\nname=" + n + "\ntype=LFM\nf1=100\n"; },
+    };
     for (const std::string name : {"\";", "a\" ;b", "a\"] ;b"}) {
-        SCOPED_TRACE(name);
-        dataBase db;
-        db.insertMaterial(isoMaterial(idfier("kept"), 1.0f));
-        const std::vector<std::string> before = neutralLines(db);
-        tempFile file("names.edf");
-        file.write(sections(name));
-        CoutCapture out;
-        expectErr([&] { db.readEdf(file.path); });
-        EXPECT_EQ(raisedMessage(out),
-                  "identifier text \"" + name + "\" holds a double quote followed by \";\": no neutral file can hold it");
-        EXPECT_EQ(neutralLines(db), before);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            SCOPED_TRACE(name + " in place " + std::to_string(i));
+            dataBase db;
+            db.insertMaterial(isoMaterial(idfier("kept"), 1.0f));
+            const std::vector<std::string> before = neutralLines(db);
+            tempFile file("names.edf");
+            file.write(places[i](name));
+            CoutCapture out;
+            expectErr([&] { db.readEdf(file.path); });
+            EXPECT_EQ(raisedMessage(out), "identifier text \"" + name +
+                                              "\" holds a double quote followed by \";\": no neutral file can hold it");
+            EXPECT_EQ(neutralLines(db), before);
+        }
     }
 }
 
