@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
 
 namespace dravik {
 namespace cla {
@@ -404,10 +405,7 @@ void checkNeutralId(const char* functionText, const idfier& id) {
          q = text.find('"', q + 1))
         if (endsValue(text, q, text.size(), false)) why = "a double quote followed by \";\"";
     if (why == nullptr) return;
-    // The text is named on the message's one line: its line feeds as "\n".
-    std::string shown;
-    for (char c : text) shown += c == '\n' ? std::string("\\n") : std::string(1, c);
-    DRAVIK_RAISE(functionText, "identifier text \"" + shown + "\" holds " + why +
+    DRAVIK_RAISE(functionText, "identifier text \"" + util::onOneLine(text) + "\" holds " + why +
                                    ": no neutral file can hold it");
 }
 
