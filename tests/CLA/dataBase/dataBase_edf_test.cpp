@@ -295,8 +295,8 @@ TEST(DataBaseEdf, NamesAreSavedAsTheyAreOrRefused) {
             file.write(places[i](name));
             CoutCapture out;
             expectErr([&] { db.readEdf(file.path); });
-            EXPECT_EQ(raisedMessage(out), "identifier text \"" + name +
-                                              "\" holds a double quote followed by \";\": no neutral file can hold it");
+            EXPECT_EQ(raisedMessage(out), "identifier text \"" + name + "\" holds a double quote " +
+                                              "followed by \";\": no neutral file can hold it");
             EXPECT_EQ(neutralLines(db), before);
         }
     }
@@ -305,8 +305,8 @@ TEST(DataBaseEdf, NamesAreSavedAsTheyAreOrRefused) {
 // The loading section that the fuzz target found: its load name, '";', was
 // saved into a file that could not be read back.
 TEST(DataBaseEdf, FuzzSeedOfALoadNamedWithAQuoteAndASemicolon) {
-    std::ifstream in(std::string(PELOMARIX_TEST_DATA_DIR) + "/../../../fuzz/seeds/edfsection/loading_quote_semicolon",
-                     std::ios::binary);
+    const std::string seeds = std::string(PELOMARIX_TEST_DATA_DIR) + "/../../../fuzz/seeds/";
+    std::ifstream in(seeds + "edfsection/loading_quote_semicolon", std::ios::binary);
     ASSERT_TRUE(in.is_open());
     ASSERT_EQ(in.get(), 2); // the loading reader
     std::vector<std::string> lines;
@@ -318,6 +318,7 @@ TEST(DataBaseEdf, FuzzSeedOfALoadNamedWithAQuoteAndASemicolon) {
     CoutCapture out;
     expectErr([&] { db.interpretEdfLines(section, lines); });
     EXPECT_EQ(raisedMessage(out),
-              "identifier text \"\";\" holds a double quote followed by \";\": no neutral file can hold it");
+              "identifier text \"\";\" holds a double quote followed by \";\": no neutral file can "
+              "hold it");
     EXPECT_EQ(neutralLines(db), before);
 }

@@ -186,10 +186,12 @@ TEST(GroupPatranSession, EveryNameReadsBack) {
                                       make("q\"q", {{}, {2}, {}, {}}),
                                       make(std::string(200, 'w'), sets(4)),
                                       // The other characters that the statements treat apart.
-                                      make("\"", sets(4)), make("\"a\"", sets(4)), make("a;b", sets(4)),
-                                      make("a)b(", sets(4)), make("a/b/", sets(4)), make("a\\", sets(4)),
-                                      make("#$a", sets(4)), make("[a]=b", sets(4)), make(" a\t", sets(4)),
-                                      make("a\rb", sets(4)), make("\x01\x7f\xb0", sets(4)), make("@", sets(4))};
+                                      make("\"", sets(4)), make("\"a\"", sets(4)),
+                                      make("a;b", sets(4)), make("a)b(", sets(4)),
+                                      make("a/b/", sets(4)), make("a\\", sets(4)),
+                                      make("#$a", sets(4)), make("[a]=b", sets(4)),
+                                      make(" a\t", sets(4)), make("a\rb", sets(4)),
+                                      make("\x01\x7f\xb0", sets(4)), make("@", sets(4))};
     tempFile file("names.ses");
     CoutCapture out;
     group::writePatranSessionFile(file.path, written);
@@ -228,8 +230,8 @@ TEST(GroupPatranSession, NamesNoSessionFileHoldsAreRefused) {
     for (const auto& n : names) {
         SCOPED_TRACE(n[0]);
         CoutCapture out;
-        const dravik::err e =
-            expectErr([&] { group::writePatranSessionFile(file.path, {make("kept", sets(4)), make(n[0], sets(4))}); });
+        const std::list<group> groups = {make("kept", sets(4)), make(n[0], sets(4))};
+        const dravik::err e = expectErr([&] { group::writePatranSessionFile(file.path, groups); });
         EXPECT_EQ(e.getFunctionText(), writeFn);
         EXPECT_EQ(withoutLineNumbers(out.lines()),
                   raisedLines(session, writeFn,

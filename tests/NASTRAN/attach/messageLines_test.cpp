@@ -74,8 +74,9 @@ TEST(XdbMessageLines, ProgressLinesAreHandedOverWhole) {
              db.removeAllAttachments();
          },
          // In ascending byte order of the names.
-         "Attaching \"" + a + "\"... finished.\nAttaching \"" + b + "\"... finished.\nDelete Attachment \"" + a +
-             "\"... finished.\nDelete Attachment \"" + b + "\"... finished.\n"},
+         "Attaching \"" + a + "\"... finished.\nAttaching \"" + b +
+             "\"... finished.\nDelete Attachment \"" + a + "\"... finished.\nDelete Attachment \"" + b +
+             "\"... finished.\n"},
         {"reading the whole file",
          [](dataBase& db, const std::string& f, const std::string&) { db.readXdb(f, 0, {}, {}, {}); },
          "Reading results from XDB \"" + a + "\"...finished!\n"},
