@@ -113,11 +113,7 @@ struct opened {
         reader.fillMap(key, blockMap);
         std::cout.rdbuf(old);
     }
-    ~opened() {
-        std::streambuf* old = std::cout.rdbuf(nullptr);
-        reader.close();
-        std::cout.rdbuf(old);
-    }
+    ~opened() { reader.close(false); }
     void bind(xdb::accessor& a, int algorithm) {
         a.clear();
         a.locXdb = &reader;

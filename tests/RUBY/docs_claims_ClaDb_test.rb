@@ -47,6 +47,28 @@ class DocsClaimsClaDbTest < Minitest::Test
        db.each_materialId { |i| ids << i }
        ids
      end, returns([nil, "abc", -5, 2, [2, "x"], 10])],
+    ["a text of any other bytes is saved and read back as it is",
+     lambda do |m|
+       names = ["a;b", "a,b", "[a]", "a=b", "\"", "a\"b;c", "x\"]", " a\t", "a\rb", "\x01"]
+       db = ClaDb.new
+       names.each { |n| mat = orthotropic(n); db.insertMaterial(mat) }
+       path = m.path("names.ntrl")
+       db.writeNeutral(path)
+       back = ClaDb.new
+       back.readNeutral(path)
+       ids = []
+       back.each_materialId { |i| ids << i }
+       ids.sort == names.sort
+     end, returns(true)],
+    ["a text holding a double quote followed by a semicolon is refused where it is set, by name",
+     ->(_) { load = ClaLoad.new; load.Id = [3, "a\";b"] },
+     raises('identifier text "a";b" holds a double quote followed by ";": no neutral file can hold it')],
+    ["a load named so in an EDF file is refused, the database as it was",
+     ->(m) { refused_edf(m, "[loading]\nname=\";\ntype=LFM\nf1=1\n") },
+     raises('identifier text "";" holds a double quote followed by ";": no neutral file can hold it')],
+    ["a text holding a line feed is refused, the line feed shown as \\n",
+     ->(_) { lam = ClaLam.new; lam.addPly(1, "a\nb", 0.1, 0.0, 0.0) },
+     raises('identifier text "a\\nb" holds a line feed: no neutral file can hold it')],
     ["an identifier turns into its text and back",
      ->(_) { [Ulmek.convertIdfierToString([12, "T300"]), Ulmek.convertStringToIdfier("[12,T300]")] },
      returns(["[12,T300]", [12, "T300"]])],

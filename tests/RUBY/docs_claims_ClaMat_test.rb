@@ -310,8 +310,16 @@ class DocsClaimsClaMatTest < Minitest::Test
        back.initWithNeutralLines(m.getNeutralLines)
        back.getDataAllowables
      end, returns({ "ilss" => 40.0, "s1t" => 1500.0, "st" => 300.0 })],
-    ["an identifier text with a line feed cannot be written",
-     ->(_) { m = t300; m.Id = "a\nb"; m.getNeutralLines }, raises("identifier text holds a line feed")]
+    ["an identifier text with a line feed is refused by Id=, the material as it was",
+     lambda do |_|
+       m = t300
+       before = m.getNeutralLines
+       begin
+         m.Id = "a\nb"
+       ensure
+         raise "material changed" unless m.getNeutralLines == before
+       end
+     end, raises('identifier text "a\\nb" holds a line feed: no neutral file can hold it')]
   ].freeze
 
   def test_the_statements_of_the_page_hold

@@ -170,6 +170,17 @@ class DocsClaimsDataBaseTest < Minitest::Test
        SES
        db.getGroupCopy("b").getEntitiesByType("Node")
      end, returns([1, 3, 5])],
+    ["writeGroupsToPatranSession: a group name the file cannot give back is refused, the file as it was",
+     lambda do |m|
+       db = m.nastran
+       db.addGroupCopy(m.group("Node 1", "a,b"))
+       path = m.write("k.ses", "old\n")
+       begin
+         db.writeGroupsToPatranSession(path)
+       ensure
+         raise "file changed" unless File.binread(path) == "old\n"
+       end
+     end, raises('group name "a,b" holds a comma: no Patran session file can hold it')],
     ["addGroupCopy: the copy keeps only the ids the model holds, the group given is not changed",
      lambda do |m|
        g = m.group("Element 10 99 Node 1 100", "shells")

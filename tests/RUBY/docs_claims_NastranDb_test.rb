@@ -610,22 +610,18 @@ class DocsClaimsNastranDbTest < Minitest::Test
      ->(m) { m.nastran.getXdbLcNames(m.bar1_xdb, true) },
      raises("bar1.xdb\" is not an XDB file in the byte order asked for, or is cut short: its first block " \
             "would take 1048576 bytes, the file holds 327680")],
-    ["attachXdb: its line; attached again, the closing of the file read before ends the first line",
+    ["attachXdb: its line; attached again, the file read before closes silently",
      lambda do |m|
        db = Pelomarix::NastranDb.new
        db.attachXdb(m.bar1_xdb)
        db.attachXdb(m.bar1_xdb)
-     end, returns(nil, prints: ["Attaching \"#{ModelFixtures.fixture(BAR1_XDB)}\"... finished.\n",
-                                "Attaching \"#{ModelFixtures.fixture(BAR1_XDB)}\"...Closing file " \
-                                "\"#{ModelFixtures.fixture(BAR1_XDB)}\".\n finished.\n"])],
-    ["detachXdb: the lines of the removal and of the closing of the file",
+     end, returns(nil, prints: "Attaching \"#{ModelFixtures.fixture(BAR1_XDB)}\"... finished.\n" * 2)],
+    ["detachXdb: the line of the removal, the file closing silently",
      ->(m) { m.bar1.detachXdb(m.bar1_xdb) },
-     returns(nil, prints: "Delete Attachment \"#{ModelFixtures.fixture(BAR1_XDB)}\"...Closing file " \
-                          "\"#{ModelFixtures.fixture(BAR1_XDB)}\".\n finished.\n")],
-    ["removeAllAttachments: each with the lines of detachXdb",
+     returns(nil, prints: "Delete Attachment \"#{ModelFixtures.fixture(BAR1_XDB)}\"... finished.\n")],
+    ["removeAllAttachments: each with the line of detachXdb",
      ->(m) { m.bar1.removeAllAttachments },
-     returns(nil, prints: "Delete Attachment \"#{ModelFixtures.fixture(BAR1_XDB)}\"...Closing file " \
-                          "\"#{ModelFixtures.fixture(BAR1_XDB)}\".\n finished.\n")],
+     returns(nil, prints: "Delete Attachment \"#{ModelFixtures.fixture(BAR1_XDB)}\"... finished.\n")],
     ["getXdbLcInfos: the value the page shows", ->(m) { Pelomarix::NastranDb.new.getXdbLcInfos(m.bar1_xdb) },
      returns([[BAR1_LC, "Statics", "", 1, 1, -1.0, -1.0]])],
     ["getXdbLcNames: SwapEndianness true reads every word reversed", ->(m) { m.nastran.getXdbLcNames(m.bar1_xdb, true) },

@@ -171,6 +171,15 @@ class DocsClaimsUlmekTest < Minitest::Test
        Ulmek.writeGroupsToPatranSession(m.path("a.ses"), [g])
        [Ulmek.readGroupsFromPatranSession(m.path("h.ses")).keys, Ulmek.readGroupsFromPatranSession(m.path("a.ses")).keys]
      end, returns([["key"], ["own"]])],
+    ["Ulmek.writeGroupsToPatranSession: a name the file cannot give back is refused, the file as it was",
+     lambda do |m|
+       path = m.write("k.ses", "old\n")
+       begin
+         Ulmek.writeGroupsToPatranSession(path, { "a,b" => m.group("Node 1", "own") })
+       ensure
+         raise "file changed" unless File.binread(path) == "old\n"
+       end
+     end, raises('group name "a,b" holds a comma: no Patran session file can hold it')],
     ["Ulmek.readGroupsFromSamcefDat: without DB, ranges beyond 20000000 ids", ->(m) { Ulmek.readGroupsFromSamcefDat(m.write("w.dat", WIDE)) },
      raises('ranges of group "zeta" expand the selections to more than 20000000 ids')],
     ["Ulmek.readGroupsFromSamcefDat: with DB, a range selects the model's ids without being expanded",

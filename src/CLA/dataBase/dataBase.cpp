@@ -72,6 +72,7 @@ void dataBase::clear() {
 
 void dataBase::setId(const idfier& Id) {
     try {
+        convert::checkNeutralId("dataBase::setId", Id);
         id = Id;
     }
     DRAVIK_TRACE("dataBase::setId(const idfier &Id)")

@@ -219,6 +219,7 @@ void laminate::reInitResponse() {
 
 void laminate::setId(const idfier& Id) {
     try {
+        convert::checkNeutralId("laminate::setId", Id);
         id = Id;
     }
     DRAVIK_TRACE("laminate::setId(const idfier &Id)")
@@ -300,6 +301,8 @@ void laminate::setPly(int index, const idfier& plyId, const idfier& matId, float
         if (index < 0 || index >= getNbrPlies()) DRAVIK_RAISE("laminate::setPly", "invalid index");
         if (!(plyThickness > 0.0f) || std::isinf(plyThickness))
             DRAVIK_RAISE("laminate::setPly", "invalid thickness");
+        convert::checkNeutralId("laminate::setPly", plyId);
+        convert::checkNeutralId("laminate::setPly", matId);
         plies[index] = ply(plyId, matId, plyThickness, plyAngle, plyIlss);
         propertiesCalculated = false;
     }
@@ -316,6 +319,8 @@ void laminate::addPly(const idfier& plyId, const idfier& matId, float plyThickne
         // NaN fails the comparison too.
         if (!(plyThickness > 0.0f) || std::isinf(plyThickness))
             DRAVIK_RAISE("laminate::addPly(...)", "invalid thickness");
+        convert::checkNeutralId("laminate::addPly(...)", plyId);
+        convert::checkNeutralId("laminate::addPly(...)", matId);
         plies.push_back(ply(plyId, matId, plyThickness, plyAngle, plyIlss));
         propertiesCalculated = false;
     }
@@ -610,6 +615,7 @@ private:
             entry.modifier = pair.second.substr(0, 2);
             entry.modifierLine = line;
         } else if (key == "ply") {
+            convert::checkNeutralId(function, idfier(pair.second));
             entry.matName = pair.second;
         } else if (key == "thickness") {
             entry.thickness = dataBase::edfReal(function, pair, line);

@@ -323,6 +323,7 @@ void load::clear() {
 
 void load::setId(const idfier& Id) {
     try {
+        convert::checkNeutralId("load::setId", Id);
         id = Id;
     }
     DRAVIK_TRACE("load::setId(const idfier &Id)")

@@ -234,6 +234,7 @@ std::string material::getTypeName() const {
 
 void material::setId(const idfier& Id) {
     try {
+        convert::checkNeutralId("material::setId", Id);
         id = Id;
     }
     DRAVIK_TRACE("material::setId(const idfier &Id)")

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/util.hpp"
 
 namespace dravik {
 namespace cla {
@@ -167,6 +168,28 @@ std::size_t formatReal(double v, char* buf) {
     return static_cast<std::size_t>(last + pad - buf);
 }
 
+// Whether the double quote at q of [.., end) is followed by the end of a
+// value: white space, at most one ']', white space, then ';' or end. With
+// atEnd false, the end itself does not count (within a text, the writer's
+// own closing quote comes next).
+bool endsValue(const std::string& s, std::size_t q, std::size_t end, bool atEnd) {
+    std::size_t i = q + 1;
+    while (i < end && std::strchr(whites, s[i]) != nullptr) ++i;
+    if (i < end && s[i] == ']') {
+        ++i;
+        while (i < end && std::strchr(whites, s[i]) != nullptr) ++i;
+    }
+    return i == end ? atEnd : s[i] == ';';
+}
+
+// The double quote that closes a quoted text whose content begins at from,
+// or npos when none does.
+std::size_t closingQuote(const std::string& s, std::size_t from, std::size_t end) {
+    for (std::size_t q = s.find('"', from); q < end; q = s.find('"', q + 1))
+        if (endsValue(s, q, end, true)) return q;
+    return std::string::npos;
+}
+
 } // namespace
 
 void fromNtrlStr(const std::string& ntrlStr, std::string& str) {
@@ -224,17 +247,20 @@ void splitKeyValues(const std::string& line, std::string& key, std::vector<std::
         }
         key.assign(line, 0, equals);
         stripWhites(key);
-        // A ';' between double quotes belongs to a quoted text (an
-        // identifier's) and cuts nothing. Quotes left open at the end of the
-        // line cannot be a quoted text: the line is then cut at every ';'.
-        bool balanced = true;
-        for (std::size_t i = equals + 1; i < line.size(); ++i)
-            if (line[i] == '"') balanced = !balanced;
         std::size_t from = equals + 1;
-        bool quoted = false;
+        // Once a quote finds no closing one, no later quote does: each quote
+        // is looked at once, however many a line holds.
+        bool textsLeft = true;
         for (std::size_t i = from; i < line.size(); ++i) {
-            if (line[i] == '"' && balanced) quoted = !quoted;
-            if (line[i] != ';' || quoted) continue;
+            if (line[i] == '"' && textsLeft) {
+                const std::size_t close = closingQuote(line, i + 1, line.size());
+                if (close != std::string::npos)
+                    i = close;
+                else
+                    textsLeft = false;
+                continue;
+            }
+            if (line[i] != ';') continue;
             values.emplace_back(line, from, i - from);
             stripWhites(values.back());
             from = i + 1;
@@ -371,11 +397,22 @@ const std::string& toNtrlStr(double val) {
     DRAVIK_TRACE("convert::toNtrlStr")
 }
 
+void checkNeutralId(const char* functionText, const idfier& id) {
+    const std::string& text = id.strId;
+    const char* why = nullptr;
+    if (text.find('\n') != std::string::npos) why = "a line feed";
+    for (std::size_t q = text.find('"'); why == nullptr && q != std::string::npos;
+         q = text.find('"', q + 1))
+        if (endsValue(text, q, text.size(), false)) why = "a double quote followed by \";\"";
+    if (why == nullptr) return;
+    DRAVIK_RAISE(functionText, "identifier text \"" + util::onOneLine(text) + "\" holds " + why +
+                                   ": no neutral file can hold it");
+}
+
 const std::string& toNtrlStr(const idfier& id) {
     thread_local std::string ntrlStr;
     try {
-        if (id.strId.find('\n') != std::string::npos)
-            DRAVIK_RAISE("convert::toNtrlStr", "identifier text holds a line feed");
+        checkNeutralId("convert::toNtrlStr", id);
         const bool hasInt = id.intId != INT_MIN;
         const bool hasStr = !id.strId.empty();
         ntrlStr.assign(1, '[');

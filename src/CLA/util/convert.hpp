@@ -34,8 +34,16 @@ void stripWhites(std::string& str);
 
 // Cuts "key = v1 ; v2 ; ..." into the trimmed key and trimmed values. Without an
 // equals sign the whole trimmed line is the key and there are no values;
-// otherwise there is one value more than there are semicolons after the first
-// equals sign, empty ones included. values is emptied first.
+// otherwise the text after the first equals sign is cut at each ';' that
+// stands outside a quoted text, empty values included. values is emptied
+// first.
+//
+// A quoted text (a type name, or an identifier's text) opens at a double
+// quote and closes at the first double quote that the end of its value
+// follows: blanks, tabs, line feeds and at most one ']' (an identifier's
+// end), then ';' or the end of the line. Any other double quote belongs to
+// the text, so that a text holds quotes, semicolons and brackets as they
+// are. A quote that nothing closes opens no text.
 void splitKeyValues(const std::string& line, std::string& key, std::vector<std::string>& values);
 
 // Number readers: leading white space skipped, the longest number at the start
@@ -92,10 +100,18 @@ const std::string& toNtrlStr(double val);
 // Identifier: "[]", "[12]", "[\"abc\"]" or "[12,\"abc\"]". The reader fails with
 // "invalid idfier" when the text does not begin with "[" and end with "]", or
 // when its integer part is not one integer, and leaves the identifier as it
-// was on any error. The writer refuses a text that holds a line feed: the
-// line it is written on would be cut in two.
+// was on any error. The writer refuses a text that checkNeutralId refuses.
 void fromNtrlStr(const std::string& ntrlStr, idfier& id);
 const std::string& toNtrlStr(const idfier& id);
+
+// The identifier texts that the neutral form cannot give back, which the
+// setters of the entities refuse before they change anything: a text that
+// holds a line feed (it would cut its line in two), or a double quote that
+// the end of a quoted text would follow within the text (blanks, tabs, at
+// most one ']', then ';', as in "a\";b" or "a\"];b"): the reader would end
+// the text there. An error naming the text, under the function text of the
+// caller, for such a text.
+void checkNeutralId(const char* functionText, const idfier& id);
 
 } // namespace convert
 } // namespace cla

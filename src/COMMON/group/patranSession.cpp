@@ -14,6 +14,7 @@
 #include "COMMON/group/entityListing.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/fileOutput.hpp"
+#include "COMMON/util/util.hpp"
 
 namespace dravik {
 
@@ -381,6 +382,20 @@ void appendName(std::string& text, const std::string& name, bool cutWord) {
 // whole, so that a failed write leaves it as it was too.
 void group::writePatranSessionFile(const std::string& path, const std::list<group>& groups) {
     try {
+        // The reader takes the name up to the first comma of the statement,
+        // joins the strings around each "//" and reads the statement by its
+        // lines: a name holding any of these would be read back as another
+        // group, or fail the whole file. Nothing is written then.
+        for (const group& g : groups) {
+            const char* why = g.name.find(',') != std::string::npos    ? "a comma"
+                              : g.name.find("//") != std::string::npos ? "\"//\""
+                              : g.name.find('\n') != std::string::npos ? "a line feed"
+                                                                       : nullptr;
+            if (why != nullptr)
+                DRAVIK_RAISE("group::writePatranSessionFile",
+                             "group name \"" + util::onOneLine(g.name) + "\" holds " + why +
+                                 ": no Patran session file can hold it");
+        }
         std::string text = "# group session file\nsys_poll_option( 2 )\n";
         std::string entities;
         for (const group& g : groups) {

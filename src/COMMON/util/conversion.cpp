@@ -56,6 +56,18 @@ const std::string& util::int2str(int i) {
     return tmpStr;
 }
 
+std::string util::onOneLine(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
 void util::removeWhiteCharacters(std::string& s) {
     try {
         std::string::size_type kept = 0;

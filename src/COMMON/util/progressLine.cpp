@@ -18,4 +18,8 @@ void startProgressLine(const char* text, const std::string& fileName) {
     if (std::cout.rdbuf() == consoleBuffer && ::isatty(STDOUT_FILENO) == 1) std::cout.flush();
 }
 
+void finishProgressLine() {
+    std::cout << " finished." << std::endl;
+}
+
 } // namespace dravik

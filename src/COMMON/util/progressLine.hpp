@@ -13,7 +13,13 @@ namespace dravik {
 // stream) nothing flushes it: the stream holds it until the line end that
 // completes the line, which then goes out whole, in one write, so that no
 // other writer's message lands inside it.
+//
+// Nothing else is printed between the start and the end: the files that
+// the operation closes on its way (the former file of a re-attach, the
+// file of a removed attachment) close silently, the line reporting them.
 void startProgressLine(const char* text, const std::string& fileName);
+// Ends the line: " finished." and the line end.
+void finishProgressLine();
 
 } // namespace dravik
 

@@ -31,6 +31,9 @@ public:
 
     // Removes every tab, line feed and blank; other bytes keep their order.
     static void removeWhiteCharacters(std::string& s);
+    // The text with each line feed shown as "\n": a name that a message
+    // gives on its one line.
+    static std::string onOneLine(const std::string& s);
     static void toLower(std::string& s);
     static void toUpper(std::string& s);
 

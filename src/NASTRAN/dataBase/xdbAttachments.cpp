@@ -36,12 +36,13 @@ auto& lookup(Map& attachments, const std::string& name, const char* function,
     return it->second;
 }
 
-// Removes an attachment (its reader closes the file), saying so.
+// Removes an attachment, saying so in one line: its file closes silently.
 template <class Map>
 void eraseAttachment(Map& attachments, typename Map::iterator it) {
     startProgressLine("Delete Attachment ", it->first);
+    it->second.getReader().close(false);
     attachments.erase(it);
-    std::cout << " finished." << std::endl;
+    finishProgressLine();
 }
 
 void debugMessage(int line, const char* message) {

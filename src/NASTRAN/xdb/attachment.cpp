@@ -54,6 +54,8 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         }
         startProgressLine("Attaching ", xdbName);
         attached = false;
+        // The file read before closes silently: the line reports the attach.
+        reader.close(false);
         reader.clear();
         lcInfos.clear();
         (void)db;
@@ -137,7 +139,7 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
             reader.addItem(it);
         }
         attached = true;
-        std::cout << " finished." << std::endl;
+        finishProgressLine();
         for (int i : loneRows)
             std::cout << "   Table \"GPFV\" of index " << i
                       << " skipped: the file holds no table \"GPFP\" of that index." << std::endl;

@@ -134,7 +134,7 @@ xdb::~xdb() {
 void xdb::clear() {
     try {
         common::attachStorage::clear();
-        close();
+        close(true);
         xdbFileName = "";
         swapEndiannes = false;
         lcNameSubCaseIds.clear();
@@ -205,14 +205,13 @@ void xdb::open(std::string name, bool verbose) {
     DRAVIK_TRACE("xdb::open")
 }
 
-void xdb::close() {
+void xdb::close(bool announce) {
     try {
         if (!xdbFile.is_open()) return;
         xdbFile.close();
         tableModuli.clear();
         blockKeyRanges.clear();
-        std::cout << "Closing file \"" << xdbFileName << "\"." << std::endl;
-        std::cout.flush();
+        if (announce) std::cout << "Closing file \"" << xdbFileName << "\"." << std::endl;
     }
     DRAVIK_TRACE("xdb::close")
 }
@@ -536,7 +535,7 @@ void xdb::getXdbLcInfos(const std::string& fileName, int swapEndianness,
         reader->open(fileName, true);
         reader->fillXdbLcInfos();
         infos = reader->getXdbLcInfos();
-        reader->close();
+        reader->close(true);
     }
     DRAVIK_TRACE("xdb::getXdbLcInfos")
 }
@@ -551,7 +550,7 @@ void xdb::getXdbResNames(const std::string& fileName, int swapEndianness,
         std::set<std::string> names;
         for (const std::string& table : reader->dictKeyNames) getXdbKeyResNames(table, names);
         resNames.swap(names);
-        reader->close();
+        reader->close(true);
     }
     DRAVIK_TRACE("xdb::getXdbResNames")
 }

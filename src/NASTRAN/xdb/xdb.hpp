@@ -172,7 +172,8 @@ public:
 
     // ---- opening, byte order, block geometry
     void open(std::string name, bool verbose);
-    void close();
+    // With announce, prints "Closing file \"name\"." once a file was open.
+    void close(bool announce);
     void setForceSwapEndiannes(int value);
     int getForceSwapEndiannes() const { return forceSwapEndiannes; }
     bool checkEndiannes();

@@ -79,11 +79,9 @@ void dataBase::deleteAttachment(const std::string& facName) {
             return;
         }
         startProgressLine("Delete Attachment ", facName);
-        // The pair's FAC file closes silently: the deletion's own line
-        // reports it whole.
         it->second.getFacStream().close(false);
         attachments.erase(it);
-        std::cout << " finished." << std::endl;
+        finishProgressLine();
     }
     DRAVIK_TRACE("dataBase::deleteAttachment(const string &facName)")
 }

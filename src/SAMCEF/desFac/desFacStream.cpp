@@ -103,11 +103,11 @@ void fac::desFacStream::open(std::string name, bool bFormatted, bool verbose) {
     DRAVIK_TRACE("fac::desFacStream::open")
 }
 
-void fac::desFacStream::close(bool verbose) {
+void fac::desFacStream::close(bool announce) {
     try {
         if (!std::fstream::is_open()) return;
         std::fstream::close();
-        if (verbose) std::cout << "   Closing file \"" << fileName << "\"." << std::endl;
+        if (announce) std::cout << "   Closing file \"" << fileName << "\"." << std::endl;
     }
     DRAVIK_TRACE("fac::desFacStream::close")
 }

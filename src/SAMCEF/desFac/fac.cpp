@@ -167,7 +167,7 @@ void fac::attachToDb(dataBase& db, std::string des, std::string facFile,
         // Buffers cached from the former files must not be served.
         common::attachStorage::eraseAllBuffers4Attach(this);
         scanned.facStream.close(false);
-        std::cout << " finished." << std::endl;
+        finishProgressLine();
         if (debug::testVerbosityLevel(1))
             DRAVIK_DEBUG_MESSAGE(648, attachText, "After scanning the blocks");
         if (debug::testVerbosityLevel(2)) writeContent();

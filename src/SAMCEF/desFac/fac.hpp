@@ -139,7 +139,9 @@ public:
 
         // Opening, closing, positioning.
         void open(std::string name, bool formatted, bool verbose);
-        void close(bool verbose);
+        // With announce, prints "   Closing file \"name\"." once a file was
+        // open.
+        void close(bool announce);
         bool is_open() const;
         bool eof() const;
         void seekg(std::ios::pos_type pos);

@@ -1,3 +1,5 @@
+#include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -249,4 +251,74 @@ TEST(DataBaseEdf, FuzzSeedsAreReadOrRefused) {
     expectErr([&] { db.readEdf(seeds + "deep_groups.edf"); });
     EXPECT_EQ(raisedMessage(out), "line 60003: group opened by \"BS\" not closed");
     EXPECT_EQ(db.getLaminatesNbr(), 1);
+}
+
+// The names of the three sections (a material, a laminate and the materials
+// of its plies, a load) go to the saved database as they are, or, when no
+// neutral line can give them back, are refused by name with the import.
+TEST(DataBaseEdf, NamesAreSavedAsTheyAreOrRefused) {
+    const auto sections = [](const std::string& name) {
+        return "[ply]\nname=" + name + "\nmechanical=PI\nE1=70000\nn12=0.25\n[laminate]\nname=" + name +
+               "\nlayers=1\n-layer\nmodifier=LY\nply=" + name +
+               "\nthickness=0.25\nangle=45\n[loading]\nname=" + name + "\ntype=LFM\nf1=100\n";
+    };
+    for (const std::string name : {"a\"b;c", "x\"]", "a;b", "a=b,c", "\"a\""}) {
+        SCOPED_TRACE(name);
+        dataBase db;
+        importText(db, sections(name));
+        dataBase back;
+        back.initWithNeutralLines(neutralLines(db));
+        EXPECT_EQ(keysOf(back.getMaterials()), std::vector<idfier>{idfier(name)});
+        EXPECT_EQ(keysOf(back.getLaminates()), std::vector<idfier>{idfier(name)});
+        EXPECT_EQ(keysOf(back.getLoads()), std::vector<idfier>{idfier(name)});
+        EXPECT_EQ(back.getLaminate(idfier(name))->getPly(0)->matId, idfier(name));
+    }
+    // Each place alone: the material's name, the laminate's, the material
+    // of its ply, the load's.
+    const std::vector<std::function<std::string(const std::string&)>> places = {
+        [](const std::string& n) { return "[ply]\nname=" + n + "\nmechanical=PI\nE1=70000\nn12=0.25\n"; },
+        [](const std::string& n) {
+            return "[laminate]\nname=" + n + "\nlayers=1\n-layer\nmodifier=LY\nply=kept\nthickness=0.25\n";
+        },
+        [](const std::string& n) {
+            return "[laminate]\nname=L\nlayers=1\n-layer\nmodifier=LY\nply=" + n + "\nthickness=0.25\n";
+        },
+        [](const std::string& n) { return "[loading]\nname=" + n + "\ntype=LFM\nf1=100\n"; },
+    };
+    for (const std::string name : {"\";", "a\" ;b", "a\"] ;b"}) {
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            SCOPED_TRACE(name + " in place " + std::to_string(i));
+            dataBase db;
+            db.insertMaterial(isoMaterial(idfier("kept"), 1.0f));
+            const std::vector<std::string> before = neutralLines(db);
+            tempFile file("names.edf");
+            file.write(places[i](name));
+            CoutCapture out;
+            expectErr([&] { db.readEdf(file.path); });
+            EXPECT_EQ(raisedMessage(out), "identifier text \"" + name + "\" holds a double quote " +
+                                              "followed by \";\": no neutral file can hold it");
+            EXPECT_EQ(neutralLines(db), before);
+        }
+    }
+}
+
+// The loading section that the fuzz target found: its load name, '";', was
+// saved into a file that could not be read back.
+TEST(DataBaseEdf, FuzzSeedOfALoadNamedWithAQuoteAndASemicolon) {
+    const std::string seeds = std::string(PELOMARIX_TEST_DATA_DIR) + "/../../../fuzz/seeds/";
+    std::ifstream in(seeds + "edfsection/loading_quote_semicolon", std::ios::binary);
+    ASSERT_TRUE(in.is_open());
+    ASSERT_EQ(in.get(), 2); // the loading reader
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    dataBase db;
+    db.insertLoad(tension(idfier("kept"), 1.0f));
+    const std::vector<std::string> before = neutralLines(db);
+    std::string section = "loading";
+    CoutCapture out;
+    expectErr([&] { db.interpretEdfLines(section, lines); });
+    EXPECT_EQ(raisedMessage(out),
+              "identifier text \"\";\" holds a double quote followed by \";\": no neutral file can "
+              "hold it");
+    EXPECT_EQ(neutralLines(db), before);
 }

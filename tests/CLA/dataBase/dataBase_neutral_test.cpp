@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -428,19 +429,110 @@ TEST(DataBaseNeutral, ReadingStoppedShortFails) {
     EXPECT_EQ(neutralLines(db), neutralLines(other));
 }
 
-TEST(DataBaseNeutral, IdentifiersWithSeparatorsReadBack) {
-    // ";" cuts the values of a line and "," the parts of an identifier: a
-    // text holding either is read back whole, within its quotes.
+// Every place of a saved database that holds a name (the database's own,
+// each material, laminate and load, each ply and the material it names), for
+// names holding each character that the lines treat apart: the file reads
+// back into the same names.
+TEST(DataBaseNeutral, NamesReadBackWhateverTheyHold) {
+    const std::vector<std::string> names = {
+        "a;b",  "a,b",    "[a]",   "a]",      "[",        "a=b",   "\"",     "\"a",
+        "a\"",  "a\"b;c", "a;\"b",  "x\"]",    "x\"]\"]",  "\"][\"",  "\"]]; ", " a ",
+        "\t",   "a\rb",   "\r",    "\x01\x1f", "\x7f\xb0", "END",   "=",      std::string("a\0b", 3),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        dataBase db;
+        db.setId(idfier(name));
+        db.insertMaterial(isoMaterial(idfier(name), 70000.0f));
+        db.insertMaterial(isoMaterial(idfier(2, name), 1000.0f));
+        laminate lam = plies(idfier(3, name), {idfier(name)});
+        lam.addPly(idfier(4, name), idfier(2, name), 0.25f, 45.0f, 0.0f);
+        lam.addPly(idfier(name), idfier(2, name), 0.25f, 0.0f, 0.0f);
+        db.insertLaminate(lam);
+        db.insertLaminate(plies(idfier(name), {idfier(2, name)}));
+        db.insertLoad(tension(idfier(name), 1.0f));
+        db.insertLoad(tension(idfier(5, name), 2.0f));
+        tempFile file("db_names.ntr");
+        db.writeNeutralFile(file.path);
+
+        dataBase back;
+        back.readNeutralFile(file.path);
+        EXPECT_EQ(back.getId(), idfier(name));
+        EXPECT_EQ(keysOf(back.getMaterials()), (std::vector<idfier>{idfier(name), idfier(2, name)}));
+        EXPECT_EQ(keysOf(back.getLaminates()), (std::vector<idfier>{idfier(name), idfier(3, name)}));
+        EXPECT_EQ(keysOf(back.getLoads()), (std::vector<idfier>{idfier(name), idfier(5, name)}));
+        const laminate* read = back.getLaminate(idfier(3, name));
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->getNbrPlies(), 3);
+        const std::vector<std::pair<idfier, idfier>> expected = {
+            {idfier(), idfier(name)}, {idfier(4, name), idfier(2, name)}, {idfier(name), idfier(2, name)}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(read->getPly(i)->plyId, expected[i].first) << i;
+            EXPECT_EQ(read->getPly(i)->matId, expected[i].second) << i;
+        }
+        EXPECT_TRUE(lamProbe::calculated(*read));
+        EXPECT_EQ(neutralLines(back), neutralLines(db));
+    }
+}
+
+// The names no line can give back are refused when they are set, by name,
+// and the entity keeps what it held.
+TEST(DataBaseNeutral, NamesNoLineHoldsAreRefusedWhenSet) {
+    const idfier old(1, "old");
+    // Each name, and as the message shows it.
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"\";", "\";"}, {"a\" ;b", "a\" ;b"}, {"a\"];[2,\"b", "a\"];[2,\"b"}, {"a\nb", "a\\nb"}};
+    struct setter {
+        const char* function;
+        std::function<void(const idfier&)> set;
+        std::function<lines()> state;
+    };
     dataBase db;
-    db.setId(idfier(7, "run;1,a"));
+    db.setId(old);
+    material mat = isoMaterial(old, 1.0f);
+    laminate lam = plies(old, {old});
+    load ld = tension(old, 1.0f);
+    auto linesOf = [](const auto& entity) {
+        lines out;
+        entity.getNeutralLines(out);
+        return out;
+    };
+    const std::vector<setter> setters = {
+        {"dataBase::setId", [&](const idfier& id) { db.setId(id); }, [&] { return neutralLines(db); }},
+        {"material::setId", [&](const idfier& id) { mat.setId(id); }, [&] { return linesOf(mat); }},
+        {"laminate::setId", [&](const idfier& id) { lam.setId(id); }, [&] { return linesOf(lam); }},
+        {"load::setId", [&](const idfier& id) { ld.setId(id); }, [&] { return linesOf(ld); }},
+        {"laminate::addPly(...)", [&](const idfier& id) { lam.addPly(old, id, 1.0f, 0.0f, 0.0f); },
+         [&] { return linesOf(lam); }},
+        {"laminate::addPly(...)", [&](const idfier& id) { lam.addPly(id, old, 1.0f, 0.0f, 0.0f); },
+         [&] { return linesOf(lam); }},
+        {"laminate::setPly", [&](const idfier& id) { lam.setPly(0, id, old, 1.0f, 0.0f, 0.0f); },
+         [&] { return linesOf(lam); }},
+        {"laminate::setPly", [&](const idfier& id) { lam.setPly(0, old, id, 1.0f, 0.0f, 0.0f); },
+         [&] { return linesOf(lam); }},
+    };
+    for (const auto& name : names) {
+        for (const setter& s : setters) {
+            SCOPED_TRACE(std::string(s.function) + " " + ::testing::PrintToString(name.first));
+            const lines before = s.state();
+            CoutCapture out;
+            expectErr([&] { s.set(idfier(7, name.first)); });
+            const std::vector<std::string> printed = out.lines();
+            ASSERT_GE(printed.size(), 2u);
+            EXPECT_EQ(printed[0].rfind(std::string("Error in function ") + s.function + " (", 0), 0u)
+                << printed[0];
+            EXPECT_NE(printed[1].find("identifier text \"" + name.second + "\" holds "), std::string::npos)
+                << printed[1];
+            EXPECT_EQ(s.state(), before);
+        }
+    }
+}
+
+TEST(DataBaseNeutral, IdentifiersOutOfRangeAreRefused) {
+    dataBase db;
     db.insertMaterial(isoMaterial(idfier("al;u,1"), 70000.0f));
-    db.insertMaterial(isoMaterial(idfier(4, "b,c;d"), 1000.0f));
     dataBase back;
     back.initWithNeutralLines(neutralLines(db));
-    EXPECT_EQ(neutralLines(back), neutralLines(db));
-    EXPECT_EQ(back.getId(), idfier(7, "run;1,a"));
-    EXPECT_EQ(keysOf(back.getMaterials()), keysOf(db.getMaterials()));
-
     // An integer part out of range is refused, not dropped.
     CoutCapture out;
     lines big = withHead({"ID=[99999999999]"});

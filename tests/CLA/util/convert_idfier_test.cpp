@@ -85,15 +85,38 @@ TEST(ConvertIdfier, ReaderRefusesTextOutsideBrackets) {
     }
 }
 
-TEST(ConvertIdfier, WriterRefusesALineFeedInTheText) {
-    // The line that the form is written on would be cut in two, and the file
-    // could not be read back.
-    CoutCapture cap;
-    expectErr([&] { convert::toNtrlStr(idfier(3, "a\nb")); });
-    const std::vector<std::string> printed = withoutLineNumbers(cap.lines());
-    ASSERT_GE(printed.size(), 2u);
-    EXPECT_EQ(printed[1], "   identifier text holds a line feed");
-    EXPECT_EQ(convert::toNtrlStr(idfier(3, "a\rb")), "[3,\"a\rb\"]");
+// The texts whose form the reader would end before their end, or whose line
+// a line feed would cut: refused by name, by the writer and by the check
+// that the setters run; the others are written as they are.
+TEST(ConvertIdfier, TextsNoNeutralFormHoldsAreRefusedByName) {
+    struct refusal {
+        std::string text;
+        const char* shown;
+        const char* why;
+    };
+    const std::vector<refusal> refused = {
+        {"a\nb", "a\\nb", "a line feed"},
+        {"\";", "\";", "a double quote followed by \";\""},
+        {"x\" ;y", "x\" ;y", "a double quote followed by \";\""},
+        {"x\"];[2,\"y", "x\"];[2,\"y", "a double quote followed by \";\""},
+        {"x\"\t] ;", "x\"\t] ;", "a double quote followed by \";\""},
+        {"\"];", "\"];", "a double quote followed by \";\""},
+    };
+    for (const refusal& r : refused) {
+        const std::string message = std::string("identifier text \"") + r.shown + "\" holds " + r.why +
+                                    ": no neutral file can hold it";
+        CoutCapture cap;
+        dravik::err e = expectErr([&] { convert::checkNeutralId("caller", idfier(3, r.text)); });
+        EXPECT_EQ(e.getFunctionText(), "caller") << r.text;
+        EXPECT_EQ(e.getMessage(), message);
+        e = expectErr([&] { convert::toNtrlStr(idfier(r.text)); });
+        EXPECT_EQ(e.getFunctionText(), "convert::toNtrlStr") << r.text;
+    }
+    for (const char* text : {"a\rb", "x\"", "\"x", "a\"b;c", "x\"]", "x;\"", "x\"]]; ", "x\" ] ] ;"}) {
+        const std::string bare = text;
+        convert::checkNeutralId("caller", idfier(bare));
+        EXPECT_EQ(convert::toNtrlStr(idfier(3, bare)), "[3,\"" + bare + "\"]");
+    }
 }
 
 TEST(ConvertIdfier, ReaderRefusesAnUnquotedTextPart) {

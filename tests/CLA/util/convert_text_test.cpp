@@ -103,10 +103,17 @@ TEST(ConvertText, SplitKeyValues) {
         {"a;b=c", "a;b", {"c"}},
         {"=1", "", {"1"}},
         {" = ", "", {""}},
-        // A ';' within quotes cuts nothing; quotes left open cut as before.
+        // A ';' within a quoted text cuts nothing; a text ends at the quote
+        // that the end of its value follows, and quotes that nothing closes
+        // open no text.
         {"t=\"x;y\"", "t", {"\"x;y\""}},
         {"t=[1,\"a;b\"];\"c\"", "t", {"[1,\"a;b\"]", "\"c\""}},
         {"t=\"x;y", "t", {"\"x", "y"}},
+        {"t=[\"a\"b;c\"];2", "t", {"[\"a\"b;c\"]", "2"}},
+        {"t=[1,\"a\"];[2,\"b;c\"];3", "t", {"[1,\"a\"]", "[2,\"b;c\"]", "3"}},
+        {"t=[\"a\"]\"]; 1", "t", {"[\"a\"]\"]", "1"}},
+        {"t=[\"a\"] ;\"]", "t", {"[\"a\"]", "\"]"}},
+        {"t=[\"a\";b\";\"]", "t", {"[\"a\"", "b\";\"]"}},
         {"E1 = 1.500000e+005\r", "E1", {"1.500000e+005\r"}},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <list>
@@ -183,7 +184,14 @@ TEST(GroupPatranSession, EveryNameReadsBack) {
                                       make(longName, sets(4)),
                                       make(longName + "2", {{1}, {}, {}, {}}),
                                       make("q\"q", {{}, {2}, {}, {}}),
-                                      make(std::string(200, 'w'), sets(4))};
+                                      make(std::string(200, 'w'), sets(4)),
+                                      // The other characters that the statements treat apart.
+                                      make("\"", sets(4)), make("\"a\"", sets(4)),
+                                      make("a;b", sets(4)), make("a)b(", sets(4)),
+                                      make("a/b/", sets(4)), make("a\\", sets(4)),
+                                      make("#$a", sets(4)), make("[a]=b", sets(4)),
+                                      make(" a\t", sets(4)), make("a\rb", sets(4)),
+                                      make("\x01\x7f\xb0", sets(4)), make("@", sets(4))};
     tempFile file("names.ses");
     CoutCapture out;
     group::writePatranSessionFile(file.path, written);
@@ -206,6 +214,31 @@ TEST(GroupPatranSession, EveryNameReadsBack) {
         ASSERT_EQ(read.count(g.getName()), 1u);
         EXPECT_EQ(read.at(g.getName()).getName(), g.getName());
         EXPECT_EQ(setsOf(read.at(g.getName())), setsOf(g));
+    }
+}
+
+// The names that the reader would take for another group, or that would
+// fail the file, are refused by name, and the file is left as it was.
+TEST(GroupPatranSession, NamesNoSessionFileHoldsAreRefused) {
+    tempFile file("refused.ses");
+    file.write("old content\n");
+    // Each name, as the message shows it, and what it holds.
+    const std::vector<std::array<std::string, 3>> names = {{"a,b", "a,b", "a comma"},
+                                                           {"a\", \"b", "a\", \"b", "a comma"},
+                                                           {"a//b", "a//b", "\"//\""},
+                                                           {"a\nb", "a\\nb", "a line feed"}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n[0]);
+        CoutCapture out;
+        const std::list<group> groups = {make("kept", sets(4)), make(n[0], sets(4))};
+        const dravik::err e = expectErr([&] { group::writePatranSessionFile(file.path, groups); });
+        EXPECT_EQ(e.getFunctionText(), writeFn);
+        EXPECT_EQ(withoutLineNumbers(out.lines()),
+                  raisedLines(session, writeFn,
+                              "group name \"" + n[1] + "\" holds " + n[2] +
+                                  ": no Patran session file can hold it") +
+                      tracedLines(session, writeFn));
+        EXPECT_EQ(file.read(), "old content\n");
     }
 }
 

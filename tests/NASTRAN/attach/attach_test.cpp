@@ -322,8 +322,7 @@ TEST_F(AttachedFrame, DetachingAndReadingWhole) {
     EXPECT_EQ(cap.str(), "Attachement not found: \"absent.xdb\"\n");
     cap.clear();
     db.deleteAttachment(xdbFile);
-    EXPECT_EQ(cap.str(), "Delete Attachment \"" + xdbFile + "\"...Closing file \"" + xdbFile +
-                             "\".\n finished.\n");
+    EXPECT_EQ(cap.str(), "Delete Attachment \"" + xdbFile + "\"... finished.\n");
     EXPECT_EQ(db.getNbrAttachments(), 0);
 
     // A failed attachment stays registered, and cannot be read from.

@@ -48,24 +48,25 @@ TEST(XdbMessageLines, ProgressLinesAreHandedOverWhole) {
     struct operation {
         const char* what;
         void (*run)(dataBase&, const std::string&, const std::string&);
-        std::string line;  // a line the operation prints
+        std::string line;  // what it prints (reading a whole file: among other lines)
     };
     const std::vector<operation> operations{
         {"attaching", [](dataBase& db, const std::string& f, const std::string&) { db.attachXdb(f, 0); },
          "Attaching \"" + a + "\"... finished.\n"},
-        // The closing line of the file read before ends the first line.
+        // The files that an operation closes close silently: nothing comes
+        // inside its line.
         {"attaching again",
          [](dataBase& db, const std::string& f, const std::string&) {
              db.attachXdb(f, 0);
              db.attachXdb(f, 0);
          },
-         "Attaching \"" + a + "\"...Closing file \"" + a + "\".\n finished.\n"},
+         "Attaching \"" + a + "\"... finished.\nAttaching \"" + a + "\"... finished.\n"},
         {"removing",
          [](dataBase& db, const std::string& f, const std::string&) {
              db.attachXdb(f, 0);
              db.deleteAttachment(f);
          },
-         "Delete Attachment \"" + a + "\"...Closing file \"" + a + "\".\n finished.\n"},
+         "Attaching \"" + a + "\"... finished.\nDelete Attachment \"" + a + "\"... finished.\n"},
         {"removing all",
          [](dataBase& db, const std::string& f, const std::string& g) {
              db.attachXdb(f, 0);
@@ -73,13 +74,14 @@ TEST(XdbMessageLines, ProgressLinesAreHandedOverWhole) {
              db.removeAllAttachments();
          },
          // In ascending byte order of the names.
-         "Delete Attachment \"" + a + "\"...Closing file \"" + a + "\".\n finished.\nDelete Attachment \"" + b +
-             "\"...Closing file \"" + b + "\".\n finished.\n"},
+         "Attaching \"" + a + "\"... finished.\nAttaching \"" + b +
+             "\"... finished.\nDelete Attachment \"" + a + "\"... finished.\nDelete Attachment \"" + b +
+             "\"... finished.\n"},
         {"reading the whole file",
          [](dataBase& db, const std::string& f, const std::string&) { db.readXdb(f, 0, {}, {}, {}); },
          "Reading results from XDB \"" + a + "\"...finished!\n"},
     };
-    for (int level : {0, 1}) {
+    for (int level : {0, 1, 2}) {
         for (const operation& op : operations) {
             SCOPED_TRACE(std::string(op.what) + " at verbosity " + std::to_string(level));
             testing_support::CoutHandOvers out;
@@ -91,6 +93,10 @@ TEST(XdbMessageLines, ProgressLinesAreHandedOverWhole) {
             EXPECT_EQ(out.cutLines, std::vector<std::string>{});
             if (level == 0) {
                 EXPECT_NE(out.text.find(op.line), std::string::npos) << out.text;
+                // Attaching and removing print their lines alone.
+                if (&op != &operations.back()) {
+                    EXPECT_EQ(out.text, op.line);
+                }
             }
         }
     }

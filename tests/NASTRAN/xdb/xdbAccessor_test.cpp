@@ -206,7 +206,7 @@ TEST(XdbAccessor, ModulusIsReadFromTheHeaderAndCachedPerTable) {
     EXPECT_TRUE(b.reader.getTableModuli().empty());
     EXPECT_TRUE(b.reader.getBlockKeyRanges().empty());
     b.reader.getTableModuli()[k] = 3;
-    b.reader.close();
+    b.reader.close(true);
     EXPECT_TRUE(b.reader.getTableModuli().empty());
     EXPECT_TRUE(b.reader.getBlockKeyRanges().empty());
 }

@@ -47,7 +47,7 @@ TEST(XdbLifecycle, NewReaderIsEmptyAndCopiesOpenTheirOwnStream) {
         EXPECT_EQ(b.getDbGlobalInfo(), a.getDbGlobalInfo());
         b.readBlock(3, w);
         EXPECT_EQ(w[0], 7);
-        a.close();
+        a.close(true);
         b.readBlock(3, w);  // b's stream is its own
         EXPECT_EQ(w[0], 7);
     }
@@ -129,7 +129,7 @@ TEST(XdbLifecycle, OpeningErrors) {
     EXPECT_EQ(failureOf([&] { r.checkBlockSize(); }), "file must be open");
     EXPECT_EQ(failureOf([&] { r.getBlockSize(); }), "insufficient size for dbGlobalInfo");
     CoutCapture out;
-    r.close();
+    r.close(true);
     EXPECT_TRUE(out.str().empty());
     // A failed open closes the file that was open and keeps the earlier data.
     const std::string path = markedFile("failed", 1);
