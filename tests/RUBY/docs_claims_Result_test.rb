@@ -541,6 +541,10 @@ class DocsClaimsResultTest < Minitest::Test
      raises("Position must be given by a vectorial field.")],
     # Derivation
     ["another method name raises", ->(_) { scalars(0.5).deriveScalToScal("Sin") }, raises("invalid method")],
+    ["another method name of deriveVectorToOneScal prints unknown method",
+     ->(_) { res(1, 1, [[1], [0, 3.0, 4.0, 0.0]]).deriveVectorToOneScal("Abs") }, raises("   unknown method\n")],
+    ["another method name of deriveVectorToVector prints unknown method",
+     ->(_) { res(1, 1, [[1], [0, 3.0, 4.0, 0.0]]).deriveVectorToVector("Normalize") }, raises("   unknown method\n")],
     ["a value that is no number gives NaN wherever it is used",
      lambda do |m|
        nan = Float::NAN
