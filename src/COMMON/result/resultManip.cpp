@@ -834,11 +834,12 @@ void splitParts(const result& res, const char* refusal, result& re, result& im) 
 
 void result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys& fromCs,
                                const vector3& fromDirWrt0, int toCsId, const coordSys& toCs,
-                               const vector3& toDirWrt0) {
+                               const vector3& toDirWrt0, std::size_t* unturned) {
     try {
         // Scalars have no components to turn: they lie in no system.
         if (tensorOrder == 0) {
             data.setEveryCid(csNone);
+            if (unturned != nullptr) *unturned = 0;
             return;
         }
         // An id that names no system would label the values with a system
@@ -854,9 +855,11 @@ void result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys&
                                                                                  : entry.second;
             pending.add(out.getCid(), out.getConstVals(), out.getNbrVals());
         }
-        const std::size_t unturned = changer.unturnedEntries();
-        const std::string warning = unturned > 0 ? unturnedLine(unturned) : std::string();
+        const std::size_t left = changer.unturnedEntries();
+        const std::string warning =
+            left > 0 && unturned == nullptr ? unturnedLine(left) : std::string();
         pending.commit(data);
+        if (unturned != nullptr) *unturned = left;
         if (!warning.empty()) {
             std::cout.write(warning.data(), static_cast<std::streamsize>(warning.size()));
             std::cout.flush();

@@ -250,6 +250,13 @@ TEST(ResultModifyRefCoordSys, EntriesThatStayAsTheyAre) {
     EXPECT_EQ(cap.lines(),
               unturned + lines{"Warning: modifyRefCoordSys left 2 entries as they were: their "
                                "system or the target has no axes where they lie."});
+    // A caller that tells them itself is given the count, without a line.
+    std::size_t left = 0;
+    CoutCapture quiet;
+    const coordSys none;
+    atNodes.modifyRefCoordSys(m.db, -9999, none, vector3(), 0, none, vector3(), &left);
+    EXPECT_EQ(left, 2u);
+    EXPECT_EQ(quiet.str(), "");
 }
 
 TEST(ResultModifyRefCoordSys, ImposedSourcesAndUserSystems) {
