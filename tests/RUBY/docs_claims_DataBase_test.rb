@@ -344,10 +344,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
                                      "GRID    2               1.0     1.0     0.0\nCROD    3       4       1       2\n" \
                                      "PROD    4       5       1.0\nMAT1    5       70000.          0.3\nENDDATA\n"))
        db.generateElemAxesResults("AX", "S", 0)
-       STDOUT.flush
-       FFLUSH.call(nil)
-       [db.getResultCopy("AX", "S", "Axis 1").getData.map { |row| row[4] },
-        File.read(m.path("stdout")).lines.grep(/Warning/)]
+       [db.getResultCopy("AX", "S", "Axis 1").getData.map { |row| row[4] }, m.printed.lines.grep(/Warning/)]
      end,
      returns([%w[elemCS elemCS elemCS],
               ["Warning: modifyRefCoordSys left 3 entries as they were: their system or the target has no axes where they lie.\n"]])],

@@ -81,14 +81,6 @@ class DocsClaimsResultTest < Minitest::Test
     res(2, 1, *[10, 11, 12].each_with_index.map { |e, i| [[e], ["elemCS", 10.0 * (i + 1), 5.0, 0.0, 1.0, 0.0, 0.0]] })
   end
 
-  # What the row printed so far, the reading of its models included (the
-  # library's standard output goes to the row's file while it runs).
-  def self.printed(m)
-    STDOUT.flush
-    FFLUSH.call(nil)
-    File.read(m.path("stdout"))
-  end
-
   ROWS = [
     # Entries
     ["entries in key order: nodal ones first, a centre before its nodes, Z2 before Z1 before Z0 before the plies",
@@ -732,7 +724,7 @@ class DocsClaimsResultTest < Minitest::Test
        [turned.deriveByRemapping("CentersToNodes", "average", m.nastran),
         corners.deriveByRemapping("CornersToCenters", "average", m.nastran),
         rect.deriveByRemapping("CentersToNodes", "sum", m.nastran)].map { |x| x.getData.map { |d| d[4] }.uniq } +
-         [printed(m).lines.grep(/Warning/)]
+         [m.printed.lines.grep(/Warning/)]
      end,
      returns([[0], ["elemCS"], [5], []])],
     ["an outcome in elemCS at the nodes cannot be turned afterwards",
