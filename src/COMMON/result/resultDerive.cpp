@@ -1088,9 +1088,12 @@ public:
             return E != -999 ? frameTag{cid, E, 0, k.getLayerId()}
                              : frameTag{cid, -999, N, k.getLayerId()};
         case result::values::cidType::nodeCS: {
+            // The analysis system of the node: one of the model, or axes of
+            // the node's own (a negative id).
             if (N == -999) return frameTag{cid, E, -999, 0};
             const common::node* grid = nodeOf(N);
-            return grid != nullptr ? ofSystem(grid->getACid(), E, N) : frameTag{cid, E, N, 0};
+            const int analysis = grid != nullptr ? grid->getACid() : -1;
+            return analysis >= 0 ? ofSystem(analysis, E, N) : frameTag{cid, E, N, 0};
         }
         default:
             return ofSystem(cid, E, N);
@@ -1099,7 +1102,7 @@ public:
 
 private:
     frameTag ofSystem(int id, int E, int N) {
-        if (id <= 0) return frameTag{id, 0, 0, 0};
+        if (id <= 0) return frameTag{id, 0, 0, 0};  // basic, or an id of no entity
         if (id != curvedOf) {
             // A system the model lacks is taken as it is.
             curved = db.checkCoordSysExists(id) && !db.getCoordSys(id)->rectangularType();
