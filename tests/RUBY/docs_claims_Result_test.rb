@@ -744,6 +744,13 @@ class DocsClaimsResultTest < Minitest::Test
        [Result.calcResultingFM(m.nastran, f, mo, 0), Result.calcResultingFM(m.nastran, f, mo, 0, [1.0, 0.0, 0.0])[1],
         Result.calcResultingFM(m.nastran, f, mo, CoordSys.new)[1]]
      end, returns([[[0.0, 0.0, 2.0], [0.0, -1.0, 0.0]], [0.0, 1.0, 0.0], [0.0, -1.0, 0.0]])],
+    ["calcResultingFM: a value that cannot be turned is added as it is, after the line that counts them",
+     lambda do |m|
+       f = res(1, 1, [["NONE", 1], ["elemCS", 0.0, 0.0, 1.0]], [["NONE", 2], [0, 0.0, 0.0, 1.0]])
+       Result.calcResultingFM(m.nastran, f, res(1, 1), 0)[0]
+     end,
+     returns([0.0, 0.0, 2.0],
+             prints: ["Warning: modifyRefCoordSys left 1 entry as it was: its system or the target has no axes where it lies.\n"])],
     ["complex results give Complex components",
      lambda do |m|
        f = res(1, 2, [["NONE", 1], [0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0]])
