@@ -745,8 +745,8 @@ class DocsClaimsNastranDbTest < Minitest::Test
   end
 
   def test_claims_on_real_files
-    need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2, SHELLS_BDF, SHELLS_OP2, CYCLES_OP2, TWO_ENERGY_BLOCKS_OP2, HEAT_OP2,
-                 HEAT_SORT2_OP2, STRAINS_AS_STRESSES_OP2)
+    need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2, SHELLS_BDF, SHELLS_OP2, SHELLS_F06, CYCLES_OP2, TWO_ENERGY_BLOCKS_OP2,
+                 HEAT_OP2, HEAT_SORT2_OP2, STRAINS_AS_STRESSES_OP2)
     assert_claims(REAL_ROWS)
   end
 
