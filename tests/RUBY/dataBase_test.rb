@@ -184,6 +184,7 @@ class DataBaseTest < Minitest::Test
     out = script_lines(<<~RUBY)
       db = Pelomarix::NastranDb.new
       [-> { db.generateCoordResults("a") }, -> { db.generateElemAxesResults("a", "b", "userCS") },
+       -> { db.generateElemAxesResults(5, "SC", "elemCS", 1) },
        -> { db.calcFemLamProperties(1, 2, 3) }, -> { db.calcFiniteElementResponse(1, 2, 3) }].each do |f|
         begin; f.call; puts "no raise"; rescue Exception; end
       end
@@ -192,6 +193,8 @@ class DataBaseTest < Minitest::Test
     ["   OR db.generateCoordResults(LcName,ScName,ResName)", "   db.generateElemAxesResults(LcName,ScName)",
      "   Outputs=db.calcFemLamProperties(CompDb,Rkl,Requests)",
      "   db.calcFiniteElementResponse(DB,Angle,LD,BPlies,...)"].each { |l| assert_includes out, l }
+    # A wrong count still converts the names it is given.
+    assert_includes out, '   "LcName" argument must be a String object.'
   end
 
   # Refused arguments and failed writings leave an existing file as it was.

@@ -135,6 +135,14 @@ module DocsClaims
       path(name)
     end
 
+    # What the row printed so far, the reading of its models included (the
+    # library's standard output goes to the row's file while it runs).
+    def printed
+      STDOUT.flush
+      FFLUSH.call(nil)
+      File.read(path("stdout"))
+    end
+
     # The plate of ModelFixtures::SMALL_DECK: three shells, seven nodes, a
     # rigid element, the rectangular system 5.
     def nastran

@@ -348,6 +348,17 @@ class DocsClaimsDataBaseTest < Minitest::Test
     ['generateElemAxesResults: "Coordinates" holds the positions of the nodes, centres and corners',
      ->(m) { m.nastran.generateElemAxesResults("AX", "S"); m.nastran.getResultSize("AX", "S", "Coordinates") },
      returns(7 + 11 + 3)],
+    ["generateElemAxesResults: the axes of an element without a system of its own stay in elemCS, one line counting them",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("rod.bdf", "BEGIN BULK\nGRID    1               0.0     0.0     0.0\n" \
+                                     "GRID    2               1.0     1.0     0.0\nCROD    3       4       1       2\n" \
+                                     "PROD    4       5       1.0\nMAT1    5       70000.          0.3\nENDDATA\n"))
+       db.generateElemAxesResults("AX", "S", 0)
+       [db.getResultCopy("AX", "S", "Axis 1").getData.map { |row| row[4] }, m.printed.lines.grep(/Warning/)]
+     end,
+     returns([%w[elemCS elemCS elemCS],
+              ["Warning: modifyRefCoordSys left 3 entries as they were: their system or the target has no axes where they lie.\n"]])],
     ["generateElemAxesResults: another text prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", "userCS") },
      raises("Usage :", "   db.generateElemAxesResults(LcName,ScName)")],
     ["generateElemAxesResults: a CsId of another type prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", 1.0) },

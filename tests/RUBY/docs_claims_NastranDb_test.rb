@@ -34,6 +34,42 @@ class DocsClaimsNastranDbTest < Minitest::Test
     db.getResultCopy("DEFAULT", "Statics", "Stress Tensor").extractResultOnEntities("ElemCenters", g)
   end
 
+  SHELLS_F06 = "sol_101_elements/static_solid_shell_bar.f06"
+
+  # The numbers of the listing's line of the element forces that pattern
+  # matches (the first line after its table's title).
+  def self.listed(title, pattern)
+    lines = File.readlines(ModelFixtures.fixture(SHELLS_F06))
+    from = lines.index { |l| l.include?(title) }
+    lines[from..].find { |l| l =~ pattern }.split.map(&:to_f)
+  end
+
+  # The 1-D element forces of the solver's files where the page's rule and
+  # the .f06 listing disagree, to the listing's 7 digits: [key, read, from
+  # the listing] of each.
+  def self.beam_forces_against_listing
+    db = ModelFixtures.shell_model
+    forces = db.getResultCopy("DEFAULT", "Statics", "Beam Forces")
+    moments = db.getResultCopy("DEFAULT", "Statics", "Beam Moments")
+    # CBAR 13: end A (plane 1, 2), end B (plane 1, 2), shears, axial, torque.
+    _, a1, a2, b1, b2, s1, s2, axial, torque = listed("( C B A R )", /^\s+13\s/)
+    # CBEAM 12 at grid 18: moments, shears (planes 1, 2), axial, torque.
+    _, _, m1, m2, t1, t2, beam_axial, beam_torque = listed("( C B E A M )", /^\s+18\s/)
+    # CROD 14: axial force and torque.
+    _, rod_axial, rod_torque = listed("( C R O D )", /^\s+14\s/)
+    expected = [[forces, [13, "NONE"], [axial, 0, 0, s1, 0, s2]],
+                [moments, [13, 19], [torque, 0, 0, -a2, 0, a1]],
+                [moments, [13, 23], [torque, 0, 0, -b2, 0, b1]],
+                [forces, [12, 18], [beam_axial, 0, 0, t1, 0, t2]],
+                [moments, [12, 18], [beam_torque, 0, 0, -m2, 0, m1]],
+                [forces, [14, "NONE"], [rod_axial, 0, 0, 0, 0, 0]],
+                [moments, [14, "NONE"], [rod_torque, 0, 0, 0, 0, 0]]]
+    expected.reject do |res, key, want|
+      row = res.getData.find { |d| d[0, 2] == key }
+      row && row[4] == "elemCS" && row[5..].zip(want).all? { |x, y| (x - y).abs <= 5e-7 * [y.abs, 1e-3].max }
+    end.map { |res, key, want| [key, res.getData.find { |d| d[0, 2] == key }, want] }
+  end
+
   # A CQUAD8 whose mid-side nodes 6 and 8 are left blank.
   QUAD8 = <<~BDF.freeze
     BEGIN BULK
@@ -596,6 +632,14 @@ class DocsClaimsNastranDbTest < Minitest::Test
        db.readOp2(ModelFixtures.fixture(PLATE_OP2), "Results")
        [db.getResultLoadCaseNames, db.getResultSubCaseNames, db.getResultCopy("Default", "Statics", "Stress Tensor")]
      end, returns([["DEFAULT"], ["Statics"], nil])],
+    ["readOp2: Beam Forces and Beam Moments of bars, beams and rods, in elemCS, the moments of plane 2 of the " \
+     "opposite sign of the listing's",
+     ->(_) { beam_forces_against_listing }, returns([])],
+    ["readOp2: the CBAR 13 of static_solid_shell_bar holds at its grid 19 XY 64.92776 and ZX 1.18136",
+     lambda do |_|
+       m = ModelFixtures.shell_model.getResultCopy("DEFAULT", "Statics", "Beam Moments")
+       m.getData.find { |d| d[0, 2] == [13, 19] }.values_at(8, 10).map { |x| x.round(5) }
+     end, returns([64.92776, 1.18136])],
     ["readOp2: Z1 is the first fibre of the solver's listing, Z2 the second, and Z2 comes first",
      ->(_) { centre_stresses_of_quad6.getData.map { |d| [d[2], d[5].round(4)] } },
      returns([["Z2", 496.2401], ["Z1", 615.2159]])],
@@ -697,8 +741,8 @@ class DocsClaimsNastranDbTest < Minitest::Test
   end
 
   def test_claims_on_real_files
-    need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2, SHELLS_BDF, SHELLS_OP2, CYCLES_OP2, TWO_ENERGY_BLOCKS_OP2, HEAT_OP2,
-                 HEAT_SORT2_OP2, STRAINS_AS_STRESSES_OP2)
+    need_fixture(BAR1_XDB, BAR1_DAT, PLATE_OP2, SHELLS_BDF, SHELLS_OP2, SHELLS_F06, CYCLES_OP2, TWO_ENERGY_BLOCKS_OP2,
+                 HEAT_OP2, HEAT_SORT2_OP2, STRAINS_AS_STRESSES_OP2)
     assert_claims(REAL_ROWS)
   end
 

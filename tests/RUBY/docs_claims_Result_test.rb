@@ -76,6 +76,11 @@ class DocsClaimsResultTest < Minitest::Test
 
   VECTOR = [[[10], [0, 1.0, 0.0, 0.0]], [["NONE", 1], [5, 1.0, 0.0, 0.0]]].freeze
 
+  # Shell stresses of the three elements of the small model, in their axes.
+  def self.shell_stress
+    res(2, 1, *[10, 11, 12].each_with_index.map { |e, i| [[e], ["elemCS", 10.0 * (i + 1), 5.0, 0.0, 1.0, 0.0, 0.0]] })
+  end
+
   ROWS = [
     # Entries
     ["entries in key order: nodal ones first, a centre before its nodes, Z2 before Z1 before Z0 before the plies",
@@ -503,6 +508,15 @@ class DocsClaimsResultTest < Minitest::Test
      returns(["userCS"])],
     ["scalar results only lose their system",
      ->(m) { r = scalars(2.0); r.modifyRefCoordSys(m.nastran, 0); r.getData.first[4, 2] }, returns(["NONE", 2.0])],
+    ["an entry whose system has no axes where it lies is left as it was, one line counting them",
+     lambda do |m|
+       r = res(1, 1, [["NONE", 1], ["elemCS", 1.0, 2.0, 3.0]], [["NONE", 2], ["elemCS", 1.0, 0.0, 0.0]],
+               [[10], ["nodeCS", 0.0, 1.0, 0.0]], [[11], ["NONE", 0.0, 0.0, 1.0]], [[12], [0, 1.0, 0.0, 0.0]])
+       r.modifyRefCoordSys(m.nastran, 5)
+       r.getData.map { |d| d[4] }
+     end,
+     returns(["elemCS", "elemCS", "nodeCS", "NONE", 5],
+             prints: ["Warning: modifyRefCoordSys left 4 entries as they were: their system or the target has no axes where they lie.\n"])],
     ["a wrong form prints the four usage lines",
      ->(m) { res(1, 1, *VECTOR).modifyRefCoordSys(m.nastran, "userCS") },
      raises("Usage :", "   res.modifyRefCoordSys(DB,ToCs)", "   OR res.modifyRefCoordSys(DB,ToCs,ToDirWrt0,FromCs,FromDirWrt0)")],
@@ -519,6 +533,10 @@ class DocsClaimsResultTest < Minitest::Test
      raises("Position must be given by a vectorial field.")],
     # Derivation
     ["another method name raises", ->(_) { scalars(0.5).deriveScalToScal("Sin") }, raises("invalid method")],
+    ["another method name of deriveVectorToOneScal prints unknown method",
+     ->(_) { res(1, 1, [[1], [0, 3.0, 4.0, 0.0]]).deriveVectorToOneScal("Abs") }, raises("   unknown method\n")],
+    ["another method name of deriveVectorToVector prints unknown method",
+     ->(_) { res(1, 1, [[1], [0, 3.0, 4.0, 0.0]]).deriveVectorToVector("Normalize") }, raises("   unknown method\n")],
     ["a value that is no number gives NaN wherever it is used",
      lambda do |m|
        nan = Float::NAN
@@ -691,6 +709,31 @@ class DocsClaimsResultTest < Minitest::Test
      end,
      returns([%w[NONE], %w[average sum min max], %w[average sum min max], %w[NONE], %w[average sum min max],
               %w[average sum min max], %w[average sum min max], %w[min max], %w[average sum min max], %w[min max]])],
+    ["deriveByRemapping merges values as they are; a line counts the positions that merge different axes",
+     lambda do |m|
+       r = shell_stress.deriveByRemapping("CentersToNodes", "average", m.nastran)
+       [r.getData.map { |d| d[4] }.uniq, values_of(r)[4]] # node 5, of the three elements
+     end,
+     returns([["elemCS"], [20.0, 5.0, 0.0, 1.0, 0.0, 0.0]],
+             prints: ["Warning: deriveByRemapping merged values of different axes at 3 targets; turn vectors and tensors to a common system first.\n"])],
+    ["values of a system of the same axes everywhere, or of one element in its axes, are merged without a line",
+     lambda do |m|
+       turned = shell_stress.modifyRefCoordSys(m.nastran, 0)
+       corners = res(1, 1, [[10, 1], ["elemCS", 1.0, 0.0, 0.0]], [[10, 2], ["elemCS", 0.0, 1.0, 0.0]])
+       rect = res(1, 1, [[10], [5, 1.0, 0.0, 0.0]], [[11], [5, 0.0, 1.0, 0.0]])
+       [turned.deriveByRemapping("CentersToNodes", "average", m.nastran),
+        corners.deriveByRemapping("CornersToCenters", "average", m.nastran),
+        rect.deriveByRemapping("CentersToNodes", "sum", m.nastran)].map { |x| x.getData.map { |d| d[4] }.uniq } +
+         [m.printed.lines.grep(/Warning/)]
+     end,
+     returns([[0], ["elemCS"], [5], []])],
+    ["an outcome in elemCS at the nodes cannot be turned afterwards",
+     lambda do |m|
+       r = shell_stress.deriveByRemapping("CentersToNodes", "average", m.nastran)
+       r.modifyRefCoordSys(m.nastran, 0)
+       r.getData.map { |d| d[4] }.uniq
+     end,
+     returns(["elemCS"], prints: ["Warning: modifyRefCoordSys left 7 entries as they were"])],
     ["min and max need real scalar results",
      ->(m) { res(1, 1, [[10], [0, 1.0, 0.0, 0.0]]).deriveByRemapping("CentersToNodes", "min", m.nastran) },
      raises('no "min" method for vectorial or tensorial Results.')],
@@ -701,6 +744,13 @@ class DocsClaimsResultTest < Minitest::Test
        [Result.calcResultingFM(m.nastran, f, mo, 0), Result.calcResultingFM(m.nastran, f, mo, 0, [1.0, 0.0, 0.0])[1],
         Result.calcResultingFM(m.nastran, f, mo, CoordSys.new)[1]]
      end, returns([[[0.0, 0.0, 2.0], [0.0, -1.0, 0.0]], [0.0, 1.0, 0.0], [0.0, -1.0, 0.0]])],
+    ["calcResultingFM: a value that cannot be turned is added as it is, after the line that counts them",
+     lambda do |m|
+       f = res(1, 1, [["NONE", 1], ["elemCS", 0.0, 0.0, 1.0]], [["NONE", 2], [0, 0.0, 0.0, 1.0]])
+       Result.calcResultingFM(m.nastran, f, res(1, 1), 0)[0]
+     end,
+     returns([0.0, 0.0, 2.0],
+             prints: ["Warning: modifyRefCoordSys left 1 entry as it was: its system or the target has no axes where it lies.\n"])],
     ["complex results give Complex components",
      lambda do |m|
        f = res(1, 2, [["NONE", 1], [0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0]])

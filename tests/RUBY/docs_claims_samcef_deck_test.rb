@@ -21,6 +21,8 @@ class DocsClaimsSamcefDeckTest < Minitest::Test
   end
 
   NODES = ".NOE\n I 1 X 0. 0. 0.\n I 2 X 1. 0. 0.\n I 3 X 1. 1. 0.\n I 4 X 0. 1. 0.\n I 5 X 2. 0. 0.\n".freeze
+  # The four nodes above NODES' first four, at z = 1.
+  UPPER = ".NOE\n I 6 X 0. 0. 1.\n I 7 X 1. 0. 1.\n I 8 X 1. 1. 1.\n I 9 X 0. 1. 1.\n".freeze
   ELEMENTS = ".MAI\n I 101 N 1 2 3 4\n I 102 N 2 5 3\n".freeze
   MATERIALS = ".MAT\n I 1 NOM 'Alu' YT 70000. NT 0.3\n I 2 NOM 'Steel' YT 210000. NT 0.3\n".freeze
 
@@ -109,6 +111,25 @@ class DocsClaimsSamcefDeckTest < Minitest::Test
      ->(m) { db = model(m, "#{NODES}.AXL\n I 1 V1 1. 0. 0.\n"); [db.getNodeAcId(1), db.getNodeAcId(2)] }, returns([-1000, 0])],
     [".MAI: an element of each node count",
      ->(m) { model(m, NODES + ELEMENTS).NbrElements }, returns(2)],
+    [".MAI: 1 to 4 nodes make a point, a beam, a triangle, a quadrangle; a volume gives its two faces apart, a 0 between",
+     lambda do |m|
+       db = model(m, "#{NODES}#{UPPER}.MAI\n I 1 N 1\n I 2 N 1 2\n I 3 N 1 2 3\n I 4 N 1 2 3 4\n I 5 N 1 2 3 0 6\n" \
+                     " I 6 N 1 2 3 0 6 7 8\n I 7 N 1 2 3 4 0 6 7 8 9\n")
+       (1..7).map { |id| db.getElementTypeName(id) }
+     end, returns(%w[SAM_POINT SAM_BEAM SAM_TRIA SAM_QUAD SAM_TETRA SAM_PENTA SAM_HEXA])],
+    [".MAI: the eight nodes of a hexahedron without the 0 are refused, after four lines that count them, naming the element",
+     ->(m) { model(m, "#{NODES}#{UPPER}.MAI\n I 101 N 1 2 3 4 6 7 8 9\n") },
+     raises("nbrGrids = 8\nnbrZeros = 0\nnbrPos = 8\nnbrNeg = 0\n",
+            "unexpected number of corner nodes of element 101 in .MAI command")],
+    [".MAT: an orthotropic material takes three NT, read as nu12, nu23 and nu13, and three G, read as G12, G23 and G31",
+     lambda do |m|
+       db = model(m, "#{NODES}.MAT\n I 1 NOM 'Ply' YT 100. 10. 20. NT 0.3 0.4 0.25 G 5. 4. 3.\n")
+       moduli = nil
+       db.getClaDb.each_material { |_, mat| moduli = mat.getDataModuli }
+       moduli.transform_values { |v| v.round(6) }
+     end,
+     returns({ "E1" => 100.0, "E2" => 10.0, "E3" => 20.0, "G12" => 5.0, "G23" => 4.0, "G31" => 3.0, "nu12" => 0.3,
+               "nu23" => 0.4, "nu31" => 0.05 })],
     [".SEL: ranges I J K and lists AJOUT; a group without NOM is named by its number; NOEUDS or MAILLES makes a group",
      lambda do |m|
        db = model(m, NODES + ELEMENTS + ".SEL\n GROUPE 1 NOM 'odd' NOEUDS\n I 1 J 5 K 2\n GROUPE 2 MAILLES\n AJOUT 102 101\n" \

@@ -582,13 +582,13 @@ VALUE cDataBase_generateElemAxesResults(wrapper::call& c, VALUE self, VALUE argv
     const long n = wrapper::argCount(c, argv);
     std::string lcName, scName;
     int csId = -9999;
-    if (n != 2 && n != 3) {
-        c.ok = false;
-    } else {
-        VALUE a = Qnil;
-        wrapper::convertArgs(c, argv, n, 0, arg(lcName, "LcName"), arg(scName, "ScName"));
+    if (n != 2 && n != 3) c.ok = false;
+    // The names are converted in every call that gives them, a wrong count
+    // included, so that a wrong name is told before the usage lines.
+    if (n >= 2) {
+        wrapper::convertArgs(c, argv, 2, 0, arg(lcName, "LcName"), arg(scName, "ScName"));
         if (n == 3) {
-            a = entry(argv, 2);
+            VALUE a = entry(argv, 2);
             std::string csName;
             if (args::checkConversion(a, csName)) {
                 args::convert(a, csName, c.name, "CsId", c.ok);

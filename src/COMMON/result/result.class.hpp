@@ -927,12 +927,14 @@ public:
     // id as the source; any other id is imposed on every entry. fromCs/toCs
     // are read for -2000 (the system itself) and -1000 (the reference of the
     // projection, with the direction fromDirWrt0/toDirWrt0). Scalar results
-    // only have their ids set to -9999. On failure the result is left as it
-    // was.
+    // only have their ids set to -9999. The entries left as they were, their
+    // system or the target having no axes where they lie, are counted in a
+    // line, or in unturned when it is given (no line: the caller tells
+    // them). On failure the result is left as it was.
     void modifyRefCoordSys(const common::dataBase& db, int fromCsId,
                            const common::coordSys& fromCs, const algebra::vector3& fromDirWrt0,
                            int toCsId, const common::coordSys& toCs,
-                           const algebra::vector3& toDirWrt0);
+                           const algebra::vector3& toDirWrt0, std::size_t* unturned = nullptr);
     // Point coordinates (a real vector result) re-expressed in toCsId: 0, a
     // system of db, or -2000 for toCs. On failure the result is left as it was.
     void modifyPositionRefCoordSys(const common::dataBase& db, int toCsId,

@@ -11,9 +11,11 @@
 
 #include "COMMON/algebra/matrix3.hpp"
 #include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
+#include "COMMON/node/node.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
 
@@ -1050,87 +1052,165 @@ private:
     group elemGroup;
 };
 
+// The axes that the values of an entry are given along, as far as telling
+// two of them apart goes: the entries of one tag share their axes, those of
+// two tags may not. A system of the entry's element or node has the axes of
+// that entity (a ply's those of its layer too), a cylindrical or spherical
+// system those of the place; the basic system, a rectangular one and the
+// ids that name no entity have the same axes everywhere.
+struct frameTag {
+    int system = 0;
+    int elem = 0;
+    int node = 0;
+    int layer = 0;
+    bool operator!=(const frameTag& o) const {
+        return system != o.system || elem != o.elem || node != o.node || layer != o.layer;
+    }
+};
+
+class frameTags {
+public:
+    explicit frameTags(const common::dataBase& model) : db(model) {}
+
+    frameTag of(const result::key& k, int cid) {
+        const int E = k.getElemId();
+        const int N = k.getNodeId();
+        switch (cid) {
+        case result::values::cidType::elemCS:
+        case result::values::cidType::matCS:
+        case result::values::cidType::elemIJK:
+        case result::values::cidType::lamCS:
+        case result::values::cidType::projCS:
+            // Element axes at a node alone belong to no known element: the
+            // node stands for the entity.
+            return E != -999 ? frameTag{cid, E, 0, 0} : frameTag{cid, -999, N, 0};
+        case result::values::cidType::plyCS:
+            return E != -999 ? frameTag{cid, E, 0, k.getLayerId()}
+                             : frameTag{cid, -999, N, k.getLayerId()};
+        case result::values::cidType::nodeCS: {
+            // The analysis system of the node: one of the model, or axes of
+            // the node's own (a negative id).
+            if (N == -999) return frameTag{cid, E, -999, 0};
+            const common::node* grid = nodeOf(N);
+            const int analysis = grid != nullptr ? grid->getACid() : -1;
+            return analysis >= 0 ? ofSystem(analysis, E, N) : frameTag{cid, E, N, 0};
+        }
+        default:
+            return ofSystem(cid, E, N);
+        }
+    }
+
+private:
+    frameTag ofSystem(int id, int E, int N) {
+        if (id <= 0) return frameTag{id, 0, 0, 0};  // basic, or an id of no entity
+        if (id != curvedOf) {
+            // A system the model lacks is taken as it is.
+            curved = db.checkCoordSysExists(id) && !db.getCoordSys(id)->rectangularType();
+            curvedOf = id;
+        }
+        return curved ? frameTag{id, E, N, 0} : frameTag{id, 0, 0, 0};
+    }
+
+    const common::node* nodeOf(int N) {
+        if (N != nodeId) {
+            nd = db.getNode(N);
+            nodeId = N;
+        }
+        return nd;
+    }
+
+    const common::dataBase& db;
+    int curvedOf = 0;
+    bool curved = false;
+    int nodeId = -999;
+    const common::node* nd = nullptr;
+};
+
 // The values merged at each target. Targets come in no particular order:
 // they are gathered in a map, with the contributions each received
-// ("average") and the layer or sub-layer that supplied each kept value
-// (keep-id merges). Both hold the keys of the output.
+// ("average"), the layer or sub-layer that supplied each kept value
+// (keep-id merges) and the axes of its first contribution (sums of vectors
+// and tensors, to count the targets that add values along different axes).
 class remapMerge {
 public:
-    remapMerge(int method, bool keepIds)
-        : iMethod(method), summing(method == rAverage || method == rSum), keepId(keepIds) {}
+    struct slot {
+        result::values vals;
+        float weight = 1.0f;
+        int kept = 0;
+        frameTag frame;
+        bool mixed = false;
+    };
+    typedef std::map<result::key, slot> slotMap;
+
+    remapMerge(int method, bool keepIds, bool trackFrames)
+        : iMethod(method), summing(method == rAverage || method == rSum), keepId(keepIds),
+          tracking(trackFrames && summing) {}
+
+    // Whether the contributions' axes are to be told (add's frame).
+    bool tracksFrames() const { return tracking; }
 
     // One contribution to target T: the source values V, in the form W in
-    // which they are summed.
+    // which they are summed, along the axes F.
     void add(const result::key& T, const result::recordView& V, const result::recordView& W,
-             int keptId) {
-        outPos = locate(outData, outPos, T);
-        const bool present = holds(outData, outPos, T);
-        if (iMethod == rAverage) {
-            weightPos = locate(weight, weightPos, T);
-            if (holds(weight, weightPos, T))
-                weightPos->second += 1.0f;
-            else
-                weightPos = weight.emplace_hint(weightPos, T, 1.0f);
-        }
-        if (!present) {
-            outPos = outData.emplace_hint(outPos, T, W);
-            if (keepId) {
-                keptPos = locate(kept, keptPos, T);
-                keptPos = kept.emplace_hint(keptPos, T, keptId);
-            }
+             int keptId, const frameTag& F) {
+        pos = locate(outData, pos, T);
+        if (!holds(outData, pos, T)) {
+            pos = outData.emplace_hint(pos, T, slot());
+            slot& fresh = pos->second;
+            fresh.vals = W;
+            fresh.kept = keptId;
+            fresh.frame = F;
             return;
         }
-        result::values& stored = outPos->second;
+        slot& stored = pos->second;
         if (summing) {
-            if (stored.getCid() != V.getCid())
+            if (stored.vals.getCid() != V.getCid())
                 DRAVIK_RAISE(remapText, "incompatible coordinate systems for merge.");
-            stored += W;
+            stored.vals += W;
+            stored.weight += 1.0f;
+            if (tracking && !stored.mixed && stored.frame != F) {
+                stored.mixed = true;
+                ++mixed;
+            }
         } else if (iMethod == rMin || iMethod == rMax) {
             // Records of other counts can only come from a result of
             // unset tensor order; they are not comparable.
             const int m = V.getNbrVals();
-            if (stored.getNbrVals() != m) DRAVIK_RAISE(remapText, "nbrVals mismatch");
-            float* s = stored.getVals();
+            if (stored.vals.getNbrVals() != m) DRAVIK_RAISE(remapText, "nbrVals mismatch");
+            float* s = stored.vals.getVals();
             const float* v = V.getConstVals();
-            bool replaced = false;
             // A NaN contribution is the extreme, and stays it.
             for (int i = 0; i < m; ++i) {
                 if ((iMethod == rMin ? v[i] < s[i] : v[i] > s[i]) ||
                     (std::isnan(v[i]) && !std::isnan(s[i]))) {
                     s[i] = v[i];
-                    replaced = true;
+                    stored.kept = keptId;
                 }
-            }
-            if (replaced && keepId) {
-                keptPos = locate(kept, keptPos, T);
-                keptPos->second = keptId;
             }
         }
         // "NONE": the first contribution stays.
     }
 
+    // The targets that added values along different axes.
+    std::size_t mixedTargets() const { return mixed; }
+
     // The averages divided and the kept ids put in the keys: the merged
     // entries, in key order.
-    std::map<result::key, result::values>& finish(bool keepLayer) {
-        if (iMethod == rAverage) {
-            auto w = weight.begin();
-            for (auto& e : outData) {
-                e.second /= w->second;
-                ++w;
-            }
-        }
+    slotMap& finish(bool keepLayer) {
+        if (iMethod == rAverage)
+            for (auto& e : outData) e.second.vals /= e.second.weight;
         if (keepId) {
             // The entries move to their final keys by relinking the map's
             // nodes, in a walk that allocates nothing. Two merged keys differ
             // in a field that is not re-keyed, so no two entries meet.
-            std::map<result::key, result::values> rekeyed;
-            auto kp = kept.begin();
-            for (auto it = outData.begin(); it != outData.end(); ++kp) {
+            slotMap rekeyed;
+            for (auto it = outData.begin(); it != outData.end();) {
                 auto nodeHandle = outData.extract(it++);
+                const int kept = nodeHandle.mapped().kept;
                 if (keepLayer)
-                    nodeHandle.key().setLayerId(kp->second);
+                    nodeHandle.key().setLayerId(kept);
                 else
-                    nodeHandle.key().setSubLayerId(static_cast<char>(kp->second));
+                    nodeHandle.key().setSubLayerId(static_cast<char>(kept));
                 rekeyed.insert(rekeyed.end(), std::move(nodeHandle));
             }
             outData.swap(rekeyed);
@@ -1142,13 +1222,18 @@ private:
     const int iMethod;
     const bool summing;
     const bool keepId;
-    std::map<result::key, result::values> outData;
-    std::map<result::key, float> weight;
-    std::map<result::key, int> kept;
-    std::map<result::key, result::values>::iterator outPos = outData.end();
-    std::map<result::key, float>::iterator weightPos = weight.end();
-    std::map<result::key, int>::iterator keptPos = kept.end();
+    const bool tracking;
+    slotMap outData;
+    slotMap::iterator pos = outData.end();
+    std::size_t mixed = 0;
 };
+
+// The line of a remapping that merged values along different axes.
+std::string mixedFramesLine(std::size_t targets) {
+    return "Warning: deriveByRemapping merged values of different axes at " +
+           std::to_string(targets) + (targets == 1 ? " target" : " targets") +
+           "; turn vectors and tensors to a common system first.\n";
+}
 
 } // namespace
 
@@ -1170,7 +1255,8 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
         out.copyIntAndRealIds(*this);
 
         remapTargets targetsOf(iFromTo, db);
-        remapMerge merge(iMethod, keepId);
+        remapMerge merge(iMethod, keepId, tensorOrder > 0);
+        frameTags frames(db);
         std::vector<key> targets;
         values converted;
         for (const auto& entry : data) {
@@ -1185,15 +1271,24 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
                 W = converted;
             }
             const int keptId = keepLayer ? k.getLayerId() : k.getSubLayerId();
-            for (const key& T : targets) merge.add(T, V, W, keptId);
+            const frameTag F = merge.tracksFrames() ? frames.of(k, V.getCid()) : frameTag();
+            for (const key& T : targets) merge.add(T, V, W, keptId, F);
         }
 
-        std::map<key, values>& outData = merge.finish(keepLayer);
+        remapMerge::slotMap& outData = merge.finish(keepLayer);
         out.data.reserve(outData.size());
-        for (const auto& e : outData) out.data.append(e.first, e.second);
+        for (const auto& e : outData) out.data.append(e.first, e.second.vals);
         if (viaRI) out.set2MP();
 
+        // The line is made before the output takes its place: a failure to
+        // make it changes nothing.
+        const std::string warning =
+            merge.mixedTargets() > 0 ? mixedFramesLine(merge.mixedTargets()) : std::string();
         toRes = std::move(out);
+        if (!warning.empty()) {
+            std::cout.write(warning.data(), static_cast<std::streamsize>(warning.size()));
+            std::cout.flush();
+        }
     }
     DRAVIK_TRACE(remapText)
 }

@@ -383,8 +383,20 @@ public:
     }
 
     // Sets work to the entry's record in the target system and returns true,
-    // or returns false when the entry stays as it is.
+    // or returns false when the entry stays as it is: already in the target
+    // system, or, counted in unturned, where its system or the target has
+    // no axes at the entry.
     bool change(const result::key& k, const result::recordView& rec, result::values& work) {
+        if (turn(k, rec, work)) return true;
+        if (!inTarget) ++unturned;
+        return false;
+    }
+
+    std::size_t unturnedEntries() const { return unturned; }
+
+private:
+    bool turn(const result::key& k, const result::recordView& rec, result::values& work) {
+        inTarget = false;
         const int e = k.getElemId();
         const int n = k.getNodeId();
         const int l = k.getLayerId();
@@ -396,6 +408,8 @@ public:
         // to the material system, which such an entry does not have either.
         if (isLayeredRequest(t))
             t = elem != nullptr && elementIsLaminated(e) ? elem->possiblyLayeredCsId(t, l) : csMat;
+        // Equal ids name the same axes, -9999 no axes that could be turned.
+        inTarget = s == t && (s > -100 || s == csNone);
         if (s == t && s > -100) return false;
         if ((s == csLam && t == csPly) || (s == csPly && t == csLam)) {
             if (elem == nullptr || l <= 0) return false;
@@ -422,7 +436,6 @@ public:
         return true;
     }
 
-private:
     // One side of the change: the system that an id stands for at an entity,
     // and the entity's position in it, kept for the entries that ask for the
     // same system on the same entity.
@@ -641,6 +654,9 @@ private:
     const bool imposed;
     const int tensorOrder;
     const int format;
+    // The entry in hand needs no change; the entries that could not be turned.
+    bool inTarget = false;
+    std::size_t unturned = 0;
     coordSys basic;
     nodeLookup nodes;
     csLookup systems;
@@ -711,6 +727,15 @@ private:
     std::vector<int> cids;
     std::vector<float> vals;
 };
+
+// The line of a change that left entries as they were: a transformation
+// that turned nothing must not pass for one that did.
+std::string unturnedLine(std::size_t entries) {
+    return "Warning: modifyRefCoordSys left " + std::to_string(entries) +
+           (entries == 1 ? " entry as it was: its system or the target has no axes where it lies.\n"
+                         : " entries as they were: their system or the target has no axes where "
+                           "they lie.\n");
+}
 
 inline int valsPerRecord(int tensorOrder, int format) {
     const int n = componentCount(tensorOrder);
@@ -809,11 +834,12 @@ void splitParts(const result& res, const char* refusal, result& re, result& im) 
 
 void result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys& fromCs,
                                const vector3& fromDirWrt0, int toCsId, const coordSys& toCs,
-                               const vector3& toDirWrt0) {
+                               const vector3& toDirWrt0, std::size_t* unturned) {
     try {
         // Scalars have no components to turn: they lie in no system.
         if (tensorOrder == 0) {
             data.setEveryCid(csNone);
+            if (unturned != nullptr) *unturned = 0;
             return;
         }
         // An id that names no system would label the values with a system
@@ -829,7 +855,15 @@ void result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys&
                                                                                  : entry.second;
             pending.add(out.getCid(), out.getConstVals(), out.getNbrVals());
         }
+        const std::size_t left = changer.unturnedEntries();
+        const std::string warning =
+            left > 0 && unturned == nullptr ? unturnedLine(left) : std::string();
         pending.commit(data);
+        if (unturned != nullptr) *unturned = left;
+        if (!warning.empty()) {
+            std::cout.write(warning.data(), static_cast<std::streamsize>(warning.size()));
+            std::cout.flush();
+        }
     }
     DRAVIK_TRACE_MSG(modifyRefText, "at the end of method")
 }

@@ -248,8 +248,12 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
                 target.setToZero();
             const algebra::vector3 zero;
             static const int order[5] = {0, 1, 2, 4, 3};
+            // The axis results hold the same positions: the line of the
+            // first tells those that the others leave as they were too.
+            std::size_t told = 0;
             for (int i : order)
-                axes[i].modifyRefCoordSys(*this, -9999, target, zero, refCsId, target, zero);
+                axes[i].modifyRefCoordSys(*this, -9999, target, zero, refCsId, target, zero,
+                                          i == 0 ? nullptr : &told);
             // Positions have no components in a system that belongs to an
             // element or a grid point: in a named system the coordinates
             // stay as the model gives them.

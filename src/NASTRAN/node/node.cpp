@@ -28,7 +28,7 @@ void basicCoords(const common::dataBase& db, int cp, const algebra::vector3& coo
 
 } // namespace
 
-node::node() : cp(0), cd(0) {}
+node::node() : cp(-1), cd(-1) {}
 
 node::node(int nodeId, int cpId, const algebra::vector3& xyz, int cdId)
     : cp(cpId), cd(cdId), coords(xyz) {

@@ -22,6 +22,8 @@ class opfManip;
 // point remembers which of the two were blank until the defaults are given.
 class node : public common::node {
 public:
+    // Id -999, CP -1 and CD -1 (no system given, unlike the basic 0) and
+    // coordinates (0, 0, 0).
     node();
     node(int id, int cp, const algebra::vector3& coords, int cd = 0);
     node(const node&) = default;
@@ -75,7 +77,7 @@ private:
 };
 
 // The grid point as a GRID card in the writer's width and alignment; CP and
-// CD of 0 are written blank.
+// CD of 0 are written blank, any other value as an integer.
 opfManip& operator<<(opfManip& opf, const node& in);
 
 } // namespace nastran

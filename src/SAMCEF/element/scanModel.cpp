@@ -157,7 +157,14 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
                 takeElementInteger(current, tok, funcMAI, elemId, attributes, nodes);
             }
 
-            scratch.type = elemType::getSamcefElemTopo(nodes);
+            // The node list alone does not tell which element of the deck
+            // gives no kind: the refusal names it.
+            try {
+                scratch.type = elemType::getSamcefElemTopo(nodes);
+            }
+            DRAVIK_TRACE_MSG(funcMAI, ("unexpected number of corner nodes of element " +
+                                       std::to_string(elemId) + " in .MAI command")
+                                          .c_str())
             scratch.id = elemId;
             std::int32_t* w = headWords(scratch, static_cast<unsigned>(samcefData::getStructPropNbrWords()),
                                         attributes, nodes, 0x4000, attCount);

@@ -197,39 +197,66 @@ TEST(ResultModifyRefCoordSys, SourcesAndTargetsOfTheEntities) {
 TEST(ResultModifyRefCoordSys, EntriesThatStayAsTheyAre) {
     refModel m;
     const values v = vals(0, {1, 2, 3});
+    // An entry already in the target stays without a word; one that cannot
+    // be turned is told.
+    const lines unturned = {"Warning: modifyRefCoordSys left 1 entry as it was: its system or the "
+                            "target has no axes where it lies."};
     struct stay {
         int target;
         key at;
         int cid;
+        bool told;
     };
     const stay cases[] = {
-        {0, k(10), 0},         // already in the target
-        {5, k(10), 5},         //
-        {-1, k(10), -1},       //
-        {5, k(10), -9999},     // own id "NONE"
-        {-1, k(-999, 1), 0},   // no element for "elemCS"
-        {-2, k(10), 0},        // no node for "nodeCS"
-        {-5, k(20), 0},        // an element without the system
+        {0, k(10), 0, false},  // already in the target
+        {5, k(10), 5, false},  //
+        {-1, k(10), -1, false},
+        {-9999, k(10), -9999, false},
+        {5, k(10), -9999, true},    // own id "NONE"
+        {-1, k(-999, 1), 0, true},  // no element for "elemCS"
+        {-2, k(10), 0, true},       // no node for "nodeCS"
+        {-5, k(20), 0, true},       // an element without the system
         // No element: "matCS" without asking whether it is laminated (the
         // model refuses that question for an element it lacks).
-        {-3, k(-999, 1), 0},
-        {-6, k(20, -999, 0), -4},     // no ply for layer 0
-        {-6, k(20, -999, -999), -4},  // nor for "NONE"
+        {-3, k(-999, 1), 0, true},
+        {-6, k(20, -999, 0), -4, true},     // no ply for layer 0
+        {-6, k(20, -999, -999), -4, true},  // nor for "NONE"
     };
     for (const stay& c : cases) {
         SCOPED_TRACE(testing::Message() << c.target << " " << c.cid);
         values own = v;
         own.setCid(c.cid);
         result r = make(1, 1, {{c.at, own}});
+        CoutCapture cap;
         m.toCs(r, c.target);
         expectSameEntries(r, make(1, 1, {{c.at, own}}));
+        EXPECT_EQ(cap.lines(), c.told ? unturned : lines());
     }
     // Target "NONE": the values stay and the id goes, except where the source
     // has no system.
     result r = make(1, 1, {{k(-999, 1), vals(5, {1, 2, 3})}, {k(-999, 2), vals(-1, {4, 5, 6})}});
+    CoutCapture cap;
     m.toCs(r, -9999);
     expectSameEntries(r, make(1, 1, {{k(-999, 1), vals(-9999, {1, 2, 3})},
                                      {k(-999, 2), vals(-1, {4, 5, 6})}}));
+    // Element axes at nodes, as a remapping leaves them, stay in no frame of
+    // the basic system: one line for the call.
+    result atNodes = make(1, 1, {{k(-999, 1), vals(-1, {1, 2, 3})},
+                                 {k(-999, 2), vals(-1, {4, 5, 6})},
+                                 {k(-999, 3), vals(0, {7, 8, 9})}});
+    const result before = atNodes;
+    m.toCs(atNodes, 0);
+    expectSameEntries(atNodes, before);
+    EXPECT_EQ(cap.lines(),
+              unturned + lines{"Warning: modifyRefCoordSys left 2 entries as they were: their "
+                               "system or the target has no axes where they lie."});
+    // A caller that tells them itself is given the count, without a line.
+    std::size_t left = 0;
+    CoutCapture quiet;
+    const coordSys none;
+    atNodes.modifyRefCoordSys(m.db, -9999, none, vector3(), 0, none, vector3(), &left);
+    EXPECT_EQ(left, 2u);
+    EXPECT_EQ(quiet.str(), "");
 }
 
 TEST(ResultModifyRefCoordSys, ImposedSourcesAndUserSystems) {
@@ -709,6 +736,80 @@ TEST(ResultDeriveByRemapping, EveryPositionAndMethod) {
         expectGeneralData(out, "", 0, 1, {1, 2, 0.5f, 1.5f});
         expectRemapped(out, c.expected);
     }
+}
+
+// The averages and sums of vectors and tensors given along the axes of
+// different entities, or of a cylindrical system at different places, are
+// made as they are, with a line that counts the targets.
+TEST(ResultDeriveByRemapping, MergesAlongDifferentAxesAreTold) {
+    const values x = vals(0, {1, 0, 0});
+    auto in = [&x](int cid) {
+        values v = x;
+        v.setCid(cid);
+        return v;
+    };
+    struct remap {
+        const char* fromTo;
+        const char* method;
+        int order;
+        entries source;
+        std::size_t targets;  // those told; 0: no line
+    };
+    const remap cases[] = {
+        // Node 1 takes the axes of elements 10 and 20.
+        {"CentersToNodes", "average", 2,
+         {{k(10), vals(-1, {1, 0, 0, 0, 0, 0})}, {k(20), vals(-1, {0, 1, 0, 0, 0, 0})}}, 1},
+        {"CentersToNodes", "sum", 1, {{k(10), in(-3)}, {k(20), in(-3)}}, 1},
+        // The cylindrical system 7 at the two centres, the rectangular 5
+        // and the basic system anywhere.
+        {"CentersToNodes", "average", 1, {{k(10), in(7)}, {k(20), in(7)}}, 1},
+        {"CentersToNodes", "average", 1, {{k(10), in(5)}, {k(20), in(5)}}, 0},
+        {"CentersToNodes", "average", 1, {{k(10), in(0)}, {k(20), in(0)}}, 0},
+        // Element 20 takes the basic frame of node 1 and system 5 of node 3;
+        // element 10 the basic frames of nodes 1 and 2.
+        {"NodesToCenters", "average", 1,
+         {{k(-999, 1), in(-2)}, {k(-999, 2), in(-2)}, {k(-999, 3), in(-2)}}, 1},
+        // Element axes at nodes belong to no one element.
+        {"NodesToCenters", "average", 1, {{k(-999, 1), in(-1)}, {k(-999, 2), in(-1)}}, 1},
+        {"CornersToNodes", "average", 1, {{k(10, 1), in(-1)}, {k(20, 1), in(-1)}}, 1},
+        // The corners of one element share its axes; the plies of one
+        // element do not.
+        {"CornersToCenters", "average", 1, {{k(10, 1), in(-1)}, {k(10, 2), in(-1)}}, 0},
+        {"MergeLayers", "average", 1,
+         {{k(20, -999, 1), in(-4)}, {k(20, -999, 2), in(-4)}}, 1},
+        {"MergeSubLayers", "sum", 1,
+         {{k(20, -999, 1, 1), in(-4)}, {k(20, -999, 1, 2), in(-4)}}, 0},
+        // Scalars lie along no axes; one contribution is merged with none.
+        {"CentersToNodes", "average", 0, {{k(10), vals(-1, {1})}, {k(20), vals(-1, {2})}}, 0},
+        {"CentersToCorners", "NONE", 1, {{k(10), in(-1)}, {k(20), in(-1)}}, 0},
+    };
+    for (const remap& c : cases) {
+        SCOPED_TRACE(std::string(c.fromTo) + " " + c.method);
+        refModel m;
+        const result r = make(c.order, 1, c.source);
+        result out;
+        CoutCapture cap;
+        r.deriveByRemapping(c.fromTo, c.method, m.db, out);
+        EXPECT_EQ(cap.lines(),
+                  c.targets == 0
+                      ? lines()
+                      : lines{"Warning: deriveByRemapping merged values of different axes at " +
+                              std::to_string(c.targets) +
+                              " target; turn vectors and tensors to a common system first."});
+    }
+    // The merge itself is made as before: node 1 holds the mean as it is,
+    // under the id of its contributions.
+    refModel m;
+    const result r = make(1, 1, {{k(10), vals(-1, {1, 0, 0})}, {k(20), vals(-1, {0, 1, 0})},
+                                 {k(30), vals(-1, {0, 0, 1})}});
+    result out;
+    CoutCapture cap;
+    r.deriveByRemapping("CentersToNodes", "average", m.db, out);
+    expectRemapped(out, {{k(-999, 1), vals(-1, {0.5f, 0.5f, 0})},
+                         {k(-999, 2), vals(-1, {0.5f, 0, 0.5f})},
+                         {k(-999, 3), vals(-1, {0, 1, 0})}});
+    EXPECT_EQ(cap.lines(), lines{"Warning: deriveByRemapping merged values of different axes at 2 "
+                                 "targets; turn vectors and tensors to a common system first."});
 }
 
 TEST(ResultDeriveByRemapping, MagnitudesAndPhasesAreSummedAsComplexNumbers) {

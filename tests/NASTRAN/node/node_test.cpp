@@ -93,6 +93,12 @@ TEST(NastranNode, GridCardWritten) {
               "GRID     13              .5      .5      3.             \n");
     EXPECT_EQ(written(db.getNodes().at(14)),
               "GRID     14      5       1.      0.     -2.5     7      \n");
+    // A default grid point names no system: its -1 are written, not blank.
+    const node g;
+    EXPECT_EQ(g.getId(), -999);
+    EXPECT_EQ(g.getRCid(), -1);
+    EXPECT_EQ(g.getACid(), -1);
+    EXPECT_EQ(written(g), "GRID    -999    -1       0.      0.      0.     -1      \n");
 }
 
 TEST(NastranNode, RealDeckGrids) {
