@@ -829,7 +829,6 @@ private:
         __builtin_prefetch(at);
         __builtin_prefetch(at + 64);
     }
-
 };
 
 bool gmshCornerTable::cover(const dataBase& db, const int* ids, std::size_t n,
