@@ -716,6 +716,14 @@ class DocsClaimsDataBaseTest < Minitest::Test
     out
   end
 
+  # Gmsh reads the views of pos (in dir) without an Error line, their bounds
+  # those expected: "views N", then "view I MIN MAX" a view.
+  def assert_gmsh_views(dir, pos, expected)
+    out = gmsh_view_bounds(dir, pos)
+    refute_match(/^Error/, out, pos)
+    assert_equal expected, out.lines.map(&:strip).grep(/^view/), pos
+  end
+
   # The version of the gmsh on the PATH; skips the test, saying why, where
   # there is none.
   def gmsh_version
@@ -900,13 +908,10 @@ class DocsClaimsDataBaseTest < Minitest::Test
         end
         assert_nil raised
         assert_includes File.read(printed), %(   Some problems when writing "skeleton"\n   Failed elements :\n#{'301'.rjust(16)}\n)
-        out = gmsh_view_bounds(dir, pos)
-        refute_match(/^Error/, out, pos)
         # The spring drawn at its grid point in the view of centre points
         # only; the empty views without a value.
-        assert_equal ["views 6", "view 0 30 30", "view 1 30 301", "view 2 1e+200 -1e+200", "view 3 10 80",
-                      "view 4 0 0", "view 5 1e+200 -1e+200"],
-                     out.lines.map(&:strip).grep(/^view/), pos
+        assert_gmsh_views(dir, pos, ["views 6", "view 0 30 30", "view 1 30 301", "view 2 1e+200 -1e+200",
+                                     "view 3 10 80", "view 4 0 0", "view 5 1e+200 -1e+200"])
       end
     end
   end
@@ -949,18 +954,16 @@ class DocsClaimsDataBaseTest < Minitest::Test
         end
         assert_nil raised
         text = File.read(printed)
-        assert_includes text, %(   Some problems when writing "C"\n   Failed keys :\n#{self.class.centre_key(60)}#{self.class.centre_key(401)})
-        assert_includes text, %(   Some problems when writing "P"\n   Failed keys :\n#{self.class.centre_key(60)})
-        assert_includes text, %(   Some problems when writing "mesh"\n   Failed keys :\n#{self.class.centre_key(60)}#{self.class.centre_key(401)})
+        keys = ->(*elements) { "   Failed keys :\n" + elements.map { |e| self.class.centre_key(e) }.join }
+        assert_includes text, %(   Some problems when writing "C"\n#{keys[60, 401]})
+        assert_includes text, %(   Some problems when writing "P"\n#{keys[60]})
+        assert_includes text, %(   Some problems when writing "mesh"\n#{keys[60, 401]})
         assert_includes text, %(   Some problems when writing "skeleton"\n   Failed elements :\n) +
                               "#{'60'.rjust(16)}\n#{'401'.rjust(16)}\n"
-        out = gmsh_view_bounds(dir, pos)
-        refute_match(/^Error/, out, pos)
         # The fastener drawn at its grid point GS among the centre points; the
         # empty view without a value.
-        assert_equal ["views 6", "view 0 10 11", "view 1 1e+200 -1e+200", "view 2 10 401", "view 3 1 7",
-                      "view 4 10 12", "view 5 0 0"],
-                     out.lines.map(&:strip).grep(/^view/), pos
+        assert_gmsh_views(dir, pos, ["views 6", "view 0 10 11", "view 1 1e+200 -1e+200", "view 2 10 401",
+                                     "view 3 1 7", "view 4 10 12", "view 5 0 0"])
       end
       db.writeGmshMesh(File.join(dir, "undrawable.msh"), 0, all, false)
       assert_equal %w[10 11 12 -20],
