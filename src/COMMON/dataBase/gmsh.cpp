@@ -659,6 +659,8 @@ using gmshRows::notInModel;
 using gmshRows::shapeless;
 using gmshRows::unplaced;
 const std::int8_t notYetKnown = -6;
+// Not known yet, of an element a node of which may be no grid point.
+const std::int8_t notYetKnownOpen = -7;
 
 } // namespace
 
@@ -715,14 +717,26 @@ public:
     // The place or mark of element e.
     std::uint32_t placeOf(int e) const { return elementPlaces.find(e); }
     // The shape of the element of a place (gmshRows::shapeOf), the grid
-    // points of the model being those the table placed for its nodes.
+    // points of the model being those the table placed for its nodes; the
+    // places of the corners' points of an element drawn are found with it.
     std::int8_t shapeAt(const dataBase& db, std::uint32_t place) {
         std::int8_t& s = shapes[place];
-        if (s == notYetKnown) {
+        if (s == notYetKnown || s == notYetKnownOpen) {
+            // Every node of an element that is not open is a grid point
+            // that the table placed.
+            const bool open = s == notYetKnownOpen;
             prefetchAfter(place);
-            s = gmshRows::shapeOf(elements[place], db, [this](int m) {
-                return pointPlaces.find(m) != idPlaces::none;
-            });
+            const int* cornerNodes = nullptr;
+            s = gmshRows::shapeOf(
+                elements[place], db,
+                [this, open](int m) { return !open || pointPlaces.find(m) != idPlaces::none; },
+                &cornerNodes);
+            if (s >= 0 && corners.size() + blockArray<std::uint32_t>::blockItems < notYet) {
+                std::uint32_t at[8];
+                const std::uint32_t* found = pointsOf(cornerNodes, kindCorners[s], at);
+                cornersAt[place] = static_cast<std::uint32_t>(
+                    corners.appendRun(found, static_cast<std::size_t>(kindCorners[s])));
+            }
         }
         return s;
     }
@@ -733,42 +747,12 @@ public:
         return gmshRows::shapeOf(place == absent ? nullptr : db.getElement(e), db);
     }
 
-    // The places of the points of the n corners of element e of place
-    // `place` (one that the model holds), for a view of its kind: found once
-    // for an element of the table, else in scratch. A corner count other
-    // than n and a corner that is none of the element's nodes (for an
-    // element outside the table, any corner) are errors, which end the view
-    // there.
-    const std::uint32_t* cornersOf(const dataBase& db, int e, std::uint32_t place, int n,
-                                   std::uint32_t* scratch) {
-        const bool held = place < idPlaces::firstMark;
-        if (held && cornersAt[place] != notYet) return &corners[cornersAt[place]];
-        if (held) prefetchAfter(place);
-        const element& el = held ? *elements[place] : *db.getElement(e);
-        if (el.getNbrCornerNodes() != n)
-            DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
-        const int* cornerNodes = el.getCornerNodes();
-        const int* nodeIds = held ? el.getNodes() : nullptr;
-        const int nbrNodes = held ? el.getNbrNodes() : 0;
-        for (int j = 0; j < n; ++j) {
-            const int m = cornerNodes[j];
-            std::uint32_t p = idPlaces::none;
-            for (int i = 0; i < nbrNodes; ++i) {
-                if (nodeIds[i] == m) {
-                    p = pointPlaces.find(m);
-                    break;
-                }
-            }
-            if (p >= idPlaces::firstMark) {
-                writeMissingCorner(el, e, j, m);
-                DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
-            }
-            scratch[j] = p;
-        }
-        if (!held || corners.size() + blockArray<std::uint32_t>::blockItems >= notYet) return scratch;
-        const std::size_t at = corners.appendRun(scratch, static_cast<std::size_t>(n));
-        cornersAt[place] = static_cast<std::uint32_t>(at);
-        return &corners[at];
+    // The places of the points of the n corners of the element of a place,
+    // one that shapeAt found drawn: kept from then on, else found again in
+    // scratch.
+    const std::uint32_t* cornersOf(std::uint32_t place, int n, std::uint32_t* scratch) const {
+        if (cornersAt[place] != notYet) return &corners[cornersAt[place]];
+        return pointsOf(elements[place]->getCornerNodes(), n, scratch);
     }
 
     // Makes sure that the table holds each element of [ids, ids + n)
@@ -783,6 +767,12 @@ public:
                std::uint32_t* placesOut = nullptr);
 
 private:
+    // The places of the n points of ids, all placed, in at.
+    const std::uint32_t* pointsOf(const int* ids, int n, std::uint32_t* at) const {
+        for (int j = 0; j < n; ++j) at[j] = pointPlaces.find(ids[j]);
+        return at;
+    }
+
     // cover, with the new elements that have nodes appended to elements
     // after the first `before`, which cover takes back unless it succeeds.
     bool placeNew(const dataBase& db, const int* ids, std::size_t n, std::size_t before);
@@ -791,11 +781,16 @@ private:
     // the marks of those without nodes or absent from the model (ascending),
     // and the references of the others to points not placed yet (refs,
     // within [lo, hi]).
+    // The elements that name an id below 1 (ascending) and, with
+    // pointsMissing, all of them, are open: a node of theirs may be no grid
+    // point.
     struct newElements {
         std::vector<std::pair<int, std::uint32_t>> marks;
         std::size_t count = 0;
         int first = 0, last = 0;
         std::vector<int> refs;
+        std::vector<int> open;
+        bool pointsMissing = false;
         int lo = 0, hi = 0;
     };
     // The steps of placeNew. gatherNew appends the new elements with nodes
@@ -903,7 +898,11 @@ void gmshCornerTable::gatherNew(const dataBase& db, const int* ids, std::size_t 
         const int* nodeIds = el->getNodes();
         for (int j = 0; j < k; ++j) {
             const int id = nodeIds[j];
-            if (id < 1 || pointPlaces.find(id) != idPlaces::none) continue;
+            if (id < 1) {
+                if (found.open.empty() || found.open.back() != e) found.open.push_back(e);
+                continue;
+            }
+            if (pointPlaces.find(id) != idPlaces::none) continue;
             if (found.refs.empty()) {
                 found.lo = found.hi = id;
             } else {
@@ -997,7 +996,7 @@ void gmshCornerTable::addPoints(const std::vector<int>& fresh, const std::vector
 
 void gmshCornerTable::addElements(const int* ids, std::size_t n, std::size_t before,
                                   const newElements& found) {
-    std::size_t place = before, m = 0;
+    std::size_t place = before, m = 0, o = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const int e = ids[i];
         if (elementPlaces.find(e) != idPlaces::none) continue;
@@ -1006,7 +1005,9 @@ void gmshCornerTable::addElements(const int* ids, std::size_t n, std::size_t bef
             continue;
         }
         elementPlaces.add(e, static_cast<std::uint32_t>(place++));
-        shapes.push_back(notYetKnown);
+        const bool open = o < found.open.size() && found.open[o] == e;
+        if (open) ++o;
+        shapes.push_back(open || found.pointsMissing ? notYetKnownOpen : notYetKnown);
         cornersAt.push_back(notYet);
     }
 }
@@ -1020,7 +1021,9 @@ bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n
     std::vector<int> fresh = ascendingOnce(found.refs, found.lo, found.hi);
     std::vector<float> placed;
     bool allInCs = true;
+    const std::size_t nbrRefs = fresh.size();
     modelPositions(db, fresh, placed, allInCs);
+    found.pointsMissing = fresh.size() < nbrRefs;
     // Places and marks must not meet.
     if ((texts ? !records.canHold(fresh.size(), longestRecord)
                : pointIds.size() + fresh.size() >= idPlaces::firstMark) ||
@@ -1645,7 +1648,7 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
             if (shapes[i] != kind) return true;
             const int e = r.element();
             const std::uint32_t place = places ? places[i] : table.placeOf(e);
-            const std::uint32_t* corners = table.cornersOf(db, e, place, n, scratch);
+            const std::uint32_t* corners = table.cornersOf(place, n, scratch);
             if (atCentres) {
                 const float* v = r.at(-999);
                 for (int j = 0; j < n; ++j) drawn[j] = v;

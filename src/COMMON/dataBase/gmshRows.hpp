@@ -58,8 +58,11 @@ const std::int8_t lost = -5;
 //
 // An element that is not lost has a centre at its grid points, the other ids
 // passed over: one with a corner without position is still drawn there.
+//
+// cornersOut, when given, receives the corner list of an element drawn.
 template <class GridPoint>
-std::int8_t shapeOf(const element* el, const dataBase& db, GridPoint isGridPoint) {
+std::int8_t shapeOf(const element* el, const dataBase& db, GridPoint isGridPoint,
+                    const int** cornersOut = nullptr) {
     if (!el) return notInModel;
     // A kind without nodes may fail the question of its node list.
     const int nbrNodes = el->getNbrNodes();
@@ -75,12 +78,17 @@ std::int8_t shapeOf(const element* el, const dataBase& db, GridPoint isGridPoint
     if (nbrNodes < 1) return unplaced;
     const int n = el->getNbrCornerNodes();
     if (n != kindCorners[kind]) return unplaced;
+    // Corners that are the first nodes (most kinds list them so) are
+    // among them.
     const int* corners = el->getCornerNodes();
+    const bool firstNodes = corners == nodes && n <= nbrNodes;
     for (int j = 0; j < n; ++j) {
         const int m = corners[j];
-        if (m < 1 || std::find(nodes, nodes + nbrNodes, m) == nodes + nbrNodes || !isGridPoint(m))
+        if (m < 1 || !isGridPoint(m) ||
+            (!firstNodes && std::find(nodes, nodes + nbrNodes, m) == nodes + nbrNodes))
             return unplaced;
     }
+    if (cornersOut) *cornersOut = corners;
     return static_cast<std::int8_t>(kind);
 }
 
