@@ -67,9 +67,12 @@ std::int8_t shapeOf(const element* el, const dataBase& db, GridPoint isGridPoint
     // A kind without nodes may fail the question of its node list.
     const int nbrNodes = el->getNbrNodes();
     const int* nodes = nbrNodes > 0 ? el->getNodes() : nullptr;
+    bool allGridPoints = true;
     for (int i = 0; i < nbrNodes; ++i) {
         const int m = nodes[i];
-        if (m >= 1 && !isGridPoint(m) && !db.isScalarPoint(m)) return lost;
+        if (m >= 1 && isGridPoint(m)) continue;
+        if (m >= 1 && !db.isScalarPoint(m)) return lost;
+        allGridPoints = false;
     }
     const int kind = kindOfTopology(el->getGeneralTopology());
     if (kind < 0) return shapeless;
@@ -79,14 +82,14 @@ std::int8_t shapeOf(const element* el, const dataBase& db, GridPoint isGridPoint
     const int n = el->getNbrCornerNodes();
     if (n != kindCorners[kind]) return unplaced;
     // Corners that are the first nodes (most kinds list them so) are
-    // among them.
+    // among them, and a corner among nodes that are all grid points is one.
     const int* corners = el->getCornerNodes();
     const bool firstNodes = corners == nodes && n <= nbrNodes;
     for (int j = 0; j < n; ++j) {
         const int m = corners[j];
-        if (m < 1 || !isGridPoint(m) ||
-            (!firstNodes && std::find(nodes, nodes + nbrNodes, m) == nodes + nbrNodes))
+        if (!firstNodes && std::find(nodes, nodes + nbrNodes, m) == nodes + nbrNodes)
             return unplaced;
+        if (!allGridPoints && (m < 1 || !isGridPoint(m))) return unplaced;
     }
     if (cornersOut) *cornersOut = corners;
     return static_cast<std::int8_t>(kind);
