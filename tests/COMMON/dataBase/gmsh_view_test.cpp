@@ -264,8 +264,10 @@ TEST(GmshResultView, EntriesThatCannotBeDrawn) {
     db.addShape(8, quad, {1, 2, 3});
     db.addShape(11, tria, {1, 2, 42});
     db.addShape(16, line, {1}).corners = {};
-    // A triangle of a corner that is none of its nodes.
+    // A triangle of a corner that is none of its nodes; one of a node
+    // besides its corners that the model lacks.
     db.addShape(9, tria, {1, 2, 3}).corners = {1, 2, 4};
+    db.addShape(17, tria, {1, 2, 3, 43}).corners = {1, 2, 3};
     const Lines warning = {"Warning from \"dataBase::gmsh::writeResult\" :",
                            "   Some problems when writing \"w\"", "   Failed keys :"};
     // A view with nothing to draw is written empty, whatever its location,
@@ -294,24 +296,27 @@ TEST(GmshResultView, EntriesThatCannotBeDrawn) {
                     "$EndView"}),
          warning + Lines{"               7      -999         1         0"}},
         // Elements that cannot be drawn on their corners are reported by
-        // their first key; at their centres, only the one whose point the
-        // model lacks cannot be drawn, by its centre key.
+        // their first key; at their centres, only those that name a point
+        // that the model lacks cannot be drawn, by their centre keys.
         {"elements without their corners", "ElemCenters",
          makeResult(0, {{5, -999, -999, 0, {1}}, {6, -999, -999, 0, {1}}, {8, -999, -999, 0, {1}},
                         {9, -999, -999, 0, {1}}, {11, -999, 1, 0, {1}}, {11, -999, 2, 0, {1}},
-                        {16, -999, -999, 0, {1}}}),
+                        {16, -999, -999, 0, {1}}, {17, -999, -999, 0, {1}}}),
          text(head("w", 0, {0, 0, 1, 1, 0, 0, 0, 0}) +
               Lines{"0.0", " 0 1 0", " 0 0 1", " 0 0 0", " 1", " 1", " 1", " 0 1 1 0",
                     " 0 0 1 1", " 0 0 0 0", " 1", " 1", " 1", " 1", "$EndView"}),
          warning + Lines{"               8      -999      -999         0",
                          "               9      -999      -999         0",
                          "              11      -999         1         0",
-                         "              16      -999      -999         0"}},
+                         "              16      -999      -999         0",
+                         "              17      -999      -999         0"}},
         {"elements without their corners", "ElemCenterPoints",
-         makeResult(0, {{5, -999, -999, 0, {1}}, {11, -999, 1, 0, {1}}, {16, -999, -999, 0, {2}}}),
+         makeResult(0, {{5, -999, -999, 0, {1}}, {11, -999, 1, 0, {1}}, {16, -999, -999, 0, {2}},
+                        {17, -999, -999, 0, {3}}}),
          text(head("w", 0, twoPoints) +
               Lines{"0.0", "0.333333 0.333333 0", "1", "0 0 0", "2", "$EndView"}),
-         warning + Lines{"              11      -999      -999         0"}},
+         warning + Lines{"              11      -999      -999         0",
+                         "              17      -999      -999         0"}},
         // Element 12 is not in the model: each of its keys is reported.
         {"missing element", "ElemCorners",
          makeResult(0, {{5, 1, -999, 0, {1}}, {12, 1, -999, 0, {1}}, {12, 2, -999, 0, {1}}}),
