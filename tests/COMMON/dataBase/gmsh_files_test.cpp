@@ -255,8 +255,9 @@ TEST(GmshSkeleton, NothingToDrawWritesAnEmptyView) {
 }
 
 // An element tied to the ground (a corner at id 0), to a point that the
-// model passes over (a scalar point) or to one that it lacks, and a point
-// without any node, are left out of the skeleton and named in the warning.
+// model passes over (a scalar point) or to one that it lacks, a point
+// without any node, and an element that the model lacks, are left out of
+// the skeleton and named in the warning.
 TEST(GmshSkeleton, ElementsWithACornerWithoutPosition) {
     gmshDb db;
     fillModel(db);
@@ -274,8 +275,8 @@ TEST(GmshSkeleton, ElementsWithACornerWithoutPosition) {
         {
             viewFile v(db, binary);
             CoutCapture out;
-            v.w.writeSkeleton(elements({1, 11, 12, 13, 14, 15}), "sk");
-            EXPECT_EQ(out.str(), skeletonWarning("sk", {11, 12, 13, 14, 15}));
+            v.w.writeSkeleton(elements({1, 11, 12, 13, 14, 15, 99}), "sk");
+            EXPECT_EQ(out.str(), skeletonWarning("sk", {11, 12, 13, 14, 15, 99}));
             EXPECT_EQ(v.body(), binary ? skeletonBinary("sk", quad1) : skeletonText("sk", quad1));
         }
         viewFile v(db, binary);
