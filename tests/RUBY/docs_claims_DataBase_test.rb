@@ -506,7 +506,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
      end, returns([["1"]], prints: %(Warning from "dataBase::gmsh::writeResult" :\n) +
                                    %(   Some problems when writing "V"\n   Failed keys :\n) +
                                    "      #{'99'.rjust(10)}#{'-999'.rjust(10)}#{'-999'.rjust(10)}#{'0'.rjust(10)}\n")],
-    ["writeGmsh: a view with nothing to draw is not written, and the warning says so",
+    ["writeGmsh: a view with nothing to draw is written empty, in its place among the other views, " \
+     "and the warning says so",
      lambda do |m|
        path = m.path("v.pos")
        corners = m.scalar({})
@@ -514,23 +515,21 @@ class DocsClaimsDataBaseTest < Minitest::Test
        missing = m.scalar({})
        missing.insert([99, 1], ["NONE", 1.0])
        m.nastran.writeGmsh(path, 0, [[Pelomarix::Result.new, "E", "Nodes"], [corners, "C", "Nodes"],
-                                     [missing, "M", "ElemCorners"]], nil, nil, false)
-       drawn(path)
-     end, returns([], prints: [%(   Some problems when writing "E"\n   No entry to draw at "Nodes": no view written\n),
-                               %(   Some problems when writing "C"\n   No entry to draw at "Nodes": no view written\n),
-                               "   Nothing could be drawn: no view written"])],
-    ["writeGmsh: at ElemCenterPoints a view with nothing to draw is written empty, with the other views, " \
-     "and the warning says so",
-     lambda do |m|
-       path = m.path("v.pos")
-       m.nastran.writeGmsh(path, 0, [[m.scalar({}), "E", "ElemCenterPoints"],
+                                     [missing, "M", "ElemCorners"], [m.scalar({}), "EC", "ElemCenters"],
+                                     [m.scalar({}), "P", "ElemCenterPoints"],
                                      [Pelomarix::Result.new, "N", "ElemCenterPoints"],
-                                     [m.scalar(99 => 2.0), "M", "ElemCenterPoints"],
+                                     [m.scalar(99 => 2.0), "MP", "ElemCenterPoints"],
                                      [m.scalar(10 => 1.5), "V", "ElemCenters"]], nil, nil, false)
-       drawn(path)
-     end, returns([[], [], [], ["1.5"] * 4],
-                  prints: %w[E N].map { |v| %(   Some problems when writing "#{v}"\n#{EMPTY_VIEW}) } +
-                          [%(   Some problems when writing "M"\n   Failed keys :\n) +
+       [view_names(path), drawn(path)]
+     end, returns([%w[E C M EC P N MP V], [[], [], [], [], [], [], [], ["1.5"] * 4]],
+                  prints: [%(   Some problems when writing "E"\n   No entry to draw at "Nodes": the view is empty\n),
+                           %(   Some problems when writing "C"\n   No entry to draw at "Nodes": the view is empty\n),
+                           %(   Some problems when writing "M"\n   Failed keys :\n) +
+                           "      #{'99'.rjust(10)}#{'1'.rjust(10)}#{'-999'.rjust(10)}#{'0'.rjust(10)}\n" \
+                           "   Nothing could be drawn: the view is empty\n",
+                           %(   Some problems when writing "EC"\n   No entry to draw at "ElemCenters": the view is empty\n)] +
+                          %w[P N].map { |v| %(   Some problems when writing "#{v}"\n#{EMPTY_VIEW}) } +
+                          [%(   Some problems when writing "MP"\n   Failed keys :\n) +
                            "      #{'99'.rjust(10)}#{'-999'.rjust(10)}#{'-999'.rjust(10)}#{'0'.rjust(10)}\n" \
                            "   Nothing could be drawn: the view is empty\n"])],
     ["writeGmsh: an element tied to the ground is left out of the views of elements and named in their warnings, " \
@@ -739,6 +738,14 @@ class DocsClaimsDataBaseTest < Minitest::Test
     out
   end
 
+  # Gmsh reads the views of pos (in dir) without an Error line, their bounds
+  # those expected: "views N", then "view I MIN MAX" a view.
+  def assert_gmsh_views(dir, pos, expected)
+    out = gmsh_view_bounds(dir, pos)
+    refute_match(/^Error/, out, pos)
+    assert_equal expected, out.lines.map(&:strip).grep(/^view/), pos
+  end
+
   # The version of the gmsh on the PATH; skips the test, saying why, where
   # there is none.
   def gmsh_version
@@ -923,14 +930,67 @@ class DocsClaimsDataBaseTest < Minitest::Test
         end
         assert_nil raised
         assert_includes File.read(printed), %(   Some problems when writing "skeleton"\n   Failed elements :\n#{'301'.rjust(16)}\n)
-        out = gmsh_view_bounds(dir, pos)
-        refute_match(/^Error/, out, pos)
         # The spring drawn at its grid point in the view of centre points
         # only; the empty views without a value.
-        assert_equal ["views 6", "view 0 30 30", "view 1 30 301", "view 2 1e+200 -1e+200", "view 3 10 80",
-                      "view 4 0 0", "view 5 1e+200 -1e+200"],
-                     out.lines.map(&:strip).grep(/^view/), pos
+        assert_gmsh_views(dir, pos, ["views 6", "view 0 30 30", "view 1 30 301", "view 2 1e+200 -1e+200",
+                                     "view 3 10 80", "view 4 0 0", "view 5 1e+200 -1e+200"])
       end
+    end
+  end
+
+  # The small plate with elements that no view can draw: a fastener defined
+  # by its property (GA and GB blank: no corner), and a spring on a scalar
+  # point whose id it has, which the model keeps as the spring.
+  UNDRAWABLE_DECK = ModelFixtures::SMALL_DECK.sub("ENDDATA", <<~BDF.chomp)
+    CFAST   401     9       PROP    1       1       3
+    SPOINT  60
+    CELAS1  60      7       60      0       1       1
+    PELAS   7       1.+5
+    ENDDATA
+  BDF
+
+  # Every view kind of that model, an empty result among the results: the
+  # elements that cannot be drawn are left out and named, and Gmsh reads every
+  # view, in its place.
+  def test_gmsh_reads_every_view_in_its_place
+    gmsh_version
+    Dir.mktmpdir("gmsh") do |dir|
+      db = Pelomarix::NastranDb.new
+      quietly(dir) { db.readBdf(File.join(dir, "undrawable.bdf").tap { |f| File.write(f, UNDRAWABLE_DECK) }) }
+      all = db.getGroupAllFEM
+      centres = Pelomarix::Result.new
+      centres.TensorOrder = 0
+      centres.Format = 1
+      [10, 11, 60, 401].each { |e| centres.insert([e], ["NONE", e * 1.0]) }
+      nodes = Pelomarix::Result.new
+      nodes.TensorOrder = 0
+      nodes.Format = 1
+      (1..7).each { |n| nodes.insert(["NONE", n], ["NONE", n * 1.0]) }
+      [false, true].each do |binary|
+        pos = "all#{binary ? '_b' : ''}.pos"
+        printed = File.join(dir, "printed")
+        raised, = DocsClaims.observe(printed) do
+          db.writeGmsh(File.join(dir, pos), 0, [[centres, "C", "ElemCenters"], [Pelomarix::Result.new, "E", "Nodes"],
+                                                [centres, "P", "ElemCenterPoints"], [nodes, "N", "Nodes"]],
+                       [[all, "mesh"]], [[all, "skeleton"]], binary)
+        end
+        assert_nil raised
+        text = File.read(printed)
+        keys = ->(*elements) { "   Failed keys :\n" + elements.map { |e| self.class.centre_key(e) }.join }
+        assert_includes text, %(   Some problems when writing "C"\n#{keys[60, 401]})
+        assert_includes text, %(   Some problems when writing "P"\n#{keys[60]})
+        assert_includes text, %(   Some problems when writing "mesh"\n#{keys[60, 401]})
+        assert_includes text, %(   Some problems when writing "skeleton"\n   Failed elements :\n) +
+                              "#{'60'.rjust(16)}\n#{'401'.rjust(16)}\n"
+        # The fastener drawn at its grid point GS among the centre points; the
+        # empty view without a value.
+        assert_gmsh_views(dir, pos, ["views 6", "view 0 10 11", "view 1 1e+200 -1e+200", "view 2 10 401",
+                                     "view 3 1 7", "view 4 10 12", "view 5 0 0"])
+      end
+      db.writeGmshMesh(File.join(dir, "undrawable.msh"), 0, all, false)
+      assert_equal %w[10 11 12 -20],
+                   File.read(File.join(dir, "undrawable.msh"))[/\$Elements\n\d+\n(.*)\$EndElements/m, 1]
+                       .lines.map { |l| l.split.first }
     end
   end
 

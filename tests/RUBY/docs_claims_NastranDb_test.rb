@@ -256,9 +256,15 @@ class DocsClaimsNastranDbTest < Minitest::Test
      returns([1, 2, 4, 5])],
     ["readBdf: what needs the missing node's position fails later",
      ->(m) { unresolved(m).generateCoordResults }, raises("Element node cannot be found.")],
-    ["readBdf: the Gmsh output of such a model fails",
-     ->(m) { db = unresolved(m); db.writeGmshMesh(m.path("x.msh"), 0, db.getGroupAllFEM) },
-     raises("Element node cannot be found.")],
+    ["readBdf: the Gmsh output of such a model leaves the element out",
+     lambda do |m|
+       db = unresolved(m)
+       db.writeGmshMesh(m.path("x.msh"), 0, db.getGroupAllFEM, false)
+       db.writeGmsh(m.path("x.pos"), 0, nil, [[db.getGroupAllFEM, "mesh"]], nil, false)
+       File.read(m.path("x.msh"))[/\$Elements\n(\d+)\n/, 1]
+     end, returns("0", prints: [%(   Some problems when writing "mesh"\n   Failed keys :\n) +
+                               "      #{'10'.rjust(10)}#{'-999'.rjust(10)}#{'-999'.rjust(10)}#{'0'.rjust(10)}\n" \
+                               "   Nothing could be drawn: the view is empty\n"])],
     ["readBdf: the directory of a symbol replaces SYMBOL: with no separator added",
      lambda do |m|
        main = including(m, "INC:part.bdf")

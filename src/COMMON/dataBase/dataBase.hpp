@@ -91,6 +91,10 @@ public:
     // Null when the model has no such node.
     virtual const node* getNode(int id) const = 0;
     virtual bool checkNodeExists(int id) const = 0;
+    // Whether id, named among an element's nodes, is a scalar point: no
+    // grid point, and one the model's positions pass over rather than fail
+    // for. None in the base version.
+    virtual bool isScalarPoint(int id) const;
 
     // Asked of the element; an absent element gives -1, "NONE", -1, 0 and 0.
     virtual int getElementType(int elemId) const = 0;

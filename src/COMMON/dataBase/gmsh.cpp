@@ -19,6 +19,7 @@
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/dataBase/gmshRows.hpp"
 #include "COMMON/dataBase/gmshText.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
@@ -35,6 +36,8 @@ void dataBase::fillGmshElements(const group&, std::vector<std::vector<int>>& row
     }
     DRAVIK_TRACE("dataBase::fillGmshElements")
 }
+
+bool dataBase::isScalarPoint(int) const { return false; }
 
 namespace {
 
@@ -88,26 +91,8 @@ void writeTimeStep(std::ostream& os, bool binary) {
     }
 }
 
-// Element kinds of a view, in the order of its count lines and item lists:
-// points, lines, triangles, quadrangles, tetrahedra, hexahedra, prisms,
-// pyramids.
-const int nbrKinds = 8;
-const int kindCorners[nbrKinds] = {1, 2, 3, 4, 4, 8, 6, 5};
-
-// The kind of a general topology code, or -1 for a code that no kind draws.
-int kindOfTopology(int code) {
-    switch (code) {
-    case 20001: return 0;
-    case 20002: return 1;
-    case 20003: return 2;
-    case 20004: return 3;
-    case 20005: return 4;
-    case 20007: return 5;
-    case 20006: return 6;
-    case 20008: return 7;
-    default: return -1;
-    }
-}
+using gmshRows::kindCorners;
+using gmshRows::nbrKinds;
 
 // Components written per node, and where each comes from in a value record
 // (a symmetric tensor is stored XX, YY, ZZ, XY, YZ, ZX and written row by
@@ -408,40 +393,53 @@ private:
     const int* comps;
 };
 
-// The warning after a view that left entries out: their keys and, for a
-// view that could draw nothing, what became of it (outcome, a line of its
-// own). The warning goes to standard output in one piece.
-void writeWarning(const std::string& name, const std::set<result::key>& failed,
-                  const std::string& outcome = std::string(),
-                  const char* function = writeResultText) {
+// The warning of function after the view name that left items out: the
+// items under their title, each on a line of its own that line(os, item)
+// writes after six blanks, and, for a view that could draw nothing, what
+// became of it (outcome, a line of its own). The warning goes to standard
+// output in one piece.
+template <class Items, class Line>
+void writeWarningOf(const char* function, const std::string& name, const char* title,
+                    const Items& items, Line line, const std::string& outcome) {
     std::ostringstream w;
     w << "Warning from \"" << function << "\" :\n";
     w << "   Some problems when writing \"" << name << "\"\n";
-    if (!failed.empty()) w << "   Failed keys :\n";
-    for (const result::key& k : failed)
-        w << "      " << std::setw(10) << k.getElemId() << std::setw(10) << k.getNodeId()
-          << std::setw(10) << k.getLayerId() << std::setw(10)
-          << static_cast<int>(k.getSubLayerId()) << '\n';
+    if (!items.empty()) w << "   " << title << '\n';
+    for (const auto& item : items) {
+        w << "      ";
+        line(w, item);
+        w << '\n';
+    }
     if (!outcome.empty()) w << "   " << outcome << '\n';
     const std::string text = w.str();
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     std::cout.flush();
 }
 
+// The warning of a view that left entries out, listed by their keys.
+void writeWarning(const std::string& name, const std::set<result::key>& failed,
+                  const std::string& outcome = std::string(),
+                  const char* function = writeResultText) {
+    writeWarningOf(function, name, "Failed keys :", failed,
+                   [](std::ostream& w, const result::key& k) {
+                       w << std::setw(10) << k.getElemId() << std::setw(10) << k.getNodeId()
+                         << std::setw(10) << k.getLayerId() << std::setw(10)
+                         << static_cast<int>(k.getSubLayerId());
+                   },
+                   outcome);
+}
+
 // The outcome line of a group view written empty, its group holding no
 // element: left out, the views after it would move up one place.
 const char* const emptyGroup = "The group holds no element: the view is empty";
 
-// A view of which none of the entries could be drawn, left out of the file
-// or written empty (outcome): a script that wrote it would otherwise find it
-// missing or blank without a word.
+// A view of which none of the entries could be drawn, written empty: a
+// script that wrote it would otherwise find it blank without a word.
 void writeNothingDrawn(const std::string& name, const std::string& location,
-                       const std::set<result::key>& failed,
-                       const char* outcome = "no view written") {
+                       const std::set<result::key>& failed) {
     writeWarning(name, failed,
-                 (failed.empty() ? "No entry to draw at \"" + location + "\": "
-                                 : std::string("Nothing could be drawn: ")) +
-                     outcome);
+                 failed.empty() ? "No entry to draw at \"" + location + "\": the view is empty"
+                                : std::string("Nothing could be drawn: the view is empty"));
 }
 
 // The lines that precede the error of a corner without coordinates.
@@ -654,43 +652,15 @@ private:
     std::size_t used = 0;
 };
 
-// The shape of an element for the views: its kind (0 to nbrKinds - 1) or one
-// of these.
-const std::int8_t undrawn = -1;     // of a topology that no kind draws
-const std::int8_t shapeless = -2;   // of no topology: reported by its first key
-const std::int8_t notInModel = -3;  // the model lacks it: each key reported
-// A corner of it is a node the model gives no position (the grounded end of
-// a spring, a damper or a bush, a scalar point), or it has no corner at all:
-// reported by its first key.
-const std::int8_t unplaced = -4;
-const std::int8_t notYetKnown = -5;
-// Not known yet, of an element that names an id below 1 among its nodes.
-const std::int8_t notYetKnownOpen = -6;
-
-std::int8_t shapeOfTopology(int code) {
-    return code == 20000 ? shapeless : static_cast<std::int8_t>(kindOfTopology(code));
-}
-
-// Whether an element of a kind that views draw has no corner, or a corner
-// that is one of its nodes and that unplaceable(id) tells has no position.
-// An element whose corner count is not its kind's, or whose corner is none
-// of its nodes, is left to the drawing of its item, which fails for it.
-template <class Unplaceable>
-bool cornerWithoutPosition(const element& el, int kind, Unplaceable unplaceable) {
-    const int n = el.getNbrCornerNodes();
-    if (n == 0) return true;
-    if (n != kindCorners[kind]) return false;
-    const int* corners = el.getCornerNodes();
-    const int* nodeIds = el.getNodes();
-    const int nbrNodes = el.getNbrNodes();
-    for (int j = 0; j < n; ++j) {
-        const int m = corners[j];
-        if (!unplaceable(m)) continue;
-        for (int i = 0; i < nbrNodes; ++i)
-            if (nodeIds[i] == m) return true;
-    }
-    return false;
-}
+// The shape of an element for the views: its kind (0 to nbrKinds - 1), one
+// of the reasons of gmshRows::shapeOf, or, in a table, not known yet.
+using gmshRows::lost;
+using gmshRows::notInModel;
+using gmshRows::shapeless;
+using gmshRows::unplaced;
+const std::int8_t notYetKnown = -6;
+// Not known yet, of an element a node of which may be no grid point.
+const std::int8_t notYetKnownOpen = -7;
 
 } // namespace
 
@@ -736,8 +706,6 @@ public:
     // The places of the elements, or these marks.
     static constexpr std::uint32_t absent = idPlaces::firstMark;  // the model lacks it
     static constexpr std::uint32_t nodeless = absent + 1;         // it has no node
-    // It names an id below 1 or a point that the model lacks.
-    static constexpr std::uint32_t unplaceable = absent + 2;
     // By place: the element, its shape, and where its corners start in
     // corners (the places of their points), or notYet.
     static constexpr std::uint32_t notYet = 0xFFFFFFFFu;
@@ -748,107 +716,91 @@ public:
 
     // The place or mark of element e.
     std::uint32_t placeOf(int e) const { return elementPlaces.find(e); }
-    // The shape of the element of a place.
-    std::int8_t shapeAt(std::uint32_t place) {
+    // The shape of the element of a place (gmshRows::shapeOf), the grid
+    // points of the model being those the table placed for its nodes; the
+    // places of the corners' points of an element drawn are found with it.
+    std::int8_t shapeAt(const dataBase& db, std::uint32_t place) {
         std::int8_t& s = shapes[place];
         if (s == notYetKnown || s == notYetKnownOpen) {
+            // Every node of an element that is not open is a grid point
+            // that the table placed.
             const bool open = s == notYetKnownOpen;
             prefetchAfter(place);
-            const element& el = *elements[place];
-            s = shapeOfTopology(el.getGeneralTopology());
-            // Ids below 1 are no grid point: a corner there cannot be drawn.
-            if (open && s >= 0 && cornerWithoutPosition(el, s, [](int m) { return m < 1; }))
-                s = unplaced;
+            const int* cornerNodes = nullptr;
+            s = gmshRows::shapeOf(
+                elements[place], db,
+                [this, open](int m) { return !open || pointPlaces.find(m) != idPlaces::none; },
+                &cornerNodes);
+            if (s >= 0 && corners.size() + blockArray<std::uint32_t>::blockItems < notYet) {
+                std::uint32_t at[8];
+                const std::uint32_t* found = pointsOf(cornerNodes, kindCorners[s], at);
+                cornersAt[place] = static_cast<std::uint32_t>(
+                    corners.appendRun(found, static_cast<std::size_t>(kindCorners[s])));
+            }
         }
         return s;
     }
     // The shape of element e; place receives its place or mark.
     std::int8_t shapeOf(const dataBase& db, int e, std::uint32_t& place) {
         place = elementPlaces.find(e);
-        if (place < idPlaces::firstMark) return shapeAt(place);
-        const element* el = place == absent ? nullptr : db.getElement(e);
-        if (!el) return notInModel;
-        const std::int8_t s = shapeOfTopology(el->getGeneralTopology());
-        // An element without nodes has no point to be drawn at.
-        return s >= 0 && place == nodeless && el->getNbrCornerNodes() == 0 ? unplaced : s;
+        if (place < idPlaces::firstMark) return shapeAt(db, place);
+        return gmshRows::shapeOf(place == absent ? nullptr : db.getElement(e), db);
     }
 
-    // The places of the points of the n corners of element e of place
-    // `place` (one that the model holds), for a view of its kind: found once
-    // for an element of the table, else in scratch. A corner count other
-    // than n and a corner that is none of the element's nodes (for an
-    // element outside the table, any corner) are errors, which end the view
-    // there.
-    const std::uint32_t* cornersOf(const dataBase& db, int e, std::uint32_t place, int n,
-                                   std::uint32_t* scratch) {
-        const bool held = place < idPlaces::firstMark;
-        if (held && cornersAt[place] != notYet) return &corners[cornersAt[place]];
-        if (held) prefetchAfter(place);
-        const element& el = held ? *elements[place] : *db.getElement(e);
-        if (el.getNbrCornerNodes() != n)
-            DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
-        const int* cornerNodes = el.getCornerNodes();
-        const int* nodeIds = held ? el.getNodes() : nullptr;
-        const int nbrNodes = held ? el.getNbrNodes() : 0;
-        for (int j = 0; j < n; ++j) {
-            const int m = cornerNodes[j];
-            std::uint32_t p = idPlaces::none;
-            for (int i = 0; i < nbrNodes; ++i) {
-                if (nodeIds[i] == m) {
-                    p = pointPlaces.find(m);
-                    break;
-                }
-            }
-            if (p >= idPlaces::firstMark) {
-                writeMissingCorner(el, e, j, m);
-                DRAVIK_RAISE(writeResultText, "coordinate not found for this node");
-            }
-            scratch[j] = p;
-        }
-        if (!held || corners.size() + blockArray<std::uint32_t>::blockItems >= notYet) return scratch;
-        const std::size_t at = corners.appendRun(scratch, static_cast<std::size_t>(n));
-        cornersAt[place] = static_cast<std::uint32_t>(at);
-        return &corners[at];
+    // The places of the points of the n corners of the element of a place,
+    // one that shapeAt found drawn: kept from then on, else found again in
+    // scratch.
+    const std::uint32_t* cornersOf(std::uint32_t place, int n, std::uint32_t* scratch) const {
+        if (cornersAt[place] != notYet) return &corners[cornersAt[place]];
+        return pointsOf(elements[place]->getCornerNodes(), n, scratch);
     }
 
     // Makes sure that the table holds each element of [ids, ids + n)
-    // (ascending, distinct, above 0) with its points, or a mark for it; with
-    // placesOut, the place or mark of each lies there after (placesOut may
-    // be ids itself). An id below 1 among the nodes of an element is no
-    // point (the grounded end of a spring). False when one of them names a
-    // point that the model lacks, or when the model does not place the new
-    // points: the view then takes the model's own corner positions, which
-    // fail or pass such points over as the model decides.
+    // (ascending, distinct, above 0) with the grid points among its nodes,
+    // or a mark for it; with placesOut, the place or mark of each lies there
+    // after (placesOut may be ids itself). Ids below 1 and those the model
+    // holds no grid point of are no point: an element that names one is
+    // held, and its shape tells whether it is drawn. False when the model
+    // does not place the new points: the view then takes the model's own
+    // corner positions.
     bool cover(const dataBase& db, const int* ids, std::size_t n,
                std::uint32_t* placesOut = nullptr);
 
 private:
+    // The places of the n points of ids, all placed, in at.
+    const std::uint32_t* pointsOf(const int* ids, int n, std::uint32_t* at) const {
+        for (int j = 0; j < n; ++j) at[j] = pointPlaces.find(ids[j]);
+        return at;
+    }
+
     // cover, with the new elements that have nodes appended to elements
     // after the first `before`, which cover takes back unless it succeeds.
     bool placeNew(const dataBase& db, const int* ids, std::size_t n, std::size_t before);
 
     // The elements of a cover new to the table: count, first and last ids,
     // the marks of those without nodes or absent from the model (ascending),
-    // the references of the others to points not placed yet (refs, within
-    // [lo, hi]), and those that name an id below 1 (ascending).
+    // and the references of the others to points not placed yet (refs,
+    // within [lo, hi]).
+    // The elements that name an id below 1 (ascending) and, with
+    // pointsMissing, all of them, are open: a node of theirs may be no grid
+    // point.
     struct newElements {
         std::vector<std::pair<int, std::uint32_t>> marks;
         std::size_t count = 0;
         int first = 0, last = 0;
         std::vector<int> refs;
         std::vector<int> open;
+        bool pointsMissing = false;
         int lo = 0, hi = 0;
     };
     // The steps of placeNew. gatherNew appends the new elements with nodes
-    // to elements; false when one of ids is unplaceable.
-    bool gatherNew(const dataBase& db, const int* ids, std::size_t n, newElements& found);
-    // The positions of the new points (fresh) as the model holds them, and
-    // whether all of them are given in csId; false when the model lacks one.
-    bool modelPositions(const dataBase& db, const std::vector<int>& fresh,
-                        std::vector<float>& placed, bool& allInCs) const;
-    // Marks the new elements that name a point that the model lacks.
-    void markFaulty(const dataBase& db, const int* ids, std::size_t n, std::size_t before,
-                    const newElements& found, const std::vector<int>& fresh);
+    // to elements.
+    void gatherNew(const dataBase& db, const int* ids, std::size_t n, newElements& found);
+    // The ids of fresh that the model holds no grid point of are taken out;
+    // the positions of the others as the model holds them, and whether all
+    // of them are given in csId.
+    void modelPositions(const dataBase& db, std::vector<int>& fresh, std::vector<float>& placed,
+                        bool& allInCs) const;
     // The positions of the new points in csId, as the model places them;
     // false when it places not all of them.
     bool positionsInCs(const dataBase& db, const std::vector<int>& fresh,
@@ -871,13 +823,6 @@ private:
         const char* const at = reinterpret_cast<const char*>(elements[ahead]);
         __builtin_prefetch(at);
         __builtin_prefetch(at + 64);
-    }
-
-    // Marks the elements of ids (ascending, none held).
-    void mark(const std::vector<int>& ids, std::uint32_t what) {
-        if (ids.empty()) return;
-        elementPlaces.prepare(ids.front(), ids.back(), ids.size());
-        for (int e : ids) elementPlaces.add(e, what);
     }
 };
 
@@ -933,13 +878,11 @@ std::vector<int> ascendingOnce(std::vector<int>& refs, int lo, int hi) {
 
 } // namespace
 
-bool gmshCornerTable::gatherNew(const dataBase& db, const int* ids, std::size_t n,
+void gmshCornerTable::gatherNew(const dataBase& db, const int* ids, std::size_t n,
                                 newElements& found) {
     for (std::size_t i = 0; i < n; ++i) {
         const int e = ids[i];
-        const std::uint32_t p = elementPlaces.find(e);
-        if (p == unplaceable) return false;
-        if (p != idPlaces::none) continue;
+        if (elementPlaces.find(e) != idPlaces::none) continue;
         if (found.count++ == 0) found.first = e;
         found.last = e;
         const element* el = db.getElement(e);
@@ -969,50 +912,24 @@ bool gmshCornerTable::gatherNew(const dataBase& db, const int* ids, std::size_t 
             found.refs.push_back(id);
         }
     }
-    return true;
 }
 
-bool gmshCornerTable::modelPositions(const dataBase& db, const std::vector<int>& fresh,
+void gmshCornerTable::modelPositions(const dataBase& db, std::vector<int>& fresh,
                                      std::vector<float>& placed, bool& allInCs) const {
     placed.assign(3 * fresh.size(), 0.0f);
     allInCs = true;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         const node* nd = db.getNode(fresh[i]);
-        if (nd == nullptr) return false;
+        if (nd == nullptr) continue;
         if (nd->getRCid() != csId) allInCs = false;
         const algebra::vector3& c = nd->getCoords();
         for (int axis = 0; axis < 3; ++axis)
-            placed[3 * i + static_cast<std::size_t>(axis)] = c(axis);
+            placed[3 * kept + static_cast<std::size_t>(axis)] = c(axis);
+        fresh[kept++] = fresh[i];
     }
-    return true;
-}
-
-void gmshCornerTable::markFaulty(const dataBase& db, const int* ids, std::size_t n,
-                                 std::size_t before, const newElements& found,
-                                 const std::vector<int>& fresh) {
-    std::vector<int> missing;
-    for (int id : fresh)
-        if (db.getNode(id) == nullptr) missing.push_back(id);
-    std::vector<int> faulty;
-    std::size_t j = before, m = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int e = ids[i];
-        if (elementPlaces.find(e) != idPlaces::none) continue;
-        if (m < found.marks.size() && found.marks[m].first == e) {
-            ++m;
-            continue;
-        }
-        const element* el = elements[j++];
-        const int* nodeIds = el->getNodes();
-        const int k = el->getNbrNodes();
-        for (int r = 0; r < k; ++r) {
-            if (nodeIds[r] >= 1 && std::binary_search(missing.begin(), missing.end(), nodeIds[r])) {
-                faulty.push_back(e);
-                break;
-            }
-        }
-    }
-    mark(faulty, unplaceable);
+    fresh.resize(kept);
+    placed.resize(3 * kept);
 }
 
 bool gmshCornerTable::positionsInCs(const dataBase& db, const std::vector<int>& fresh,
@@ -1090,7 +1007,7 @@ void gmshCornerTable::addElements(const int* ids, std::size_t n, std::size_t bef
         elementPlaces.add(e, static_cast<std::uint32_t>(place++));
         const bool open = o < found.open.size() && found.open[o] == e;
         if (open) ++o;
-        shapes.push_back(open ? notYetKnownOpen : notYetKnown);
+        shapes.push_back(open || found.pointsMissing ? notYetKnownOpen : notYetKnown);
         cornersAt.push_back(notYet);
     }
 }
@@ -1098,19 +1015,15 @@ void gmshCornerTable::addElements(const int* ids, std::size_t n, std::size_t bef
 bool gmshCornerTable::placeNew(const dataBase& db, const int* ids, std::size_t n,
                                std::size_t before) {
     newElements found;
-    if (!gatherNew(db, ids, n, found)) return false;
+    gatherNew(db, ids, n, found);
     if (found.count == 0) return true;
 
-    const std::vector<int> fresh = ascendingOnce(found.refs, found.lo, found.hi);
+    std::vector<int> fresh = ascendingOnce(found.refs, found.lo, found.hi);
     std::vector<float> placed;
     bool allInCs = true;
-    const bool inModel = modelPositions(db, fresh, placed, allInCs);
-    if (!inModel) {
-        // The elements at fault are marked, so that the views of them find
-        // it at once.
-        markFaulty(db, ids, n, before, found, fresh);
-        return false;
-    }
+    const std::size_t nbrRefs = fresh.size();
+    modelPositions(db, fresh, placed, allInCs);
+    found.pointsMissing = fresh.size() < nbrRefs;
     // Places and marks must not meet.
     if ((texts ? !records.canHold(fresh.size(), longestRecord)
                : pointIds.size() + fresh.size() >= idPlaces::firstMark) ||
@@ -1309,9 +1222,14 @@ void dataBase::gmsh::writeSingleMesh(const group& grp, int refCsId, dataBase* re
         if (!refDb) DRAVIK_RAISE("dataBase::gmsh::writeMesh", "DB is not initialized");
 
         // Nodes of the group keep their own positions; the other nodes of its
-        // elements get the mean of their corner positions.
+        // elements get the mean of their corner positions. An element that
+        // the views cannot draw gets no row, and the model is not asked for
+        // its corners: it fails for a lost one.
+        group drawn;
+        for (int e : grp.getElements())
+            if (gmshRows::shapeOf(refDb->getElement(e), *refDb) >= 0) drawn.addElementEntity(e);
         result corners, averaged, merged;
-        refDb->generateCoordResults(grp, "ElemCorners", refCsId, corners);
+        refDb->generateCoordResults(drawn, "ElemCorners", refCsId, corners);
         corners.deriveByRemapping("CornersToNodes", "average", *refDb, averaged);
         refDb->generateCoordResults(grp, "Nodes", refCsId, corners);
         corners.deriveDyadic("merge", averaged, merged);
@@ -1403,8 +1321,8 @@ const viewLocation viewLocations[] = {
 };
 
 // One point per element, drawn with its last entry in key order. Elements
-// without a centre are left in failed. The view is written, empty when no
-// element has a centre; false then.
+// without a centre are left in failed. False, with nothing written, when no
+// element has a centre.
 bool drawCentrePoints(viewWriter& view, const std::string& vName, const result::dataMap& data,
                       const result::dataMap& pos, std::set<result::key>& failed) {
     std::vector<int> kinds[nbrKinds];
@@ -1418,6 +1336,7 @@ bool drawCentrePoints(viewWriter& view, const std::string& vName, const result::
             failed.insert(centre);
         }
     }
+    if (kinds[0].empty()) return false;
     const std::size_t counts[nbrKinds] = {kinds[0].size()};
     view.head(vName, counts);
     forwardSearch drawnCentres(pos);
@@ -1429,7 +1348,7 @@ bool drawCentrePoints(viewWriter& view, const std::string& vName, const result::
         if (p) view.point(p, it->second);
     }
     view.end();
-    return !kinds[0].empty();
+    return true;
 }
 
 // One point per node that has a position, drawn with the node's first entry
@@ -1473,11 +1392,14 @@ bool drawNodes(viewWriter& view, const std::string& vName, const result::dataMap
 }
 
 // The elements drawn on their corners, with the values at their corners or
-// the one at their centre, the positions being the entries of pos; false,
-// with nothing written, when no element is of a kind that can be drawn.
+// the one at their centre, at the positions that placed(drawn) gives for the
+// group of the elements drawn; false, with nothing written, when no element
+// is drawn. An element that db lacks has each of its entries reported, one
+// that is not drawn for another reason its first one.
+template <class Placed>
 bool drawElements(viewWriter& view, const std::string& vName, const result::dataMap& data,
-                  const result::dataMap& pos, const dataBase& db, bool atCentres,
-                  std::set<result::key>& failed) {
+                  const dataBase& db, bool atCentres, std::set<result::key>& failed,
+                  Placed placed) {
     // The elements drawn, in id order, with their kind.
     struct drawnElement {
         const element* el;
@@ -1486,42 +1408,33 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
     };
     std::vector<drawnElement> drawnElements;
     std::size_t counts[nbrKinds] = {};
-    // Each element is classified once; the entries of one element
-    // follow each other. An element that db lacks stays unclassified,
-    // so that each of its entries is reported. An element a corner of which
-    // db gives no position (a node it passes over, such as the grounded end
-    // of a spring or a scalar point) is reported by its first key.
-    int lastClassified = 0;
-    bool anyClassified = false;
-    forwardSearch corners(pos);
+    group drawnGroup;
+    // Each element is classified once; the entries of one element follow
+    // each other.
+    int last = 0;
+    bool classified = false;
+    std::int8_t shape = notInModel;
     for (const auto& entry : data) {
         const int e = entry.first.getElemId();
-        if (anyClassified && e == lastClassified) continue;
-        int code = 20000;
-        const element* el = db.getElement(e);
-        if (el) {
-            code = el->getGeneralTopology();
-            lastClassified = e;
-            anyClassified = true;
-        }
-        if (code == 20000) {
-            failed.insert(entry.first);
-        } else {
-            const int kind = kindOfTopology(code);
-            if (kind < 0) continue;
-            const auto at = corners.element(e);
-            if (cornerWithoutPosition(*el, kind, [&at, e](int m) {
-                    return firstAt(at.first, at.second, e, m, true) == nullptr;
-                })) {
+        if (!classified || e != last) {
+            classified = true;
+            last = e;
+            const element* el = db.getElement(e);
+            shape = gmshRows::shapeOf(el, db);
+            if (shape >= 0) {
+                drawnElements.push_back({el, e, shape});
+                drawnGroup.addElementEntity(e);
+                ++counts[shape];
+            } else {
                 failed.insert(entry.first);
-                continue;
             }
-            drawnElements.push_back({el, e, kind});
-            ++counts[kind];
+        } else if (shape == notInModel) {
+            failed.insert(entry.first);
         }
     }
     if (drawnElements.empty()) return false;
 
+    const result::dataMap& pos = placed(drawnGroup);
     view.head(vName, counts);
     const float* corner[8];
     const float* drawn[8];
@@ -1530,7 +1443,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
         const int n = kindCorners[kind];
         // The elements of a kind ascend: the positions and the records
         // are each walked once per kind.
-        forwardSearch placed(pos), records(data);
+        forwardSearch positions(pos), records(data);
         for (const drawnElement& d : drawnElements) {
             if (d.kind != kind) continue;
             const int e = d.e;
@@ -1539,7 +1452,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
                 DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
             const int* cornerNodes = el->getCornerNodes();
             const auto of = records.element(e);
-            const auto at = placed.element(e);
+            const auto at = positions.element(e);
             for (int j = 0; j < n; ++j) {
                 const int m = cornerNodes[j];
                 const float* p = firstAt(at.first, at.second, e, m, true);
@@ -1687,16 +1600,14 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
         shapes.reserve(nbrPlaces);
         for (std::size_t i = 0; i < nbrPlaces; ++i) {
             const std::uint32_t p = places[i];
-            const std::int8_t shape = p < idPlaces::firstMark ? table.shapeAt(p) : notInModel;
-            if (shape == notInModel || shape == shapeless || shape == unplaced) {
+            const std::int8_t shape = p < idPlaces::firstMark ? table.shapeAt(db, p) : notInModel;
+            if (shape < 0) {
                 places = nullptr;
                 break;
             }
             shapes.push_back(shape);
-            if (shape >= 0) {
-                ++counts[shape];
-                any = true;
-            }
+            ++counts[shape];
+            any = true;
         }
     }
     if (!places) {
@@ -1711,12 +1622,11 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
         shapes.push_back(shape);
         if (shape == notInModel) {
             // Each key of an element that the model lacks is reported, the
-            // first one of an element without shape or without a position at
-            // a corner.
+            // first one of an element that is not drawn for another reason.
             r.forEachKey([&failed](const result::key& k) { failed.insert(k); });
-        } else if (shape == shapeless || shape == unplaced) {
+        } else if (shape < 0) {
             failed.insert(r.firstKey());
-        } else if (shape >= 0) {
+        } else {
             ++counts[shape];
             any = true;
         }
@@ -1738,7 +1648,7 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
             if (shapes[i] != kind) return true;
             const int e = r.element();
             const std::uint32_t place = places ? places[i] : table.placeOf(e);
-            const std::uint32_t* corners = table.cornersOf(db, e, place, n, scratch);
+            const std::uint32_t* corners = table.cornersOf(place, n, scratch);
             if (atCentres) {
                 const float* v = r.at(-999);
                 for (int j = 0; j < n; ++j) drawn[j] = v;
@@ -1778,11 +1688,13 @@ bool takenWhole(const result::dataMap& data, const viewLocation& location,
 }
 
 // The components of a vector or tensor are turned into the view's system at
-// the entities that carry them, which the model must hold: the entries of an
-// element or a node that it lacks are taken out of the selected entries and
-// reported as those of a scalar are (at "ElemCenterPoints" by the element's
-// centre key; an entry at a corner that is no grid point of the model is
-// never drawn, and not reported), rather than failing the whole view.
+// the entities that carry them, and the model can turn none at an element
+// that it lacks or that names a point it cannot place (gmshRows::lost), nor
+// at a node that it lacks: it fails for them. Their entries can never be
+// drawn, so they are taken out of the selected entries before the turn and
+// reported as those of a scalar are, where its view meets them (at
+// "ElemCenterPoints" by the element's centre key; an entry at a corner that
+// is no grid point of the model is never drawn, and not reported).
 void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& location,
                                  result& selected, std::set<result::key>& failed) {
     const result::dataMap& data = selected.getData();
@@ -1799,7 +1711,10 @@ void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& locatio
             return held;
         };
     };
-    auto heldElement = heldBy([&db](int e) { return db.getElement(e) != nullptr; });
+    auto heldElement = heldBy([&db](int e) {
+        const std::int8_t shape = gmshRows::shapeOf(db.getElement(e), db);
+        return shape != notInModel && shape != lost;
+    });
     auto heldNode = heldBy([&db](int m) { return db.getNode(m) != nullptr; });
     std::size_t first = 0;
     while (first < n) {
@@ -1811,12 +1726,19 @@ void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& locatio
     result kept;
     kept.copyGeneralData(selected);
     kept.reserve(n);
+    int lastOut = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const result::key k = data.keyOfEntry(i);
         const int e = k.getElemId();
         if (!heldElement(e)) {
-            failed.insert(location.how == drawing::centrePoints ? result::key(e, -999, -999, 0)
-                                                                : k);
+            // An element that the model holds is reported by its first key,
+            // one that it lacks by each.
+            const bool again = e == lastOut && db.getElement(e) != nullptr;
+            lastOut = e;
+            if (location.how == drawing::centrePoints)
+                failed.insert(result::key(e, -999, -999, 0));
+            else if (!again)
+                failed.insert(k);
         } else if (!heldNode(k.getNodeId())) {
             if (location.how == drawing::nodes) failed.insert(k);
         } else {
@@ -1837,11 +1759,11 @@ void writeEmptyView(viewWriter& view, const std::string& vName) {
 
 void dataBase::gmsh::writeResult(const result& res, const std::string& name,
                                  const std::string& location) {
-    writeView(res, name, location, false, false);
+    writeView(res, name, location, false);
 }
 
 void dataBase::gmsh::writeView(const result& res, const std::string& name,
-                               const std::string& location, bool isSelected, bool meshView) {
+                               const std::string& location, bool isSelected) {
     try {
         if (!stream.is_open())
             DRAVIK_RAISE(writeResultText, "the output file must be open for writing");
@@ -1877,12 +1799,11 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
         const result& selected = whole ? res : copy;
         const result::dataMap& data = selected.getData();
 
-        // A mesh view with nothing to draw is written empty, keeping the
-        // places of the views after it; a result view is left out.
+        // A view with nothing to draw is written empty, keeping the places
+        // of the views after it.
         const auto nothingDrawn = [&](viewWriter& view) {
-            if (!meshView) return writeNothingDrawn(name, location, failed);
             writeEmptyView(view, vName);
-            writeNothingDrawn(name, location, failed, "the view is empty");
+            writeNothingDrawn(name, location, failed);
         };
         if (where->how == drawing::elements) {
             // Elements are drawn by grid point, unless their points cannot
@@ -1910,24 +1831,31 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
         }
         std::vector<int>().swap(elementIds);
         if (whole) res.extractGroup(entities);
-        const viewPositions& positions = positionsOf(entities, where->positions);
 
         viewWriter view(stream, binary, selected.getTensorOrder());
         view.checkRecords(data);
-        const result::dataMap& pos = positions.coords.getData();
         bool drawn = true;
         switch (where->how) {
         case drawing::centrePoints:
-            if (!drawCentrePoints(view, vName, data, pos, failed)) {
-                writeNothingDrawn(name, location, failed, "the view is empty");
-                return;
-            }
+        {
+            // The model places no centre of a lost element, and fails for it.
+            group centred;
+            for (int e : entities.getElements())
+                if (gmshRows::shapeOf(db->getElement(e), *db) != lost) centred.addElementEntity(e);
+            drawn = drawCentrePoints(view, vName, data,
+                                     positionsOf(centred, where->positions).coords.getData(),
+                                     failed);
             break;
+        }
         case drawing::nodes:
-            drawn = drawNodes(view, vName, data, pos, failed);
+            drawn = drawNodes(view, vName, data,
+                              positionsOf(entities, where->positions).coords.getData(), failed);
             break;
         case drawing::elements:
-            drawn = drawElements(view, vName, data, pos, *db, location == "ElemCenters", failed);
+            drawn = drawElements(view, vName, data, *db, location == "ElemCenters", failed,
+                                 [this, where](const group& elements) -> const result::dataMap& {
+                                     return positionsOf(elements, where->positions).coords.getData();
+                                 });
             break;
         }
         if (!drawn)
@@ -1950,7 +1878,7 @@ void dataBase::gmsh::addOneEdge(edgeTally& tally, int a, int b) const {
 
 namespace {
 
-// Edges of each general topology code, as pairs of corner indices.
+// Edges of each kind of shape, as pairs of corner indices.
 const int lineEdges[][2] = {{0, 1}};
 const int triaEdges[][2] = {{0, 1}, {1, 2}, {2, 0}};
 const int quadEdges[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
@@ -1961,22 +1889,17 @@ const int hexaEdges[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                             {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
 const int pyramidEdges[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
 
-} // namespace
-
-namespace {
-
-// The edges of a general topology code and the corners they read; null for
-// a code that gives no edge.
-const int (*edgesOf(int code, std::size_t& nbr, int& corners))[2] {
-    switch (code) {
-    case 20002: nbr = 1; corners = 2; return lineEdges;
-    case 20003: nbr = 3; corners = 3; return triaEdges;
-    case 20004: nbr = 4; corners = 4; return quadEdges;
-    case 20005: nbr = 6; corners = 4; return tetraEdges;
-    case 20006: nbr = 9; corners = 6; return prismEdges;
-    case 20007: nbr = 12; corners = 8; return hexaEdges;
-    case 20008: nbr = 8; corners = 5; return pyramidEdges;
-    default: nbr = 0; corners = 0; return nullptr;
+// The edges of a kind; null for points, which give none.
+const int (*edgesOf(int kind, std::size_t& nbr))[2] {
+    switch (kind) {
+    case 1: nbr = 1; return lineEdges;
+    case 2: nbr = 3; return triaEdges;
+    case 3: nbr = 4; return quadEdges;
+    case 4: nbr = 6; return tetraEdges;
+    case 5: nbr = 12; return hexaEdges;
+    case 6: nbr = 9; return prismEdges;
+    case 7: nbr = 8; return pyramidEdges;
+    default: nbr = 0; return nullptr;
     }
 }
 
@@ -1986,18 +1909,83 @@ const char* const skeletonText = "dataBase::gmsh::writeSkeleton";
 // empty (outcome).
 void writeSkeletonWarning(const std::string& name, const std::vector<int>& leftOut,
                           const std::string& outcome) {
-    std::ostringstream w;
-    w << "Warning from \"" << skeletonText << "\" :\n";
-    w << "   Some problems when writing \"" << name << "\"\n";
-    if (!leftOut.empty()) w << "   Failed elements :\n";
-    for (int e : leftOut) w << "      " << std::setw(10) << e << '\n';
-    if (!outcome.empty()) w << "   " << outcome << '\n';
-    const std::string text = w.str();
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-    std::cout.flush();
+    writeWarningOf(skeletonText, name, "Failed elements :", leftOut,
+                   [](std::ostream& w, int e) { w << std::setw(10) << e; }, outcome);
 }
 
 } // namespace
+
+void dataBase::gmsh::skeletonEdges(const group& grp, std::set<std::pair<int, int>>& drawn,
+                                   std::vector<int>& leftOut) const {
+    // Every line edge; surface edges not shared by exactly two surface
+    // elements (free borders and junctions); volume edges of one volume
+    // element only. An element that the views cannot draw gives no edge.
+    edgeTally lines, surfaces, volumes;
+    for (int e : grp.getElements()) {
+        if (e < 1) continue;
+        const element* el = db->getElement(e);
+        const std::int8_t kind = gmshRows::shapeOf(el, *db);
+        if (kind < 0) {
+            leftOut.push_back(e);
+            continue;
+        }
+        std::size_t nbr;
+        const int(*edges)[2] = edgesOf(kind, nbr);
+        if (!edges) continue;
+        const int* cn = el->getCornerNodes();
+        edgeTally& tally = kind == 1 ? lines : kind <= 3 ? surfaces : volumes;
+        for (std::size_t i = 0; i < nbr; ++i) addOneEdge(tally, cn[edges[i][0]], cn[edges[i][1]]);
+    }
+    for (const auto& t : lines) drawn.insert(t.first);
+    for (const auto& t : surfaces)
+        if (t.second != 2) drawn.insert(t.first);
+    for (const auto& t : volumes)
+        if (t.second == 1) drawn.insert(t.first);
+}
+
+void dataBase::gmsh::skeletonEnds(const std::set<std::pair<int, int>>& drawn, result& coords,
+                                  std::vector<std::pair<const float*, const float*>>& ends) const {
+    group nodes;
+    for (const auto& edge : drawn) {
+        nodes.addNodeEntity(edge.first);
+        nodes.addNodeEntity(edge.second);
+    }
+    db->generateCoordResults(nodes, "Nodes", csId, coords);
+    const result::dataMap& pos = coords.getData();
+    ends.reserve(drawn.size());
+    for (const auto& edge : drawn) {
+        const float* a = findValues(pos, result::key(-999, edge.first, -999, 0));
+        const float* b = findValues(pos, result::key(-999, edge.second, -999, 0));
+        if (!a || !b) DRAVIK_RAISE(skeletonText, "coordinate not found for this node");
+        ends.emplace_back(a, b);
+    }
+}
+
+void dataBase::gmsh::writeSkeletonView(
+    const std::string& vName, const std::vector<std::pair<const float*, const float*>>& ends) {
+    stream << "$View\n" << vName << " 1\n0 0 0\n" << ends.size() << " 0 0\n";
+    for (int i = 0; i < 6; ++i) stream << "0 0 0\n";
+    stream << "0 0 0 0\n";
+    writeTimeStep(stream, binary);
+    for (const auto& edge : ends) {
+        const float* a = edge.first;
+        const float* b = edge.second;
+        if (binary) {
+            for (int axis = 0; axis < 3; ++axis) {
+                putReal(stream, a[axis]);
+                putReal(stream, b[axis]);
+            }
+            putRaw(stream, 0.0);
+            putRaw(stream, 0.0);
+        } else {
+            for (int axis = 0; axis < 3; ++axis)
+                stream << ' ' << asText{a[axis]} << ' ' << asText{b[axis]} << '\n';
+            stream << "0\n0\n";
+        }
+    }
+    if (binary) stream << '\n';
+    stream << "$EndView\n";
+}
 
 void dataBase::gmsh::writeSkeleton(const group& grp, const std::string& name) {
     try {
@@ -2007,170 +1995,26 @@ void dataBase::gmsh::writeSkeleton(const group& grp, const std::string& name) {
         const std::string vName = viewName(name);
         // A skeleton with nothing to draw is written empty, so that the views
         // after it keep their places.
-        const auto writeEmpty = [&]() {
+        const auto writeEmpty = [&](const std::vector<int>& leftOut, const char* outcome) {
             viewWriter view(stream, binary, 0);
             writeEmptyView(view, vName);
+            writeSkeletonWarning(name, leftOut, outcome);
         };
-        if (grp.getElements().empty()) {
-            writeEmpty();
-            writeSkeletonWarning(name, {}, emptyGroup);
-            return;
-        }
+        if (grp.getElements().empty()) return writeEmpty({}, emptyGroup);
 
-        // The elements left out, ascending: those with a corner that is no
-        // grid point of the model with a position (the grounded end of a
-        // spring, a damper or a bush, a scalar point) or without the corners
-        // of their shape. Their edges are not drawn: an edge has two ends.
-        std::vector<int> leftOut;
-        edgeTally lines, surfaces, volumes;
-        // The edges of every element but those left out; an element a corner
-        // of which is an id below 1 among its nodes, or without the corners
-        // of its shape, is left out.
-        const auto countEdges = [&]() {
-            lines.clear();
-            surfaces.clear();
-            volumes.clear();
-            std::vector<int> before;
-            before.swap(leftOut);
-            for (int e : grp.getElements()) {
-                const element* el = db->getElement(e);
-                if (!el) continue;
-                const int code = el->getGeneralTopology();
-                std::size_t nbr;
-                int corners;
-                const int(*edges)[2] = edgesOf(code, nbr, corners);
-                // Points and elements without shape give no edge: their
-                // corners are not asked for (a scalar point, a spring between
-                // scalar points have none, and the element fails the
-                // question).
-                if (!edges) continue;
-                bool out = std::binary_search(before.begin(), before.end(), e) ||
-                           el->getNbrCornerNodes() < corners;
-                const int* cn = out ? nullptr : el->getCornerNodes();
-                if (!out && std::any_of(cn, cn + corners, [](int m) { return m < 1; }))
-                    out = cornerWithoutPosition(*el, kindOfTopology(code),
-                                                [](int m) { return m < 1; });
-                if (out) {
-                    leftOut.push_back(e);
-                    continue;
-                }
-                edgeTally& tally = code == 20002 ? lines : code <= 20004 ? surfaces : volumes;
-                for (std::size_t i = 0; i < nbr; ++i)
-                    addOneEdge(tally, cn[edges[i][0]], cn[edges[i][1]]);
-            }
-        };
-
-        // Every line edge; surface edges not shared by exactly two surface
-        // elements (free borders and junctions); volume edges of one volume
-        // element only.
         std::set<std::pair<int, int>> drawn;
-        result coords;
-        const auto selectEdges = [&]() {
-            drawn.clear();
-            group nodes;
-            auto select = [&](const std::pair<int, int>& edge) {
-                drawn.insert(edge);
-                nodes.addNodeEntity(edge.first);
-                nodes.addNodeEntity(edge.second);
-            };
-            for (const auto& t : lines) select(t.first);
-            for (const auto& t : surfaces)
-                if (t.second != 2) select(t.first);
-            for (const auto& t : volumes)
-                if (t.second == 1) select(t.first);
-            db->generateCoordResults(nodes, "Nodes", csId, coords);
-        };
-        countEdges();
-        selectEdges();
-
-        // Ends that the model gives no position: the elements that name them
-        // among their corners are placed by the model, which fails for a grid
-        // point it lacks and passes over one it does not place (a scalar
-        // point); those are left out and the edges drawn again.
-        const result::dataMap* pos = &coords.getData();
-        const auto placed = [&pos](int m) {
-            return findValues(*pos, result::key(-999, m, -999, 0)) != nullptr;
-        };
-        std::set<int> unplacedEnds;
-        for (const auto& edge : drawn) {
-            if (!placed(edge.first)) unplacedEnds.insert(edge.first);
-            if (!placed(edge.second)) unplacedEnds.insert(edge.second);
-        }
-        if (!unplacedEnds.empty()) {
-            const auto unplacedEnd = [&unplacedEnds](int m) { return unplacedEnds.count(m) > 0; };
-            group named;
-            for (int e : grp.getElements()) {
-                const element* el = db->getElement(e);
-                if (!el || std::binary_search(leftOut.begin(), leftOut.end(), e)) continue;
-                const int kind = kindOfTopology(el->getGeneralTopology());
-                if (kind > 0 && cornerWithoutPosition(*el, kind, unplacedEnd))
-                    named.addElementEntity(e);
-            }
-            result corners;
-            db->generateCoordResults(named, "ElemCorners", csId, corners);
-            const result::dataMap& at = corners.getData();
-            std::vector<int> more;
-            for (int e : named.getElements()) {
-                const element& el = *db->getElement(e);
-                if (cornerWithoutPosition(el, kindOfTopology(el.getGeneralTopology()),
-                                          [&](int m) {
-                                              return unplacedEnd(m) &&
-                                                     findValues(at, result::key(e, m, -999, 0)) ==
-                                                         nullptr;
-                                          }))
-                    more.push_back(e);
-            }
-            if (!more.empty()) {
-                leftOut.insert(leftOut.end(), more.begin(), more.end());
-                std::sort(leftOut.begin(), leftOut.end());
-                countEdges();
-                selectEdges();
-                pos = &coords.getData();
-            }
-        }
-
-        if (drawn.empty()) {
-            writeEmpty();
-            writeSkeletonWarning(name, leftOut,
-                                 leftOut.empty() ? "No edge to draw: the view is empty"
-                                                 : "Nothing could be drawn: the view is empty");
-            return;
-        }
-
-        // Every end is found before the view starts, so that a missing node
+        std::vector<int> leftOut;
+        skeletonEdges(grp, drawn, leftOut);
+        if (drawn.empty())
+            return writeEmpty(leftOut, leftOut.empty()
+                                           ? "No edge to draw: the view is empty"
+                                           : "Nothing could be drawn: the view is empty");
+        // Every end is found before the view starts, so that a failure
         // leaves the file as it was.
+        result coords;
         std::vector<std::pair<const float*, const float*>> ends;
-        ends.reserve(drawn.size());
-        for (const auto& edge : drawn) {
-            const float* a = findValues(*pos, result::key(-999, edge.first, -999, 0));
-            const float* b = findValues(*pos, result::key(-999, edge.second, -999, 0));
-            if (!a || !b) DRAVIK_RAISE(skeletonText, "coordinate not found for this node");
-            ends.emplace_back(a, b);
-        }
-
-        stream << "$View\n" << vName << " 1\n0 0 0\n" << drawn.size() << " 0 0\n";
-        for (int i = 0; i < 6; ++i) stream << "0 0 0\n";
-        stream << "0 0 0 0\n";
-        writeTimeStep(stream, binary);
-        for (const auto& edge : ends) {
-            const float* a = edge.first;
-            const float* b = edge.second;
-            if (binary) {
-                for (int axis = 0; axis < 3; ++axis) {
-                    putReal(stream, a[axis]);
-                    putReal(stream, b[axis]);
-                }
-                putRaw(stream, 0.0);
-                putRaw(stream, 0.0);
-            } else {
-                for (int axis = 0; axis < 3; ++axis)
-                    stream << ' ' << asText{a[axis]} << ' '
-                           << asText{b[axis]} << '\n';
-                stream << "0\n0\n";
-            }
-        }
-        if (binary) stream << '\n';
-        stream << "$EndView\n";
+        skeletonEnds(drawn, coords, ends);
+        writeSkeletonView(vName, ends);
         if (!leftOut.empty()) writeSkeletonWarning(name, leftOut, std::string());
     }
     DRAVIK_TRACE(skeletonText)
@@ -2194,7 +2038,7 @@ bool dataBase::gmsh::writeMeshView(const group& grp, const std::string& name) {
         if (!drawByPoint(view, vName, meshElements(first, last), table, *db, true, nullptr, 0,
                          failed)) {
             writeEmptyView(view, vName);
-            writeNothingDrawn(name, "ElemCenters", failed, "the view is empty");
+            writeNothingDrawn(name, "ElemCenters", failed);
         } else if (!failed.empty())
             writeWarning(name, failed);
         return true;
@@ -2229,7 +2073,7 @@ void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
         }
         // One scalar at the centre of each element: what the view would
         // select of it is all of it, unless an id below 1 is left out.
-        writeView(mesh, name, "ElemCenters", *grp.getElements().begin() > 0, true);
+        writeView(mesh, name, "ElemCenters", *grp.getElements().begin() > 0);
     }
     DRAVIK_TRACE("dataBase::gmsh::writeMesh")
 }

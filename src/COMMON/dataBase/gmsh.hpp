@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,9 +71,10 @@ public:
     bool close();
 
     // --- mesh files
-    // The nodes of the group and of its elements, and the element records
-    // that db gives for the group. The coordinates are computed with the
-    // arguments; checkCsDb checks the writer's own fields.
+    // The nodes of the group and of the elements that the views can draw
+    // (gmshRows::shapeOf), and the element records that db gives for the
+    // group. The coordinates are computed with the arguments; checkCsDb
+    // checks the writer's own fields.
     void writeSingleMesh(const group& grp, int csId, dataBase* db);
     static void writeGmshMesh(int csId, dataBase* db, const std::string& fileName,
                               const group* grp, bool binary);
@@ -80,18 +82,18 @@ public:
     // --- views
     // One view of the result at "ElemCenters", "ElemCorners", "Nodes" or
     // "ElemCenterPoints". Entries that cannot be drawn (of an element or a
-    // node the model lacks, of an element without shape or with a corner the
-    // model gives no position, such as a spring tied to the ground) are
-    // listed in a warning on standard output after the view; a view left
-    // out, or written empty, for want of anything to draw is told by a
-    // warning too.
+    // node the model lacks, of an element that gmshRows::shapeOf rules out,
+    // such as a spring tied to the ground) are listed in a warning on
+    // standard output after the view; a view written empty for want of
+    // anything to draw, so that the views after it keep their places, is
+    // told by a warning too.
     void writeResult(const result& res, const std::string& name, const std::string& location);
     // Counts the edge between the nodes a and b once.
     void addOneEdge(edgeTally& tally, int a, int b) const;
     // The free edges of the group's elements as a view of lines; the
-    // elements with a corner the model gives no position are left out and
-    // named in a warning. Written empty, with a warning, when there is no
-    // edge to draw: the views after it keep their places.
+    // elements that gmshRows::shapeOf rules out are left out and named in a
+    // warning. Written empty, with a warning, when there is no edge to draw:
+    // the views after it keep their places.
     void writeSkeleton(const group& grp, const std::string& name);
     // The group's elements as a view of their own ids, drawn and reported
     // as a result view at "ElemCenters" is; written empty, with a warning,
@@ -122,14 +124,24 @@ private:
 
     // writeResult; with selected, res is known to hold only entries of the
     // location, at positive element ids, and no component system to change
-    // (a scalar result): it is drawn as it is, without a selected copy. A
-    // mesh view with nothing to draw is written empty.
+    // (a scalar result): it is drawn as it is, without a selected copy.
     void writeView(const result& res, const std::string& name, const std::string& location,
-                   bool selected, bool meshView);
+                   bool selected);
 
     // The mesh view of grp drawn by grid point; false, with nothing
     // written, when it is to be drawn as the view of a result.
     bool writeMeshView(const group& grp, const std::string& name);
+
+    // The steps of writeSkeleton: the edges of the group's elements to draw
+    // (leftOut receives, ascending, the elements that cannot be drawn); the
+    // positions of their ends, in coords, failing for an end that the model
+    // does not place; the view of the edges between those ends.
+    void skeletonEdges(const group& grp, std::set<std::pair<int, int>>& drawn,
+                       std::vector<int>& leftOut) const;
+    void skeletonEnds(const std::set<std::pair<int, int>>& drawn, result& coords,
+                      std::vector<std::pair<const float*, const float*>>& ends) const;
+    void writeSkeletonView(const std::string& vName,
+                           const std::vector<std::pair<const float*, const float*>>& ends);
 
     // The positions of the entities of the last view, for the next view
     // when it draws the same entities.

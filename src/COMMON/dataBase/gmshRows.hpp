@@ -1,32 +1,108 @@
 #ifndef DRAVIK_COMMON_DATABASE_GMSHROWS_HPP
 #define DRAVIK_COMMON_DATABASE_GMSHROWS_HPP
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/element/element.hpp"
 
 namespace dravik {
 namespace common {
 
-class dataBase;
-
-// The element rows of a Gmsh mesh, as the solver databases make them.
+// What the Gmsh files draw of an element, and the element rows of a Gmsh
+// mesh, as the solver databases make them.
 namespace gmshRows {
 
-// The Gmsh element type of a general topology; 0 for none.
-inline int typeOf(int topology) {
-    switch (topology) {
-    case 20001: return 15;
+// Element kinds of a view, in the order of its count lines and item lists:
+// points, lines, triangles, quadrangles, tetrahedra, hexahedra, prisms,
+// pyramids.
+const int nbrKinds = 8;
+const int kindCorners[nbrKinds] = {1, 2, 3, 4, 4, 8, 6, 5};
+
+// The kind of a general topology code, or -1 for a code that no kind draws.
+inline int kindOfTopology(int code) {
+    switch (code) {
+    case 20001: return 0;
     case 20002: return 1;
     case 20003: return 2;
     case 20004: return 3;
     case 20005: return 4;
-    case 20006: return 6;
     case 20007: return 5;
+    case 20006: return 6;
     case 20008: return 7;
-    default: return 0;
+    default: return -1;
     }
+}
+
+// Why an element is not drawn: its shape is one of these instead of a kind.
+const std::int8_t shapeless = -2;   // of a topology that no kind draws
+const std::int8_t notInModel = -3;  // the model lacks it
+// It has no node, not the corners of its kind, or a corner that is none of
+// its nodes or no grid point of the model: the grounded end of a spring, a
+// damper or a bush, a scalar point.
+const std::int8_t unplaced = -4;
+// It names a point that is neither a grid point of the model nor a scalar
+// point: the model cannot place its corners or its centre, and fails for it.
+const std::int8_t lost = -5;
+
+// What the views and the mesh files draw of element el of db (null: one
+// that db lacks): the kind of its shape, drawn on its corners, or why it is
+// not. Every view and mesh row asks this one question, so that an element
+// that cannot be drawn is left out of each of them alike, and never reaches
+// the model's positions, which fail for a lost element. isGridPoint(m) tells
+// whether db holds grid point m (m above 0), as db.getNode does; a caller
+// that already knows the model's points answers it from them.
+//
+// An element that is not lost has a centre at its grid points, the other ids
+// passed over: one with a corner without position is still drawn there.
+//
+// cornersOut, when given, receives the corner list of an element drawn.
+template <class GridPoint>
+std::int8_t shapeOf(const element* el, const dataBase& db, GridPoint isGridPoint,
+                    const int** cornersOut = nullptr) {
+    if (!el) return notInModel;
+    // A kind without nodes may fail the question of its node list.
+    const int nbrNodes = el->getNbrNodes();
+    const int* nodes = nbrNodes > 0 ? el->getNodes() : nullptr;
+    bool allGridPoints = true;
+    for (int i = 0; i < nbrNodes; ++i) {
+        const int m = nodes[i];
+        if (m >= 1 && isGridPoint(m)) continue;
+        if (m >= 1 && !db.isScalarPoint(m)) return lost;
+        allGridPoints = false;
+    }
+    const int kind = kindOfTopology(el->getGeneralTopology());
+    if (kind < 0) return shapeless;
+    // Without nodes, an element has no point to be drawn at; its corners
+    // are not asked for (a kind without corners may fail the question).
+    if (nbrNodes < 1) return unplaced;
+    const int n = el->getNbrCornerNodes();
+    if (n != kindCorners[kind]) return unplaced;
+    // Corners that are the first nodes (most kinds list them so) are
+    // among them, and a corner among nodes that are all grid points is one.
+    const int* corners = el->getCornerNodes();
+    const bool firstNodes = corners == nodes && n <= nbrNodes;
+    for (int j = 0; j < n; ++j) {
+        const int m = corners[j];
+        if (!firstNodes && std::find(nodes, nodes + nbrNodes, m) == nodes + nbrNodes)
+            return unplaced;
+        if (!allGridPoints && (m < 1 || !isGridPoint(m))) return unplaced;
+    }
+    if (cornersOut) *cornersOut = corners;
+    return static_cast<std::int8_t>(kind);
+}
+
+inline std::int8_t shapeOf(const element* el, const dataBase& db) {
+    return shapeOf(el, db, [&db](int m) { return db.getNode(m) != nullptr; });
+}
+
+// The Gmsh element type of a kind.
+inline int typeOfKind(int kind) {
+    static const int types[nbrKinds] = {15, 1, 2, 3, 4, 5, 6, 7};
+    return types[kind];
 }
 
 // Appends the row of element e under id: id, Gmsh type, number of tags, the
@@ -46,6 +122,14 @@ inline void append(std::vector<std::vector<int>>& rows, int id, int type, const 
     row.insert(row.end(), tags.begin(), tags.end());
     row.insert(row.end(), cornerIds.begin(), cornerIds.end());
     rows.push_back(std::move(row));
+}
+
+// The row of element e under id when it is drawn (shapeOf), else nothing.
+inline void appendDrawn(std::vector<std::vector<int>>& rows, int id, const element* e,
+                        const dataBase& db, std::vector<int>& tags) {
+    const std::int8_t kind = shapeOf(e, db);
+    if (kind < 0) return;
+    append(rows, id, typeOfKind(kind), e->getCornerNodes(), kindCorners[kind], *e, &db, tags);
 }
 
 } // namespace gmshRows

@@ -186,6 +186,7 @@ public:
 
     int getNbrNodes() const override;
     const common::node* getNode(int id) const override;
+    bool isScalarPoint(int id) const override;
     bool checkNodeExists(int id) const override;
 
     int getElementType(int elemId) const override;

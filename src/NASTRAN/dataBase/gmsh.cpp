@@ -1,33 +1,25 @@
-#include <algorithm>
-
 #include "COMMON/dataBase/gmshRows.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/element/elemType.hpp"
 
 namespace dravik {
 namespace nastran {
+
+bool dataBase::isScalarPoint(int id) const {
+    const elementMap::const_iterator it = elements.find(id);
+    return it != elements.end() && it->second.getType() == element::elemType::SPOINT;
+}
 
 void dataBase::fillGmshElements(const group& grp, std::vector<std::vector<int>>& rows) const {
     try {
         rows.clear();
         std::vector<int> tags;
-        for (int id : grp.getElements()) {
-            // Ids the model does not hold give no record.
-            const common::element* e = getElement(id);
-            if (!e) continue;
-            const int type = common::gmshRows::typeOf(e->getGeneralTopology());
-            const int n = e->getNbrCornerNodes();
-            if (type == 0 || n <= 0) continue;
-            // A grounded scalar element names grid point 0, a scalar point
-            // has no position: no mesh holds them, and Gmsh refuses the whole
-            // file for a row that names a node it lacks.
-            const int* corners = e->getCornerNodes();
-            if (std::any_of(corners, corners + n,
-                            [this](int g) { return g <= 0 || getNode(g) == nullptr; }))
-                continue;
-            common::gmshRows::append(rows, id, type, corners, n, *e, this, tags);
-        }
+        // An element that the views cannot draw gets no row either: Gmsh
+        // refuses the whole file for a row that names a node it lacks.
+        for (int id : grp.getElements())
+            common::gmshRows::appendDrawn(rows, id, getElement(id), *this, tags);
         std::vector<int> bottom;
         for (int id : grp.getRbes()) {
             const mpc* r = getRbe(id);

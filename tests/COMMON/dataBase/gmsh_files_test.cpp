@@ -254,10 +254,10 @@ TEST(GmshSkeleton, NothingToDrawWritesAnEmptyView) {
     EXPECT_EQ(v.body(), "");
 }
 
-// An element tied to the ground (a corner at id 0) or to a point that the
-// model passes over (a scalar point) is left out of the skeleton and named
-// in the warning; a grid point that the model lacks fails as the model's
-// corner positions fail for it.
+// An element tied to the ground (a corner at id 0), to a point that the
+// model passes over (a scalar point) or to one that it lacks, a point
+// without any node, and an element that the model lacks, are left out of
+// the skeleton and named in the warning.
 TEST(GmshSkeleton, ElementsWithACornerWithoutPosition) {
     gmshDb db;
     fillModel(db);
@@ -275,8 +275,8 @@ TEST(GmshSkeleton, ElementsWithACornerWithoutPosition) {
         {
             viewFile v(db, binary);
             CoutCapture out;
-            v.w.writeSkeleton(elements({1, 11, 12, 14, 15}), "sk");
-            EXPECT_EQ(out.str(), skeletonWarning("sk", {11, 12, 14}));
+            v.w.writeSkeleton(elements({1, 11, 12, 13, 14, 15, 99}), "sk");
+            EXPECT_EQ(out.str(), skeletonWarning("sk", {11, 12, 13, 14, 15, 99}));
             EXPECT_EQ(v.body(), binary ? skeletonBinary("sk", quad1) : skeletonText("sk", quad1));
         }
         viewFile v(db, binary);
@@ -286,13 +286,6 @@ TEST(GmshSkeleton, ElementsWithACornerWithoutPosition) {
                   skeletonWarning("sk", {11, 12}, "Nothing could be drawn: the view is empty"));
         EXPECT_EQ(v.body(), emptyView("sk", binary));
     }
-    viewFile v(db, false);
-    CoutCapture out;
-    expectErr([&] { v.w.writeSkeleton(elements({1, 13}), "sk"); });
-    EXPECT_EQ(printed(out), Lines({"Error in function dataBase::generateCoordResults",
-                                   "   Element node cannot be found."}) +
-                                tracedLines(gmshCpp, "dataBase::gmsh::writeSkeleton"));
-    EXPECT_EQ(v.body(), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -318,8 +311,8 @@ TEST(GmshMeshView, IsTheViewOfTheElementIds) {
         EXPECT_EQ(body.compare(0, 12, "$View\nm_e 1\n"), 0);
     }
     // Ids below 1, which a view leaves out, and an element that the model
-    // lacks, which it reports, alike; and so a view left out for want of
-    // anything to draw.
+    // lacks, which it reports, alike; and so a view written empty for want
+    // of anything to draw.
     for (bool binary : {false, true}) {
         SCOPED_TRACE(binary);
         for (const std::vector<int>& list :
@@ -340,15 +333,11 @@ TEST(GmshMeshView, IsTheViewOfTheElementIds) {
                 ids.w.writeResult(makeResult(0, entries), "m", "ElemCenters");
                 idsPrinted = out.str();
             }
-            // A mesh view with nothing to draw is written empty, where the
-            // result view is left out; the warnings say so.
             const bool nothing = list.back() < 1 || list.front() == 99;
             const std::string meshBody = mesh.body();
-            EXPECT_EQ(meshBody, nothing ? emptyView("m", binary) : ids.body());
+            EXPECT_EQ(meshBody, ids.body());
             if (nothing) {
-                const std::size_t at = idsPrinted.find("no view written");
-                ASSERT_NE(at, std::string::npos) << idsPrinted;
-                idsPrinted.replace(at, 15, "the view is empty");
+                EXPECT_EQ(meshBody, emptyView("m", binary));
             }
             EXPECT_EQ(meshPrinted, idsPrinted);
         }

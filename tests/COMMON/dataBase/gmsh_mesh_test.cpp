@@ -232,19 +232,22 @@ TEST(GmshMesh, FailuresAfterTheNodeSectionKeepIt) {
     }
 }
 
-TEST(GmshMesh, PositionFailuresLeaveTheHeaderAlone) {
+TEST(GmshMesh, ElementsOnAPointTheModelLacksGiveNoNodes) {
+    // The model's corner positions fail for element 14: they are not asked
+    // for it, and the file is written.
     gmshDb db;
     fillModel(db);
     db.addShape(14, quad, {1, 2, 3, 44});
+    db.addShape(15, line, {5, 0});
+    db.useRows = true;
     group g;
-    g.addElementEntity(14);
+    for (int e : {12, 14, 15}) g.addElementEntity(e);
     tempFile f("mesh_missing_node.msh");
     CoutCapture out;
-    expectErr([&] { gmsh::writeGmshMesh(0, &db, f.path, &g, false); });
-    EXPECT_EQ(printed(out), Lines({"Error in function dataBase::generateCoordResults",
-                                   "   Element node cannot be found."}) +
-                                meshTraces);
-    EXPECT_EQ(f.bytes(), meshHeaderText);
+    gmsh::writeGmshMesh(0, &db, f.path, &g, false);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(f.bytes(), meshHeaderText + "$Nodes\n3\n2 1 0 0\n3 1 1 0\n5 2 0.5 0\n$EndNodes\n"
+                                          "$Elements\n0\n$EndElements\n");
 }
 
 TEST(GmshMesh, UnwritableFileAndMissingGroupAreErrors) {

@@ -146,6 +146,7 @@ public:
     // Ids that the elements name and that the model holds no grid point of,
     // nor fails for: passed over, as solver models pass over scalar points.
     std::set<int> scalarPoints;
+    bool isScalarPoint(int id) const override { return scalarPoints.count(id) > 0; }
 
     mutable int coordSysCalls = 0;
     // Element rows: the rows of the group's elements, or these rows instead

@@ -258,17 +258,27 @@ TEST(GmshResultView, EntriesThatCannotBeDrawn) {
     gmshDb db;
     fillModel(db);
     db.addShape(7, noShape, {1, 2, 3});
+    // A quadrangle of three corners; a triangle on a point that the model
+    // lacks; a line of one node and no corner (a fastener whose ends the
+    // solver finds).
+    db.addShape(8, quad, {1, 2, 3});
+    db.addShape(11, tria, {1, 2, 42});
+    db.addShape(16, line, {1}).corners = {};
+    // A triangle of a corner that is none of its nodes; one of a node
+    // besides its corners that the model lacks.
+    db.addShape(9, tria, {1, 2, 3}).corners = {1, 2, 4};
+    db.addShape(17, tria, {1, 2, 3, 43}).corners = {1, 2, 3};
     const Lines warning = {"Warning from \"dataBase::gmsh::writeResult\" :",
                            "   Some problems when writing \"w\"", "   Failed keys :"};
-    const std::string nothingDrawn = "   Nothing could be drawn: no view written";
+    // A view with nothing to draw is written empty, whatever its location,
+    // and the warning says so.
+    const std::string nothingDrawn = "   Nothing could be drawn: the view is empty";
     const auto noEntry = [](const std::string& location) {
         return Lines{"Warning from \"dataBase::gmsh::writeResult\" :",
                      "   Some problems when writing \"w\"",
-                     "   No entry to draw at \"" + location + "\": no view written"};
+                     "   No entry to draw at \"" + location + "\": the view is empty"};
     };
-    const Lines emptyView = {"Warning from \"dataBase::gmsh::writeResult\" :",
-                             "   Some problems when writing \"w\"",
-                             "   No entry to draw at \"ElemCenterPoints\": the view is empty"};
+    const std::string empty = text(head("w", 0, none) + Lines{"0.0", "$EndView"});
     struct Case {
         std::string what;
         std::string location;
@@ -285,6 +295,28 @@ TEST(GmshResultView, EntriesThatCannotBeDrawn) {
               Lines{"0.0", " 0 1 1 0", " 0 0 1 1", " 0 0 0 0", " 1", " 1", " 1", " 1",
                     "$EndView"}),
          warning + Lines{"               7      -999         1         0"}},
+        // Elements that cannot be drawn on their corners are reported by
+        // their first key; at their centres, only those that name a point
+        // that the model lacks cannot be drawn, by their centre keys.
+        {"elements without their corners", "ElemCenters",
+         makeResult(0, {{5, -999, -999, 0, {1}}, {6, -999, -999, 0, {1}}, {8, -999, -999, 0, {1}},
+                        {9, -999, -999, 0, {1}}, {11, -999, 1, 0, {1}}, {11, -999, 2, 0, {1}},
+                        {16, -999, -999, 0, {1}}, {17, -999, -999, 0, {1}}}),
+         text(head("w", 0, {0, 0, 1, 1, 0, 0, 0, 0}) +
+              Lines{"0.0", " 0 1 0", " 0 0 1", " 0 0 0", " 1", " 1", " 1", " 0 1 1 0",
+                    " 0 0 1 1", " 0 0 0 0", " 1", " 1", " 1", " 1", "$EndView"}),
+         warning + Lines{"               8      -999      -999         0",
+                         "               9      -999      -999         0",
+                         "              11      -999         1         0",
+                         "              16      -999      -999         0",
+                         "              17      -999      -999         0"}},
+        {"elements without their corners", "ElemCenterPoints",
+         makeResult(0, {{5, -999, -999, 0, {1}}, {11, -999, 1, 0, {1}}, {16, -999, -999, 0, {2}},
+                        {17, -999, -999, 0, {3}}}),
+         text(head("w", 0, twoPoints) +
+              Lines{"0.0", "0.333333 0.333333 0", "1", "0 0 0", "2", "$EndView"}),
+         warning + Lines{"              11      -999      -999         0",
+                         "              17      -999      -999         0"}},
         // Element 12 is not in the model: each of its keys is reported.
         {"missing element", "ElemCorners",
          makeResult(0, {{5, 1, -999, 0, {1}}, {12, 1, -999, 0, {1}}, {12, 2, -999, 0, {1}}}),
@@ -321,35 +353,35 @@ TEST(GmshResultView, EntriesThatCannotBeDrawn) {
         // once, and a warning that says the view is empty.
         {"no centre", "ElemCenterPoints",
          makeResult(0, {{12, -999, 1, 0, {1}}, {12, -999, 2, 0, {1}}, {13, -999, -999, 0, {1}}}),
-         text(head("w", 0, none) + Lines{"0.0", "$EndView"}),
+         empty,
          warning + Lines{"              12      -999      -999         0",
                          "              13      -999      -999         0",
                          "   Nothing could be drawn: the view is empty"}},
-        // Nothing drawable: no view, and a warning that says so, with the
-        // keys that failed.
-        {"no element held", "ElemCenters", makeResult(0, {{12, -999, -999, 0, {1}}}), "",
+        // Nothing drawable: an empty view, and a warning that says so, with
+        // the keys that failed.
+        {"no element held", "ElemCenters", makeResult(0, {{12, -999, -999, 0, {1}}}), empty,
          warning + Lines{"              12      -999      -999         0", nothingDrawn}},
-        {"no element held", "ElemCorners", makeResult(0, {{12, 1, -999, 0, {1}}}), "",
+        {"no element held", "ElemCorners", makeResult(0, {{12, 1, -999, 0, {1}}}), empty,
          warning + Lines{"              12         1      -999         0", nothingDrawn}},
         {"no node held", "Nodes",
-         makeResult(0, {{-999, 42, -999, 0, {1}}, {-999, 42, -101, 0, {2}}}), "",
+         makeResult(0, {{-999, 42, -999, 0, {1}}, {-999, 42, -101, 0, {2}}}), empty,
          warning + Lines{"            -999        42      -999         0",
                          "            -999        42      -101         0", nothingDrawn}},
-        {"corners at centres", "ElemCenters", makeResult(0, {{5, 1, -999, 0, {1}}}), "",
+        {"corners at centres", "ElemCenters", makeResult(0, {{5, 1, -999, 0, {1}}}), empty,
          noEntry("ElemCenters")},
         {"corners at centre points", "ElemCenterPoints", makeResult(0, {{5, 1, -999, 0, {1}}}),
-         text(head("w", 0, none) + Lines{"0.0", "$EndView"}), emptyView},
-        {"centres at nodes", "Nodes", makeResult(0, {{5, -999, -999, 0, {1}}}), "",
+         empty, noEntry("ElemCenterPoints")},
+        {"centres at nodes", "Nodes", makeResult(0, {{5, -999, -999, 0, {1}}}), empty,
          noEntry("Nodes")},
-        {"empty result", "ElemCenters", result(), "", noEntry("ElemCenters")},
-        {"empty result", "ElemCorners", result(), "", noEntry("ElemCorners")},
-        {"empty result", "Nodes", result(), "", noEntry("Nodes")},
+        {"empty result", "ElemCenters", result(), empty, noEntry("ElemCenters")},
+        {"empty result", "ElemCorners", result(), empty, noEntry("ElemCorners")},
+        {"empty result", "Nodes", result(), empty, noEntry("Nodes")},
         {"empty result", "ElemCenterPoints", makeResult(0, {}),
-         text(head("w", 0, none) + Lines{"0.0", "$EndView"}), emptyView},
+         empty, noEntry("ElemCenterPoints")},
         // A new result, whose tensor order was never set, has no column to
         // fill: its empty view is written as well.
         {"new result", "ElemCenterPoints", result(),
-         text(head("w", 0, none) + Lines{"0.0", "$EndView"}), emptyView},
+         empty, noEntry("ElemCenterPoints")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what + " at " + c.location);
@@ -407,8 +439,8 @@ TEST(GmshResultView, VectorAndTensorEntriesTheModelLacksAreReportedAsScalarOnes)
             std::string printed;
             const std::string view = drawn(valued(order, all), c.location, printed);
             EXPECT_EQ(printed, scalarPrinted);
-            EXPECT_EQ(view,
-                      c.held.empty() ? "" : drawn(valued(order, c.held), c.location, ignored));
+            EXPECT_EQ(view, c.held.empty() ? text(head("w", 0, none) + Lines{"0.0", "$EndView"})
+                                           : drawn(valued(order, c.held), c.location, ignored));
         }
     }
 }
@@ -512,42 +544,6 @@ TEST(GmshResultView, ChecksBeforeAnythingIsRead) {
 TEST(GmshResultView, FailuresWhileTheViewIsWritten) {
     gmshDb db;
     fillModel(db);
-    // Element 8 claims to be a quadrangle with three corners; element 9 has a
-    // corner that is none of its nodes.
-    db.addShape(8, quad, {1, 2, 3});
-    db.addShape(9, tria, {1, 2, 3}).corners = {1, 2, -5};
-    const std::string triaItem = text(Lines{" 0 1 0", " 0 0 1", " 0 0 0", " 1", " 1", " 1"});
-    {
-        viewFile v(db, false);
-        CoutCapture out;
-        expectErr([&] {
-            v.w.writeResult(makeResult(0, {{5, -999, -999, 0, {1}}, {8, -999, -999, 0, {1}}}),
-                            "w", "ElemCenters");
-        });
-        EXPECT_EQ(printed(out), raisedLines(gmshCpp, "dataBase::gmsh::writeResult",
-                                            "incompatible corner nodes numbers") +
-                                    resultTrace);
-        // The head and the items of the elements before it.
-        EXPECT_EQ(v.body(),
-                  text(head("w", 0, {0, 0, 1, 1, 0, 0, 0, 0}) + Lines{"0.0"}) + triaItem);
-    }
-    {
-        viewFile v(db, false);
-        CoutCapture out;
-        expectErr([&] {
-            v.w.writeResult(makeResult(0, {{5, -999, -999, 0, {1}}, {9, -999, -999, 0, {1}}}),
-                            "w", "ElemCenters");
-        });
-        const Lines diag{"resKey = key(9,-5,\"NONE\",\"NONE\")", "", "elemId = 9",
-                         "tmpElem->getTypeName() = SHAPE", "j = 2", "cornerNodes[j] = -5",
-                         "shapeElement 9 of topology 20003"};
-        EXPECT_EQ(printed(out),
-                  diag + raisedLines(gmshCpp, "dataBase::gmsh::writeResult",
-                                     "coordinate not found for this node") +
-                      resultTrace);
-        EXPECT_EQ(v.body(), text(head("w", 0, {0, 0, 2, 0, 0, 0, 0, 0}) + Lines{"0.0"}) +
-                                triaItem);
-    }
     {
         // An unset tensor order of a view that draws an item fails when the
         // first count line is due.
@@ -711,11 +707,11 @@ TEST(GmshResultView, ViewsOfManyElementsDrawEachCornerAtItsPoint) {
     }
 }
 
-TEST(GmshResultView, ElementsWhosePointsTheModelLacksDrawTheModelsPositions) {
-    // An element that names an id below 1 (the model passes it over) or a
-    // point that the model lacks (the model fails) leaves the view of its
-    // elements to the positions the model gives; the views before and after
-    // it draw theirs from the points placed.
+TEST(GmshResultView, ElementsWhosePointsTheModelLacksAreLeftOut) {
+    // An element that names an id below 1 among its nodes (not a corner)
+    // is drawn; one that names a point that the model lacks, on which the
+    // model's positions fail, is left out and reported. The views before
+    // and after them draw the points placed.
     gmshDb db;
     fillModel(db);
     db.addShape(10, quad, {1, 2, 4, 3, 0}).corners = {1, 2, 4, 3};
@@ -741,9 +737,10 @@ TEST(GmshResultView, ElementsWhosePointsTheModelLacksDrawTheModelsPositions) {
                                         std::vector<int>{5, 6}, std::vector<int>{5, 10}})
         v.w.writeResult(centres(ids), "v", "ElemCenters");
     CoutCapture out;
-    expectErr([&] { v.w.writeResult(centres({5, 11}), "v", "ElemCenters"); });
-    EXPECT_EQ(printed(out), Lines({"Error in function dataBase::generateCoordResults",
-                                   "   Element node cannot be found."}) +
-                                resultTrace);
-    EXPECT_EQ(v.body(), five + withTen + withSix + withTen);
+    v.w.writeResult(centres({5, 11}), "v", "ElemCenters");
+    v.w.writeResult(centres({5, 10}), "v", "ElemCenters");
+    EXPECT_EQ(out.lines(), Lines({"Warning from \"dataBase::gmsh::writeResult\" :",
+                                  "   Some problems when writing \"v\"", "   Failed keys :",
+                                  "              11      -999      -999         0"}));
+    EXPECT_EQ(v.body(), five + withTen + withSix + withTen + five + withTen);
 }

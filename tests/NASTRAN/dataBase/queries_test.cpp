@@ -689,7 +689,8 @@ TEST(NastranGmsh, ElementsWithoutAPositionAtACornerAreLeftOutOfEveryView) {
               warning + "\"mesh\"\n" + failedKeys +
               "Warning from \"dataBase::gmsh::writeSkeleton\" :\n"
               "   Some problems when writing \"skeleton\"\n   Failed elements :\n"
-              "              21\n              22\n              24\n              25\n");
+              "              21\n              22\n              23\n              24\n"
+              "              25\n              50\n");
     std::ifstream in(path);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The plot element and the mass are drawn in the element views, the plot
