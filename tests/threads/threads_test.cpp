@@ -181,12 +181,22 @@ void printAndAppend(bool forks) {
                     (void)log;
                 });
             }
+            // The first appends to the message file, and prints a message of
+            // its own at the end of each block, under the lock of its append.
             for (int a = 0; a < appenders; ++a) {
                 threads.emplace_back([a, &log, &deck] {
                     for (int b = 0; b < blocks; ++b) {
                         const std::string who = "$ appender " + std::to_string(a) + " " + std::to_string(b);
-                        dravik::writeLines("appender", a == 0 ? log : deck, mode::append,
-                                           std::list<std::string>(blockLines, who));
+                        if (a != 0) {
+                            dravik::writeLines("appender", deck, mode::append, std::list<std::string>(blockLines, who));
+                            continue;
+                        }
+                        fileOutput cards;
+                        if (!cards.open(log, mode::append)) return;
+                        for (int i = 0; i < blockLines; ++i) cards.stream() << who << "\n";
+                        cards.stream().flush();
+                        dravik::cStdMsg::writeLine("appender", "nested " + std::to_string(b) + "\nits second line");
+                        if (!cards.finish()) return;
                     }
                 });
             }
@@ -202,7 +212,7 @@ void printAndAppend(bool forks) {
         int twice = 0, torn = 0, broken = 0, blocksSeen = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::string& l = lines[i];
-            if (l.rfind("message ", 0) == 0 || l.rfind("child ", 0) == 0) {
+            if (l.rfind("message ", 0) == 0 || l.rfind("child ", 0) == 0 || l.rfind("nested ", 0) == 0) {
                 if (i + 1 >= lines.size() || lines[i + 1] != "its second line") ++torn;
                 twice += !seen.insert(l).second;
                 ++i;
@@ -224,6 +234,7 @@ void printAndAppend(bool forks) {
             for (int n = 0; n < messages; ++n)
                 missing += seen.count((t % 2 == 0 ? "message " : "piece ") + std::to_string(t) + " " +
                                       std::to_string(n) + (t % 2 == 0 ? "" : " and its end")) == 0;
+        for (int b = 0; b < blocks; ++b) missing += seen.count("nested " + std::to_string(b)) == 0;
         EXPECT_EQ(torn, 0) << "lines torn";
         EXPECT_EQ(twice, 0) << "lines twice";
         EXPECT_EQ(missing, 0) << "messages lost";
