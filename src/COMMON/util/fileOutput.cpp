@@ -407,7 +407,10 @@ public:
     // thread that prints.
     void prepare(bool log) {
         if (log) {
-            if (messages.empty()) messages.emplace_back(new message);
+            if (messages.empty()) {
+                std::unique_ptr<message> first(new message);
+                messages.push_back(std::move(first));
+            }
             messages.front()->reserve();
             return;
         }
