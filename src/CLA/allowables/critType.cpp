@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/libMutex.hpp"
 
 namespace dravik {
 namespace cla {
@@ -76,8 +77,8 @@ namespace {
 
 // The tables are filled on first use, from whichever thread asks first, and
 // getCritName may add the entry of NONE: every use of them holds this lock.
-std::mutex& tablesLock() {
-    static std::mutex lock;
+libMutex& tablesLock() {
+    static libMutex lock;
     return lock;
 }
 
@@ -94,13 +95,13 @@ void allowables::critType::fillLists() {
 }
 
 void allowables::critType::initLists() {
-    const std::lock_guard<std::mutex> hold(tablesLock());
+    const std::lock_guard<libMutex> hold(tablesLock());
     fillLists();
 }
 
 int allowables::critType::getCritId(const std::string& name) {
     try {
-        const std::lock_guard<std::mutex> hold(tablesLock());
+        const std::lock_guard<libMutex> hold(tablesLock());
         std::map<std::string, int>& ids = critIds();
         if (ids.empty()) fillLists();
         const auto it = ids.find(name);
@@ -113,7 +114,7 @@ int allowables::critType::getCritId(const std::string& name) {
 
 const std::string& allowables::critType::getCritName(int id) {
     try {
-        const std::lock_guard<std::mutex> hold(tablesLock());
+        const std::lock_guard<libMutex> hold(tablesLock());
         std::map<int, std::string>& names = critNames();
         if (names.empty()) fillLists();
         const auto it = names.find(id);

@@ -8,6 +8,7 @@
 
 #include "CLA/util/convert.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/libMutex.hpp"
 
 namespace dravik {
 namespace cla {
@@ -106,8 +107,8 @@ std::map<std::string, unsigned int>& names2types() {
 // the filling, which any thread may start, is done once under the lock.
 std::atomic<bool> tablesFilled{false};
 
-std::mutex& tablesLock() {
-    static std::mutex lock;
+libMutex& tablesLock() {
+    static libMutex lock;
     return lock;
 }
 
@@ -157,7 +158,7 @@ const std::string& units::getValueNameFromType(unsigned int type, unsigned int v
 void units::initCrossTables() {
     try {
         if (tablesFilled.load(std::memory_order_acquire)) return;
-        const std::lock_guard<std::mutex> hold(tablesLock());
+        const std::lock_guard<libMutex> hold(tablesLock());
         std::map<unsigned int, std::string>& t2n = types2names();
         if (!t2n.empty()) return;
         std::map<std::string, unsigned int>& n2t = names2types();

@@ -214,10 +214,9 @@ VALUE cDataBase_getStorageBufferMaxCapacity(wrapper::call&, VALUE) {
     return conversion(dravik::common::attachStorage::getStorageMaxCapacityMB());
 }
 
-// A negative capacity would let the DES/FAC attachments, which compare it
-// unsigned, cache without bound (-1.0 as 4294717296 words), where the XDB
-// ones cache nothing; no capacity is meant by a NaN. Both are refused, the
-// capacity as it was. A capacity past the largest word count is that count.
+// A negative capacity caches nothing, as 0, and no capacity is meant by a
+// NaN: both are refused, the capacity as it was. A capacity past the largest
+// word count is that count.
 VALUE cDataBase_setStorageBufferMaxCapacity(wrapper::call& c, VALUE, VALUE capacity) {
     float mb = 0.0f;
     args::convert(capacity, mb, c.name, "Capacity", c.ok);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/libMutex.hpp"
 #include "COMMON/util/util.hpp"
 #include "COMMON/util/wordReading.hpp"
 
@@ -30,12 +31,12 @@ namespace {
 
 // The lock of the cache. Recursive: the operations call one another (an
 // insertion evicts, a use may restart the count and empty the cache).
-std::recursive_mutex& cacheLock() {
-    static std::recursive_mutex lock;
+libMutex& cacheLock() {
+    static libMutex lock(libMutex::recursive);
     return lock;
 }
 
-typedef std::lock_guard<std::recursive_mutex> holding;
+typedef std::lock_guard<libMutex> holding;
 
 const int wordsPerMB = 250000;
 const int maxAccessCounter = 2000000000;
@@ -164,7 +165,9 @@ bool attachStorage::insertStorageBuffer(std::ios::pos_type pos, const std::vecto
         holding hold(cacheLock());
         const key k(this, pos);
         const std::uint64_t words = buffer.size();
-        const std::uint64_t capacity = static_cast<std::uint32_t>(storageMaxCapacity);
+        // A negative capacity caches nothing, as the reading path takes it:
+        // taken as unsigned, it would let the cache grow without bound.
+        const std::uint64_t capacity = storageMaxCapacity > 0 ? static_cast<std::uint64_t>(storageMaxCapacity) : 0;
         if (capacity < words) return false;
 
         // A block already cached under the key gives way to the new one.

@@ -21,8 +21,9 @@ namespace common {
 // The capacity is counted in words (one megabyte is 250000 words) and is 0 at
 // load: nothing of one word or more is cached until it is set. The cache is
 // shared by the attachments of every database, which may be read at once
-// from several threads: each operation on it holds one process-wide lock,
-// and no file is read while the lock is held.
+// from several threads: each operation on it holds one process-wide lock
+// (put right at a fork, see libMutex), and no file is read while the lock is
+// held.
 class attachStorage {
 public:
     // Key of one cached block: its owner (only the address is used) and its
@@ -84,7 +85,8 @@ public:
     static int getStorageSize();
     static int getStorageMaxCapacity();
     // Capacity setters store any value and evict nothing: a lower capacity
-    // takes effect at the next insertion.
+    // takes effect at the next insertion. A negative capacity caches nothing,
+    // as 0.
     static void setStorageMaxCapacity(int capacity);
     static double getStorageMaxCapacityMB();
     static void setStorageMaxCapacityMB(float megaBytes);

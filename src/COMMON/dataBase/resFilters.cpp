@@ -4,6 +4,7 @@
 
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/libMutex.hpp"
 
 namespace dravik {
 namespace common {
@@ -19,7 +20,10 @@ namespace {
 // Readings on other threads replace the name sets (a reading of results sets
 // them to its own) while others check names against them: each change and
 // each check holds this lock.
-std::mutex filtersLock;
+libMutex& filtersLock() {
+    static libMutex lock;
+    return lock;
+}
 
 // The readers run these checks for every result they are about to fill: the
 // emptiness test comes first so that an open filter costs no search.
@@ -38,7 +42,7 @@ void dataBase::initResFilters(const std::set<std::string>& lcNames,
     try {
         // The copies are made before anything is replaced.
         std::set<std::string> lc(lcNames), sc(scNames), res(resNames);
-        std::lock_guard<std::mutex> hold(filtersLock);
+        std::lock_guard<libMutex> hold(filtersLock());
         LCNames.swap(lc);
         SCNames.swap(sc);
         ResNames.swap(res);
@@ -51,7 +55,7 @@ void dataBase::initResFilters(const std::vector<std::string>& lcNames,
                               const std::set<std::string>& resNames) {
     try {
         std::set<std::string> lc(lcNames.begin(), lcNames.end()), sc(scNames), res(resNames);
-        std::lock_guard<std::mutex> hold(filtersLock);
+        std::lock_guard<libMutex> hold(filtersLock());
         LCNames.swap(lc);
         SCNames.swap(sc);
         ResNames.swap(res);
@@ -63,7 +67,7 @@ void dataBase::clearResFilters() {
     try {
         std::set<std::string> lc, sc, res;
         {
-            std::lock_guard<std::mutex> hold(filtersLock);
+            std::lock_guard<libMutex> hold(filtersLock());
             LCNames.swap(lc);
             SCNames.swap(sc);
             ResNames.swap(res);
@@ -73,28 +77,28 @@ void dataBase::clearResFilters() {
 }
 
 bool dataBase::filtersCheckResult_Lc(const std::string& lcName) {
-    std::lock_guard<std::mutex> hold(filtersLock);
+    std::lock_guard<libMutex> hold(filtersLock());
     return passes(LCNames, lcName);
 }
 
 bool dataBase::filtersCheckResult_Sc(const std::string& scName) {
-    std::lock_guard<std::mutex> hold(filtersLock);
+    std::lock_guard<libMutex> hold(filtersLock());
     return passes(SCNames, scName);
 }
 
 bool dataBase::filtersCheckResult_Res(const std::string& resName) {
-    std::lock_guard<std::mutex> hold(filtersLock);
+    std::lock_guard<libMutex> hold(filtersLock());
     return passes(ResNames, resName);
 }
 
 bool dataBase::filtersCheckResult_LcRes(const std::string& lcName, const std::string& resName) {
-    std::lock_guard<std::mutex> hold(filtersLock);
+    std::lock_guard<libMutex> hold(filtersLock());
     return passes(LCNames, lcName) && passes(ResNames, resName);
 }
 
 bool dataBase::filtersCheckResult(const std::string& lcName, const std::string& scName,
                                   const std::string& resName) {
-    std::lock_guard<std::mutex> hold(filtersLock);
+    std::lock_guard<libMutex> hold(filtersLock());
     return passes(LCNames, lcName) && passes(SCNames, scName) && passes(ResNames, resName);
 }
 

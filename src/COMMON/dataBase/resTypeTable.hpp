@@ -8,6 +8,7 @@
 
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/libMutex.hpp"
 
 namespace dravik {
 namespace common {
@@ -23,8 +24,8 @@ namespace resTypeTable {
 // complete, the maps are only read.
 inline void fill(std::map<int, std::string>& ids2names, std::map<std::string, int>& names2ids,
                  const std::map<int, std::string>& extra) {
-    static std::mutex fillLock;
-    const std::lock_guard<std::mutex> lock(fillLock);
+    static libMutex fillLock;
+    const std::lock_guard<libMutex> lock(fillLock);
     if (!names2ids.empty()) return;
     dataBase::resTypes::initMappings();
     for (const auto& row : dataBase::resTypes::getIdsToNames()) ids2names.insert(row);

@@ -4,6 +4,7 @@
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/dataBase/resTypeTable.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/libMutex.hpp"
 
 namespace dravik {
 namespace common {
@@ -161,9 +162,9 @@ const resTypeRow resTypeRows[] = {
 // the fill and the test of its completion hold a lock; once complete, the
 // tables are only read.
 void dataBase::resTypes::initMappings() {
-    static std::mutex fillLock;
+    static libMutex fillLock;
     try {
-        const std::lock_guard<std::mutex> lock(fillLock);
+        const std::lock_guard<libMutex> lock(fillLock);
         if (!names2ids.empty()) return;
         for (const resTypeRow& row : resTypeRows) ids2names.emplace(row.id, row.name);
         std::map<std::string, int> names;

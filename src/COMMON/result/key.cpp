@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/libMutex.hpp"
 
 namespace dravik {
 
@@ -27,12 +28,12 @@ using layerType = result::key::layerType;
 // register the ply ids they meet. Each access to them holds this lock; it is
 // recursive because the look-ups register the layers they name. Built at the
 // first use, whatever the order in which the library's files are loaded.
-std::recursive_mutex& tablesLock() {
-    static std::recursive_mutex m;
+libMutex& tablesLock() {
+    static libMutex m(libMutex::recursive);
     return m;
 }
 
-typedef std::lock_guard<std::recursive_mutex> tablesGuard;
+typedef std::lock_guard<libMutex> tablesGuard;
 using subLayerType = result::key::subLayerType;
 
 struct predefinedLayer {

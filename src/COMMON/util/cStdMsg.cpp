@@ -4,9 +4,11 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <mutex>
 #include <string>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/libMutex.hpp"
 
 namespace dravik {
 
@@ -16,6 +18,13 @@ std::string cStdMsg::fileName;
 bool cStdMsg::isCout = true;
 
 namespace {
+
+// What the ending of a failed message file by a thread that prints is made
+// under.
+libMutex& ending() {
+    static libMutex m;
+    return m;
+}
 
 constexpr int kVersionMajor = 4;
 constexpr int kVersionMinor = 1;
@@ -146,10 +155,14 @@ void cStdMsg::writeLine(const char* functionText, const std::string& line) {
     message.reserve(line.size() + 1);
     message.append(line).push_back('\n');
     std::cout << message << std::flush;
-    if (file.isOpen() && file.failed()) {
-        endFile();
-        failedFile(functionText);
-    }
+    if (!file.failed()) return;
+    // Of the threads that meet the failure, one ends the message file and
+    // reports it; their lines went to the console.
+    std::unique_lock<libMutex> hold(ending());
+    if (!file.isOpen() || !file.failed()) return;
+    endFile();
+    hold.unlock();
+    failedFile(functionText);
 }
 
 bool cStdMsg::endFile() {

@@ -37,7 +37,10 @@ public:
     static void closeFile();
     // The line and a line end on standard output, one message whatever the
     // line holds; fails, under the caller's function text, when the message
-    // file did not take it.
+    // file did not take it. Any number of threads may print at once, through
+    // it or std::cout, the message file open or not: each thread's message
+    // goes out whole and once (what a thread prints in pieces, up to its line
+    // end). openFile and closeFile are made while no other thread prints.
     static void writeLine(const char* functionText, const std::string& line);
 
 private:

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <sched.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -17,8 +19,10 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/libMutex.hpp"
 
 namespace dravik {
 
@@ -44,11 +48,25 @@ bool writeFully(int fd, const char* p, std::size_t n, Notice&& notice) {
 }
 
 // What the writes at the end of a file that appenders lock, the cuts of such
-// a file, the list of the locks the process holds and the list of its logs
-// are made under, in the process. A fork waits for it (see forkHandlers).
-std::mutex& endMutex() {
-    static std::mutex m;
+// a file, the list of the locks the threads of the process hold and the list
+// of its logs are made under, in the process.
+libMutex& endMutex() {
+    static libMutex m;
     return m;
+}
+
+using endHold = std::lock_guard<libMutex>;
+
+// A thread waits for another thread of the process that holds the lock of a
+// file: briefly at first (a message is written in a few microseconds), then
+// in longer pauses.
+void waitAWhile(unsigned round) noexcept {
+    if (round < 32) {
+        ::sched_yield();
+        return;
+    }
+    const struct timespec pause = {0, round < 64 ? 20000 : 1000000};
+    ::nanosleep(&pause, nullptr);
 }
 
 // How long a message waits for the lock of its file while the process holds
@@ -81,10 +99,12 @@ int openSame(const char* path, int flags, dev_t dev, ino_t ino) noexcept {
 // appender of the library takes and holds for a whole append (a log for each
 // message), so that no other appender writes at the end of the file between
 // the check that the file still ends with an appender's bytes and their cut.
-// A process takes a file's lock once: another of its appenders of the same
-// file (the message file, while cards are appended to it) goes on under it.
-// The library's writers run one at a time in a process (the extension's
-// calls hold the interpreter's lock): an appender that goes on under another
+// In the process, a file's lock is one thread's at a time: the lock of a
+// file that another thread holds (or is taking) is waited for in the
+// process, as the lock of another process's is in flock(2), so that the
+// messages and the appends of several threads go one after the other too.
+// A thread takes it once: another of its appenders of the same file (the
+// message file, while the thread appends cards to it) goes on under it, and
 // is done before it.
 //
 // Why flock(2), and neither POSIX (fcntl) record locks nor open file
@@ -113,17 +133,18 @@ int openSame(const char* path, int flags, dev_t dev, ino_t ino) noexcept {
 // shares: its writes and its cuts are then made under its lock alone, never
 // without it. Where no description at all can be had (the file removed or
 // renamed, or made unreadable and unwritable, with no /proc), the process
-// does not write the file: take fails and says so (unshared()).
+// does not write the file: take fails and says so (mayWriteUnlocked()).
 class appendLock {
-    enum holding { none, own, shared };
+    // claimed: in the process, while the thread waits for flock(2).
+    enum holding { none, claimed, own, shared };
 
 public:
-    ~appendLock() { forget(); }
+    ~appendLock() { closeLockDescription(); }
     // The file open on descriptor under the name given (opened again by its
     // name in a forked child that cannot open it otherwise), whose lock is to
     // be taken; false for one that is no regular file, which has none.
     bool identify(int descriptor, const std::string& fileName) noexcept {
-        forget();
+        closeLockDescription();
         state = none;
         patienceSpent = false;
         struct stat st;
@@ -145,70 +166,65 @@ public:
         }
         return fd >= 0;
     }
-    // Takes the lock, waiting for the appender that holds it; impatient, for
-    // a few seconds only (a process that holds a lock must not wait for
-    // another process that waits for it), and once such a wait ran out, the
+    // Takes the lock, waiting for the appender that holds it (another
+    // thread's, then another process's); impatient, for a few seconds only
+    // (a thread that holds a lock must not wait for another thread or
+    // process that waits for it), and once such a wait ran out, the
     // impatient ones after it only try, until the lock is had again: a
     // message waits that long at most, its opening included. False when the
     // lock cannot be had: the file is then written without it, and nothing of
     // it is ever cut; a process that shares the description it writes
-    // through with another (unshared() false) then does not write it.
+    // through with another (mayWriteUnlocked() false) then does not write it.
     bool take(bool patient) noexcept {
         if (fd < 0) return false;
-        if (state != none) return true;
-        {
-            const std::lock_guard<std::mutex> hold(endMutex());
-            for (const appendLock* h = holders; h != nullptr; h = h->next) {
-                if (h->state == own && h->dev == dev && h->ino == ino) {
-                    enlist(shared);
-                    return true;
-                }
-            }
-        }
-        if (opener != ::getpid() && !openAgain()) return false;
-        const int through = lockFd >= 0 ? lockFd : fd;
-        // The deadline of an impatient wait, from its first refusal.
+        // The deadline of an impatient wait, from its first refusal (in the
+        // process or by flock(2)).
         std::chrono::steady_clock::time_point deadline{};
         bool waiting = false;
+        if (!claim(patient, waiting, deadline)) return false;
+        if (state != claimed) return true;
+        if (opener != ::getpid() && !openAgain()) {
+            leaveHolders();
+            return false;
+        }
+        const int through = lockFd >= 0 ? lockFd : fd;
         for (;;) {
             if (::flock(through, LOCK_EX | (patient ? 0 : LOCK_NB)) == 0) break;
             if (errno == EINTR) continue;
             failure = errno;
-            if (errno != EWOULDBLOCK) return false;
-            const auto now = std::chrono::steady_clock::now();
-            if (!waiting) deadline = now + std::chrono::milliseconds(impatience);
-            waiting = true;
-            if (patienceSpent || now >= deadline) {
-                patienceSpent = true;
+            if (errno != EWOULDBLOCK || spent(patient, waiting, deadline)) {
+                leaveHolders();
                 return false;
             }
             const struct timespec pause = {0, 2000000};
             ::nanosleep(&pause, nullptr);
         }
         patienceSpent = false;
-        const std::lock_guard<std::mutex> hold(endMutex());
-        enlist(own);
+        const endHold hold(endMutex());
+        state = own;
         return true;
     }
     // Gives the lock back, through descriptor (the file's, or a copy of it),
-    // or the description this process opened to lock the file.
+    // or the description this process opened to lock the file: the calling
+    // thread's alone.
     void release(int descriptor) noexcept {
-        if (state != none) {
-            const std::lock_guard<std::mutex> hold(endMutex());
-            appendLock** at = &holders;
-            while (*at != nullptr && *at != this) at = &(*at)->next;
-            if (*at != nullptr) *at = next;
-            if (state == own) (void)!::flock(lockFd >= 0 ? lockFd : descriptor, LOCK_UN);
-        }
-        state = none;
+        if (!held()) return;
+        const endHold hold(endMutex());
+        if (state == own) (void)!::flock(lockFd >= 0 ? lockFd : descriptor, LOCK_UN);
+        leave();
     }
-    bool held() const { return state != none; }
+    // Whether the calling thread holds it.
+    bool held() const {
+        return state.load(std::memory_order_relaxed) != none &&
+               ::pthread_equal(taker.load(std::memory_order_relaxed), ::pthread_self()) != 0;
+    }
     // Whether the file has a lock (a regular file).
     bool lockable() const { return fd >= 0; }
-    // Whether the process writes through a description of the file of its
-    // own, which it may write without the lock: false where it shares it
-    // with another process (it writes under the lock only).
-    bool unshared() const { return fd < 0 || (lockFd < 0 && opener == ::getpid()); }
+    // Whether the process may write the file without its lock: a file that
+    // has none, or one written through a description of the process's own;
+    // not one whose description it shares with another process (written
+    // under the lock only).
+    bool mayWriteUnlocked() const { return fd < 0 || (lockFd < 0 && opener == ::getpid()); }
     // Whether the writes go through a description shared with another
     // process (the lock taken through one of its own): where they land is
     // not told by the offset of the description, which the other moves too.
@@ -216,15 +232,16 @@ public:
     // The cause of the last failure to take the lock.
     int cause() const { return failure; }
     // The description opened to lock the file is closed: the file is.
-    void forget() noexcept {
+    void closeLockDescription() noexcept {
         if (lockFd >= 0) ::close(lockFd);
         lockFd = -1;
     }
-    // Whether the process holds the lock of a file.
+    // Whether the calling thread holds the lock of a file.
     static bool anyHeld() noexcept {
-        const std::lock_guard<std::mutex> hold(endMutex());
+        const pthread_t self = ::pthread_self();
+        const endHold hold(endMutex());
         for (const appendLock* h = holders; h != nullptr; h = h->next)
-            if (h->state == own) return true;
+            if (h->state == own && ::pthread_equal(h->taker, self)) return true;
         return false;
     }
     // In a child just forked, under endMutex: the locks the list names are
@@ -242,11 +259,71 @@ public:
     }
 
 private:
-    // Listed among the locks the process holds (under endMutex).
-    void enlist(holding how) noexcept {
+    // The file, in the process, for the calling thread: at once where no
+    // other thread holds or takes its lock (the lock is then claimed, or,
+    // where the thread holds it already through another appender, shared),
+    // else once that thread is done with it, waited for as flock(2) is.
+    bool claim(bool patient, bool& waiting, std::chrono::steady_clock::time_point& deadline) noexcept {
+        const pthread_t self = ::pthread_self();
+        for (unsigned round = 0;; ++round) {
+            {
+                const endHold hold(endMutex());
+                bool other = false, mine = false;
+                for (const appendLock* h = holders; h != nullptr; h = h->next) {
+                    if (h->dev != dev || h->ino != ino) continue;
+                    if (!::pthread_equal(h->taker, self)) {
+                        other = true;
+                    } else if (h == this) {
+                        // Taken by this thread already.
+                        return true;
+                    } else if (h->state == own) {
+                        mine = true;
+                    }
+                }
+                if (!other) {
+                    joinHolders(mine ? shared : claimed, self);
+                    return true;
+                }
+            }
+            if (spent(patient, waiting, deadline)) {
+                failure = EWOULDBLOCK;
+                return false;
+            }
+            waitAWhile(round);
+        }
+    }
+    // An impatient wait for the lock: whether it has run out (and, once run
+    // out, every impatient wait after it until the lock is had again).
+    bool spent(bool patient, bool& waiting, std::chrono::steady_clock::time_point& deadline) noexcept {
+        if (patient) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (!waiting) deadline = now + std::chrono::milliseconds(impatience);
+        waiting = true;
+        if (patienceSpent || now >= deadline) {
+            patienceSpent = true;
+            return true;
+        }
+        return false;
+    }
+    // Listed among the locks the threads of the process hold (under
+    // endMutex).
+    void joinHolders(holding how, pthread_t self) noexcept {
         next = holders;
         holders = this;
+        taker = self;
         state = how;
+    }
+    // Taken off that list (under endMutex).
+    void leave() noexcept {
+        appendLock** at = &holders;
+        while (*at != nullptr && *at != this) at = &(*at)->next;
+        if (*at != nullptr) *at = next;
+        next = nullptr;
+        state = none;
+    }
+    void leaveHolders() noexcept {
+        const endHold hold(endMutex());
+        leave();
     }
 
     // The file, opened again by this process (through the name the system
@@ -257,7 +334,7 @@ private:
     // cause kept) when it cannot be opened at all.
     bool openAgain() noexcept {
         // One a parent opened to lock the file is its own.
-        forget();
+        closeLockDescription();
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0) {
             failure = errno;
@@ -286,7 +363,10 @@ private:
         return true;
     }
 
-    holding state = none;
+    // Read by other threads (under endMutex but for the thread that holds
+    // it): the thread that holds the lock, and how.
+    std::atomic<holding> state{none};
+    std::atomic<pthread_t> taker{};
     int fd = -1;
     // A description of the file this process opened to lock it, where it
     // writes through one it shares.
@@ -295,9 +375,9 @@ private:
     ino_t ino = 0;
     // The process whose description of the file fd is.
     pid_t opener = 0;
-    int failure = 0;
+    std::atomic<int> failure{0};
     // An impatient wait ran out since the lock was last had.
-    bool patienceSpent = false;
+    std::atomic<bool> patienceSpent{false};
     char name[PATH_MAX];
     appendLock* next = nullptr;
     static appendLock* holders;
@@ -308,21 +388,32 @@ appendLock* appendLock::holders = nullptr;
 } // namespace
 
 // The buffer of the stream: blocks of the file go out through write(2),
-// each completed however many writes the system makes of it. A log holds a
-// message whole, however long, until a piece of it ends its line (or the
-// stream is flushed): each message goes out in one write, under the lock of
-// the file, so that the messages of several writers of one file never
-// interleave. Its put area stays empty, so that every character printed
-// reaches it.
+// each completed however many writes the system makes of it. A log holds
+// what each thread prints, however long, until a piece of it ends its line
+// (or the thread flushes the stream): that message goes out in one write,
+// under the lock of the file, so that the messages of several threads and
+// of several writers of one file never interleave. Its put area stays
+// empty, so that every character printed reaches it. Several threads may
+// print through a log at once (the message file); any other buffer is one
+// thread's.
 class fileOutput::fdBuffer : public std::streambuf {
 public:
     static constexpr std::size_t size = std::size_t(1) << 16;
 
-    ~fdBuffer() override { enlist(false); }
+    ~fdBuffer() override { listAsLog(false); }
 
     // The storage, taken before a file is made: a failure to take it then
-    // leaves no file behind.
-    void prepare() {
+    // leaves no file behind. A log's is that of the messages of the first
+    // thread that prints.
+    void prepare(bool log) {
+        if (log) {
+            if (messages.empty()) {
+                std::unique_ptr<message> first(new message);
+                messages.push_back(std::move(first));
+            }
+            messages.front()->reserve();
+            return;
+        }
         if (space) return;
         space.reset(new char[size]);
         capacity = size;
@@ -333,7 +424,7 @@ public:
     // too); log: every complete message is written out at once, under the
     // lock of the file, and one that fails is taken back whole from the file.
     void attach(int descriptor, bool tracked, bool log) {
-        enlist(log);
+        listAsLog(log);
         fd = descriptor;
         failedWrite = false;
         console = nullptr;
@@ -344,7 +435,6 @@ public:
         total = 0;
         runStart = runEnd = -1;
         runWhole = true;
-        held = 0;
         if (lines) {
             setp(nullptr, nullptr);
         } else {
@@ -353,11 +443,12 @@ public:
     }
     // Drops what is buffered and the storage; what was noted stays.
     void detach() noexcept {
-        enlist(false);
+        listAsLog(false);
         fd = -1;
         setp(nullptr, nullptr);
         space.reset();
-        capacity = held = 0;
+        capacity = 0;
+        messages.clear();
     }
     void fallBackTo(std::streambuf* to) { console = to; }
     bool failed() const { return failedWrite; }
@@ -372,19 +463,13 @@ public:
         to = runEnd;
         return true;
     }
-    // Writes out what is buffered; false once a write has failed.
+    // Writes out what is buffered (a log: the message of every thread, once
+    // they print no more); false once a write has failed.
     bool drain() {
         if (lines) {
-            const std::size_t n = held;
-            held = 0;
-            if (n > 0 && !failedWrite && !writeOut(space.get(), n)) fail(space.get(), n);
-            // The storage a long message took is given back.
-            if (capacity > 16 * size) {
-                if (char* const small = new (std::nothrow) char[size]) {
-                    space.reset(small);
-                    capacity = size;
-                }
-            }
+            std::unique_lock<libMutex> hold(pieces);
+            for (std::size_t i = 0; i < messages.size(); ++i)
+                if (messages[i]->held > 0) goOut(*messages[i], hold);
             return !failedWrite;
         }
         const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
@@ -407,28 +492,26 @@ public:
 
 protected:
     int_type overflow(int_type c) override {
+        if (lines) {
+            if (traits_type::eq_int_type(c, traits_type::eof()))
+                return flushMessage() ? traits_type::not_eof(c) : traits_type::eof();
+            const char ch = traits_type::to_char_type(c);
+            return print(&ch, 1) == 1 ? c : traits_type::eof();
+        }
         if (failedWrite) return forward(c);
         if (traits_type::eq_int_type(c, traits_type::eof())) return drain() ? traits_type::not_eof(c) : forward(c);
-        const char ch = traits_type::to_char_type(c);
-        if (lines) {
-            if (!hold(&ch, 1) || (ch == '\n' && !drain())) return console != nullptr ? c : traits_type::eof();
-            return c;
-        }
         if (!drain()) return forward(c);
         if (pptr() == epptr()) return forward(c);
-        *pptr() = ch;
+        *pptr() = traits_type::to_char_type(c);
         pbump(1);
         return c;
     }
 
     std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (lines) return print(s, n);
         if (failedWrite) return console != nullptr ? console->sputn(s, n) : 0;
         if (n <= 0) return 0;
         const std::size_t count = static_cast<std::size_t>(n);
-        if (lines) {
-            if (!hold(s, count) || (s[count - 1] == '\n' && !drain())) return console != nullptr ? n : 0;
-            return n;
-        }
         if (count > static_cast<std::size_t>(epptr() - pptr())) {
             if (!drain()) return console != nullptr ? console->sputn(s, n) : 0;
             if (count >= size / 2 || pptr() == nullptr) {
@@ -445,44 +528,156 @@ protected:
     }
 
     int sync() override {
+        if (lines) return flushMessage() ? 0 : -1;
         if (failedWrite) return console != nullptr ? console->pubsync() : -1;
         return drain() || console != nullptr ? 0 : -1;
     }
 
 private:
-    // A log: the n bytes at p join the message being made, the storage
-    // grown to hold it whole. Where no more storage can be had, what is held
-    // goes out first, and a piece longer than the storage at once. False
-    // once a write failed (the bytes then went to the console).
-    bool hold(const char* p, std::size_t n) {
-        if (n > capacity - held && !grow(n)) {
-            if (!drain()) {
-                if (console != nullptr) console->sputn(p, static_cast<std::streamsize>(n));
-                return false;
-            }
-            if (n > capacity) {
-                if (writeOut(p, n)) return true;
-                fail(p, n);
-                return false;
-            }
+    // A log: the message a thread is printing, up to the end of a line.
+    struct message {
+        pthread_t thread{};
+        std::unique_ptr<char[]> space;
+        std::size_t capacity = 0;
+        std::size_t held = 0;
+        // Being written out by its thread.
+        bool going = false;
+
+        void reserve() {
+            if (space) return;
+            space.reset(new char[size]);
+            capacity = size;
         }
-        if (held == 0) builder = ::pthread_self();
-        std::memcpy(space.get() + held, p, n);
-        held += n;
-        return true;
+        bool free() const { return held == 0 && !going; }
+        // The n bytes at p join it, its storage grown to hold it whole;
+        // false where no more storage can be had.
+        bool add(const char* p, std::size_t n) noexcept {
+            if (n > capacity - held) {
+                if (!space || n > SIZE_MAX / 2 - held) return false;
+                std::size_t want = capacity;
+                while (want - held < n) want *= 2;
+                char* const bigger = new (std::nothrow) char[want];
+                if (bigger == nullptr) return false;
+                std::memcpy(bigger, space.get(), held);
+                space.reset(bigger);
+                capacity = want;
+            }
+            std::memcpy(space.get() + held, p, n);
+            held += n;
+            return true;
+        }
+    };
+
+    // A log: the n bytes at p join the message of the calling thread, which
+    // goes out once a piece ends its line. Where no more storage can be had,
+    // what the thread holds goes out first, and a piece longer than its
+    // storage at once. What a failed write did not take, and everything
+    // printed after it, goes to the console: n once it is there or in the
+    // file, 0 when it is lost.
+    std::streamsize print(const char* s, std::streamsize n) {
+        if (n <= 0) return 0;
+        const std::size_t count = static_cast<std::size_t>(n);
+        std::unique_lock<libMutex> hold(pieces);
+        if (failedWrite) return console != nullptr ? console->sputn(s, n) : 0;
+        message* m = messageOf(::pthread_self(), true);
+        if (m == nullptr || !m->add(s, count)) {
+            if (m != nullptr && m->held > 0) goOut(*m, hold);
+            if (failedWrite) return console != nullptr ? console->sputn(s, n) : 0;
+            if (m == nullptr || count > m->capacity) {
+                hold.unlock();
+                const bool ok = writeMessage(s, count);
+                hold.lock();
+                if (!ok) fail(s, count);
+                return ok || console != nullptr ? n : 0;
+            }
+            m->add(s, count);
+        }
+        if (s[count - 1] == '\n') goOut(*m, hold);
+        return !failedWrite || console != nullptr ? n : 0;
     }
 
-    // Room for n more bytes after those held.
-    bool grow(std::size_t n) {
-        if (!space || n > SIZE_MAX / 2 - held) return false;
-        std::size_t want = capacity;
-        while (want - held < n) want *= 2;
-        char* const bigger = new (std::nothrow) char[want];
-        if (bigger == nullptr) return false;
-        std::memcpy(bigger, space.get(), held);
-        space.reset(bigger);
-        capacity = want;
-        return true;
+    // A log: the message of the calling thread goes out as it is.
+    bool flushMessage() {
+        std::unique_lock<libMutex> hold(pieces);
+        if (failedWrite) return console != nullptr && console->pubsync() == 0;
+        if (message* const m = messageOf(::pthread_self(), false)) goOut(*m, hold);
+        return !failedWrite || console != nullptr;
+    }
+
+    // The message thread is making (under pieces); else, where made is
+    // true, a free one, taken for it (nullptr when none can be had).
+    message* messageOf(pthread_t thread, bool made) noexcept {
+        message* spare = nullptr;
+        for (const std::unique_ptr<message>& m : messages) {
+            if (m->held > 0 && ::pthread_equal(m->thread, thread)) return m.get();
+            if (spare == nullptr && m->free()) spare = m.get();
+        }
+        if (!made) return nullptr;
+        if (spare == nullptr) {
+            std::unique_ptr<message> more(new (std::nothrow) message);
+            if (!more) return nullptr;
+            try {
+                messages.push_back(std::move(more));
+            } catch (...) {
+                return nullptr;
+            }
+            spare = messages.back().get();
+        }
+        if (!spare->space) {
+            spare->space.reset(new (std::nothrow) char[size]);
+            if (!spare->space) return nullptr;
+            spare->capacity = size;
+        }
+        spare->thread = thread;
+        return spare;
+    }
+
+    // The message m, complete, goes out (under pieces, given up
+    // meanwhile: the wait for the lock of the file must hold nothing another
+    // thread that holds that lock may need to print).
+    void goOut(message& m, std::unique_lock<libMutex>& hold) {
+        const char* const p = m.space.get();
+        const std::size_t n = m.held;
+        if (failedWrite) {
+            if (console != nullptr) console->sputn(p, static_cast<std::streamsize>(n));
+            m.held = 0;
+            return;
+        }
+        m.going = true;
+        hold.unlock();
+        const bool ok = writeMessage(p, n);
+        hold.lock();
+        m.going = false;
+        m.held = 0;
+        if (!ok) fail(p, n);
+        // The storage a long message took is given back.
+        if (m.capacity > 16 * size) {
+            if (char* const small = new (std::nothrow) char[size]) {
+                m.space.reset(small);
+                m.capacity = size;
+            }
+        }
+    }
+
+    // A message of a log goes out in one write, under the lock of its file,
+    // which it takes for itself; where the description it goes through is
+    // shared with another process, never without it. The writes of the
+    // messages of a log go one at a time (a file without a lock has no
+    // other turn).
+    bool writeMessage(const char* p, std::size_t n) {
+        const bool locked = lock.take(!appendLock::anyHeld());
+        bool ok = false;
+        {
+            const std::lock_guard<libMutex> turn(writing);
+            if (locked || lock.mayWriteUnlocked()) {
+                ok = writeOut(p, n);
+            } else {
+                error = lock.cause();
+                left = stays::unwritten;
+            }
+        }
+        if (locked) lock.release(fd);
+        return ok;
     }
 
     bool writeOut(const char* p, std::size_t n) {
@@ -492,32 +687,19 @@ private:
         }
         blockStart = blockEnd = -1;
         blockWhole = true;
-        // A message of a log takes the lock of its file for itself; where
-        // the description it goes through is shared with another process,
-        // never without it.
-        const bool locked = lines && lock.take(!appendLock::anyHeld());
-        if (lines && !locked && !lock.unshared()) {
-            error = lock.cause();
-            left = stays::unwritten;
-            return false;
+        std::unique_lock<libMutex> inProcess(endMutex(), std::defer_lock);
+        if (track && lock.lockable()) inProcess.lock();
+        sharedBase = -1;
+        struct stat st;
+        if (track && lock.writesShared() && ::fstat(fd, &st) == 0) sharedBase = static_cast<long long>(st.st_size);
+        const bool ok = writeFully(fd, p, n, [this](ssize_t w) { note(w); });
+        if (!ok) {
+            error = errno;
+            // The part of the message the log took is given back, so that
+            // each message is either in the file or on the console, whole;
+            // where it cannot be, what stays is told.
+            if (lines && blockEnd >= 0) left = takeBack(fd, lock.held(), blockWhole, blockStart, blockEnd);
         }
-        bool ok;
-        {
-            std::unique_lock<std::mutex> inProcess(endMutex(), std::defer_lock);
-            if (track && lock.lockable()) inProcess.lock();
-            sharedBase = -1;
-            struct stat st;
-            if (track && lock.writesShared() && ::fstat(fd, &st) == 0) sharedBase = static_cast<long long>(st.st_size);
-            ok = writeFully(fd, p, n, [this](ssize_t w) { note(w); });
-            if (!ok) {
-                error = errno;
-                // The part of the message the log took is given back, so
-                // that each message is either in the file or on the
-                // console, whole; where it cannot be, what stays is told.
-                if (lines && blockEnd >= 0) left = takeBack(fd, lock.held(), blockWhole, blockStart, blockEnd);
-            }
-        }
-        if (locked) lock.release(fd);
         return ok;
     }
 
@@ -553,7 +735,9 @@ private:
     void fail(const char* p, std::size_t n) {
         failedWrite = true;
         if (console != nullptr) console->sputn(p, static_cast<std::streamsize>(n));
-        setp(nullptr, nullptr);
+        // A log's put area is empty already, and read by every thread that
+        // prints.
+        if (!lines) setp(nullptr, nullptr);
     }
 
     int_type forward(int_type c) {
@@ -562,11 +746,11 @@ private:
         return console->sputc(traits_type::to_char_type(c));
     }
 
-    // Lists the buffer among the logs of the process, or takes it off the
-    // list.
-    void enlist(bool log) noexcept {
+    // Puts the buffer on the list of the logs of the process (log), or takes
+    // it off.
+    void listAsLog(bool log) noexcept {
         if (listed == log) return;
-        const std::lock_guard<std::mutex> hold(endMutex());
+        const endHold hold(endMutex());
         if (log) {
             nextLog = logs;
             logs = this;
@@ -580,13 +764,14 @@ private:
 
     std::unique_ptr<char[]> space;
     std::size_t capacity = 0;
-    // A log: the bytes of the message being made, at the start of space,
-    // and the thread that began it.
-    std::size_t held = 0;
-    pthread_t builder{};
+    // A log: the messages being made, each of one thread, and what they and
+    // the failure of a write are changed under; the turn of their writes.
+    std::vector<std::unique_ptr<message>> messages;
+    libMutex pieces;
+    libMutex writing;
     appendLock lock;
     int fd = -1;
-    bool failedWrite = false;
+    std::atomic<bool> failedWrite{false};
     int error = 0;
     stays left = stays::nothing;
     std::streambuf* console = nullptr;
@@ -604,32 +789,31 @@ private:
     fdBuffer* nextLog = nullptr;
     static fdBuffer* logs;
 
-    // A fork: the process's own state in the library is consistent when the
-    // child starts, and put right in it, so that no child waits for a thread
-    // it does not have and none holds a lock it did not take. The handlers
-    // (pthread_atfork, set once when the library is loaded) change nothing
-    // but the library's own state: the parent's fork waits for endMutex,
-    // which the parent and the child then give back; in the child the locks
-    // the process held are forgotten (appendLock::forgetAtFork), and of the
-    // message a log was being given, the part a thread of the parent gave it
-    // is dropped (it is the parent's to write; the thread that forked keeps
-    // what it began).
-    static void beforeFork() noexcept { endMutex().lock(); }
-    static void afterForkInParent() noexcept { endMutex().unlock(); }
-    static void afterForkInChild() noexcept {
+    // A fork: every mutex of the library is taken by the forking thread
+    // before it and given back after it (libMutex), so that the child finds
+    // the library's state whole; in the child, before they are given back,
+    // the locks the threads of the process held are forgotten
+    // (appendLock::forgetAtFork), and of the messages being made for a log,
+    // those of the other threads of the parent are dropped (they are the
+    // parent's to write; the thread that forked keeps what it began). So no
+    // child waits for a thread it does not have, and none holds a lock it
+    // did not take.
+    static void putRightInChild() noexcept {
         appendLock::forgetAtFork();
-        for (fdBuffer* b = logs; b != nullptr; b = b->nextLog)
-            if (b->held > 0 && !::pthread_equal(b->builder, ::pthread_self())) b->held = 0;
-        endMutex().unlock();
+        const pthread_t self = ::pthread_self();
+        for (fdBuffer* b = logs; b != nullptr; b = b->nextLog) {
+            for (const std::unique_ptr<message>& m : b->messages) {
+                if (m->held > 0 && !::pthread_equal(m->thread, self)) m->held = 0;
+                m->going = false;
+            }
+        }
     }
     static const bool forkHandled;
 };
 
 fileOutput::fdBuffer* fileOutput::fdBuffer::logs = nullptr;
 
-const bool fileOutput::fdBuffer::forkHandled =
-    ::pthread_atfork(&fileOutput::fdBuffer::beforeFork, &fileOutput::fdBuffer::afterForkInParent,
-                     &fileOutput::fdBuffer::afterForkInChild) == 0;
+const bool fileOutput::fdBuffer::forkHandled = libMutex::atForkInChild(&fileOutput::fdBuffer::putRightInChild);
 
 namespace {
 
@@ -754,7 +938,7 @@ void fileOutput::attach() {
 bool fileOutput::open(const std::string& fileName, mode m) {
     undo();
     reset();
-    buf->prepare();
+    buf->prepare(false);
     std::string to;
     if (!followLinks(fileName, to)) return fail();
     struct stat seen;
@@ -875,7 +1059,7 @@ bool fileOutput::openForName(const std::string& fileName) {
 bool fileOutput::openLog(const std::string& fileName, mode m) {
     undo();
     reset();
-    buf->prepare();
+    buf->prepare(true);
     how = way::log;
     target = written = fileName;
     std::string to;
@@ -934,7 +1118,7 @@ bool fileOutput::finish() {
 // The file is closed, finished: false when the close fails.
 bool fileOutput::release() {
     buf->detach();
-    if (!buf->endLock().held()) buf->endLock().forget();
+    if (!buf->endLock().held()) buf->endLock().closeLockDescription();
     const int descriptor = fd;
     fd = -1;
     opened = false;
@@ -1204,7 +1388,7 @@ fileOutput::stays fileOutput::takeBack(int fd, bool locked, bool whole, long lon
 // file ends with it; the cut is synced.
 void fileOutput::undoAppended() noexcept {
     if (buf->bytesWritten() == 0) return;
-    const std::lock_guard<std::mutex> hold(endMutex());
+    const endHold hold(endMutex());
     long long from = 0, to = 0;
     const bool whole = buf->run(from, to);
     appendLeft = takeBack(fd, buf->endLock().held(), whole, from, to);
@@ -1222,7 +1406,7 @@ void fileOutput::undo() noexcept {
     }
     if (how == way::appended) undoAppended();
     buf->endLock().release(fd);
-    buf->endLock().forget();
+    buf->endLock().closeLockDescription();
     if (fd >= 0) ::close(fd);
     fd = -1;
     if (how == way::temporary) ::unlink(written.c_str());

@@ -57,8 +57,8 @@ namespace dravik {
 // fork while another thread is inside a writer is safe: the child does not
 // hold the locks the process held (a writer its parent opened and the child
 // goes on with holds none, and cuts nothing), nor waits for that thread, and
-// of the message a thread of the parent was giving a log, it keeps nothing.
-// While the process holds the lock of another
+// of the messages threads of the parent were giving a log, it keeps nothing.
+// While the thread holds the lock of another
 // file, it waits for this one 5 s at most (a log: 5 s at most in all for its
 // opening and its messages, until the lock is had again), and goes on without
 // it after that. A failure removes the bytes this writer added, under that
@@ -85,6 +85,15 @@ namespace dravik {
 //
 // A file that exists but cannot be written is not replaced: the opening
 // fails, as it would for a writer writing into it.
+//
+// Threads: a fileOutput is one thread's, but for the stream of a log, which
+// any number of threads may print to at once (the message file): each
+// thread's message, up to its line end or its flush, is made apart and goes
+// out whole, once. Its opening, finish and undo are made while no other
+// thread prints. Appenders of several threads to one file (a log's messages
+// included) take its lock one thread at a time, as those of several
+// processes do; a thread's appender that meets the lock its thread holds
+// through another goes on under it.
 class fileOutput {
 public:
     enum class mode { replace, append };

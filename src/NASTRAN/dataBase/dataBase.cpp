@@ -113,7 +113,7 @@ void dataBase::makeAllCrossTables() {
 }
 
 void dataBase::buildElementTables() const {
-    const std::lock_guard<std::mutex> hold(elementTablesLock);
+    const std::lock_guard<libMutex> hold(elementTablesLock);
     if (elementTablesBuilt.load(std::memory_order_relaxed)) return;
     // A failure leaves them empty, to be built again by the next query.
     struct emptiedOnFailure {

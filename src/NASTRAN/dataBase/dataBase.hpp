@@ -21,6 +21,7 @@
 #include "NASTRAN/node/node.hpp"
 #include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/flatIdMap.hpp"
+#include "COMMON/util/libMutex.hpp"
 #include "NASTRAN/xdb/attachment.hpp"
 
 namespace dravik {
@@ -406,7 +407,7 @@ private:
     crossTable materialToProperties;
     mutable crossTable propertyToElements;
     mutable std::atomic<bool> elementTablesBuilt{true};
-    mutable std::mutex elementTablesLock;
+    mutable libMutex elementTablesLock;
     std::map<int, int> propertyTypes;
     // The attached XDB files, by attachment name.
     std::map<std::string, xdbAttachment> xdbAttachments;

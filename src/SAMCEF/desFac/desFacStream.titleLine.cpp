@@ -8,6 +8,7 @@
 
 #include "COMMON/result/key.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/libMutex.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/desFacShared.hpp"
 #include "SAMCEF/desFac/fac.hpp"
@@ -22,8 +23,8 @@ const char* const scanText = "fac::desFacStream::scanTitleLine";
 // The sub-case names and the layer names are process-wide tables of the
 // result storage, filled as readers meet new names: two reads at once take
 // turns.
-std::mutex& nameTablesLock() {
-    static std::mutex lock;
+libMutex& nameTablesLock() {
+    static libMutex lock;
     return lock;
 }
 
@@ -211,12 +212,12 @@ result* targetResult(const common::dataBase::key& k, int order, const resultIds&
 namespace desFacShared {
 
 std::string subCaseName(const char* solution, int step, float value) {
-    std::lock_guard<std::mutex> hold(nameTablesLock());
+    std::lock_guard<libMutex> hold(nameTablesLock());
     return common::dataBase::buildResScName(solution, step, -1, value, -1.0f);
 }
 
 void registerLayer(int layerId) {
-    std::lock_guard<std::mutex> hold(nameTablesLock());
+    std::lock_guard<libMutex> hold(nameTablesLock());
     result::key::addLayer(layerId);
 }
 

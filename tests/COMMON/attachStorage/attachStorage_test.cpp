@@ -325,17 +325,24 @@ TEST(AttachStorage, ByteOrderAndNegativeCapacity) {
     b.readStorageBuffer(file, false, 0, 2, v);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(v.data()), 8), bytes);
 
-    // A negative capacity: the read path caches nothing, a direct insertion
-    // takes everything.
-    attachStorage::clear();
-    attachStorage::setStorageMaxCapacity(-5);
-    attachStorage c;
-    c.readStorageBuffer(file, false, 4, 1, v);
-    c.readStorageBuffer(file, false, 0, 0, v);
-    EXPECT_EQ(attachStorage::getStorageSize(), 0);
-    EXPECT_TRUE(c.insertStorageBuffer(0, std::vector<int>(1000, 1)));
-    EXPECT_TRUE(c.insertStorageBuffer(8, std::vector<int>(1000, 2)));
-    EXPECT_EQ(attachStorage::getStorageSize(), 2000);
+    // A negative capacity is kept as it was set and caches nothing, through
+    // the read path (the XDB attachments) and a direct insertion (the DES/FAC
+    // ones) alike: taken as unsigned, -1 words let the cache grow without
+    // bound.
+    for (const bool inWords : {false, true}) {
+        attachStorage::clear();
+        if (inWords)
+            attachStorage::setStorageMaxCapacity(-1);
+        else
+            attachStorage::setStorageMaxCapacityMB(-1.0f);
+        EXPECT_LT(attachStorage::getStorageMaxCapacity(), 0);
+        attachStorage c;
+        c.readStorageBuffer(file, false, 4, 1, v);
+        c.readStorageBuffer(file, false, 0, 0, v);
+        EXPECT_FALSE(c.insertStorageBuffer(0, std::vector<int>(1000, 1)));
+        EXPECT_FALSE(c.insertStorageBuffer(8, std::vector<int>(1, 2)));
+        EXPECT_EQ(attachStorage::getStorageSize(), 0);
+    }
 }
 
 TEST(AttachStorage, ShortAndMismatchedBlocks) {

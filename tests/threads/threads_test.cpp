@@ -1,0 +1,436 @@
+// What several threads of one process may do at once (docs/design.md,
+// "Threads and forks"): read files, extract results, print messages and
+// append to files, while the process forks. Each scenario runs in a child
+// process of its own, so that one that waits for ever is seen (and killed)
+// rather than hanging the test program; this program is also built and run
+// under ThreadSanitizer by the check.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <list>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CLA/allowables/critType.hpp"
+#include "CLA/util/units.hpp"
+#include "COMMON/attachStorage/attachStorage.hpp"
+#include "COMMON/dataBase/dataBase.hpp"
+#include "COMMON/group/group.hpp"
+#include "COMMON/result/result.hpp"
+#include "COMMON/result/result.key.hpp"
+#include "COMMON/util/cStdMsg.hpp"
+#include "COMMON/util/fileOutput.hpp"
+#include "COMMON/util/libMutex.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "SAMCEF/desFac/desFacShared.hpp"
+#include "support/fixtures.hpp"
+
+namespace {
+
+using dravik::fileOutput;
+using mode = dravik::fileOutput::mode;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+struct scratch {
+    std::string path;
+    scratch() {
+        char name[] = "/tmp/pelomarix-threads-XXXXXX";
+        if (::mkdtemp(name) != nullptr) path = name;
+    }
+    ~scratch() {
+        if (!path.empty()) (void)!std::system(("rm -rf '" + path + "'").c_str());
+    }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+// A child forked while another thread is inside the allocator of
+// AddressSanitizer waits for it for ever, whatever the library does (the
+// system's allocator, and ThreadSanitizer's, are put right at a fork): under
+// it, a test whose threads take memory while the process forks is left to
+// the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool allocatorForks = false;
+#else
+constexpr bool allocatorForks = true;
+#endif
+#define SKIP_WHERE_THE_ALLOCATOR_CANNOT_FORK()                                                          \
+    if (!allocatorForks) GTEST_SKIP() << "the allocator of AddressSanitizer is not put right at a fork: " \
+                                         "run under ThreadSanitizer (build/tsan) and without sanitizers"
+
+void pause(long microseconds) {
+    const struct timespec p = {0, microseconds * 1000};
+    ::nanosleep(&p, nullptr);
+}
+
+// Waits for the children until the deadline: how many still wait then (each
+// killed), and how many ended otherwise than with 0.
+struct ending {
+    int hung = 0, failed = 0;
+};
+ending waitFor(const std::vector<pid_t>& pids, std::chrono::seconds within) {
+    ending e;
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    for (const pid_t pid : pids) {
+        int status = 0;
+        pid_t r;
+        while ((r = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            pause(2000);
+        if (r == 0) {
+            ++e.hung;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ++e.failed;
+        }
+    }
+    return e;
+}
+
+// Runs body in a child process: 0 when it returned true, 1 when it failed,
+// -1 when it still ran after the time given (it is then killed).
+template <class Body>
+int inChild(std::chrono::seconds within, Body&& body) {
+    std::cout.flush();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        bool ok = false;
+        try {
+            ok = body();
+        } catch (...) {
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    const ending e = waitFor({pid}, within);
+    return e.hung ? -1 : e.failed;
+}
+
+// Threads print messages (through writeLine, and in pieces through
+// std::cout) while others append blocks of lines to the message file itself
+// and to a file of their own, and, with forks, the first thread forks
+// children that print and append too. Every message is in the log whole and
+// once, every block whole, and nothing waits for ever.
+void printAndAppend(bool forks) {
+    constexpr int printers = 4, messages = 1500, appenders = 2, blocks = 25, blockLines = 40, children = 12;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        scratch folder;
+        const std::string log = folder / "run.log", deck = folder / "deck.bdf";
+        const int status = inChild(std::chrono::seconds(90), [&] {
+            dravik::cStdMsg::openFile(log, "w");
+            std::atomic<int> forked{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < printers; ++t) {
+                threads.emplace_back([t, forks, &forked, &log, &deck] {
+                    std::vector<pid_t> pids;
+                    for (int n = 0; n < messages; ++n) {
+                        if (t % 2 == 0) {
+                            dravik::cStdMsg::writeLine("threads", "message " + std::to_string(t) + " " +
+                                                                      std::to_string(n) + "\nits second line");
+                        } else {
+                            std::cout << "piece " << t << " " << n << " and" << " its end" << std::endl;
+                        }
+                        if (forks && t == 0 && n % (messages / children) == 0 && forked < children) {
+                            const pid_t pid = ::fork();
+                            if (pid == 0) {
+                                bool ok = true;
+                                try {
+                                    dravik::cStdMsg::writeLine("child", "child " + std::to_string(n) + "\nits second line");
+                                    dravik::writeLines("child", deck, mode::append,
+                                                       std::list<std::string>(blockLines, "$ child " + std::to_string(n)));
+                                } catch (...) {
+                                    ok = false;
+                                }
+                                ::_exit(ok ? 0 : 1);
+                            }
+                            if (pid > 0) pids.push_back(pid);
+                            ++forked;
+                        }
+                    }
+                    const ending e = waitFor(pids, std::chrono::seconds(30));
+                    if (e.hung + e.failed > 0) std::fprintf(stderr, "%d children hung, %d failed\n", e.hung, e.failed);
+                    if (e.hung + e.failed > 0) ::_exit(2);
+                    (void)log;
+                });
+            }
+            // The first appends to the message file, and prints a message of
+            // its own at the end of each block, under the lock of its append.
+            for (int a = 0; a < appenders; ++a) {
+                threads.emplace_back([a, &log, &deck] {
+                    for (int b = 0; b < blocks; ++b) {
+                        const std::string who = "$ appender " + std::to_string(a) + " " + std::to_string(b);
+                        if (a != 0) {
+                            dravik::writeLines("appender", deck, mode::append, std::list<std::string>(blockLines, who));
+                            continue;
+                        }
+                        fileOutput cards;
+                        if (!cards.open(log, mode::append)) return;
+                        for (int i = 0; i < blockLines; ++i) cards.stream() << who << "\n";
+                        cards.stream().flush();
+                        dravik::cStdMsg::writeLine("appender", "nested " + std::to_string(b) + "\nits second line");
+                        if (!cards.finish()) return;
+                    }
+                });
+            }
+            for (std::thread& t : threads) t.join();
+            dravik::cStdMsg::closeFile();
+            return true;
+        });
+        ASSERT_EQ(status, 0) << (status < 0 ? "the process waited for ever" : "the process failed");
+        // Every message and line once and whole; the blocks of an appender
+        // one after the other, each whole.
+        std::set<std::string> seen;
+        const std::vector<std::string> lines = linesOf(readFile(log));
+        int twice = 0, torn = 0, broken = 0, blocksSeen = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& l = lines[i];
+            if (l.rfind("message ", 0) == 0 || l.rfind("child ", 0) == 0 || l.rfind("nested ", 0) == 0) {
+                if (i + 1 >= lines.size() || lines[i + 1] != "its second line") ++torn;
+                twice += !seen.insert(l).second;
+                ++i;
+            } else if (l.rfind("piece ", 0) == 0) {
+                if (l.size() < 16 || l.compare(l.size() - 12, 12, " and its end") != 0) ++torn;
+                twice += !seen.insert(l).second;
+            } else if (l.rfind("$ appender ", 0) == 0) {
+                std::size_t j = 0;
+                while (j < blockLines && i + j < lines.size() && lines[i + j] == l) ++j;
+                broken += j != blockLines;
+                ++blocksSeen;
+                i += j - 1;
+            } else {
+                ++torn;
+            }
+        }
+        int missing = 0;
+        for (int t = 0; t < printers; ++t)
+            for (int n = 0; n < messages; ++n)
+                missing += seen.count((t % 2 == 0 ? "message " : "piece ") + std::to_string(t) + " " +
+                                      std::to_string(n) + (t % 2 == 0 ? "" : " and its end")) == 0;
+        for (int b = 0; b < blocks; ++b) missing += seen.count("nested " + std::to_string(b)) == 0;
+        EXPECT_EQ(torn, 0) << "lines torn";
+        EXPECT_EQ(twice, 0) << "lines twice";
+        EXPECT_EQ(missing, 0) << "messages lost";
+        EXPECT_EQ(broken, 0) << "blocks broken";
+        EXPECT_EQ(blocksSeen, blocks) << "blocks in the log";
+        const std::vector<std::string> deckLines = linesOf(readFile(deck));
+        int deckBroken = 0;
+        for (std::size_t i = 0; i < deckLines.size(); i += blockLines)
+            for (std::size_t j = 0; j < blockLines; ++j)
+                deckBroken += i + j >= deckLines.size() || deckLines[i + j] != deckLines[i];
+        EXPECT_EQ(deckBroken, 0) << "blocks of the deck broken";
+        EXPECT_GE(deckLines.size(), static_cast<std::size_t>(blocks * blockLines));
+    }
+}
+
+TEST(Threads, PrintAndAppendAtOnce) { printAndAppend(false); }
+
+TEST(Threads, PrintAndAppendWhileForking) {
+    SKIP_WHERE_THE_ALLOCATOR_CANNOT_FORK();
+    printAndAppend(true);
+}
+
+// A fork while another thread holds a mutex of the library: the fork waits
+// until it is given back, and the child finds it free; one the forking
+// thread holds itself stays its own in the child, taken again (recursive)
+// and given back there.
+TEST(Threads, AForkFindsEveryMutexOfTheLibraryFree) {
+    static dravik::libMutex plain;
+    static dravik::libMutex again(dravik::libMutex::recursive);
+    std::atomic<bool> holding{false};
+    std::thread holder([&] {
+        plain.lock();
+        holding = true;
+        pause(100000);
+        plain.unlock();
+    });
+    while (!holding) std::this_thread::yield();
+    again.lock();
+    const auto before = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool ok = plain.try_lock() && again.try_lock();
+        again.unlock();
+        again.unlock();
+        ::_exit(ok && again.try_lock() ? 0 : 1);
+    }
+    const auto waited = std::chrono::steady_clock::now() - before;
+    again.unlock();
+    holder.join();
+    ASSERT_GT(pid, 0);
+    const ending e = waitFor({pid}, std::chrono::seconds(20));
+    EXPECT_EQ(e.hung + e.failed, 0);
+    EXPECT_GE(waited, std::chrono::milliseconds(50)) << "the fork did not wait for the thread";
+}
+
+// Children forked while a thread takes and gives back each process-wide
+// mutex of the library, as fast as it can: a child forked while the thread
+// held one waited for ever at its first call that takes it. The calls take no
+// memory (a child of a thread inside the sanitizer's allocator would wait for
+// it, whatever the library does), but the building of the tables of a
+// database, left to the builds without AddressSanitizer.
+TEST(Threads, ChildrenForkedWhileAThreadHoldsEachLock) {
+    using dravik::common::attachStorage;
+    using dravik::common::dataBase;
+    scratch folder;
+    {
+        std::ofstream deck(folder / "plate.bdf");
+        deck << "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+                "CQUAD4,1,1,1,2,3,4\nPSHELL,1,1,1.\nMAT1,1,70000.,,0.3\n";
+    }
+    dravik::nastran::dataBase db;
+    db.readBdf(folder / "plate.bdf", {}, "", {}, false, true);
+    dataBase::initResFilters(std::set<std::string>{"a"}, {}, {});
+    dataBase::resTypes::initMappings();
+    dravik::result::key::addLayer(1001);
+    const std::set<int> properties{1};
+    struct use {
+        const char* lock;
+        std::function<void()> call;
+        bool takesMemory = false;
+    };
+    const std::vector<use> uses = {
+        {"storage cache",
+         [] {
+             attachStorage::setStorageMaxCapacityMB(1.0f);
+             (void)attachStorage::getStorageMaxCapacityMB();
+         }},
+        {"layers of result keys",
+         [] {
+             (void)dravik::result::key::getNbrLayers();
+             (void)dravik::result::key::addLayer(1001);
+         }},
+        {"result filters", [] { (void)dataBase::filtersCheckResult_Lc("a"); }},
+        {"result types", [] { dataBase::resTypes::initMappings(); }},
+        {"criteria", [] { (void)dravik::cla::allowables::critType::getCritId("Tresca2D"); }},
+        {"DES/FAC names", [] { dravik::samcef::desFacShared::registerLayer(1001); }},
+        {"element tables of a database", [&] {
+             // Built again at each query.
+             db.makeAllCrossTables();
+             dravik::group g;
+             db.getElementsAssociatedToProperties(properties, g);
+             if (g.getElements().size() != 1) std::abort();
+         },
+         true},
+    };
+    constexpr int children = 40, calls = 20;
+    for (const use& u : uses) {
+        SCOPED_TRACE(u.lock);
+        if (u.takesMemory && !allocatorForks) continue;
+        std::atomic<bool> stop{false};
+        std::atomic<long> made{0};
+        std::thread taker([&] {
+            for (; !stop; ++made) u.call();
+        });
+        while (made == 0) std::this_thread::yield();
+        std::vector<pid_t> pids;
+        for (int c = 0; c < children; ++c) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (int k = 0; k < calls; ++k) u.call();
+                ::_exit(0);
+            }
+            if (pid > 0) pids.push_back(pid);
+            pause(500);
+        }
+        stop = true;
+        taker.join();
+        const ending e = waitFor(pids, std::chrono::seconds(20));
+        EXPECT_EQ(static_cast<int>(pids.size()), children);
+        EXPECT_EQ(e.hung, 0) << "children waited for ever";
+        EXPECT_EQ(e.failed, 0);
+        std::cerr << u.lock << ": " << e.hung << " of " << pids.size() << " children waited for ever, the thread took it "
+                  << made.load() << " times" << std::endl;
+    }
+}
+
+// A thread reads a result file (the layers of its results go into the
+// process-wide tables of result keys as it reads) while children forked
+// meanwhile each read it too, and extract a result: none waits for ever,
+// each finds what the thread finds.
+TEST(Threads, ChildrenReadAFileAThreadIsReading) {
+    SKIP_WHERE_THE_ALLOCATOR_CANNOT_FORK();
+    PELOMARIX_NEEDS_FIXTURE("wild/composite_plate_2022.op2");
+    const std::string path = testing_support::nastranFixture("wild/composite_plate_2022.op2");
+    // The readings' lines go to a message file of their own.
+    scratch folder;
+    dravik::cStdMsg::openFile(folder / "read.log", "w");
+    const auto read = [&path] {
+        dravik::nastran::dataBase db;
+        db.readOp2(path, "Model/Results", {}, {}, {}, -1);
+        return static_cast<std::size_t>(db.getNbrResults());
+    };
+    const std::size_t expected = read();
+    ASSERT_GT(expected, 0u);
+    constexpr int children = 20;
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        for (; !stop; ++reads)
+            if (read() != expected) reads = -1000000;
+    });
+    std::vector<pid_t> pids;
+    for (int c = 0; c < children; ++c) {
+        const pid_t pid = ::fork();
+        if (pid == 0) ::_exit(read() == expected ? 0 : 1);
+        if (pid > 0) pids.push_back(pid);
+        pause(20000);
+    }
+    stop = true;
+    reader.join();
+    const ending e = waitFor(pids, std::chrono::seconds(60));
+    EXPECT_EQ(e.hung, 0) << "children waited for ever";
+    EXPECT_EQ(e.failed, 0);
+    EXPECT_GT(reads.load(), 0);
+    dravik::cStdMsg::closeFile();
+    std::cerr << e.hung << " of " << pids.size() << " children waited for ever while a thread read the file "
+              << reads.load() << " times" << std::endl;
+}
+
+// Every mutex of the library is one the fork handlers know of: none is made
+// as a bare mutex of the standard library.
+TEST(Threads, NoMutexOfTheLibraryEscapesTheForkHandlers) {
+    const std::string root = std::string(PELOMARIX_PROJECT_ROOT) + "/src";
+    FILE* list = ::popen(("grep -rlE 'std::(recursive_|timed_|recursive_timed_|shared_)?mutex[ >&]|pthread_mutex_t|"
+                          "pthread_spinlock_t|std::condition_variable' '" + root + "' --include=*.cpp --include=*.hpp")
+                             .c_str(),
+                         "r");
+    ASSERT_NE(list, nullptr);
+    std::string found;
+    char line[4096];
+    while (std::fgets(line, sizeof line, list) != nullptr) {
+        const std::string file(line);
+        if (file.find("/COMMON/util/libMutex.") == std::string::npos) found += file;
+    }
+    ::pclose(list);
+    EXPECT_EQ(found, "") << "mutexes outside libMutex";
+}
+
+} // namespace
