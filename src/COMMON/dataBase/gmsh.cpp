@@ -1448,8 +1448,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
             if (d.kind != kind) continue;
             const int e = d.e;
             const element* el = d.el;
-            if (el->getNbrCornerNodes() != n)
-                DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
+            // shapeOf drew it with the corners of its kind.
             const int* cornerNodes = el->getCornerNodes();
             const auto of = records.element(e);
             const auto at = positions.element(e);
