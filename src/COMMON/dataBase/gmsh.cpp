@@ -1590,7 +1590,6 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
                  const std::uint32_t* places, std::size_t nbrPlaces,
                  std::set<result::key>& failed) {
     std::size_t counts[nbrKinds] = {};
-    bool any = false;
     // The shape of each element, in the order of entries: from the places
     // when they are all of elements of some shape, else from the entries,
     // whose keys report the others.
@@ -1606,12 +1605,10 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
             }
             shapes.push_back(shape);
             ++counts[shape];
-            any = true;
         }
     }
     if (!places) {
         std::fill(counts, counts + nbrKinds, std::size_t(0));
-        any = false;
         shapes.clear();
         shapes.reserve(entries.nbrElementsAtMost());
     }
@@ -1627,11 +1624,10 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
             failed.insert(r.firstKey());
         } else {
             ++counts[shape];
-            any = true;
         }
         return true;
     });
-    if (!any) return false;
+    if (std::all_of(counts, counts + nbrKinds, [](std::size_t c) { return c == 0; })) return false;
 
     view.head(vName, counts);
     std::uint32_t scratch[8];
