@@ -1694,23 +1694,28 @@ void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& locatio
                                  result& selected, std::set<result::key>& failed) {
     const result::dataMap& data = selected.getData();
     const std::size_t n = data.size();
-    // Whether the model holds the entity of an id (ids below 1 name none,
-    // and count as held), asked once for a run of entries of the same id.
-    const auto heldBy = [](auto lookUp) {
-        return [lookUp, last = 0, held = false](int id) mutable {
-            if (id <= 0) return true;
+    // lookUp(id) of an id above 0, asked once for a run of entries of the
+    // same id.
+    const auto oncePerRun = [](auto lookUp) {
+        return [lookUp, last = 0, value = decltype(lookUp(1))()](int id) mutable {
             if (id != last) {
                 last = id;
-                held = lookUp(id);
+                value = lookUp(id);
             }
-            return held;
+            return value;
         };
     };
-    auto heldElement = heldBy([&db](int e) {
-        const std::int8_t shape = gmshRows::shapeOf(db.getElement(e), db);
+    auto elementShape =
+        oncePerRun([&db](int e) { return gmshRows::shapeOf(db.getElement(e), db); });
+    auto nodeInModel = oncePerRun([&db](int m) { return db.getNode(m) != nullptr; });
+    // Whether the model holds the entity of an id; ids below 1 name none,
+    // and count as held.
+    const auto heldElement = [&elementShape](int e) {
+        if (e <= 0) return true;
+        const std::int8_t shape = elementShape(e);
         return shape != notInModel && shape != lost;
-    });
-    auto heldNode = heldBy([&db](int m) { return db.getNode(m) != nullptr; });
+    };
+    const auto heldNode = [&nodeInModel](int m) { return m <= 0 || nodeInModel(m); };
     std::size_t first = 0;
     while (first < n) {
         const result::key k = data.keyOfEntry(first);
@@ -1728,7 +1733,7 @@ void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& locatio
         if (!heldElement(e)) {
             // An element that the model holds is reported by its first key,
             // one that it lacks by each.
-            const bool again = e == lastOut && db.getElement(e) != nullptr;
+            const bool again = e == lastOut && elementShape(e) == lost;
             lastOut = e;
             if (location.how == drawing::centrePoints)
                 failed.insert(result::key(e, -999, -999, 0));
