@@ -1755,6 +1755,19 @@ void writeEmptyView(viewWriter& view, const std::string& vName) {
     view.end();
 }
 
+// What follows a view that drew (drawn) or could draw nothing: the warning
+// of the entries it left out; a view with nothing to draw is written empty,
+// keeping the places of the views after it, and the warning says so.
+void endView(viewWriter& view, bool drawn, const std::string& name, const std::string& vName,
+             const std::string& location, const std::set<result::key>& failed) {
+    if (!drawn) {
+        writeEmptyView(view, vName);
+        writeNothingDrawn(name, location, failed);
+    } else if (!failed.empty()) {
+        writeWarning(name, failed);
+    }
+}
+
 } // namespace
 
 void dataBase::gmsh::writeResult(const result& res, const std::string& name,
@@ -1799,12 +1812,6 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
         const result& selected = whole ? res : copy;
         const result::dataMap& data = selected.getData();
 
-        // A view with nothing to draw is written empty, keeping the places
-        // of the views after it.
-        const auto nothingDrawn = [&](viewWriter& view) {
-            writeEmptyView(view, vName);
-            writeNothingDrawn(name, location, failed);
-        };
         if (where->how == drawing::elements) {
             // Elements are drawn by grid point, unless their points cannot
             // all be placed.
@@ -1820,12 +1827,10 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
             if (covered) {
                 viewWriter view(stream, binary, selected.getTensorOrder());
                 view.checkRecords(data);
-                if (!drawByPoint(view, vName, resultElements(data), table, *db,
-                                 location == "ElemCenters", whole ? places : nullptr,
-                                 elementIds.size(), failed))
-                    nothingDrawn(view);
-                else if (!failed.empty())
-                    writeWarning(name, failed);
+                const bool drawn = drawByPoint(view, vName, resultElements(data), table, *db,
+                                               location == "ElemCenters", whole ? places : nullptr,
+                                               elementIds.size(), failed);
+                endView(view, drawn, name, vName, location, failed);
                 return;
             }
         }
@@ -1858,10 +1863,7 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
                                  });
             break;
         }
-        if (!drawn)
-            nothingDrawn(view);
-        else if (!failed.empty())
-            writeWarning(name, failed);
+        endView(view, drawn, name, vName, location, failed);
     }
     DRAVIK_TRACE(writeResultText)
 }
@@ -2035,12 +2037,9 @@ bool dataBase::gmsh::writeMeshView(const group& grp, const std::string& name) {
         viewWriter view(stream, binary, 0);
         std::set<result::key> failed;
         const std::string vName = viewName(name);
-        if (!drawByPoint(view, vName, meshElements(first, last), table, *db, true, nullptr, 0,
-                         failed)) {
-            writeEmptyView(view, vName);
-            writeNothingDrawn(name, "ElemCenters", failed);
-        } else if (!failed.empty())
-            writeWarning(name, failed);
+        const bool drawn = drawByPoint(view, vName, meshElements(first, last), table, *db, true,
+                                       nullptr, 0, failed);
+        endView(view, drawn, name, vName, "ElemCenters", failed);
         return true;
     }
     DRAVIK_TRACE(writeResultText)
