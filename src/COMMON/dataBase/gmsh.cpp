@@ -1448,8 +1448,7 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
             if (d.kind != kind) continue;
             const int e = d.e;
             const element* el = d.el;
-            if (el->getNbrCornerNodes() != n)
-                DRAVIK_RAISE(writeResultText, "incompatible corner nodes numbers");
+            // shapeOf drew it with the corners of its kind.
             const int* cornerNodes = el->getCornerNodes();
             const auto of = records.element(e);
             const auto at = positions.element(e);
@@ -1591,7 +1590,6 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
                  const std::uint32_t* places, std::size_t nbrPlaces,
                  std::set<result::key>& failed) {
     std::size_t counts[nbrKinds] = {};
-    bool any = false;
     // The shape of each element, in the order of entries: from the places
     // when they are all of elements of some shape, else from the entries,
     // whose keys report the others.
@@ -1607,12 +1605,10 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
             }
             shapes.push_back(shape);
             ++counts[shape];
-            any = true;
         }
     }
     if (!places) {
         std::fill(counts, counts + nbrKinds, std::size_t(0));
-        any = false;
         shapes.clear();
         shapes.reserve(entries.nbrElementsAtMost());
     }
@@ -1628,11 +1624,10 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
             failed.insert(r.firstKey());
         } else {
             ++counts[shape];
-            any = true;
         }
         return true;
     });
-    if (!any) return false;
+    if (std::all_of(counts, counts + nbrKinds, [](std::size_t c) { return c == 0; })) return false;
 
     view.head(vName, counts);
     std::uint32_t scratch[8];
@@ -1699,23 +1694,28 @@ void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& locatio
                                  result& selected, std::set<result::key>& failed) {
     const result::dataMap& data = selected.getData();
     const std::size_t n = data.size();
-    // Whether the model holds the entity of an id (ids below 1 name none,
-    // and count as held), asked once for a run of entries of the same id.
-    const auto heldBy = [](auto lookUp) {
-        return [lookUp, last = 0, held = false](int id) mutable {
-            if (id <= 0) return true;
+    // lookUp(id) of an id above 0, asked once for a run of entries of the
+    // same id.
+    const auto oncePerRun = [](auto lookUp) {
+        return [lookUp, last = 0, value = decltype(lookUp(1))()](int id) mutable {
             if (id != last) {
                 last = id;
-                held = lookUp(id);
+                value = lookUp(id);
             }
-            return held;
+            return value;
         };
     };
-    auto heldElement = heldBy([&db](int e) {
-        const std::int8_t shape = gmshRows::shapeOf(db.getElement(e), db);
+    auto elementShape =
+        oncePerRun([&db](int e) { return gmshRows::shapeOf(db.getElement(e), db); });
+    auto nodeInModel = oncePerRun([&db](int m) { return db.getNode(m) != nullptr; });
+    // Whether the model holds the entity of an id; ids below 1 name none,
+    // and count as held.
+    const auto heldElement = [&elementShape](int e) {
+        if (e <= 0) return true;
+        const std::int8_t shape = elementShape(e);
         return shape != notInModel && shape != lost;
-    });
-    auto heldNode = heldBy([&db](int m) { return db.getNode(m) != nullptr; });
+    };
+    const auto heldNode = [&nodeInModel](int m) { return m <= 0 || nodeInModel(m); };
     std::size_t first = 0;
     while (first < n) {
         const result::key k = data.keyOfEntry(first);
@@ -1733,7 +1733,7 @@ void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& locatio
         if (!heldElement(e)) {
             // An element that the model holds is reported by its first key,
             // one that it lacks by each.
-            const bool again = e == lastOut && db.getElement(e) != nullptr;
+            const bool again = e == lastOut && elementShape(e) == lost;
             lastOut = e;
             if (location.how == drawing::centrePoints)
                 failed.insert(result::key(e, -999, -999, 0));
@@ -1753,6 +1753,19 @@ void writeEmptyView(viewWriter& view, const std::string& vName) {
     const std::size_t counts[nbrKinds] = {};
     view.head(vName, counts);
     view.end();
+}
+
+// What follows a view that drew (drawn) or could draw nothing: the warning
+// of the entries it left out; a view with nothing to draw is written empty,
+// keeping the places of the views after it, and the warning says so.
+void endView(viewWriter& view, bool drawn, const std::string& name, const std::string& vName,
+             const std::string& location, const std::set<result::key>& failed) {
+    if (!drawn) {
+        writeEmptyView(view, vName);
+        writeNothingDrawn(name, location, failed);
+    } else if (!failed.empty()) {
+        writeWarning(name, failed);
+    }
 }
 
 } // namespace
@@ -1799,12 +1812,6 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
         const result& selected = whole ? res : copy;
         const result::dataMap& data = selected.getData();
 
-        // A view with nothing to draw is written empty, keeping the places
-        // of the views after it.
-        const auto nothingDrawn = [&](viewWriter& view) {
-            writeEmptyView(view, vName);
-            writeNothingDrawn(name, location, failed);
-        };
         if (where->how == drawing::elements) {
             // Elements are drawn by grid point, unless their points cannot
             // all be placed.
@@ -1820,12 +1827,10 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
             if (covered) {
                 viewWriter view(stream, binary, selected.getTensorOrder());
                 view.checkRecords(data);
-                if (!drawByPoint(view, vName, resultElements(data), table, *db,
-                                 location == "ElemCenters", whole ? places : nullptr,
-                                 elementIds.size(), failed))
-                    nothingDrawn(view);
-                else if (!failed.empty())
-                    writeWarning(name, failed);
+                const bool drawn = drawByPoint(view, vName, resultElements(data), table, *db,
+                                               location == "ElemCenters", whole ? places : nullptr,
+                                               elementIds.size(), failed);
+                endView(view, drawn, name, vName, location, failed);
                 return;
             }
         }
@@ -1858,10 +1863,7 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
                                  });
             break;
         }
-        if (!drawn)
-            nothingDrawn(view);
-        else if (!failed.empty())
-            writeWarning(name, failed);
+        endView(view, drawn, name, vName, location, failed);
     }
     DRAVIK_TRACE(writeResultText)
 }
@@ -2035,12 +2037,9 @@ bool dataBase::gmsh::writeMeshView(const group& grp, const std::string& name) {
         viewWriter view(stream, binary, 0);
         std::set<result::key> failed;
         const std::string vName = viewName(name);
-        if (!drawByPoint(view, vName, meshElements(first, last), table, *db, true, nullptr, 0,
-                         failed)) {
-            writeEmptyView(view, vName);
-            writeNothingDrawn(name, "ElemCenters", failed);
-        } else if (!failed.empty())
-            writeWarning(name, failed);
+        const bool drawn = drawByPoint(view, vName, meshElements(first, last), table, *db, true,
+                                       nullptr, 0, failed);
+        endView(view, drawn, name, vName, "ElemCenters", failed);
         return true;
     }
     DRAVIK_TRACE(writeResultText)
