@@ -552,6 +552,15 @@ private:
             return true;
         }
         bool free() const { return held == 0 && !going; }
+        // Once it went out, the storage a long message took is given back,
+        // while its thread prints (never as the log is finished).
+        void shorten() noexcept {
+            if (capacity <= 16 * size) return;
+            if (char* const small = new (std::nothrow) char[size]) {
+                space.reset(small);
+                capacity = size;
+            }
+        }
         // The n bytes at p join it, its storage grown to hold it whole;
         // false where no more storage can be had.
         bool add(const char* p, std::size_t n) noexcept {
@@ -584,12 +593,18 @@ private:
         if (failedWrite) return forward(s, n);
         message* m = messageOf(::pthread_self(), true);
         if (m == nullptr || !m->add(s, count)) {
-            if (m != nullptr && m->held > 0) goOut(*m, hold);
+            if (m != nullptr && m->held > 0) {
+                goOut(*m, hold);
+                m->shorten();
+            }
             if (failedWrite) return forward(s, n);
             if (m == nullptr || count > m->capacity) return writeUnheld(s, count, hold) || console != nullptr ? n : 0;
             m->add(s, count);
         }
-        if (s[count - 1] == '\n') goOut(*m, hold);
+        if (s[count - 1] == '\n') {
+            goOut(*m, hold);
+            m->shorten();
+        }
         return !failedWrite || console != nullptr ? n : 0;
     }
 
@@ -638,13 +653,6 @@ private:
         (void)writeUnheld(p, n, hold);
         m.going = false;
         m.held = 0;
-        // The storage a long message took is given back.
-        if (m.capacity > 16 * size) {
-            if (char* const small = new (std::nothrow) char[size]) {
-                m.space.reset(small);
-                m.capacity = size;
-            }
-        }
     }
 
     // The n bytes at p go out as one message, pieces given up meanwhile: the
