@@ -150,11 +150,14 @@ void cStdMsg::writeLine(const char* functionText, const std::string& line) {
     // The line and its line end are printed as one piece: a line that ends
     // with a line end of its own would otherwise end a message of the
     // message file before its last line end, which would go in a write of
-    // its own.
-    std::string message;
-    message.reserve(line.size() + 1);
-    message.append(line).push_back('\n');
+    // its own. The piece is made in storage of the thread's own, kept from
+    // one line to the next (but that of a long line): a message takes no
+    // memory of its own.
+    thread_local std::string message;
+    message.assign(line).push_back('\n');
     std::cout << message << std::flush;
+    message.clear();
+    if (message.capacity() > 4096) message.shrink_to_fit();
     if (!file.failed()) return;
     // Of the threads that meet the failure, one ends the message file and
     // reports it; their lines went to the console.

@@ -411,7 +411,7 @@ public:
                 std::unique_ptr<message> first(new message);
                 messages.push_back(std::move(first));
             }
-            messages.front()->reserve();
+            if (!messages.front()->reserve()) throw std::bad_alloc();
             return;
         }
         if (space) return;
@@ -509,11 +509,11 @@ protected:
 
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         if (lines) return print(s, n);
-        if (failedWrite) return console != nullptr ? console->sputn(s, n) : 0;
+        if (failedWrite) return forward(s, n);
         if (n <= 0) return 0;
         const std::size_t count = static_cast<std::size_t>(n);
         if (count > static_cast<std::size_t>(epptr() - pptr())) {
-            if (!drain()) return console != nullptr ? console->sputn(s, n) : 0;
+            if (!drain()) return forward(s, n);
             if (count >= size / 2 || pptr() == nullptr) {
                 if (!writeOut(s, count)) {
                     fail(s, count);
@@ -543,12 +543,24 @@ private:
         // Being written out by its thread.
         bool going = false;
 
-        void reserve() {
-            if (space) return;
-            space.reset(new char[size]);
+        // Its storage, where it has none yet: false when it cannot be had.
+        bool reserve() noexcept {
+            if (space) return true;
+            space.reset(new (std::nothrow) char[size]);
+            if (!space) return false;
             capacity = size;
+            return true;
         }
         bool free() const { return held == 0 && !going; }
+        // Once it went out, the storage a long message took is given back,
+        // while its thread prints (never as the log is finished).
+        void shorten() noexcept {
+            if (capacity <= 16 * size) return;
+            if (char* const small = new (std::nothrow) char[size]) {
+                space.reset(small);
+                capacity = size;
+            }
+        }
         // The n bytes at p join it, its storage grown to hold it whole;
         // false where no more storage can be had.
         bool add(const char* p, std::size_t n) noexcept {
@@ -578,21 +590,21 @@ private:
         if (n <= 0) return 0;
         const std::size_t count = static_cast<std::size_t>(n);
         std::unique_lock<libMutex> hold(pieces);
-        if (failedWrite) return console != nullptr ? console->sputn(s, n) : 0;
+        if (failedWrite) return forward(s, n);
         message* m = messageOf(::pthread_self(), true);
         if (m == nullptr || !m->add(s, count)) {
-            if (m != nullptr && m->held > 0) goOut(*m, hold);
-            if (failedWrite) return console != nullptr ? console->sputn(s, n) : 0;
-            if (m == nullptr || count > m->capacity) {
-                hold.unlock();
-                const bool ok = writeMessage(s, count);
-                hold.lock();
-                if (!ok) fail(s, count);
-                return ok || console != nullptr ? n : 0;
+            if (m != nullptr && m->held > 0) {
+                goOut(*m, hold);
+                m->shorten();
             }
+            if (failedWrite) return forward(s, n);
+            if (m == nullptr || count > m->capacity) return writeUnheld(s, count, hold) || console != nullptr ? n : 0;
             m->add(s, count);
         }
-        if (s[count - 1] == '\n') goOut(*m, hold);
+        if (s[count - 1] == '\n') {
+            goOut(*m, hold);
+            m->shorten();
+        }
         return !failedWrite || console != nullptr ? n : 0;
     }
 
@@ -623,18 +635,12 @@ private:
             }
             spare = messages.back().get();
         }
-        if (!spare->space) {
-            spare->space.reset(new (std::nothrow) char[size]);
-            if (!spare->space) return nullptr;
-            spare->capacity = size;
-        }
+        if (!spare->reserve()) return nullptr;
         spare->thread = thread;
         return spare;
     }
 
-    // The message m, complete, goes out (under pieces, given up
-    // meanwhile: the wait for the lock of the file must hold nothing another
-    // thread that holds that lock may need to print).
+    // The message m, complete, goes out (under pieces).
     void goOut(message& m, std::unique_lock<libMutex>& hold) {
         const char* const p = m.space.get();
         const std::size_t n = m.held;
@@ -644,19 +650,21 @@ private:
             return;
         }
         m.going = true;
+        (void)writeUnheld(p, n, hold);
+        m.going = false;
+        m.held = 0;
+    }
+
+    // The n bytes at p go out as one message, pieces given up meanwhile: the
+    // wait for the lock of the file must hold nothing another thread that
+    // holds that lock may need to print. False when the write failed (what
+    // it did not take then went to the console).
+    bool writeUnheld(const char* p, std::size_t n, std::unique_lock<libMutex>& hold) {
         hold.unlock();
         const bool ok = writeMessage(p, n);
         hold.lock();
-        m.going = false;
-        m.held = 0;
         if (!ok) fail(p, n);
-        // The storage a long message took is given back.
-        if (m.capacity > 16 * size) {
-            if (char* const small = new (std::nothrow) char[size]) {
-                m.space.reset(small);
-                m.capacity = size;
-            }
-        }
+        return ok;
     }
 
     // A message of a log goes out in one write, under the lock of its file,
@@ -745,6 +753,7 @@ private:
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
         return console->sputc(traits_type::to_char_type(c));
     }
+    std::streamsize forward(const char* s, std::streamsize n) { return console != nullptr ? console->sputn(s, n) : 0; }
 
     // Puts the buffer on the list of the logs of the process (log), or takes
     // it off.
