@@ -168,11 +168,12 @@ std::size_t formatReal(double v, char* buf) {
     return static_cast<std::size_t>(last + pad - buf);
 }
 
-// Whether the double quote at q of [.., end) is followed by the end of a
-// value: white space, at most one ']', white space, then ';' or end. With
-// atEnd false, the end itself does not count (within a text, the writer's
-// own closing quote comes next).
-bool endsValue(const std::string& s, std::size_t q, std::size_t end, bool atEnd) {
+// Whether the double quote at q of s is followed by the end of a value:
+// white space, at most one ']', white space, then ';' or the end of s. With
+// atEnd false, the end of s does not count (s is a text whose writer's own
+// closing quote comes next).
+bool endsValue(const std::string& s, std::size_t q, bool atEnd) {
+    const std::size_t end = s.size();
     std::size_t i = q + 1;
     while (i < end && std::strchr(whites, s[i]) != nullptr) ++i;
     if (i < end && s[i] == ']') {
@@ -182,11 +183,13 @@ bool endsValue(const std::string& s, std::size_t q, std::size_t end, bool atEnd)
     return i == end ? atEnd : s[i] == ';';
 }
 
-// The double quote that closes a quoted text whose content begins at from,
-// or npos when none does.
-std::size_t closingQuote(const std::string& s, std::size_t from, std::size_t end) {
-    for (std::size_t q = s.find('"', from); q < end; q = s.find('"', q + 1))
-        if (endsValue(s, q, end, true)) return q;
+// The first double quote of s from from on that the end of a value follows
+// (endsValue), or npos: the quote that closes a quoted text whose content
+// begins at from, and, within an identifier's text, the quote at which the
+// reader would end it. Reader and writer ask this one rule.
+std::size_t closingQuote(const std::string& s, std::size_t from, bool atEnd) {
+    for (std::size_t q = s.find('"', from); q != std::string::npos; q = s.find('"', q + 1))
+        if (endsValue(s, q, atEnd)) return q;
     return std::string::npos;
 }
 
@@ -253,7 +256,7 @@ void splitKeyValues(const std::string& line, std::string& key, std::vector<std::
         bool textsLeft = true;
         for (std::size_t i = from; i < line.size(); ++i) {
             if (line[i] == '"' && textsLeft) {
-                const std::size_t close = closingQuote(line, i + 1, line.size());
+                const std::size_t close = closingQuote(line, i + 1, true);
                 if (close != std::string::npos)
                     i = close;
                 else
@@ -401,9 +404,8 @@ void checkNeutralId(const char* functionText, const idfier& id) {
     const std::string& text = id.strId;
     const char* why = nullptr;
     if (text.find('\n') != std::string::npos) why = "a line feed";
-    for (std::size_t q = text.find('"'); why == nullptr && q != std::string::npos;
-         q = text.find('"', q + 1))
-        if (endsValue(text, q, text.size(), false)) why = "a double quote followed by \";\"";
+    else if (closingQuote(text, 0, false) != std::string::npos)
+        why = "a double quote followed by \";\"";
     if (why == nullptr) return;
     DRAVIK_RAISE(functionText, "identifier text \"" + util::onOneLine(text) + "\" holds " + why +
                                    ": no neutral file can hold it");

@@ -243,7 +243,7 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
 }
 
 op2Entries::recordForms element::op2RecordForms(const int* w, unsigned len) {
-    return op2Entries::formsOfRecord(len < 3 ? nullptr : recordRow(w[0], w[1], w[2]), w, len);
+    return op2Entries::formsOfRecord([](const int* h) { return recordRow(h[0], h[1], h[2]); }, w, len);
 }
 
 } // namespace nastran

@@ -273,7 +273,7 @@ void elemprop::scanOp2Record(propertyMap& props, const std::string&, int nbrWord
 }
 
 op2Entries::recordForms elemprop::op2RecordForms(const int* w, unsigned len) {
-    return op2Entries::formsOfRecord(len < 3 ? nullptr : recordRow(w), w, len);
+    return op2Entries::formsOfRecord(recordRow, w, len);
 }
 
 } // namespace nastran

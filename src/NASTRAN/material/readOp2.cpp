@@ -151,7 +151,7 @@ void material::scanOp2Record(materialMap& mats, const std::string&, int nbrWords
 }
 
 op2Entries::recordForms material::op2RecordForms(const int* w, unsigned len) {
-    return op2Entries::formsOfRecord(len < 3 ? nullptr : recordRow(w), w, len);
+    return op2Entries::formsOfRecord(recordRow, w, len);
 }
 
 } // namespace nastran

@@ -222,7 +222,8 @@ void mpc::scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string&, int nbrW
 
 op2Entries::recordForms mpc::op2RecordForms(const int* w, unsigned len) {
     const op2Entries::kindRow* row = len < 3 ? nullptr : recordRow(w);
-    if (row == nullptr || !formsAfterClosing(*row)) return op2Entries::formsOfRecord(row, w, len);
+    if (row == nullptr) return {};
+    if (!formsAfterClosing(*row)) return {row, op2Entries::formsOf(*row, w, len)};
     cutOfForm cuts;
     return {row, rigidElementForms(*row, w, len, cuts)};
 }

@@ -322,9 +322,12 @@ struct recordForms {
     unsigned left = 0;
 };
 
-// The recordForms of the record w of len words whose row is row (null for a
-// record of no kind), its entries of the sizes of the forms (formsOf).
-inline recordForms formsOfRecord(const kindRow* row, const int* w, unsigned len) {
+// The recordForms of the record w of len words, rowOf(w) giving the row of
+// its three code words (null for a record of no kind), its entries of the
+// sizes of the forms (formsOf); no row for a record shorter than its codes.
+template <class RowOf>
+recordForms formsOfRecord(RowOf rowOf, const int* w, unsigned len) {
+    const kindRow* row = len < 3 ? nullptr : rowOf(w);
     return {row, row != nullptr ? formsOf(*row, w, len) : 0u};
 }
 
