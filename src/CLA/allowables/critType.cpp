@@ -81,6 +81,7 @@ libMutex& tablesLock() {
     static libMutex lock;
     return lock;
 }
+const libMutex::madeAtLoad tablesLockMade{tablesLock};
 
 } // namespace
 

@@ -111,6 +111,7 @@ libMutex& tablesLock() {
     static libMutex lock;
     return lock;
 }
+const libMutex::madeAtLoad tablesLockMade{tablesLock};
 
 inline bool agree(unsigned int a, unsigned int b, unsigned int mask) {
     return ((a ^ b) & mask) == 0;

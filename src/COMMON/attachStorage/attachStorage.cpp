@@ -35,6 +35,7 @@ libMutex& cacheLock() {
     static libMutex lock(libMutex::recursive);
     return lock;
 }
+const libMutex::madeAtLoad cacheLockMade{cacheLock};
 
 typedef std::lock_guard<libMutex> holding;
 

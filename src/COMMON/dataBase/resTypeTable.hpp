@@ -17,6 +17,12 @@ namespace common {
 // starts from the common table, may add rows of its own, and keeps the reverse map.
 namespace resTypeTable {
 
+// The lock of the fills (one for every table).
+inline libMutex& fillLock() {
+    static libMutex m;
+    return m;
+}
+
 // Fills both maps once: the common rows, then the solver's own extra rows.
 // names2ids is built aside and put in place in one step, under a lock that
 // the readers of two files at once may both reach, so that it is either
@@ -24,8 +30,7 @@ namespace resTypeTable {
 // complete, the maps are only read.
 inline void fill(std::map<int, std::string>& ids2names, std::map<std::string, int>& names2ids,
                  const std::map<int, std::string>& extra) {
-    static libMutex fillLock;
-    const std::lock_guard<libMutex> lock(fillLock);
+    const std::lock_guard<libMutex> lock(fillLock());
     if (!names2ids.empty()) return;
     dataBase::resTypes::initMappings();
     for (const auto& row : dataBase::resTypes::getIdsToNames()) ids2names.insert(row);

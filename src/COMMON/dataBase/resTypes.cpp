@@ -154,6 +154,14 @@ const resTypeRow resTypeRows[] = {
     {12003, "Applied Heat Flux"},
 };
 
+// The lock of the common table's fill.
+libMutex& mappingsLock() {
+    static libMutex m;
+    return m;
+}
+const libMutex::madeAtLoad mappingsLockMade{mappingsLock};
+const libMutex::madeAtLoad tableFillLockMade{resTypeTable::fillLock};
+
 } // namespace
 
 // ids2names is filled first; names2ids is built aside and put in place in
@@ -162,9 +170,8 @@ const resTypeRow resTypeRows[] = {
 // the fill and the test of its completion hold a lock; once complete, the
 // tables are only read.
 void dataBase::resTypes::initMappings() {
-    static libMutex fillLock;
     try {
-        const std::lock_guard<libMutex> lock(fillLock);
+        const std::lock_guard<libMutex> lock(mappingsLock());
         if (!names2ids.empty()) return;
         for (const resTypeRow& row : resTypeRows) ids2names.emplace(row.id, row.name);
         std::map<std::string, int> names;

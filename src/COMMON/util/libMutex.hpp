@@ -46,6 +46,16 @@ public:
     // few.
     static bool atForkInChild(void (*put)() noexcept) noexcept;
 
+    // Makes a process-wide mutex of the library (a function-local static,
+    // given by its accessor) while the library is loaded, before any of its
+    // threads runs: made later, on the first use, a fork that came while
+    // another thread was making it (waiting for the list, which the fork
+    // handler holds) would leave the child waiting for ever on the guard of
+    // its construction. One at namespace scope beside each accessor.
+    struct madeAtLoad {
+        explicit madeAtLoad(libMutex& (*accessor)()) noexcept { accessor(); }
+    };
+
 private:
     bool heldHere() const noexcept;
 
