@@ -475,6 +475,19 @@ class DocsClaimsDataBaseTest < Minitest::Test
        db.writeGmshMesh(comp, 0, db.getGroupAllFEM, false)
        [File.read(plate).lines.grep(/^10 /).first.chomp, File.read(comp).lines.grep(/^10 /).first.chomp]
      end, returns(["10 3 3 1 1 -1 1 2 5 4 ", "10 3 3 7 7 7 1 2 3 4 "])],
+    ["writeGmshMesh: the nodes a rigid element ties are written with its row, in the group or not",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("rbe.bdf", "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\n" \
+                                     "GRID,4,,0.,1.,0.\nGRID,5,,2.,0.,0.\nCQUAD4,1,1,1,2,3,4\nPSHELL,1,1,1.\n" \
+                                     "MAT1,1,7.+4,,.3\nRBE2,10,2,123456,5\nENDDATA\n"))
+       group = Pelomarix::Group.new.setEntitiesByType("Element", [1]).addEntitiesByType("MPC", [10])
+       path = m.path("rbe.msh")
+       db.writeGmshMesh(path, 0, group, false)
+       text = File.read(path)
+       [text[/\$Nodes\n\d+\n(.*)\$EndNodes/m, 1].lines.map { |l| l.split.first },
+        text.lines.grep(/^-10 /).map(&:chomp)]
+     end, returns([%w[1 2 3 4 5], ["-10 1 3 0 -69 -69 2 5 "]])],
     ["writeGmsh: one layer drawn per element: the lowest layer id at ElemCenters, the last entry at ElemCenterPoints",
      lambda do |m|
        path = m.path("v.pos")

@@ -1,6 +1,7 @@
 #include "COMMON/dataBase/gmsh.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -1215,6 +1216,20 @@ void dataBase::gmsh::finish(const char* function, const std::string& fileName) {
 // ---------------------------------------------------------------------------
 // Mesh files
 
+namespace {
+
+// A row holds its number, its type and its tag count, and the tags fit in it.
+bool wellFormed(const std::vector<int>& row) {
+    return row.size() >= 3 && row[2] >= 0 && static_cast<std::size_t>(row[2]) <= row.size() - 3;
+}
+
+// The nodes a well-formed row names: what follows its tags.
+std::pair<const int*, const int*> rowNodes(const std::vector<int>& row) {
+    return {row.data() + 3 + row[2], row.data() + row.size()};
+}
+
+} // namespace
+
 void dataBase::gmsh::writeSingleMesh(const group& grp, int refCsId, dataBase* refDb) {
     try {
         checkCsDb();
@@ -1228,16 +1243,45 @@ void dataBase::gmsh::writeSingleMesh(const group& grp, int refCsId, dataBase* re
         group drawn;
         for (int e : grp.getElements())
             if (gmshRows::shapeOf(refDb->getElement(e), *refDb) >= 0) drawn.addElementEntity(e);
+        // The rows are asked for first: a rigid element's row names its own
+        // nodes, which need be neither nodes of the group nor corners of its
+        // elements, and the node section must place them too (where the
+        // model has them). A failure of the rows still comes after the node
+        // section, as their checks do.
+        std::vector<std::vector<int>> rows;
+        std::exception_ptr rowsFailed;
+        try {
+            refDb->fillGmshElements(grp, rows);
+        } catch (...) {
+            rowsFailed = std::current_exception();
+        }
+        group placed;
+        bool rigidRows = false;
+        for (const auto& row : rows)
+            if (wellFormed(row) && row[0] < 0) {
+                rigidRows = true;
+                const auto nodes = rowNodes(row);
+                for (const int* n = nodes.first; n != nodes.second; ++n)
+                    if (!grp.getNodes().contains(*n)) placed.addNodeEntity(*n);
+            }
+        const bool outsideNodes = placed.getNbrNodes() != 0;
+        if (outsideNodes)
+            for (int n : grp.getNodes()) placed.addNodeEntity(n);
         result corners, averaged, merged;
         refDb->generateCoordResults(drawn, "ElemCorners", refCsId, corners);
         corners.deriveByRemapping("CornersToNodes", "average", *refDb, averaged);
-        refDb->generateCoordResults(grp, "Nodes", refCsId, corners);
+        refDb->generateCoordResults(outsideNodes ? placed : grp, "Nodes", refCsId, corners);
         corners.deriveDyadic("merge", averaged, merged);
 
+        // Gmsh refuses the whole file for a row that names a node it lacks
+        // (a rigid element on a point the model does not place): such a row
+        // is left out.
+        group written;
         stream << "$Nodes\n" << merged.getSize() << '\n';
         for (const auto& entry : merged.getData()) {
             const float* p = entry.second.getConstVals();
             const int id = entry.first.getNodeId();
+            if (rigidRows) written.addNodeEntity(id);
             if (binary) {
                 putInt(stream, id);
                 putReal(stream, p[0]);
@@ -1250,13 +1294,21 @@ void dataBase::gmsh::writeSingleMesh(const group& grp, int refCsId, dataBase* re
         }
         stream << "$EndNodes\n";
 
-        std::vector<std::vector<int>> rows;
-        refDb->fillGmshElements(grp, rows);
+        if (rowsFailed) std::rethrow_exception(rowsFailed);
         // Every row is checked before the section starts: the binary record
-        // reads the type and the tag count, and the tags must fit in the row.
+        // reads the type and the tag count.
         for (const auto& row : rows)
-            if (row.size() < 3 || row[2] < 0 || static_cast<std::size_t>(row[2]) > row.size() - 3)
-                DRAVIK_RAISE("dataBase::gmsh::writeMesh", "invalid Gmsh element description");
+            if (!wellFormed(row)) DRAVIK_RAISE("dataBase::gmsh::writeMesh", "invalid Gmsh element description");
+        if (rigidRows)
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                      [&written](const std::vector<int>& row) {
+                                          const auto nodes = rowNodes(row);
+                                          return row[0] < 0 &&
+                                                 !std::all_of(nodes.first, nodes.second, [&written](int n) {
+                                                     return written.getNodes().contains(n);
+                                                 });
+                                      }),
+                       rows.end());
 
         stream << "$Elements\n" << rows.size() << '\n';
         for (const auto& row : rows) {
