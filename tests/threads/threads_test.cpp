@@ -7,11 +7,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <functional>
 #include <iostream>
 #include <list>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -255,6 +258,121 @@ TEST(Threads, PrintAndAppendAtOnce) { printAndAppend(false); }
 TEST(Threads, PrintAndAppendWhileForking) {
     SKIP_WHERE_THE_ALLOCATOR_CANNOT_FORK();
     printAndAppend(true);
+}
+
+// Threads print (through writeLine, and whole lines through std::cout) while
+// the message file's disk fills up: the file may grow to a limit of the
+// process (RLIMIT_FSIZE, in the child alone), beyond which each write fails,
+// a write across it being cut short, as on a full disk. One thread meets the
+// failure and ends the message file, reporting it, while the others are
+// still writing their messages to it: the ending used to write out a message
+// another thread was writing (twice), and free the messages and close the
+// file under the threads still writing them. Every message is now whole and
+// once, in the file or on the console, the failure reported once, and every
+// thread's later lines on the console.
+TEST(Threads, PrintWhileTheMessageFileFillsUp) {
+    constexpr int printers = 6, messages = 400;
+    constexpr rlim_t room = 64 * 1024;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        scratch folder;
+        const std::string log = folder / "run.log";
+        const int status = inChild(std::chrono::seconds(90), [&] {
+            // The console is a pipe, read by a thread of the child: a limit
+            // of the size of files holds none for it.
+            int console[2];
+            if (::pipe(console) != 0) return false;
+            const int stdoutFd = ::dup(1);
+            std::string printed;
+            std::thread reader([&] {
+                char block[8192];
+                for (ssize_t n; (n = ::read(console[0], block, sizeof block)) > 0;)
+                    printed.append(block, static_cast<std::size_t>(n));
+            });
+            std::fflush(stdout);
+            ::dup2(console[1], 1);
+            ::close(console[1]);
+            ::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit = {room, room};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+            dravik::cStdMsg::openFile(log, "w");
+            std::atomic<int> raised{0};
+            std::string error;
+            std::vector<std::thread> threads;
+            for (int t = 0; t < printers; ++t) {
+                threads.emplace_back([t, &raised, &error] {
+                    for (int n = 0; n < messages; ++n) {
+                        const std::string text =
+                            "message " + std::to_string(t) + " " + std::to_string(n) + "\nits second line";
+                        try {
+                            if (t % 2 == 0) {
+                                dravik::cStdMsg::writeLine("threads", text);
+                            } else {
+                                const std::string whole = text + "\n";
+                                std::cout.write(whole.data(), static_cast<std::streamsize>(whole.size())).flush();
+                            }
+                        } catch (const dravik::err& e) {
+                            if (raised++ == 0) error = e.getMessage();
+                        }
+                    }
+                });
+            }
+            for (std::thread& t : threads) t.join();
+            // A failure met by a thread printing through std::cout alone is
+            // reported by the next writeLine.
+            try {
+                dravik::cStdMsg::writeLine("threads", "message last\nits second line");
+            } catch (const dravik::err& e) {
+                if (raised++ == 0) error = e.getMessage();
+            }
+            std::cout.flush();
+            std::fflush(stdout);
+            ::dup2(stdoutFd, 1);
+            ::close(stdoutFd);
+            reader.join();
+            // Each message whole and once, in the file or on the console.
+            // The file holds whole messages alone; the console (which takes
+            // what each thread prints piece by piece) them and the three
+            // lines of the report, in their order.
+            const std::string inFile = readFile(log);
+            std::map<std::string, int> seen;
+            int torn = 0;
+            const std::vector<std::string> lines = linesOf(inFile);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (lines[i].rfind("message ", 0) == 0 && i + 1 < lines.size() && lines[i + 1] == "its second line") {
+                    ++seen[lines[i++] + "\nits second line\n"];
+                } else {
+                    ++torn;
+                }
+            }
+            std::vector<std::string> expected{"message last\nits second line\n"};
+            for (int t = 0; t < printers; ++t)
+                for (int n = 0; n < messages; ++n)
+                    expected.push_back("message " + std::to_string(t) + " " + std::to_string(n) + "\nits second line\n");
+            int twice = 0, missing = 0;
+            for (const std::string& m : expected) {
+                for (std::size_t at; (at = printed.find(m)) != std::string::npos;) {
+                    printed.erase(at, m.size());
+                    ++seen[m];
+                }
+                twice += seen[m] > 1;
+                missing += seen[m] == 0;
+            }
+            const std::string report = "fileName = " + log + "\nError in function threads (COMMON/util/cStdMsg:";
+            const std::string cause = ") :\n   cannot write file (File too large)\n";
+            const bool reported = printed.rfind(report, 0) == 0 && printed.size() >= report.size() + cause.size() &&
+                                  printed.compare(printed.size() - cause.size(), cause.size(), cause) == 0 &&
+                                  std::count(printed.begin(), printed.end(), '\n') == 3;
+            const bool filled = inFile.size() <= room && inFile.size() + 64 > room;
+            const bool ok = torn == 0 && twice == 0 && missing == 0 && reported && raised == 1 && filled &&
+                            error == "cannot write file (File too large)";
+            if (!ok)
+                std::fprintf(stderr, "torn %d, twice %d, missing %d, raised %d, file %zu bytes, error \"%s\", console \"%s\"\n",
+                             torn, twice, missing, raised.load(), inFile.size(), error.c_str(), printed.c_str());
+            return ok;
+        });
+        ASSERT_EQ(status, 0) << (status < 0 ? "the process waited for ever" : "the process failed");
+    }
 }
 
 // A fork while another thread holds a mutex of the library: the fork waits

@@ -161,7 +161,10 @@ void cStdMsg::writeLine(const char* functionText, const std::string& line) {
     if (message.capacity() > 4096) message.shrink_to_fit();
     if (!file.failed()) return;
     // Of the threads that meet the failure, one ends the message file and
-    // reports it; their lines went to the console.
+    // reports it; their lines went to the console. The others may print
+    // meanwhile: a thread that still prints through the file's buffer finds
+    // it sending everything to the console, under its lock, and the file is
+    // closed once no thread writes a message to it any more.
     std::unique_lock<libMutex> hold(ending());
     if (!file.isOpen() || !file.failed()) return;
     endFile();

@@ -445,11 +445,23 @@ public:
     // Drops what is buffered and the storage; what was noted stays.
     void detach() noexcept {
         listAsLog(false);
-        fd = -1;
         setp(nullptr, nullptr);
         space.reset();
         capacity = 0;
+        const std::lock_guard<libMutex> hold(pieces);
+        fd = -1;
         messages.clear();
+    }
+    // A log ended after a failed write while other threads still write
+    // their messages out to it (pieces given up): true, and the last of
+    // them closes descriptor, which they write through, and the description
+    // its lock is taken through; the messages stay, for the threads come
+    // back to theirs. False when none does.
+    bool handOver(int descriptor) noexcept {
+        const std::lock_guard<libMutex> hold(pieces);
+        if (flying == 0) return false;
+        closing = descriptor;
+        return true;
     }
     void fallBackTo(std::streambuf* to) { console = to; }
     bool failed() const { return failedWrite; }
@@ -465,12 +477,13 @@ public:
         return true;
     }
     // Writes out what is buffered (a log: the message of every thread, once
-    // they print no more); false once a write has failed.
+    // they print no more, but those their threads are writing out, which go
+    // out once, by them); false once a write has failed.
     bool drain() {
         if (lines) {
             std::unique_lock<libMutex> hold(pieces);
             for (std::size_t i = 0; i < messages.size(); ++i)
-                if (messages[i]->held > 0) goOut(*messages[i], hold);
+                if (messages[i]->held > 0 && !messages[i]->going) goOut(*messages[i], hold);
             return !failedWrite;
         }
         const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
@@ -661,11 +674,23 @@ private:
     // holds that lock may need to print. False when the write failed (what
     // it did not take then went to the console).
     bool writeUnheld(const char* p, std::size_t n, std::unique_lock<libMutex>& hold) {
+        ++flying;
         hold.unlock();
         const bool ok = writeMessage(p, n);
         hold.lock();
+        --flying;
         if (!ok) fail(p, n);
+        if (flying == 0 && closing >= 0) closeHandedOver();
         return ok;
+    }
+
+    // The log handed over by its ending, once no thread writes to it any
+    // more (under pieces).
+    void closeHandedOver() noexcept {
+        lock.closeLockDescription();
+        fd = -1;
+        ::close(closing);
+        closing = -1;
     }
 
     // A message of a log goes out in one write, under the lock of its file,
@@ -782,8 +807,13 @@ private:
     appendLock lock;
     int fd = -1;
     std::atomic<bool> failedWrite{false};
-    int error = 0;
-    stays left = stays::nothing;
+    // Set by the threads that write messages out, read by the ending.
+    std::atomic<int> error{0};
+    std::atomic<stays> left{stays::nothing};
+    // A log: the threads writing a message out, pieces given up, and the
+    // descriptor the last of them closes (handOver); under pieces.
+    int flying = 0;
+    int closing = -1;
     std::streambuf* console = nullptr;
     bool track = false;
     bool lines = false;
@@ -816,6 +846,9 @@ private:
                 if (m->held > 0 && !::pthread_equal(m->thread, self)) m->held = 0;
                 m->going = false;
             }
+            // No thread of the child writes to a log handed over.
+            b->flying = 0;
+            if (b->closing >= 0) b->closeHandedOver();
         }
     }
     static const bool forkHandled;
@@ -1125,8 +1158,15 @@ bool fileOutput::finish() {
     return closed && ok;
 }
 
-// The file is closed, finished: false when the close fails.
+// The file is closed, finished: false when the close fails. A log that
+// other threads still write to (after a failed write) is closed by the last
+// of them.
 bool fileOutput::release() {
+    if (buf->handOver(fd)) {
+        fd = -1;
+        opened = false;
+        return true;
+    }
     buf->detach();
     if (!buf->endLock().held()) buf->endLock().closeLockDescription();
     const int descriptor = fd;

@@ -90,7 +90,10 @@ namespace dravik {
 // any number of threads may print to at once (the message file): each
 // thread's message, up to its line end or its flush, is made apart and goes
 // out whole, once. Its opening, finish and undo are made while no other
-// thread prints. Appenders of several threads to one file (a log's messages
+// thread prints, but for the finish of a log whose write failed: what the
+// threads print then goes to the console, a message a thread is writing
+// out goes out by that thread alone, and the file is closed by the last of
+// those writing to it. Appenders of several threads to one file (a log's messages
 // included) take its lock one thread at a time, as those of several
 // processes do; a thread's appender that meets the lock its thread holds
 // through another goes on under it.
