@@ -379,6 +379,44 @@ TEST(Threads, PrintWhileTheMessageFileFillsUp) {
 // until it is given back, and the child finds it free; one the forking
 // thread holds itself stays its own in the child, taken again (recursive)
 // and given back there.
+// A thread that prints while it holds a mutex of the library (an error
+// printed while a table is locked) while another appends to the message file
+// and, under the file's lock, waits for that mutex: the printer waits a few
+// seconds at most for the lock, then writes its message, and both go on.
+TEST(Threads, APrinterHoldingAMutexWaitsForNoAppenderWaitingForIt) {
+    scratch folder;
+    const std::string log = folder / "run.log";
+    const int status = inChild(std::chrono::seconds(40), [&] {
+        dravik::cStdMsg::openFile(log, "w");
+        static dravik::libMutex table;
+        std::atomic<int> step{0};
+        std::thread appender([&] {
+            fileOutput cards;
+            if (!cards.open(log, mode::append)) return;
+            cards.stream() << "$ card\n";
+            cards.stream().flush();
+            step = 1;
+            while (step < 2) std::this_thread::yield();
+            table.lock();
+            table.unlock();
+            cards.stream() << "$ last card\n";
+            (void)cards.finish();
+        });
+        while (step < 1) std::this_thread::yield();
+        table.lock();
+        step = 2;
+        dravik::cStdMsg::writeLine("printer", "printed under the table's lock");
+        table.unlock();
+        appender.join();
+        dravik::cStdMsg::closeFile();
+        return true;
+    });
+    ASSERT_EQ(status, 0) << (status < 0 ? "the process waited for ever" : "the process failed");
+    const std::vector<std::string> lines = linesOf(readFile(log));
+    for (const char* line : {"$ card", "$ last card", "printed under the table's lock"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+}
+
 TEST(Threads, AForkFindsEveryMutexOfTheLibraryFree) {
     static dravik::libMutex plain;
     static dravik::libMutex again(dravik::libMutex::recursive);

@@ -699,7 +699,10 @@ private:
     // messages of a log go one at a time (a file without a lock has no
     // other turn).
     bool writeMessage(const char* p, std::size_t n) {
-        const bool locked = lock.take(!appendLock::anyHeld());
+        // A thread that holds a mutex of the library (an error printed while
+        // a table is locked) waits a few seconds at most: the appender that
+        // holds the file's lock may be waiting for that mutex.
+        const bool locked = lock.take(!appendLock::anyHeld() && !libMutex::anyHeldHere());
         bool ok = false;
         {
             const std::lock_guard<libMutex> turn(writing);

@@ -19,6 +19,11 @@ constexpr int mostPuts = 8;
 void (*childPuts[mostPuts])() noexcept = {};
 int nbrChildPuts = 0;
 
+// How many mutexes of the library the thread holds (a recursive one once).
+// The fork handlers take and give back the inner mutexes alone: in the
+// child, the count of the forking thread is still what it holds.
+thread_local unsigned heldByThread = 0;
+
 } // namespace
 
 struct forkHandling {
@@ -103,6 +108,7 @@ void libMutex::lock() noexcept {
     m.lock();
     owner.store(::pthread_self(), std::memory_order_relaxed);
     depth = 1;
+    ++heldByThread;
 }
 
 bool libMutex::try_lock() noexcept {
@@ -113,13 +119,19 @@ bool libMutex::try_lock() noexcept {
     if (!m.try_lock()) return false;
     owner.store(::pthread_self(), std::memory_order_relaxed);
     depth = 1;
+    ++heldByThread;
     return true;
 }
 
 void libMutex::unlock() noexcept {
     if (--depth > 0) return;
     owner.store(0, std::memory_order_relaxed);
+    --heldByThread;
     m.unlock();
+}
+
+bool libMutex::anyHeldHere() noexcept {
+    return heldByThread != 0;
 }
 
 bool libMutex::atForkInChild(void (*put)() noexcept) noexcept {

@@ -46,6 +46,11 @@ public:
     // few.
     static bool atForkInChild(void (*put)() noexcept) noexcept;
 
+    // Whether the calling thread holds a mutex of the library: such a thread
+    // must not wait without bound for another thread (or process), which
+    // may be waiting for that mutex.
+    static bool anyHeldHere() noexcept;
+
     // Makes a process-wide mutex of the library (a function-local static,
     // given by its accessor) while the library is loaded, before any of its
     // threads runs: made later, on the first use, a fork that came while
