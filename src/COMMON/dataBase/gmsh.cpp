@@ -80,12 +80,34 @@ inline std::ostream& operator<<(std::ostream& os, asText t) {
     return os;
 }
 
-// The name of a view as its name line holds it.
+// Gmsh reads the name of a view as a word (scanf's "%s") into a room of 256
+// bytes: the name ends at the first blank, tab, line feed, carriage return,
+// vertical tab or form feed, and the counts after it are read from what
+// follows, and a name of more than 255 bytes overruns the room.
+constexpr std::size_t longestViewName = 255;
+
+// The name of a view as its name line holds it: each byte that would end the
+// word turned into "_", and an empty name, which would have Gmsh read the
+// step count as the name, written as "_" too.
 std::string viewName(const std::string& name) {
+    if (name.empty()) return "_";
     std::string out(name);
     for (char& c : out)
-        if (c == ' ' || c == '\t' || c == '\n') c = '_';
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') c = '_';
     return out;
+}
+
+// Refuses, under function, a name longer than Gmsh reads, of the view of
+// the given place in the file (counted from 0, as Gmsh does) when it is
+// known.
+constexpr std::size_t placeUnknown = static_cast<std::size_t>(-1);
+void checkViewName(const char* function, const std::string& name,
+                   std::size_t place = placeUnknown) {
+    if (name.size() <= longestViewName) return;
+    const std::string view = place == placeUnknown ? "the view" : "view " + std::to_string(place);
+    DRAVIK_RAISE(function, "the name of " + view + " holds " + std::to_string(name.size()) +
+                               " bytes, more than the " + std::to_string(longestViewName) +
+                               " that Gmsh reads");
 }
 
 // The values of one time step: the step count 1 and the time 0.
@@ -1848,6 +1870,7 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
         for (const viewLocation& l : viewLocations)
             if (location == l.name) where = &l;
         if (where == nullptr) DRAVIK_RAISE(writeResultText, "invalid location");
+        checkViewName(writeResultText, name);
         checkCsDb();
         const std::string vName = viewName(name);
 
@@ -2057,6 +2080,7 @@ void dataBase::gmsh::writeSkeletonView(
 
 void dataBase::gmsh::writeSkeleton(const group& grp, const std::string& name) {
     try {
+        checkViewName(skeletonText, name);
         checkCsDb();
         if (!stream.is_open())
             DRAVIK_RAISE(skeletonText, "the output file must be open for writing");
@@ -2113,6 +2137,7 @@ bool dataBase::gmsh::writeMeshView(const group& grp, const std::string& name) {
 
 void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
     try {
+        checkViewName("dataBase::gmsh::writeMesh", name);
         checkCsDb();
         if (grp.getElements().empty()) {
             // Written empty, so that the views after it keep their places.
@@ -2202,6 +2227,11 @@ void dataBase::gmsh::writeRMSs(int csId, dataBase* db, const std::string& fileNa
                                std::vector<const group*>& skeletonGroups,
                                const std::vector<std::string>& skeletonNames) {
     try {
+        // A name Gmsh cannot read is refused before the file is opened.
+        std::size_t view = 0;
+        for (const auto* names : {&resultNames, &meshNames, &skeletonNames})
+            for (const std::string& name : *names)
+                checkViewName("dataBase::gmsh::writeRMSs", name, view++);
         gmsh writer;
         writer.setBinary(binary);
         writer.setCsId(csId);
