@@ -465,6 +465,17 @@ class DocsClaimsDataBaseTest < Minitest::Test
        end
        m.nastran.writeGmsh(m.path("v.pos"), 0, [[m.scalar(10 => 1.0), "V", "nodes"]])
      end, raises("Usage :")],
+    ["writeGmsh: a ViewName of more than 255 bytes is refused before the file is touched, the view named by its place",
+     lambda do |m|
+       path = m.write("keep.pos", KEEP)
+       all = m.nastran.getGroupAllFEM
+       begin
+         m.nastran.writeGmsh(path, 0, [[m.scalar(10 => 1.0), "V", "ElemCenters"]], [[all, "n" * 255]],
+                             [[all, "n" * 300]])
+       ensure
+         raise "file changed" unless File.read(path) == KEEP
+       end
+     end, raises("   the name of view 2 holds 300 bytes, more than the 255 that Gmsh reads\n")],
     ["writeGmshMesh: the three tags of an element row, the property id twice and the laminate id",
      lambda do |m|
        plate = m.path("plate.msh")
@@ -822,6 +833,96 @@ class DocsClaimsDataBaseTest < Minitest::Test
         assert_equal ["views 5", "view 0 1.5 1.5", "view 1 2.5 2.5", "view 2 1e+200 -1e+200", "view 3 10 12",
                       "view 4 0 0"],
                      out.lines.map(&:strip).grep(/^view/), pos
+      end
+    end
+  end
+
+  # The names of the views of pos (in dir) as Gmsh holds them once it merged
+  # the file, in view order: each view saved in Gmsh's own text form, whose
+  # first line is `View "NAME" {`. What gmsh printed and its exit status
+  # come with them.
+  def gmsh_view_names(dir, pos)
+    saved = -> { Dir.glob(File.join(dir, "saved_view*.pos")).sort_by { |f| f[/saved_view(\d+)\.pos\z/, 1].to_i } }
+    saved.call.each { |f| File.delete(f) }
+    out, status = gmsh_saving_views(dir, pos)
+    names = saved.call.map do |f|
+      first = File.binread(f).lines.first
+      assert first.start_with?('View "') && first.end_with?("\" {\n"), first
+      first.byteslice(6, first.bytesize - 10)
+    end
+    [names, out, status]
+  end
+
+  # What gmsh prints, and its exit status, once it merged pos (in dir) and
+  # saved each view i as saved_viewi.pos.
+  def gmsh_saving_views(dir, pos)
+    File.write(File.join(dir, "names.geo"), <<~GEO)
+      Merge "#{pos}";
+      For i In {0 : PostProcessing.NbViews - 1}
+        Save View[i] Sprintf("saved_view%g.pos", i);
+      EndFor
+    GEO
+    gmsh(dir, "-", "names.geo")
+  end
+
+  # A view name of each class of bytes, and the name Gmsh shows for it.
+  VIEW_NAMES = {
+    "a b\tc\nd\re\vf\fg" => "a_b_c_d_e_f_g", "Von Mises\r" => "Von_Mises_", "" => "_",
+    %q(q"u'o`te$%s%d\\) => nil, "$EndView" => nil, "\x01\x1b\x7f" => nil, "\xC3\xA9\xFF\x80".b => nil,
+    "a^b" => "a b", "n" * 255 => nil
+  }.freeze
+
+  # Gmsh reads every view of a file, in its place, under the name the page
+  # says, whatever bytes the name holds; what it does with the name lines
+  # that the library does not write.
+  def test_gmsh_reads_each_view_name_as_the_page_says
+    gmsh_version
+    Dir.mktmpdir("gmsh") do |dir|
+      db = Pelomarix::NastranDb.new
+      quietly(dir) { db.readBdf(ModelFixtures.write_small_deck(dir)) }
+      all = db.getGroupAllFEM
+      values = Pelomarix::Result.new
+      values.TensorOrder = 0
+      values.Format = 1
+      values.insert(["NONE", 1], ["NONE", 1.5])
+      names = VIEW_NAMES.keys
+      shown = VIEW_NAMES.map { |name, gmsh_name| (gmsh_name || name).b }
+      # Results, meshes and skeletons share the names, in turn.
+      lists = [[], [], []]
+      names.each_with_index { |name, i| lists[i % 3] << name }
+      [false, true].each do |binary|
+        pos = "names#{binary ? '_b' : ''}.pos"
+        quietly(dir) do
+          db.writeGmsh(File.join(dir, pos), 0, lists[0].map { |n| [values, n, "Nodes"] },
+                       lists[1].map { |n| [all, n] }, lists[2].map { |n| [all, n] }, binary)
+        end
+        read, out, status = gmsh_view_names(dir, pos)
+        assert status.success?, "gmsh on #{pos}: #{status.inspect}\n#{out}"
+        refute_match(/^Error/, out, pos)
+        order = lists.flatten.map { |n| names.index(n) }
+        assert_equal order.map { |i| shown[i] }, read, pos
+
+        # The name lines the library no longer writes, in a file it wrote.
+        bytes = File.binread(File.join(dir, pos))
+        first = "$View\n#{lists[0][0].tr(" \t\n\r\v\f", '_')} 1\n"
+        assert bytes.start_with?("$PostFormat\n"), pos
+        assert bytes.include?(first), pos
+        { "a\rb" => :unread, "" => binary ? :unread : "1", "n" * 270 => :abort }.each do |line, outcome|
+          File.binwrite(File.join(dir, "hand.pos"), bytes.sub(first, "$View\n#{line} 1\n"))
+          if outcome == :abort
+            out, status = gmsh_saving_views(dir, "hand.pos")
+            assert status.signaled? && status.termsig == Signal.list["ABRT"], "#{status.inspect}\n#{out}"
+            assert_includes out, "*** stack smashing detected ***"
+            next
+          end
+          read, out, = gmsh_view_names(dir, "hand.pos")
+          if outcome == :unread
+            assert_includes out.lines.map(&:chomp), "Error   : Read error", line.inspect
+            assert_empty read, line.inspect
+          else
+            assert_equal outcome, read.first, line.inspect
+          end
+        end
       end
     end
   end
