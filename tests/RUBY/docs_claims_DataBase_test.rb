@@ -1,9 +1,11 @@
 require "docs_claims"
+require "gmsh_runner"
 
 # docs/ruby/DataBase.md: what fails, what an unknown or empty input gives.
 class DocsClaimsDataBaseTest < Minitest::Test
   include DocsClaims
   include ModelFixtures
+  include GmshRunner
   SHELLS_BDF = ModelFixtures::SHELLS_BDF
   SHELLS_OP2 = ModelFixtures::SHELLS_OP2
   # A CQUAD4 of three plies, with its stresses at the centre and by ply.
@@ -712,30 +714,6 @@ class DocsClaimsDataBaseTest < Minitest::Test
 
   # The Gmsh whose reading of the mesh files the page describes.
   GMSH_OF_THE_PAGE = "4.8.4"
-  # Gmsh runs headless, in a process of its own without the sanitizers'
-  # runtimes, its memory and time capped: a mesh file of the library may
-  # make it crash, and with other tags (100) it grows to whatever memory it
-  # is given.
-  GMSH_MEMORY = 1 << 30
-  GMSH_SECONDS = 20
-
-  def gmsh_env(dir)
-    { "LD_PRELOAD" => nil, "ASAN_OPTIONS" => nil, "UBSAN_OPTIONS" => nil, "DISPLAY" => nil, "HOME" => dir }
-  end
-
-  # What gmsh prints and its exit status, run with args in dir.
-  def gmsh(dir, *args)
-    Open3.popen2e(gmsh_env(dir), "gmsh", *args, chdir: dir, pgroup: true,
-                  rlimit_as: GMSH_MEMORY, rlimit_cpu: GMSH_SECONDS) do |stdin, out, waiter|
-      stdin.close
-      reader = Thread.new { out.read }
-      unless waiter.join(GMSH_SECONDS)
-        Process.kill("KILL", -waiter.pid)
-        flunk "gmsh #{args.join(' ')} still ran after #{GMSH_SECONDS} s"
-      end
-      [reader.value, waiter.value]
-    end
-  end
 
   # Skips the test, saying why, unless the gmsh on the PATH is the one whose
   # handling of the mesh files the DataBase page tells.
@@ -747,21 +725,6 @@ class DocsClaimsDataBaseTest < Minitest::Test
                 "this machine has Gmsh #{version}"
   end
 
-  # What gmsh prints of the views of pos (in dir) once it merged the file:
-  # "views N", then "view I MIN MAX" a view.
-  def gmsh_view_bounds(dir, pos)
-    File.write(File.join(dir, "views.geo"), <<~GEO)
-      Merge "#{pos}";
-      Printf("views %g", PostProcessing.NbViews);
-      For i In {0 : PostProcessing.NbViews - 1}
-        Printf("view %g %g %g", i, View[i].Min, View[i].Max);
-      EndFor
-    GEO
-    out, status = gmsh(dir, "-", "views.geo")
-    assert status.success?, "gmsh - views.geo on #{pos}: #{status.inspect}\n#{out}"
-    out
-  end
-
   # Gmsh reads the views of pos (in dir) without an Error line, their bounds
   # those expected: "views N", then "view I MIN MAX" a view.
   def assert_gmsh_views(dir, pos, expected)
@@ -770,33 +733,12 @@ class DocsClaimsDataBaseTest < Minitest::Test
     assert_equal expected, out.lines.map(&:strip).grep(/^view/), pos
   end
 
-  # The version of the gmsh on the PATH; skips the test, saying why, where
-  # there is none.
-  def gmsh_version
-    out, status = Open3.capture2e(gmsh_env(Dir.tmpdir), "gmsh", "--version")
-    return out.strip if status.success?
-
-    skip_saying "gmsh --version failed: #{out.strip}"
-  rescue SystemCallError
-    skip_saying "gmsh is not installed (scripts/install-deps installs the Gmsh package): " \
-                "what the DataBase page says Gmsh does with the library's files is not checked"
-  end
-
-  def skip_saying(why)
-    warn "#{self.class}##{name} skipped: #{why}"
-    skip why
-  end
-
   # The block's value, what it prints kept out of the test's output.
   def quietly(dir, &block)
     raised, value, = DocsClaims.observe(File.join(dir, "stdout"), &block)
     raise raised if raised
 
     value
-  end
-
-  def crashed?(status)
-    status.signaled? && [Signal.list["SEGV"], Signal.list["BUS"]].include?(status.termsig)
   end
 
   # The one-element composite model with its laminate numbered id.
@@ -837,34 +779,6 @@ class DocsClaimsDataBaseTest < Minitest::Test
     end
   end
 
-  # The names of the views of pos (in dir) as Gmsh holds them once it merged
-  # the file, in view order: each view saved in Gmsh's own text form, whose
-  # first line is `View "NAME" {`. What gmsh printed and its exit status
-  # come with them.
-  def gmsh_view_names(dir, pos)
-    saved = -> { Dir.glob(File.join(dir, "saved_view*.pos")).sort_by { |f| f[/saved_view(\d+)\.pos\z/, 1].to_i } }
-    saved.call.each { |f| File.delete(f) }
-    out, status = gmsh_saving_views(dir, pos)
-    names = saved.call.map do |f|
-      first = File.binread(f).lines.first
-      assert first.start_with?('View "') && first.end_with?("\" {\n"), first
-      first.byteslice(6, first.bytesize - 10)
-    end
-    [names, out, status]
-  end
-
-  # What gmsh prints, and its exit status, once it merged pos (in dir) and
-  # saved each view i as saved_viewi.pos.
-  def gmsh_saving_views(dir, pos)
-    File.write(File.join(dir, "names.geo"), <<~GEO)
-      Merge "#{pos}";
-      For i In {0 : PostProcessing.NbViews - 1}
-        Save View[i] Sprintf("saved_view%g.pos", i);
-      EndFor
-    GEO
-    gmsh(dir, "-", "names.geo")
-  end
-
   # A view name of each class of bytes, and the name Gmsh shows for it.
   VIEW_NAMES = {
     "a b\tc\nd\re\vf\fg" => "a_b_c_d_e_f_g", "Von Mises\r" => "Von_Mises_", "" => "_",
@@ -896,7 +810,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
           db.writeGmsh(File.join(dir, pos), 0, lists[0].map { |n| [values, n, "Nodes"] },
                        lists[1].map { |n| [all, n] }, lists[2].map { |n| [all, n] }, binary)
         end
-        read, out, status = gmsh_view_names(dir, pos)
+        views, out, status = gmsh_views(dir, pos)
+        read = views.map(&:name)
         assert status.success?, "gmsh on #{pos}: #{status.inspect}\n#{out}"
         refute_match(/^Error/, out, pos)
         order = lists.flatten.map { |n| names.index(n) }
@@ -915,7 +830,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
             assert_includes out, "*** stack smashing detected ***"
             next
           end
-          read, out, = gmsh_view_names(dir, "hand.pos")
+          views, out, = gmsh_views(dir, "hand.pos")
+          read = views.map(&:name)
           if outcome == :unread
             assert_includes out.lines.map(&:chomp), "Error   : Read error", line.inspect
             assert_empty read, line.inspect
@@ -923,6 +839,46 @@ class DocsClaimsDataBaseTest < Minitest::Test
             assert_equal outcome, read.first, line.inspect
           end
         end
+      end
+    end
+  end
+
+  # The small plate with its quadrangles numbered 1234567 and 99999999.
+  SEVEN_DIGITS_DECK = ModelFixtures::SMALL_DECK.sub("CQUAD4  10      ", "CQUAD4  1234567 ")
+                                               .sub("CQUAD4  11      ", "CQUAD4  99999999")
+
+  # Gmsh reads the values as the page says: whole from a binary file, to six
+  # digits from a text one, NaN and the infinities included; and the ids of
+  # a mesh view as single-precision values.
+  def test_gmsh_reads_the_values_as_the_page_says
+    gmsh_version
+    Dir.mktmpdir("gmsh") do |dir|
+      db = Pelomarix::NastranDb.new
+      quietly(dir) { db.readBdf(File.join(dir, "seven.bdf").tap { |f| File.write(f, SEVEN_DIGITS_DECK) }) }
+      values = [1.5, 0.1, 1_234_567.0, -2.5e-30, Float::NAN, -Float::NAN, Float::INFINITY, -Float::INFINITY]
+      views = values.map do |v|
+        r = Pelomarix::Result.new
+        r.TensorOrder = 0
+        r.Format = 1
+        r.insert(["NONE", 1], ["NONE", v])
+        [r, "v", "Nodes"]
+      end
+      single = ->(v) { [v].pack("f").unpack1("f") }
+      { false => ["1.5", "0.1", "1.23457e+06", "-2.5e-30", "nan", "-nan", "inf", "-inf"],
+        true => values.map { |v| format("%.16g", single[v]).downcase } }.each do |binary, texts|
+        pos = "values#{binary ? '_b' : ''}.pos"
+        quietly(dir) { db.writeGmsh(File.join(dir, pos), 0, views, [[db.getGroupAllFEM, "mesh"]], nil, binary) }
+        unless binary
+          written = File.read(File.join(dir, pos)).scan(/^0 0 0 0\n0\.0\n0 0 0\n(.*)\n\$EndView/).flatten
+          assert_equal texts, written
+        end
+        read, out, status = gmsh_views(dir, pos)
+        assert status.success?, "gmsh on #{pos}: #{status.inspect}\n#{out}"
+        read_values = read.first(values.size).map { |v| v.items.map(&:last).flatten }
+        expected = texts.map { |t| [gmsh_number(t)] }
+        assert_equal expected.to_s, read_values.to_s, pos
+        assert_equal [["ST", [12.0] * 3], ["SQ", [binary ? 1_234_567.0 : 1_234_570.0] * 4], ["SQ", [1.0e8] * 4]],
+                     read.last.items, pos
       end
     end
   end
