@@ -317,9 +317,10 @@ class ReadBackTest < Minitest::Test
   # The model of huge ids with grid points at values of every finite class
   # the small fields hold (the largest floats need the wide ones), written in
   # every layout and read back: the wide fields give every value, the small
-  # ones six digits (four at most with an exponent), and the model read back writes
-  # the same lines. A card of a value bulk data has
-  # no form for (NaN, an infinity) is refused before the file is opened.
+  # ones six digits (four at most with an exponent), and the model read back
+  # writes the same lines. A card of a value bulk data has no form for (NaN,
+  # an infinity, a text that holds a comma, a dollar sign, a tab or a line
+  # end) is refused, the file as it was.
   def test_bulk_data_files
     Dir.mktmpdir("readback") do |dir|
       coords = [[-0.0, 1.5, -2.25e-7], [123_456.7, 1.1754943508222875e-38, 1.401298464324817e-45],
@@ -357,9 +358,12 @@ class ReadBackTest < Minitest::Test
       end
       path = File.join(dir, "card.bdf")
       File.write(path, "KEEP\n")
-      [Float::NAN, Float::INFINITY, -Float::INFINITY].each do |v|
-        %w[w w+].each do |mode|
-          refused_keeping(path) { Pelomarix::NastranDb.writeNastranCard(path, mode, "left", "wide", "GRID", [7, nil, v, 0.0, 0.0]) }
+      [Float::NAN, Float::INFINITY, -Float::INFINITY, "A,B", "$A", "A\tB", "A\nB", "A\rB"].each do |v|
+        %w[w w+].product(%w[short wide]).each do |mode, width|
+          printed = refused_keeping(path) do
+            Pelomarix::NastranDb.writeNastranCard(path, mode, "left", width, "GRID", [7, nil, 1.0, v, 0.0])
+          end
+          assert_includes printed, "text holds a comma, a dollar sign, a tab or a line end." if v.is_a?(String)
         end
       end
     end
