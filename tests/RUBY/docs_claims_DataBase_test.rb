@@ -733,12 +733,22 @@ class DocsClaimsDataBaseTest < Minitest::Test
     assert_equal expected, out.lines.map(&:strip).grep(/^view/), pos
   end
 
-  # The block's value, what it prints kept out of the test's output.
-  def quietly(dir, &block)
-    raised, value, = DocsClaims.observe(File.join(dir, "stdout"), &block)
-    raise raised if raised
+  # A scalar real result of one value per key given.
+  def scalars(values)
+    r = Pelomarix::Result.new
+    r.TensorOrder = 0
+    r.Format = 1
+    values.each { |key, v| r.insert(key, ["NONE", v]) }
+    r
+  end
 
-    value
+  # The model of a bulk data file (or of the deck, written there first),
+  # read in dir without a word.
+  def model(dir, path, deck = nil)
+    File.write(path, deck) if deck
+    db = Pelomarix::NastranDb.new
+    quietly(dir) { db.readBdf(path) }
+    db
   end
 
   # The one-element composite model with its laminate numbered id.
@@ -750,14 +760,9 @@ class DocsClaimsDataBaseTest < Minitest::Test
   def test_gmsh_reads_the_view_files
     gmsh_version
     Dir.mktmpdir("gmsh") do |dir|
-      db = Pelomarix::NastranDb.new
-      quietly(dir) { db.readBdf(ModelFixtures.write_small_deck(dir)) }
+      db = model(dir, ModelFixtures.write_small_deck(dir))
       all = db.getGroupAllFEM
-      result = Pelomarix::Result.new
-      result.TensorOrder = 0
-      result.Format = 1
-      result.insert([10], ["NONE", 1.5])
-      result.insert(["NONE", 7], ["NONE", 2.5])
+      result = scalars([10] => 1.5, ["NONE", 7] => 2.5)
       [false, true].each do |binary|
         pos = "v#{binary ? '_b' : ''}.pos"
         # A view of nothing to draw at ElemCenterPoints is written empty.
@@ -792,13 +797,9 @@ class DocsClaimsDataBaseTest < Minitest::Test
   def test_gmsh_reads_each_view_name_as_the_page_says
     gmsh_version
     Dir.mktmpdir("gmsh") do |dir|
-      db = Pelomarix::NastranDb.new
-      quietly(dir) { db.readBdf(ModelFixtures.write_small_deck(dir)) }
+      db = model(dir, ModelFixtures.write_small_deck(dir))
       all = db.getGroupAllFEM
-      values = Pelomarix::Result.new
-      values.TensorOrder = 0
-      values.Format = 1
-      values.insert(["NONE", 1], ["NONE", 1.5])
+      values = scalars(["NONE", 1] => 1.5)
       names = VIEW_NAMES.keys
       shown = VIEW_NAMES.map { |name, gmsh_name| (gmsh_name || name).b }
       # Results, meshes and skeletons share the names, in turn.
@@ -853,16 +854,9 @@ class DocsClaimsDataBaseTest < Minitest::Test
   def test_gmsh_reads_the_values_as_the_page_says
     gmsh_version
     Dir.mktmpdir("gmsh") do |dir|
-      db = Pelomarix::NastranDb.new
-      quietly(dir) { db.readBdf(File.join(dir, "seven.bdf").tap { |f| File.write(f, SEVEN_DIGITS_DECK) }) }
+      db = model(dir, File.join(dir, "seven.bdf"), SEVEN_DIGITS_DECK)
       values = [1.5, 0.1, 1_234_567.0, -2.5e-30, Float::NAN, -Float::NAN, Float::INFINITY, -Float::INFINITY]
-      views = values.map do |v|
-        r = Pelomarix::Result.new
-        r.TensorOrder = 0
-        r.Format = 1
-        r.insert(["NONE", 1], ["NONE", v])
-        [r, "v", "Nodes"]
-      end
+      views = values.map { |v| [scalars(["NONE", 1] => v), "v", "Nodes"] }
       single = ->(v) { [v].pack("f").unpack1("f") }
       { false => ["1.5", "0.1", "1.23457e+06", "-2.5e-30", "nan", "-nan", "inf", "-inf"],
         true => values.map { |v| format("%.16g", single[v]).downcase } }.each do |binary, texts|
@@ -983,14 +977,10 @@ class DocsClaimsDataBaseTest < Minitest::Test
     need_fixture(HD15901_BDF)
     gmsh_version
     Dir.mktmpdir("gmsh") do |dir|
-      db = Pelomarix::NastranDb.new
-      quietly(dir) { db.readBdf(ModelFixtures.fixture(HD15901_BDF)) }
+      db = model(dir, ModelFixtures.fixture(HD15901_BDF))
       all = db.getGroupAllFEM
       none = Pelomarix::Group.new
-      values = Pelomarix::Result.new
-      values.TensorOrder = 0
-      values.Format = 1
-      [30, 301].each { |e| values.insert([e], ["NONE", e * 1.0]) }
+      values = scalars([30] => 30.0, [301] => 301.0)
       [false, true].each do |binary|
         pos = "hd#{binary ? '_b' : ''}.pos"
         printed = File.join(dir, "printed")
@@ -1025,17 +1015,10 @@ class DocsClaimsDataBaseTest < Minitest::Test
   def test_gmsh_reads_every_view_in_its_place
     gmsh_version
     Dir.mktmpdir("gmsh") do |dir|
-      db = Pelomarix::NastranDb.new
-      quietly(dir) { db.readBdf(File.join(dir, "undrawable.bdf").tap { |f| File.write(f, UNDRAWABLE_DECK) }) }
+      db = model(dir, File.join(dir, "undrawable.bdf"), UNDRAWABLE_DECK)
       all = db.getGroupAllFEM
-      centres = Pelomarix::Result.new
-      centres.TensorOrder = 0
-      centres.Format = 1
-      [10, 11, 60, 401].each { |e| centres.insert([e], ["NONE", e * 1.0]) }
-      nodes = Pelomarix::Result.new
-      nodes.TensorOrder = 0
-      nodes.Format = 1
-      (1..7).each { |n| nodes.insert(["NONE", n], ["NONE", n * 1.0]) }
+      centres = scalars([10, 11, 60, 401].to_h { |e| [[e], e * 1.0] })
+      nodes = scalars((1..7).to_h { |n| [["NONE", n], n * 1.0] })
       [false, true].each do |binary|
         pos = "all#{binary ? '_b' : ''}.pos"
         printed = File.join(dir, "printed")

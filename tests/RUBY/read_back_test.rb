@@ -8,6 +8,7 @@ require "gmsh_runner"
 # the smallest numbers, huge ids. A writer either writes what its reader
 # gives back, or refuses the call before the file is touched.
 class ReadBackTest < Minitest::Test
+  include DocsClaims
   include GmshRunner
 
   # A name of each class.
@@ -40,14 +41,6 @@ class ReadBackTest < Minitest::Test
     expected.zip(got).each_with_index do |(e, g), i|
       assert same_value?(e, g), "#{what}: value #{i} is #{g.inspect}, #{e.inspect} expected"
     end
-  end
-
-  # The block's value, what the library prints kept out of the test's output.
-  def quietly(dir, &block)
-    raised, value, = DocsClaims.observe(File.join(dir, "stdout"), &block)
-    raise raised if raised
-
-    value
   end
 
   # What the call prints, and whether it raised; the file at path is then

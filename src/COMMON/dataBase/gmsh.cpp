@@ -80,10 +80,10 @@ inline std::ostream& operator<<(std::ostream& os, asText t) {
     return os;
 }
 
-// Gmsh reads the name of a view as a word (scanf's "%s") into a room of 256
-// bytes: the name ends at the first blank, tab, line feed, carriage return,
-// vertical tab or form feed, and the counts after it are read from what
-// follows, and a name of more than 255 bytes overruns the room.
+// Gmsh reads the name of a view as one word (scanf's "%s") into a room of
+// 256 bytes: a blank, a tab, a line feed, a carriage return, a vertical tab
+// or a form feed ends it, what follows being read as the counts of the view,
+// and a name of more than 255 bytes overruns the room.
 constexpr std::size_t longestViewName = 255;
 
 // The name of a view as its name line holds it: each byte that would end the
@@ -684,14 +684,12 @@ private:
 using gmshRows::notDrawn;
 using gmshRows::shape;
 
-// What a table knows of the shape of an element it holds: the shape itself,
-// or that it is not known yet, a node of the element being a grid point that
-// the table placed or (open) maybe no grid point.
-struct shapeInTable {
-    enum class known : std::uint8_t { yes, notYet, notYetOpen };
-    shape value;
-    known state;
-};
+// What a table keeps of the shape of an element it holds, in one byte: the
+// shape's own, or one of these marks of a shape not known yet, every node of
+// the element being a grid point that the table placed or (open) a node
+// maybe no grid point.
+const std::int8_t notYetKnown = -6;
+const std::int8_t notYetKnownOpen = -7;
 
 } // namespace
 
@@ -741,7 +739,7 @@ public:
     // corners (the places of their points), or notYet.
     static constexpr std::uint32_t notYet = 0xFFFFFFFFu;
     blockArray<const element*> elements;
-    blockArray<shapeInTable> shapes;
+    blockArray<std::int8_t> shapes;
     blockArray<std::uint32_t> cornersAt;
     blockArray<std::uint32_t> corners;
 
@@ -751,27 +749,26 @@ public:
     // points of the model being those the table placed for its nodes; the
     // places of the corners' points of an element drawn are found with it.
     shape shapeAt(const dataBase& db, std::uint32_t place) {
-        shapeInTable& s = shapes[place];
-        if (s.state != shapeInTable::known::yes) {
-            // Every node of an element that is not open is a grid point
-            // that the table placed.
-            const bool open = s.state == shapeInTable::known::notYetOpen;
-            prefetchAfter(place);
-            const int* cornerNodes = nullptr;
-            s.value = gmshRows::shapeOf(
-                elements[place],
-                [this, open](int m) { return !open || pointPlaces.find(m) != idPlaces::none; },
-                [&db](int m) { return db.isScalarPoint(m); }, &cornerNodes);
-            s.state = shapeInTable::known::yes;
-            if (s.value.drawn() && corners.size() + blockArray<std::uint32_t>::blockItems < notYet) {
-                const int n = kindCorners[s.value.kind()];
-                std::uint32_t at[8];
-                const std::uint32_t* found = pointsOf(cornerNodes, n, at);
-                cornersAt[place] =
-                    static_cast<std::uint32_t>(corners.appendRun(found, static_cast<std::size_t>(n)));
-            }
+        std::int8_t& kept = shapes[place];
+        if (kept != notYetKnown && kept != notYetKnownOpen) return shape::ofByte(kept);
+        // Every node of an element that is not open is a grid point that
+        // the table placed.
+        const bool open = kept == notYetKnownOpen;
+        prefetchAfter(place);
+        const int* cornerNodes = nullptr;
+        const shape s = gmshRows::shapeOf(
+            elements[place],
+            [this, open](int m) { return !open || pointPlaces.find(m) != idPlaces::none; },
+            [&db](int m) { return db.isScalarPoint(m); }, &cornerNodes);
+        kept = s.byte();
+        if (s.drawn() && corners.size() + blockArray<std::uint32_t>::blockItems < notYet) {
+            const int n = kindCorners[s.kind()];
+            std::uint32_t at[8];
+            const std::uint32_t* found = pointsOf(cornerNodes, n, at);
+            cornersAt[place] =
+                static_cast<std::uint32_t>(corners.appendRun(found, static_cast<std::size_t>(n)));
         }
-        return s.value;
+        return s;
     }
     // The shape of element e; place receives its place or mark.
     shape shapeOf(const dataBase& db, int e, std::uint32_t& place) {
@@ -1040,9 +1037,7 @@ void gmshCornerTable::addElements(const int* ids, std::size_t n, std::size_t bef
         elementPlaces.add(e, static_cast<std::uint32_t>(place++));
         const bool open = o < found.open.size() && found.open[o] == e;
         if (open) ++o;
-        shapes.push_back({notDrawn::notInModel, open || found.pointsMissing
-                                                    ? shapeInTable::known::notYetOpen
-                                                    : shapeInTable::known::notYet});
+        shapes.push_back(open || found.pointsMissing ? notYetKnownOpen : notYetKnown);
         cornersAt.push_back(notYet);
     }
 }

@@ -68,6 +68,11 @@ public:
     constexpr bool operator==(notDrawn why) const { return code == static_cast<std::int8_t>(why); }
     constexpr bool operator!=(notDrawn why) const { return !(*this == why); }
 
+    // The byte that holds it, for a table that keeps one per element (the
+    // bytes from -128 to -6 are no shape's), and the shape of such a byte.
+    constexpr std::int8_t byte() const { return code; }
+    static constexpr shape ofByte(std::int8_t b) { return shape(b); }
+
 private:
     explicit constexpr shape(std::int8_t c) : code(c) {}
     std::int8_t code;
