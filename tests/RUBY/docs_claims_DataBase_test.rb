@@ -467,6 +467,12 @@ class DocsClaimsDataBaseTest < Minitest::Test
        end
        m.nastran.writeGmsh(m.path("v.pos"), 0, [[m.scalar(10 => 1.0), "V", "nodes"]])
      end, raises("Usage :")],
+    ["writeGmsh: the warnings quote the view name as given, the name line holding it turned",
+     lambda do |m|
+       path = m.path("v.pos")
+       m.nastran.writeGmsh(path, 0, [[m.scalar(10 => 1.0, 99 => 2.0), "Von Mises\r", "ElemCenters"]], nil, nil, false)
+       File.read(path).lines[4]
+     end, returns("Von_Mises_ 1\n", prints: [%(   Some problems when writing "Von Mises\r"\n)])],
     ["writeGmsh: a ViewName of more than 255 bytes is refused before the file is touched, the view named by its place",
      lambda do |m|
        path = m.write("keep.pos", KEEP)
