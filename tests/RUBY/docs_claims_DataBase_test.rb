@@ -829,7 +829,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
         first = "$View\n#{lists[0][0].tr(" \t\n\r\v\f", '_')} 1\n"
         assert bytes.start_with?("$PostFormat\n"), pos
         assert bytes.include?(first), pos
-        { "a\rb" => :unread, "" => binary ? :unread : "1", "n" * 270 => :abort }.each do |line, outcome|
+        lines = ["a b", "a\tb", "a\nb", "a\rb", "a\vb", "a\fb"].to_h { |l| [l, :unread] }
+        lines.merge("" => binary ? :unread : "1", "n" * 270 => :abort).each do |line, outcome|
           File.binwrite(File.join(dir, "hand.pos"), bytes.sub(first, "$View\n#{line} 1\n"))
           if outcome == :abort
             out, status = gmsh_saving_views(dir, "hand.pos")
