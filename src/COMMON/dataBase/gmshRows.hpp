@@ -2,8 +2,8 @@
 #define DRAVIK_COMMON_DATABASE_GMSHROWS_HPP
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "COMMON/element/element.hpp"
