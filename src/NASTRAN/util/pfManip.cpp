@@ -121,6 +121,15 @@ void opfManip::writeText(const char* functionText, const char* s, std::size_t n)
         std::cout << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText, "text too long for its field.");
     }
+    // A comma makes the line one of free fields, a dollar sign starts a
+    // comment, a tab stands for the blanks up to the next field and a line
+    // feed or a carriage return ends the line: the field would not be read
+    // back, nor the fields after it.
+    if (t.find_first_of(",$\t\n\r") != std::string_view::npos) {
+        err::flushStdStreams();
+        std::cout << "The text is \"" << t << "\"." << std::endl;
+        DRAVIK_RAISE(functionText, "text holds a comma, a dollar sign, a tab or a line end.");
+    }
     setAdjustment();
     if (rightAlign || t.size() == W) {
         os << std::setw(width) << t;

@@ -60,7 +60,9 @@ public:
 
 private:
     // One text field from the characters [s, s + n); a text too long for
-    // the field is refused under functionText, the inserting operation's.
+    // the field, or that holds a byte no field can hold (a comma, a dollar
+    // sign, a tab, a line end), is refused under functionText, the inserting
+    // operation's.
     void writeText(const char* functionText, const char* s, std::size_t n);
     void setAdjustment() const;
 

@@ -119,6 +119,18 @@ TEST(PfManip, ValuesThatDoNotFitAreRefusedAndNothingIsWritten) {
         {"17 characters", wideRight, [](opfManip& o) { o << std::string(17, 'A'); },
          "opfManip::operator<<", "text too long for its field.",
          "The text is \"" + std::string(17, 'A') + "\"."},
+        {"comma", narrowLeft, [](opfManip& o) { o << std::string("A,B"); },
+         "opfManip::operator<<", "text holds a comma, a dollar sign, a tab or a line end.",
+         "The text is \"A,B\"."},
+        {"dollar", wideRight, [](opfManip& o) { o << std::string("$A"); },
+         "opfManip::operator<<", "text holds a comma, a dollar sign, a tab or a line end.",
+         "The text is \"$A\"."},
+        {"tab", narrowRight, [](opfManip& o) { o << std::string("A\tB"); },
+         "opfManip::operator<<", "text holds a comma, a dollar sign, a tab or a line end.",
+         "The text is \"A\tB\"."},
+        {"carriage return", wideLeft, [](opfManip& o) { o << std::string("A\rB"); },
+         "opfManip::operator<<", "text holds a comma, a dollar sign, a tab or a line end.",
+         "The text is \"A\rB\"."},
         {"inf", narrowLeft, [](opfManip& o) { o << std::numeric_limits<double>::infinity(); },
          "opfManip::operator<<", "real not finite.", "The real is inf."},
         {"-inf float", wideLeft, [](opfManip& o) { o << -std::numeric_limits<float>::infinity(); },
@@ -155,8 +167,6 @@ TEST(PfManip, TextFields) {
         {"  ABC  ", " ABC    ", "     ABC", " ABC" + std::string(12, ' ')},
         {"ABCDEFGH", "ABCDEFGH", "ABCDEFGH", " ABCDEFGH" + std::string(7, ' ')},
         {"", std::string(8, ' '), std::string(8, ' '), std::string(16, ' ')},
-        // Only blanks are trimmed; a tab counts as a character.
-        {"\tA", " \tA     ", "      \tA", " \tA" + std::string(13, ' ')},
         // A text of blanks only is a blank field, however long.
         {std::string(20, ' '), std::string(8, ' '), std::string(8, ' '), std::string(16, ' ')},
     };
