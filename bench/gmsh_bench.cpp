@@ -8,6 +8,11 @@
 // (positions by grid point, corners by element, values by element) into a
 // buffer written to the file.
 //
+// Then the Gmsh mesh file of the same shells (writeGmshMesh), in both forms,
+// and the element rows the database gives its writer (fillGmshElements),
+// alone: the rows are the part of the mesh file that grows with the
+// elements' tags.
+//
 // Counters: bytes per second and the peak of the heap during the writing,
 // per shell. The files go to the system's temporary directory.
 //
@@ -279,11 +284,30 @@ void BM_Plain_JobViews(benchmark::State& state) {
                                               bool binary) { s.writePlain(path, binary); });
 }
 
+void BM_Gmsh_MeshFile(benchmark::State& state) {
+    timedWrite(state, state.range(0) != 0, [](const jobSample& s, const std::string& path, bool binary) {
+        dataBase::gmsh::writeGmshMesh(0, const_cast<dravik::nastran::dataBase*>(&s.db), path, &s.shells,
+                                      binary);
+    });
+}
+
+void BM_Gmsh_MeshRows(benchmark::State& state) {
+    const jobSample& s = sample();
+    std::vector<std::vector<int>> rows;
+    for (auto _ : state) {
+        s.db.fillGmshElements(s.shells, rows);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(rows.size()));
+}
+
 void forms(benchmark::internal::Benchmark* b) {
     b->ArgName("binary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Gmsh_JobViews)->Apply(forms);
 BENCHMARK(BM_Plain_JobViews)->Apply(forms);
+BENCHMARK(BM_Gmsh_MeshFile)->Apply(forms);
+BENCHMARK(BM_Gmsh_MeshRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
