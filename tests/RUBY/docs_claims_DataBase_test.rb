@@ -484,7 +484,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
          raise "file changed" unless File.read(path) == KEEP
        end
      end, raises("   the name of view 2 holds 300 bytes, more than the 255 that Gmsh reads\n")],
-    ["writeGmshMesh: the three tags of an element row, the property id twice and the laminate id",
+    ["writeGmshMesh: the two tags of an element row, the property id twice, not the laminate id",
      lambda do |m|
        plate = m.path("plate.msh")
        m.nastran.writeGmshMesh(plate, 0, m.nastran.getGroupAllFEM, false)
@@ -493,7 +493,13 @@ class DocsClaimsDataBaseTest < Minitest::Test
        comp = m.path("comp.msh")
        db.writeGmshMesh(comp, 0, db.getGroupAllFEM, false)
        [File.read(plate).lines.grep(/^10 /).first.chomp, File.read(comp).lines.grep(/^10 /).first.chomp]
-     end, returns(["10 3 3 1 1 -1 1 2 5 4 ", "10 3 3 7 7 7 1 2 3 4 "])],
+     end, returns(["10 3 2 1 1 1 2 5 4 ", "10 3 2 7 7 1 2 3 4 "])],
+    ["writeGmshMesh: a Samcef row holds the attributes 1 and 2, 0 for an element without them",
+     lambda do |m|
+       path = m.path("samcef.msh")
+       m.samcef.writeGmshMesh(path, 0, m.samcef.getGroupAllFEM, false)
+       File.read(path)[/\$Elements\n\d+\n(.*)\$EndElements/m, 1].lines.map(&:chomp)
+     end, returns(["10 3 2 7 8 1 2 3 4 ", "11 3 2 0 0 2 5 6 3 "])],
     ["writeGmshMesh: the nodes a rigid element ties are written with its row, in the group or not",
      lambda do |m|
        db = Pelomarix::NastranDb.new
@@ -505,8 +511,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
        db.writeGmshMesh(path, 0, group, false)
        text = File.read(path)
        [text[/\$Nodes\n\d+\n(.*)\$EndNodes/m, 1].lines.map { |l| l.split.first },
-        text.lines.grep(/^-10 /).map(&:chomp)]
-     end, returns([%w[1 2 3 4 5], ["-10 1 3 0 -69 -69 2 5 "]])],
+        text.lines.grep(/^-/).map(&:chomp)]
+     end, returns([%w[1 2 3 4 5], ["-1 1 2 0 0 2 5 "]])],
     ["writeGmsh: one layer drawn per element: the lowest layer id at ElemCenters, the last entry at ElemCenterPoints",
      lambda do |m|
        path = m.path("v.pos")
@@ -884,35 +890,38 @@ class DocsClaimsDataBaseTest < Minitest::Test
     end
   end
 
+  # Gmsh reads what it is given of the mesh file msh (in dir) with
+  # `gmsh - msh -parse_and_exit`: exit status 0, no Error or Warning line;
+  # what it prints.
+  def assert_gmsh_parses(dir, msh)
+    out, status = gmsh(dir, "-", msh, "-parse_and_exit")
+    assert status.success?, "gmsh - #{msh} -parse_and_exit: #{status.inspect}\n#{out}"
+    assert_empty out.lines.grep(/^(Error|Warning)/), msh
+    out.lines.map(&:chomp)
+  end
+
+  # The small plate with its rigid element, and a shell of the laminate 4 and
+  # one of the laminate 7 (Gmsh crashed on the first and found no element in
+  # the second while their laminate ids were written): read whole.
   def test_gmsh_on_the_mesh_files
     need_gmsh_of_the_page
     Dir.mktmpdir("gmsh") do |dir|
       plate = Pelomarix::NastranDb.new
       quietly(dir) { plate.readBdf(ModelFixtures.write_small_deck(dir)) }
-      plate.writeGmshMesh(File.join(dir, "plate.msh"), 0, plate.getGroupAllFEM, false)
-      plate.writeGmshMesh(File.join(dir, "plate_b.msh"), 0, plate.getGroupAllFEM, true)
+      meshes = { "plate" => plate }
       [4, 7].each do |id|
-        db = Pelomarix::NastranDb.new
-        quietly(dir) { db.readBdf(File.join(dir, "lam#{id}.bdf").tap { |f| File.write(f, laminate(id)) }) }
-        db.writeGmshMesh(File.join(dir, "lam#{id}.msh"), 0, db.getGroupAllFEM, false)
-        db.writeGmshMesh(File.join(dir, "lam#{id}_b.msh"), 0, db.getGroupAllFEM, true)
+        meshes["lam#{id}"] = Pelomarix::NastranDb.new
+        quietly(dir) { meshes["lam#{id}"].readBdf(File.join(dir, "lam#{id}.bdf").tap { |f| File.write(f, laminate(id)) }) }
       end
-      assert_equal "10 3 3 4 4 4 1 2 3 4 ", File.read(File.join(dir, "lam4.msh")).lines.grep(/^10 /).first.chomp
-      error_line = "Error   : No mesh elements were found"
-      { "plate.msh" => :error, "plate_b.msh" => :crash, "lam4.msh" => :crash, "lam4_b.msh" => :crash,
-        "lam7.msh" => :error, "lam7_b.msh" => :error }.each do |msh, outcome|
-        [["-check", msh], ["-", msh, "-parse_and_exit"]].each do |args|
-          out, status = gmsh(dir, *args)
-          run = "gmsh #{args.join(' ')}"
-          assert_includes out, "Converting old partitioning...", run
-          if outcome == :error
-            assert_equal 1, status.exitstatus, "#{run}: #{status.inspect}"
-            assert_includes out.lines.map(&:chomp), error_line, run
-          else
-            assert crashed?(status), "#{run} crashes: #{status.inspect}\n#{out}"
-          end
-        end
+      meshes.each do |name, db|
+        assert_gmsh_reads_mesh_whole(dir, name, db, db.getGroupAllFEM)
+        %W[#{name}.msh #{name}_b.msh].each { |msh| assert_gmsh_parses(dir, msh) }
       end
+      assert_equal "10 3 2 4 4 1 2 3 4 ", File.read(File.join(dir, "lam4.msh")).lines.grep(/^10 /).first.chomp
+      # The rigid element's leg -1, as Gmsh holds it.
+      assert_equal ["-1 1 2 0 0 7 6 "], File.read(File.join(dir, "plate.msh")).lines.grep(/^-/).map(&:chomp)
+      gmsh_mesh(dir, "plate.msh")
+      assert_match(/^18446744073709551615 7 6 ?$/, File.read(File.join(dir, "held.msh")))
     end
   end
 
@@ -926,8 +935,8 @@ class DocsClaimsDataBaseTest < Minitest::Test
     Pelomarix::Group.new.tap { |g| g.setEntities("Element #{ids.join(' ')}") }
   end
 
-  # What Gmsh does with the mesh files of the satellite's bars, masses and
-  # shells and with hd15901's mesh: read whole, an Error line, by form.
+  # The satellite's mesh, and its bars, masses and shells apart, and
+  # hd15901's mesh: read whole, in both forms.
   def test_gmsh_on_the_real_mesh_files
     need_fixture(SATELLITE_BDF, HD15901_BDF)
     need_gmsh_of_the_page
@@ -936,45 +945,31 @@ class DocsClaimsDataBaseTest < Minitest::Test
       quietly(dir) { satellite.readBdf(ModelFixtures.fixture(SATELLITE_BDF)) }
       hd = Pelomarix::NastranDb.new
       quietly(dir) { hd.readBdf(ModelFixtures.fixture(HD15901_BDF)) }
-      meshes = { "bars" => [satellite, elements_of(satellite, "CBAR")],
+      meshes = { "satellite" => [satellite, satellite.getGroupAllFEM], "bars" => [satellite, elements_of(satellite, "CBAR")],
                  "masses" => [satellite, elements_of(satellite, "CONM2")],
                  "shells" => [satellite, elements_of(satellite, "CQUAD4")], "hd" => [hd, hd.getGroupAllFEM] }
       assert_equal [102, 16, 1392], %w[bars masses shells].map { |k| meshes[k][1].NbrElements }
-      meshes.each do |name, (db, group)|
-        db.writeGmshMesh(File.join(dir, "#{name}.msh"), 0, group, false)
-        db.writeGmshMesh(File.join(dir, "#{name}_b.msh"), 0, group, true)
+      rows = meshes.to_h do |name, (db, group)|
+        rows = assert_gmsh_reads_mesh_whole(dir, name, db, group)
+        %W[#{name}.msh #{name}_b.msh].each { |msh| assert_gmsh_parses(dir, msh) }
+        [name, rows]
       end
+      assert_includes assert_gmsh_parses(dir, "satellite.msh"), "Info    : 1516 elements"
+      # The masses without property; the legs of the RBE2 numbered -1 to -6.
+      assert_equal [[15, 2, 0, 0]], rows["masses"].map { |r| r[1, 4] }.uniq
+      assert_equal [-1, -2, -3, -4, -5, -6], rows["satellite"].map(&:first).select(&:negative?)
+      assert_equal [[1, 2, 0, 0]], rows["satellite"].select { |r| r[0].negative? }.map { |r| r[1, 4] }.uniq
       # hd15901's grounded spring gets no row: two rods, three shells, two plot elements.
-      assert_equal %w[10 20 30 40 50 70 80],
-                   File.read(File.join(dir, "hd.msh"))[/\$Elements\n\d+\n(.*)\$EndElements/m, 1].lines.map { |l| l.split.first }
+      assert_equal [10, 20, 30, 40, 50, 70, 80], rows["hd"].map(&:first)
       # The row a grounded spring would have, on grid point 1 and 0: Gmsh
       # refuses the file.
       File.write(File.join(dir, "hd_grounded.msh"),
                  File.read(File.join(dir, "hd.msh")).sub("$Elements\n7\n", "$Elements\n8\n")
-                     .sub("$EndElements", "301 1 3 -1 -1 -1 1 0 \n$EndElements"))
+                     .sub("$EndElements", "301 1 2 0 0 1 0 \n$EndElements"))
       out, status = gmsh(dir, "-check", "hd_grounded.msh")
       assert_equal 1, status.exitstatus, out
       assert_includes out.lines.map(&:chomp), "Error   : Wrong node index 0"
       assert_includes out.lines.map(&:chomp), "Error   : Error loading 'hd_grounded.msh'"
-      no_elements = "Error   : No mesh elements were found"
-      { "bars.msh" => :read, "bars_b.msh" => :read, "hd.msh" => :read, "hd_b.msh" => :read,
-        "masses.msh" => :read, "masses_b.msh" => "Error   : Cannot partition a point",
-        "shells.msh" => no_elements, "shells_b.msh" => no_elements }.each do |msh, outcome|
-        [["-check", msh], ["-", msh, "-parse_and_exit"]].each do |args|
-          out, status = gmsh(dir, *args)
-          run = "gmsh #{args.join(' ')}"
-          lines = out.lines.map(&:chomp)
-          assert_equal msh != "masses.msh", lines.include?("Info    : Converting old partitioning..."), run
-          assert_includes lines, "Info    : 102 elements", run if msh.start_with?("bars")
-          if outcome == :read
-            assert status.success?, "#{run}: #{status.inspect}\n#{out}"
-            assert_empty lines.grep(/^Error/), run
-          else
-            assert_equal 1, status.exitstatus, "#{run}: #{status.inspect}\n#{out}"
-            assert_includes lines, outcome, run
-          end
-        end
-      end
     end
   end
 
@@ -1048,7 +1043,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
                                      "view 3 1 7", "view 4 10 12", "view 5 0 0"])
       end
       db.writeGmshMesh(File.join(dir, "undrawable.msh"), 0, all, false)
-      assert_equal %w[10 11 12 -20],
+      assert_equal %w[10 11 12 -1],
                    File.read(File.join(dir, "undrawable.msh"))[/\$Elements\n\d+\n(.*)\$EndElements/m, 1]
                        .lines.map { |l| l.split.first }
     end

@@ -99,6 +99,105 @@ module GmshRunner
     [views, out, status]
   end
 
+  # A mesh as Gmsh holds it once it merged a file: its nodes (id => [x, y,
+  # z]), its elements (number => [Gmsh type, elementary entity, node ids]) and
+  # the physical groups of each entity ([dimension, entity] => physical
+  # tags). Element numbers below 0 are held as unsigned 64-bit ones, and
+  # given back as written. Gmsh holds no node that no element names.
+  GmshMesh = Struct.new(:nodes, :elements, :physicals)
+
+  # What Gmsh holds of the mesh file msh (in dir), saved in its own text
+  # form (MSH 4.1, which keeps the ids of the file), what gmsh printed and its
+  # exit status.
+  def gmsh_mesh(dir, msh)
+    held = File.join(dir, "held.msh")
+    File.delete(held) if File.exist?(held)
+    File.write(File.join(dir, "held.geo"), <<~GEO)
+      Merge "#{msh}";
+      Mesh.SaveAll = 1;
+      Mesh.MshFileVersion = 4.1;
+      Mesh.Binary = 0;
+      Save "held.msh";
+    GEO
+    out, status = gmsh(dir, "-", "held.geo")
+    [File.exist?(held) ? gmsh_msh41(File.read(held)) : nil, out, status]
+  end
+
+  def gmsh_msh41(text)
+    section = ->(name) { text[/^\$#{name}\n(.*?)^\$End#{name}\n/m, 1].lines.map { |l| l.split } }
+    signed = ->(n) { n >= 2**63 ? n - 2**64 : n }
+    physicals = {}
+    entities = section["Entities"]
+    counts = entities.shift.map(&:to_i)
+    counts.each_with_index do |count, dim|
+      entities.shift(count).each do |e|
+        at = dim.zero? ? 4 : 7
+        physicals[[dim, e[0].to_i]] = e[at + 1, e[at].to_i].map(&:to_i)
+      end
+    end
+    nodes = {}
+    lines = section["Nodes"].drop(1)
+    until lines.empty?
+      n = lines.shift[3].to_i
+      ids = lines.shift(n).map { |l| l[0].to_i }
+      ids.zip(lines.shift(n)).each { |id, xyz| nodes[id] = xyz.map { |c| Float(c) } }
+    end
+    elements = {}
+    lines = section["Elements"].drop(1)
+    until lines.empty?
+      _, entity, type, n = lines.shift.map(&:to_i)
+      lines.shift(n).each { |l| elements[signed[l[0].to_i]] = [type, entity, l.drop(1).map(&:to_i)] }
+    end
+    GmshMesh.new(nodes, elements, physicals)
+  end
+
+  # The dimension of the elements of each Gmsh type.
+  GMSH_DIMENSIONS = { 15 => 0, 1 => 1, 2 => 2, 3 => 2, 4 => 3, 5 => 3, 6 => 3, 7 => 3 }.freeze
+
+  # The nodes (id => the texts of x, y and z) and the element rows (each a
+  # list of integers) of a mesh file written in text form.
+  def mesh_text(path)
+    text = File.read(path)
+    nodes = text[/^\$Nodes\n\d+\n(.*?)^\$EndNodes\n/m, 1].lines.to_h { |l| [l.split[0].to_i, l.split.drop(1)] }
+    rows = text[/^\$Elements\n\d+\n(.*?)^\$EndElements\n/m, 1].lines.map { |l| l.split.map(&:to_i) }
+    [nodes, rows]
+  end
+
+  # Writes the group of db as the mesh files name.msh and name_b.msh, and
+  # has Gmsh read both whole: it counts the nodes and the elements of the
+  # file, holds each element under its number, of its type, in the elementary
+  # entity and the physical group of its two tags (0: none), on its nodes,
+  # and each node the elements name at the position written (the text file's
+  # six digits, from either form). The rows of the text file are returned.
+  def assert_gmsh_reads_mesh_whole(dir, name, db, group)
+    db.writeGmshMesh(File.join(dir, "#{name}.msh"), 0, group, false)
+    db.writeGmshMesh(File.join(dir, "#{name}_b.msh"), 0, group, true)
+    nodes, rows = mesh_text(File.join(dir, "#{name}.msh"))
+    refute_empty rows, name
+    assert_equal rows.size, rows.map(&:first).uniq.size, "#{name}: an element number met twice"
+    physicals = Hash.new { |h, k| h[k] = [] }
+    rows.each do |_, type, tags, physical, elementary|
+      assert_equal 2, tags, name
+      physicals[[GMSH_DIMENSIONS.fetch(type), elementary]] |= [physical] unless physical.zero?
+    end
+    named = rows.flat_map { |r| r.drop(5) }.uniq.sort
+    [name, "#{name}_b"].each do |msh|
+      mesh, out, status = gmsh_mesh(dir, "#{msh}.msh")
+      assert status.success?, "gmsh on #{msh}.msh: #{status.inspect}\n#{out}"
+      lines = out.lines.map(&:chomp)
+      assert_empty lines.grep(/^(Error|Warning)/), msh
+      assert_includes lines, "Info    : #{nodes.size} nodes", msh
+      assert_includes lines, "Info    : #{rows.size} elements", msh
+      assert_equal rows.to_h { |num, type, _, _, elementary, *ids| [num, [type, elementary, ids]] }, mesh.elements, msh
+      assert_equal physicals, mesh.physicals.reject { |_, tags| tags.empty? }, msh
+      assert_equal named, mesh.nodes.keys.sort, msh
+      mesh.nodes.each do |id, xyz|
+        assert_equal nodes.fetch(id), xyz.map { |c| format("%g", [c].pack("f").unpack1("f")) }, "#{msh} node #{id}"
+      end
+    end
+    rows
+  end
+
   # A number as Gmsh prints it (%.16g: "nan", "-inf"...).
   def gmsh_number(text)
     case text

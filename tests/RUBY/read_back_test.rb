@@ -9,6 +9,7 @@ require "gmsh_runner"
 # gives back, or refuses the call before the file is touched.
 class ReadBackTest < Minitest::Test
   include DocsClaims
+  include ModelFixtures
   include GmshRunner
 
   # A name of each class.
@@ -166,24 +167,104 @@ class ReadBackTest < Minitest::Test
 
   # --- Gmsh mesh files, read by Gmsh
 
-  # Gmsh reads every node and every element of the mesh files, huge ids
-  # included, in both forms (what it then does with an element's third tag,
-  # the laminate id, is the DataBase page's, writeGmshMesh).
-  def test_gmsh_reads_every_node_and_element_of_the_mesh_files
+  # A model of each kind of row a mesh file holds: the solids, shells of a
+  # plain property and of two laminates, a bar, a rod and a plot element and a
+  # mass without property, a spring to the ground (no row), and rigid
+  # elements of one leg and of several.
+  EVERY_ROW_DECK = <<~BDF.freeze
+    BEGIN BULK
+    GRID    1               0.0     0.0     0.0
+    GRID    2               1.0     0.0     0.0
+    GRID    3               1.0     1.0     0.0
+    GRID    4               0.0     1.0     0.0
+    GRID    5               0.0     0.0     1.0
+    GRID    6               1.0     0.0     1.0
+    GRID    7               1.0     1.0     1.0
+    GRID    8               0.0     1.0     1.0
+    GRID    9               2.0     0.0     0.0
+    GRID    10              2.0     1.0     0.0
+    GRID    11              3.0     0.0     0.0
+    GRID    12              3.0     1.0     0.0
+    CHEXA   1       1       1       2       3       4       5       6       +
+    +       7       8
+    CPENTA  2       1       1       2       3       5       6       7
+    CTETRA  3       1       1       2       4       5
+    CQUAD4  4       4       2       9       10      3
+    CTRIA3  5       7       9       11      10
+    CQUAD4  6       2       9       11      12      10
+    CBAR    7       3       11      12      0.0     0.0     1.0
+    CONROD  8       11      12      2       1.0
+    CONM2   9       12              5.0
+    PLOTEL  10      1       12
+    CELAS2  11      1.0     12      1
+    RBE2    20      7       123456  8       6
+    RBAR    21      5       8       123456
+    RBE3    22              1       123     1.0     123     2       3
+    PSOLID  1       2
+    PSHELL  2       2       1.0
+    PBAR    3       2       1.0     1.0     1.0
+    PCOMP   4                                                               +
+    +       5       0.125   0.0     YES     5       0.125   90.0    YES
+    PCOMP   7                                                               +
+    +       5       0.125   0.0     YES
+    MAT1    2       70000.0         0.33
+    MAT8    5       130000. 9000.   0.3     5000.
+    ENDDATA
+  BDF
+
+  # The models the project holds: each kind of row, laminated shells among
+  # them, the small plate with its rigid element, huge ids, a Samcef model of
+  # a laminated shell, its attributes and one without them.
+  def test_gmsh_reads_every_mesh_file_whole
     gmsh_version
     Dir.mktmpdir("readback") do |dir|
-      db = huge_model(dir)
-      [false, true].each do |binary|
-        msh = "huge#{binary ? '_b' : ''}.msh"
-        db.writeGmshMesh(File.join(dir, msh), 0, db.getGroupAllFEM, binary)
-        out, = gmsh(dir, "-check", msh)
-        lines = out.lines.map(&:chomp)
-        assert_includes lines, "Info    : 5 nodes", msh
-        assert_includes lines, "Info    : 2 elements", msh
+      every = Pelomarix::NastranDb.new
+      quietly(dir) { every.readBdf(File.join(dir, "every.bdf").tap { |f| File.write(f, EVERY_ROW_DECK) }) }
+      plate = Pelomarix::NastranDb.new
+      quietly(dir) { plate.readBdf(ModelFixtures.write_small_deck(dir)) }
+      samcef = Pelomarix::SamcefDb.new
+      quietly(dir) { samcef.readSamcefDat(SAMCEF_DECK) }
+      rows = { "every" => every, "plate" => plate, "huge" => huge_model(dir), "samcef" => samcef }.to_h do |name, db|
+        [name, assert_gmsh_reads_mesh_whole(dir, name, db, db.getGroupAllFEM)]
       end
-      text = File.read(File.join(dir, "huge.msh"))
-      assert_equal [1, 2, SEVEN, HUGE - 1, HUGE], text[/\$Nodes\n\d+\n(.*)\$EndNodes/m, 1].lines.map { |l| l.to_i }
-      assert_equal [SEVEN, HUGE], text[/\$Elements\n\d+\n(.*)\$EndElements/m, 1].lines.map { |l| l.to_i }
+      # Every Gmsh type the writer writes (no solver element is a pyramid),
+      # the rigid legs numbered below 0, and the tags of each kind: the
+      # property id twice, none for a mass, a rod, a plot element or a
+      # rigid leg, the two attributes of a Samcef element.
+      assert_equal [1, 2, 3, 4, 5, 6, 15], rows.values.flatten(1).map { |r| r[1] }.uniq.sort
+      assert_equal [[1, 5, 2, 1, 1], [4, 3, 2, 4, 4], [5, 2, 2, 7, 7], [8, 1, 2, 0, 0], [9, 15, 2, 0, 0],
+                    [10, 1, 2, 0, 0], [-1, 1, 2, 0, 0], [-5, 1, 2, 0, 0]],
+                   rows["every"].values_at(0, 3, 4, 7, 8, 9, 10, 14).map { |r| r.first(5) }
+      assert_equal 15, rows["every"].size
+      assert_equal [[10, 3, 2, 7, 8], [11, 3, 2, 0, 0]], rows["samcef"].map { |r| r.first(5) }
+      assert_equal [-1, 1, 2, 0, 0, 7, 6], rows["plate"].last
+    end
+  end
+
+  REAL_MESHES = { "satellite" => "Satellite_V02/JOBS/QS/relative_path.bdf", "hd15901" => "wild/hd15901.bdf",
+                  "plate" => "plate/plate.bdf", "pcomp" => "unit/pcomp/pcomp_cquad4.bdf",
+                  "elements" => "elements/static_elements.bdf", "randvar2" => "other/randvar2.bdf",
+                  "cbus129" => "other/cbus129.bdf" }.freeze
+
+  # The real models: the satellite's bars, shells, masses and rigid element,
+  # hd15901's rods, shells and plot elements (its grounded spring left out),
+  # a plate, laminated shells, the widest range of elements (solids, springs
+  # and dampers on grid and scalar points) and rigid elements of each kind.
+  def test_gmsh_reads_every_real_mesh_file_whole
+    need_fixture(*REAL_MESHES.values)
+    gmsh_version
+    Dir.mktmpdir("readback") do |dir|
+      rows = REAL_MESHES.to_h do |name, bdf|
+        db = Pelomarix::NastranDb.new
+        quietly(dir) { db.readBdf(ModelFixtures.fixture(bdf)) }
+        [name, assert_gmsh_reads_mesh_whole(dir, name, db, db.getGroupAllFEM)]
+      end
+      # The rows, the rigid legs and the points of each; the types of all.
+      assert_equal({ "satellite" => [1516, 6, 16], "hd15901" => [7, 0, 0], "plate" => [25, 0, 0],
+                     "pcomp" => [25, 0, 0], "elements" => [41, 0, 0], "randvar2" => [42, 10, 2],
+                     "cbus129" => [3, 0, 0] },
+                   rows.transform_values { |r| [r.size, r.count { |row| row[0].negative? }, r.count { |row| row[1] == 15 }] })
+      assert_equal [1, 2, 3, 4, 5, 6, 15], rows.values.flatten(1).map { |r| r[1] }.uniq.sort
     end
   end
 

@@ -1272,11 +1272,12 @@ void dataBase::gmsh::writeSingleMesh(const group& grp, int refCsId, dataBase* re
         group drawn;
         for (int e : grp.getElements())
             if (gmshRows::shapeOf(refDb->getElement(e), *refDb).drawn()) drawn.addElementEntity(e);
-        // The rows are asked for first: a rigid element's row names its own
-        // nodes, which need be neither nodes of the group nor corners of its
-        // elements, and the node section must place them too (where the
-        // model has them). A failure of the rows still comes after the node
-        // section, as their checks do.
+        // The rows are asked for first: a rigid element's row (numbered
+        // below 0, apart from the elements) names its own nodes, which need
+        // be neither nodes of the group nor corners of its elements, and the
+        // node section must place them too (where the model has them). A
+        // failure of the rows still comes after the node section, as their
+        // checks do.
         std::vector<std::vector<int>> rows;
         std::exception_ptr rowsFailed;
         try {

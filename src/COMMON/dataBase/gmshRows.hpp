@@ -2,6 +2,7 @@
 #define DRAVIK_COMMON_DATABASE_GMSHROWS_HPP
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ namespace gmshRows {
 // pyramids.
 const int nbrKinds = 8;
 const int kindCorners[nbrKinds] = {1, 2, 3, 4, 4, 8, 6, 5};
+const int mostCorners = 8;
 
 // The kind of a general topology code, or -1 for a code that no kind draws.
 inline int kindOfTopology(int code) {
@@ -134,32 +136,49 @@ inline int typeOfKind(int kind) {
     return types[kind];
 }
 
-// Appends the row of element e under id: id, Gmsh type, number of tags, the
-// tags of e in db, then its n corner nodes. The corners are copied before the
-// tags are asked for, as a solver's corner list may be storage that other
-// lookups reuse; tags is the caller's scratch vector. Nothing is appended
-// when the tags cannot be had.
+// An element row holds two tags, Gmsh's physical and elementary entities:
+// the element's two grouping ids, the first two of its fillGmshTags. Gmsh
+// has no room in a row for the third, the laminate id: it takes a third tag
+// for a partition, and crashes on a file with laminate ids there, or drops
+// its elements.
+const int nbrTags = 2;
+
+// A grouping id as a row holds it: an absent one (-1, or any below 0) as 0,
+// which Gmsh reads as no entity. Gmsh drops an element whose elementary
+// entity is below 0, and reads a physical one below 0 as the group of its
+// opposite, with the element turned over.
+inline int tagOf(int groupId) { return groupId < 0 ? 0 : groupId; }
+
+// Appends the row of an element under id: id, Gmsh type, number of tags, its
+// grouping ids physical and elementary as tags, then its n corner nodes.
 inline void append(std::vector<std::vector<int>>& rows, int id, int type, const int* corners,
-                   int n, const element& e, const dataBase* db, std::vector<int>& tags) {
-    const std::vector<int> cornerIds(corners, corners + (n > 0 ? n : 0));
-    e.fillGmshTags(tags, db);
+                   int n, int physical, int elementary) {
+    if (n < 0) n = 0;
     std::vector<int> row;
-    row.reserve(3 + tags.size() + cornerIds.size());
+    row.reserve(static_cast<std::size_t>(3 + nbrTags + n));
     row.push_back(id);
     row.push_back(type);
-    row.push_back(static_cast<int>(tags.size()));
-    row.insert(row.end(), tags.begin(), tags.end());
-    row.insert(row.end(), cornerIds.begin(), cornerIds.end());
+    row.push_back(nbrTags);
+    row.push_back(tagOf(physical));
+    row.push_back(tagOf(elementary));
+    row.insert(row.end(), corners, corners + n);
     rows.push_back(std::move(row));
 }
 
 // The row of element e under id when it is drawn (shapeOf), else nothing.
-inline void appendDrawn(std::vector<std::vector<int>>& rows, int id, const element* e,
-                        const dataBase& db, std::vector<int>& tags) {
+// groupIds(*e) gives its two grouping ids, as a pair (physical, elementary).
+// The corners are copied before the ids are asked for, as a solver's corner
+// list may be storage that other lookups reuse.
+template <class Element, class GroupIds>
+void appendDrawn(std::vector<std::vector<int>>& rows, int id, const Element* e,
+                 const dataBase& db, GroupIds groupIds) {
     const shape s = shapeOf(e, db);
     if (!s.drawn()) return;
-    append(rows, id, typeOfKind(s.kind()), e->getCornerNodes(), kindCorners[s.kind()], *e, &db,
-           tags);
+    const int n = kindCorners[s.kind()];
+    int corners[mostCorners];
+    std::copy_n(e->getCornerNodes(), n, corners);
+    const std::pair<int, int> ids = groupIds(*e);
+    append(rows, id, typeOfKind(s.kind()), corners, n, ids.first, ids.second);
 }
 
 } // namespace gmshRows

@@ -151,15 +151,15 @@ TEST(GmshMesh, ElementRowsAreWrittenAsTheDatabaseGivesThem) {
 }
 
 TEST(GmshMesh, TheNodesOfARigidElementRowAreWrittenWithIt) {
-    // The rigid element 30 ties node 2 (a corner of element 12) to node 9,
-    // which is neither a node of the group nor a corner of its elements: 9
-    // is written with its position. The rigid element 31 names node 44,
-    // which the model lacks: Gmsh would refuse the whole file for its row,
-    // which is left out.
+    // A rigid element's leg -1 ties node 2 (a corner of element 12) to node
+    // 9, which is neither a node of the group nor a corner of its elements:
+    // 9 is written with its position. The leg -2 names node 44, which the
+    // model lacks: Gmsh would refuse the whole file for its row, which is
+    // left out.
     gmshDb db;
     fillModel(db);
     db.useRows = true;
-    db.rows = {{12, 2, 2, 1, 7, 2, 5, 3}, {-30, 1, 3, 0, -69, -69, 2, 9}, {-31, 1, 3, 0, -69, -69, 2, 44}};
+    db.rows = {{12, 2, 2, 1, 7, 2, 5, 3}, {-1, 1, 2, 0, 0, 2, 9}, {-2, 1, 2, 0, 0, 2, 44}};
     group g;
     g.addElementEntity(12);
     tempFile f("mesh_rigid.msh");
@@ -169,7 +169,8 @@ TEST(GmshMesh, TheNodesOfARigidElementRowAreWrittenWithIt) {
     EXPECT_EQ(f.bytes(), meshHeaderText +
                              text({"$Nodes", "4", "2 1 0 0", "3 1 1 0", "5 2 0.5 0", "9 3 4 1e+06",
                                    "$EndNodes", "$Elements", "2", "12 2 2 1 7 2 5 3 ",
-                                   "-30 1 3 0 -69 -69 2 9 ", "$EndElements"}));
+                                   "-1 1 2 0 0 2 9 ", "$EndElements"}));
+    if (gmshInstalled()) expectGmshReadsMesh(f.path, 4, 2);
 }
 
 TEST(GmshMesh, BaseElementRowsGiveAnEmptyElementSection) {

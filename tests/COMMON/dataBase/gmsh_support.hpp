@@ -375,6 +375,12 @@ inline void expectGmshReadsMesh(const std::string& path, int nodes, int elements
         EXPECT_NE(out.find("Info    : " + std::to_string(elements) + " elements\n"),
                   std::string::npos)
             << out;
+        // The elements Gmsh holds once it read them: it drops some that it
+        // counted (one of an entity below 0, one of a number met before).
+        EXPECT_NE(out.find("Info    : Checking mesh coherence (" + std::to_string(elements) +
+                           " elements)...\n"),
+                  std::string::npos)
+            << out;
     }
 }
 

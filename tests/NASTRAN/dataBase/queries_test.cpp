@@ -490,6 +490,11 @@ TEST(NastranDataBaseTables, ResultTypesAndAddedSystems) {
     EXPECT_EQ(db.getNbrCoordSys(), 0);
 }
 
+// A row holds the first two of the element's Gmsh tags, its property id
+// twice, and not its laminate id, which Gmsh would read as a partition; the
+// legs of a rigid element, without property (0, which Gmsh reads as none),
+// are numbered -1, -2 and so on: Gmsh keeps one element of a number met
+// twice, and drops one of an entity below 0.
 TEST_F(NastranQueries, GmshElementLists) {
     group g;
     g.addElementEntity(12);
@@ -500,15 +505,25 @@ TEST_F(NastranQueries, GmshElementLists) {
     g.addNodeEntity(1);
     std::vector<std::vector<int>> rows{{1, 2, 3}};
     db.fillGmshElements(g, rows);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0][0], 10);
-    EXPECT_EQ(rows[0][1], 3);
-    const std::size_t n = static_cast<std::size_t>(rows[0][2]);
-    EXPECT_EQ(std::vector<int>(rows[0].begin() + 3 + static_cast<long>(n), rows[0].end()),
-              (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(rows[1][0], 12);
-    EXPECT_EQ(rows[1][1], 1);
-    EXPECT_EQ(rows[2], (std::vector<int>{-20, 1, 3, 0, -69, -69, 5, 4}));
+    EXPECT_EQ(rows, (std::vector<std::vector<int>>{
+                        {10, 3, 2, 6, 6, 1, 2, 3, 4}, {12, 1, 2, 8, 8, 1, 5}, {-1, 1, 2, 0, 0, 5, 4}}));
+    std::vector<int> tags;
+    db.getElement(10)->fillGmshTags(tags, &db);
+    EXPECT_EQ(tags, (std::vector<int>{6, 6, 6}));
+
+    // The legs of two rigid elements take numbers of their own.
+    CoutCapture out;
+    dataBase two;
+    two.readBdf(dir.write("legs.bdf", "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n"
+                                      "GRID,3,,1.,1.,0.\nRBE2,5,1,123456,2,3\nRBAR,6,3,1,123456\n"
+                                      "ENDDATA\n"),
+                {}, "", {}, false, false);
+    group legs;
+    legs.addMpcEntity(5);
+    legs.addMpcEntity(6);
+    two.fillGmshElements(legs, rows);
+    EXPECT_EQ(rows, (std::vector<std::vector<int>>{
+                        {-1, 1, 2, 0, 0, 1, 2}, {-2, 1, 2, 0, 0, 1, 3}, {-3, 1, 2, 0, 0, 3, 1}}));
 }
 
 // A spring to the ground names grid point 0, which the mesh's node list

@@ -312,10 +312,15 @@ TEST(SamcefDataBase, CrossTablesAndAssociations) {
     db.getGroupAllElements(all);
     all.addElementEntity(55);
     db.fillGmshElements(all, rows);
-    // The hinge has no shape of the mesh and the model lacks element 55.
+    // The hinge has no shape of the mesh and the model lacks element 55. A
+    // row holds the first two of the element's Gmsh tags, its attributes
+    // (an absent one 0, which Gmsh reads as none), and not its laminate id.
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (std::vector<int>{10, 3, 3, 7, 8, 4, 1, 2, 3, 4}));
-    EXPECT_EQ(rows[1], (std::vector<int>{11, 3, 3, -1, -1, -1, 2, 5, 6, 3}));
+    EXPECT_EQ(rows[0], (std::vector<int>{10, 3, 2, 7, 8, 1, 2, 3, 4}));
+    EXPECT_EQ(rows[1], (std::vector<int>{11, 3, 2, 0, 0, 2, 5, 6, 3}));
+    std::vector<int> tags;
+    db.getElement(10)->fillGmshTags(tags, &db);
+    EXPECT_EQ(tags, (std::vector<int>{7, 8, 4}));
 }
 
 // An element whose nodes are all 0 has no corner node: no row for it, as
