@@ -404,6 +404,70 @@ class DocsClaimsNastranDbTest < Minitest::Test
     ["NastranDb.writeNastranCard: a text field that holds a comma, the file as it was",
      ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w+", "", "", "PARAM", ["A,B", -1]) } },
      raises('The text is "A,B".', "text holds a comma, a dollar sign, a tab or a line end.")],
+    ["NastranDb.writeNastranCard: a card name the reader would not give back, before the file is opened",
+     ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w", "", "", "A B", [1]) } },
+     raises('Invalid card name "A B": it holds a blank, a tab, a line end, a vertical tab, a form feed, ' \
+            'a comma, a dollar sign or a "*".', message: "cNastranDb_writeNastranCard")],
+    ["NastranDb.writeNastranCard: a name of 8 bytes is 7 too many in wide fields, whose * takes the 8th column",
+     ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w", "", "wide", "ABCDEFGH", [1]) } },
+     raises('Invalid card name "ABCDEFGH": it holds more than 7 characters, the "*" of large fields taking ' \
+            "the 8th column.", message: "cNastranDb_writeNastranCard")],
+    ["NastranDb.writeNastranCards: a name that starts with + would continue the card before it",
+     ->(m) { keeping(m) { |path| NastranDb.writeNastranCards(path, "w+", "", "", "+A", [[1]]) } },
+     raises('Invalid card name "+A": it starts with "+", the mark of a continuation line, or "=", that of a ' \
+            "replication.", message: "cNastranDb_writeNastranCards")],
+    ["NastranDb.writeNastranCard: the reader's statements, in any case, are no card names",
+     lambda do |m|
+       %w[enddata Begin INCLUDE2].map do |name|
+         keeping(m) { |path| NastranDb.writeNastranCard(path, "w+", "", "", name, [1]) }
+       rescue Exception => e
+         e.message
+       end
+     end, returns(["cNastranDb_writeNastranCard"] * 3,
+                  prints: ["it is ENDDATA, BEGIN or a name that starts with INCLUDE, which the reader takes for " \
+                           "statements."])],
+    ["NastranDb.writeNastranCard: the reader gives back a name of 8 bytes in upper case, after the card before it",
+     lambda do |m|
+       path = m.write("names.bdf", "BEGIN BULK\nGRID    1               0.      0.      0.\n")
+       NastranDb.writeNastranCard(path, "w+", "", "", "xcard#1", [1])
+       NastranDb.writeNastranCard(path, "w+", "", "wide", "ycard-2", [1])
+       db = NastranDb.new
+       db.readBdf(path)
+       db.NbrNodes
+     end, returns(1, prints: ["   XCARD#1 :  1", "   YCARD-2 :  1"])],
+    ["NastranDb.writeNastranCard: a text with a blank between its characters, the file as it was",
+     ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w+", "", "", "PARAM", ["A B", -1]) } },
+     raises('The text is "A B".', "text holds a blank, a vertical tab or a form feed between its characters.")],
+    ["NastranDb.writeNastranCard: a replication mark, or number characters that hold no number",
+     lambda do |m|
+       ["*2", "=", "1.2.3", "2147483648", "1.+39"].map do |text|
+         keeping(m) { |path| NastranDb.writeNastranCard(path, "w+", "", "wide", "PARAM", [text, -1]) }
+       rescue Exception
+         text
+       end
+     end, returns(["*2", "=", "1.2.3", "2147483648", "1.+39"],
+                  prints: ["text is a replication mark or a number that cannot be read."])],
+    ["NastranDb.writeNastranCard: a text of number characters is read back as its number",
+     lambda do |m|
+       path = m.write("number.bdf", "BEGIN BULK\n")
+       NastranDb.writeNastranCard(path, "w+", "", "", "GRID", ["12", nil, 1.0, "-1.5", 0.0])
+       db = NastranDb.new
+       db.readBdf(path)
+       db.getNodeCoords(12, 0)
+     end, returns([1.0, -1.5, 0.0])],
+    ["NastranDb.writeNastranCard: integers read back whole, reals whole from wide fields, to their columns from short ones",
+     lambda do |m|
+       %w[short wide].map do |width|
+         path = m.write("#{width}.bdf", "BEGIN BULK\n")
+         id = width == "wide" ? 2_147_483_647 : 99_999_999
+         NastranDb.writeNastranCard(path, "w+", "", width, "GRID", [id, nil, 1.0 / 3, 123_456.7, 16_777_217.0])
+         db = NastranDb.new
+         db.readBdf(path)
+         db.getNodeCoords(id, 0)
+       end
+     end, returns([[0.333333, 123_457.0, 16_780_000.0], [1.0 / 3, 123_456.7, 16_777_217.0]].map do |xyz|
+       xyz.map { |x| [x].pack("f").unpack1("f") }
+     end)],
     ["NastranDb.writeNastranCard: a Values that is no Array",
      ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w", "", "", "FORCE", 5) } },
      raises("Last Argument must be an Array object.", message: "cNastranDb_writeNastranCard")],

@@ -442,4 +442,36 @@ class ReadBackTest < Minitest::Test
       end
     end
   end
+
+  # A card of every name of NAMES, and of names of one character of each
+  # byte, in both widths: the reader gives back every name the writer takes
+  # (in upper case, as a card that no family reads, in its summary), and the
+  # writer refuses the others before the file is touched.
+  def test_bulk_data_card_names
+    Dir.mktmpdir("readback") do |dir|
+      path = File.join(dir, "names.bdf")
+      names = NAMES + (1..255).map { |b| "X#{b.chr}" } + %w[+A =A ENDDATA begin Include1 BEGINX]
+      %w[short wide].each do |width|
+        File.write(path, "BEGIN BULK\n")
+        taken = names.select do |name|
+          before = File.binread(path)
+          raised, _, printed = DocsClaims.observe(File.join(dir, "printed")) do
+            Pelomarix::NastranDb.writeNastranCard(path, "w+", "left", width, name, [7, 1.5, "TXT"])
+          end
+          next true unless raised
+
+          assert_equal before, File.binread(path), name.inspect
+          assert_includes printed.b, "Invalid card name \"#{name}\": ".b, name.inspect
+          false
+        end
+        db = Pelomarix::NastranDb.new
+        _, _, printed = DocsClaims.observe(File.join(dir, "printed")) { db.readBdf(path) }
+        skipped = printed.b.scan(/^ {9}(.{10}) :  (\d+)\n/n).map { |n, c| [n.strip, c.to_i] }
+        expected = taken.map { |n| n.b.tr("a-z", "A-Z") }.tally.sort + [["TOTAL", taken.size]]
+        assert_equal expected, skipped, width
+        refused = names - taken
+        assert_equal ["X\t", "X\n", "X\v", "X\f", "X\r", "X ", "X$", "X*", "X,"], refused.grep(/\AX.\z/m), width
+      end
+    end
+  end
 end

@@ -177,8 +177,8 @@ VALUE cNastranDb_disableBulkCards(wrapper::call& c, VALUE, VALUE cards) {
 }
 
 // Cards written from Ruby values. Every refusal (a text, the open mode, a
-// format word, a field value, a table that is no Array) is found before the
-// file is opened: the call then raises Exception with the wrapper's name and
+// format word, the card name, a field value, a table that is no Array) is
+// found before the file is opened: the call then raises Exception with the wrapper's name and
 // the file is left as it was.
 typedef dravik::nastran::scanBdf::card card;
 
@@ -218,7 +218,9 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
     args::convert(modeArg, mode, c.name, "OpenMode", c.ok);
     args::convert(format1Arg, format1, c.name, "Format1", c.ok);
     args::convert(format2Arg, format2, c.name, "Format2", c.ok);
-    args::convert(nameArg, cardName, c.name, "CardName", c.ok);
+    bool nameRead = true;
+    args::convert(nameArg, cardName, c.name, "CardName", nameRead);
+    if (!nameRead) c.ok = false;
     std::vector<card> cards;
     if (!RB_TYPE_P(table, T_ARRAY)) {
         std::cout << "Last Argument must be an Array object." << std::endl;
@@ -246,6 +248,13 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
     }
     dravik::nastran::opfManip opf;
     if (!setFormat(opf, format1, format2)) c.ok = false;
+    // A name the reader would not give back: a line of another card, a
+    // continuation or a statement.
+    const char* fault = nameRead ? dravik::nastran::cardNameFault(cardName, opf.getWidth() == 16) : nullptr;
+    if (fault) {
+        std::cout << "Invalid card name \"" << cardName << "\": " << fault << "." << std::endl;
+        c.ok = false;
+    }
     if (!c.ok) c.refuse("", "");
     // The writer replaces the file ("w") or extends it ("w+") only once
     // every card is written.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/scanBdf/value.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -130,6 +131,22 @@ void opfManip::writeText(const char* functionText, const char* s, std::size_t n)
         std::cout << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText, "text holds a comma, a dollar sign, a tab or a line end.");
     }
+    // The reader takes the first word of a field: a blank, a vertical tab or
+    // a form feed between its characters would cut the text short.
+    const std::size_t last = t.find_last_not_of(" \v\f");
+    if (last != std::string_view::npos && t.find_first_of(" \v\f", t.find_first_not_of(" \v\f")) < last) {
+        err::flushStdStreams();
+        std::cout << "The text is \"" << t << "\"." << std::endl;
+        DRAVIK_RAISE(functionText, "text holds a blank, a vertical tab or a form feed between its characters.");
+    }
+    // A replication mark ("*", "=") and a text of number characters that
+    // holds no number the reader can read ("1.2.3", beyond 32 bits or the
+    // float range) are refused by every reader of the card.
+    if (!scanBdf::value().assign(t.data(), t.size())) {
+        err::flushStdStreams();
+        std::cout << "The text is \"" << t << "\"." << std::endl;
+        DRAVIK_RAISE(functionText, "text is a replication mark or a number that cannot be read.");
+    }
     setAdjustment();
     if (rightAlign || t.size() == W) {
         os << std::setw(width) << t;
@@ -232,6 +249,28 @@ opfManip& narrowField(opfManip& opf) {
 opfManip& wideField(opfManip& opf) {
     opf.setWideOutput(true);
     return opf;
+}
+
+const char* cardNameFault(const std::string& name, bool wide) {
+    if (name.empty()) return "it is empty";
+    if (name.size() > (wide ? 7u : 8u))
+        return wide ? "it holds more than 7 characters, the \"*\" of large fields taking the 8th column"
+                    : "it holds more than 8 characters";
+    // White space ends the name, a comma makes the line one of free fields,
+    // a dollar sign starts a comment and a "*" makes it a large-field line.
+    if (name.find_first_of(" \t\n\r\v\f,$*") != std::string::npos)
+        return "it holds a blank, a tab, a line end, a vertical tab, a form feed, a comma, a dollar sign "
+               "or a \"*\"";
+    if (name[0] == '+' || name[0] == '=')
+        return "it starts with \"+\", the mark of a continuation line, or \"=\", that of a replication";
+    // The reader takes these lines for its statements, whatever the case.
+    std::string upper(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (upper == "ENDDATA" || upper == "BEGIN" || upper.compare(0, 7, "INCLUDE") == 0)
+        return "it is ENDDATA, BEGIN or a name that starts with INCLUDE, which the reader takes for "
+               "statements";
+    return nullptr;
 }
 
 void writeUnsupportedCard(opfManip& opf, const std::string& name, int id, const char* text) {

@@ -17,7 +17,8 @@ namespace nastran {
 //
 // Numbers and texts that do not fit fail and write nothing: an integer
 // beyond -9999999 to 99999999 in a narrow field, a text longer than the
-// field, and a real that is not finite (bulk data has no form for them).
+// field or that the reader would not give back (see writeText), and a real
+// that is not finite (bulk data has no form for them).
 //
 // The stream is not owned and must outlive the writer; copies write to the
 // same stream. Alignment and width belong to the writer, not to the stream.
@@ -59,9 +60,12 @@ public:
     opfManip& writeStringWords(const int* words, int n);
 
 private:
-    // One text field from the characters [s, s + n); a text too long for
-    // the field, or that holds a byte no field can hold (a comma, a dollar
-    // sign, a tab, a line end), is refused under functionText, the inserting
+    // One text field from the characters [s, s + n), its blanks around it
+    // left out; a text too long for the field, that holds a byte no field
+    // can hold (a comma, a dollar sign, a tab, a line end), white space
+    // between its characters (the reader keeps the first word), or that the
+    // reader refuses (a replication mark, number characters that hold no
+    // number it reads) is refused under functionText, the inserting
     // operation's.
     void writeText(const char* functionText, const char* s, std::size_t n);
     void setAdjustment() const;
@@ -82,6 +86,13 @@ opfManip& leftField(opfManip& opf);
 opfManip& rightField(opfManip& opf);
 opfManip& narrowField(opfManip& opf);
 opfManip& wideField(opfManip& opf);
+
+// Why name cannot head a card that the bulk data reader reads back under that
+// name, in small fields or, when wide, in large fields (its "*" follows the
+// name in the first 8 columns); null when it can. A name is written upper
+// case, as the reader gives it back; bytes outside the seven-bit letters are
+// kept.
+const char* cardNameFault(const std::string& name, bool wide);
 
 // The line of an entity whose card the writers cannot rebuild: its name and
 // id fields and the text, after a "$" that makes the line a comment (a line

@@ -1,5 +1,6 @@
 // The bulk data field writer: integer, text and real fields in 8 and 16
-// columns, manipulators and record words.
+// columns, manipulators and record words; the card names it takes, and the
+// cards the bulk data scanner reads back.
 
 #include <cmath>
 #include <functional>
@@ -12,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
+#include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "support/capture.hpp"
 
@@ -131,6 +135,31 @@ TEST(PfManip, ValuesThatDoNotFitAreRefusedAndNothingIsWritten) {
         {"carriage return", wideLeft, [](opfManip& o) { o << std::string("A\rB"); },
          "opfManip::operator<<", "text holds a comma, a dollar sign, a tab or a line end.",
          "The text is \"A\rB\"."},
+        // The reader keeps the first word of a field.
+        {"inner blank", narrowLeft, [](opfManip& o) { o << std::string(" A B "); },
+         "opfManip::operator<<",
+         "text holds a blank, a vertical tab or a form feed between its characters.",
+         "The text is \"A B\"."},
+        {"form feed", wideRight, [](opfManip& o) { o << std::string("A\fB"); },
+         "opfManip::operator<<",
+         "text holds a blank, a vertical tab or a form feed between its characters.",
+         "The text is \"A\fB\"."},
+        // Every reader of the card refuses them.
+        {"replication", narrowRight, [](opfManip& o) { o << std::string("=A"); },
+         "opfManip::operator<<", "text is a replication mark or a number that cannot be read.",
+         "The text is \"=A\"."},
+        {"star", wideLeft, [](opfManip& o) { o << std::string("*2"); },
+         "opfManip::operator<<", "text is a replication mark or a number that cannot be read.",
+         "The text is \"*2\"."},
+        {"two points", narrowLeft, [](opfManip& o) { o << std::string("1.2.3"); },
+         "opfManip::operator<<", "text is a replication mark or a number that cannot be read.",
+         "The text is \"1.2.3\"."},
+        {"beyond 32 bits", wideLeft, [](opfManip& o) { o << std::string("2147483648"); },
+         "opfManip::operator<<", "text is a replication mark or a number that cannot be read.",
+         "The text is \"2147483648\"."},
+        {"beyond the float range", wideRight, [](opfManip& o) { o << std::string("1.+39"); },
+         "opfManip::operator<<", "text is a replication mark or a number that cannot be read.",
+         "The text is \"1.+39\"."},
         {"inf", narrowLeft, [](opfManip& o) { o << std::numeric_limits<double>::infinity(); },
          "opfManip::operator<<", "real not finite.", "The real is inf."},
         {"-inf float", wideLeft, [](opfManip& o) { o << -std::numeric_limits<float>::infinity(); },
@@ -351,4 +380,166 @@ TEST(PfManip, TooManyStringWordsFail) {
     out.clear();
     expectErr([&] { opf.writeStringWords(many.data(), -1); });
     EXPECT_EQ(os.str(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Cards written to a file by the card writer, read back by the bulk data
+// scanner.
+
+namespace {
+
+using dravik::nastran::scanBdf;
+using dravik::nastran::cardNameFault;
+
+std::vector<scanBdf::card> cardsOf(const std::string& path) {
+    scanBdf scanner;
+    scanner.open(path, {}, "", {}, false);
+    std::vector<scanBdf::card> cards;
+    scanBdf::card c;
+    std::string include;
+    while (scanner.getNextStatement(c, include) == 1) cards.push_back(c);
+    return cards;
+}
+
+const char* const layouts[][2] = {{"left", "short"}, {"right", "short"}, {"left", "wide"}, {"right", "wide"}};
+
+// The cards read back from a file that holds a grid point, then the card
+// written after it in the layout, as writeNastranCard appends one.
+std::vector<scanBdf::card> writtenAfterAGrid(const testing_support::deckDir& dir, const scanBdf::card& c,
+                                             const char* const layout[2]) {
+    const std::string path = dir.write("card.bdf", "GRID           1               0.      0.      0.\n");
+    CoutCapture out;
+    EXPECT_TRUE(scanBdf::writeValues(path, "w+", layout[0], layout[1], c.getName(), c)) << out.str();
+    return cardsOf(path);
+}
+
+} // namespace
+
+TEST(PfManip, CardNamesTheReaderWouldNotGiveBackAreRefused) {
+    const std::string blanks = "it holds a blank, a tab, a line end, a vertical tab, a form feed, a comma, "
+                               "a dollar sign or a \"*\"";
+    const std::string marks =
+        "it starts with \"+\", the mark of a continuation line, or \"=\", that of a replication";
+    const std::string statements =
+        "it is ENDDATA, BEGIN or a name that starts with INCLUDE, which the reader takes for statements";
+    struct Case {
+        std::string name;
+        bool wide;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"", false, "it is empty"},
+        {"ABCDEFGHI", false, "it holds more than 8 characters"},
+        {"ABCDEFGH", true,
+         "it holds more than 7 characters, the \"*\" of large fields taking the 8th column"},
+        {"A B", false, blanks}, {"A\tB", true, blanks}, {"A\rB", false, blanks}, {"A\f", false, blanks},
+        {"A,B", true, blanks}, {"A$", false, blanks}, {"A*", true, blanks}, {" A", false, blanks},
+        {"+A", false, marks}, {"=", true, marks},
+        {"ENDDATA", false, statements}, {"begin", true, statements}, {"Include", false, statements},
+        {"INCLUDEX", false, statements},
+    };
+    for (const Case& c : cases) {
+        const char* fault = cardNameFault(c.name, c.wide);
+        EXPECT_EQ(fault ? fault : "", c.fault) << '"' << c.name << '"' << c.wide;
+    }
+    for (const char* name : {"GRID", "ABCDEFGH", "PCOMPG", "BEGINX", "ENDDATAX", "INCLUD", "1A", "A+=",
+                             "\x01\x7f", "\xC3\xA9"})
+        EXPECT_EQ(cardNameFault(name, false), nullptr) << name;
+    EXPECT_EQ(cardNameFault("ABCDEFG", true), nullptr);
+}
+
+// Every byte alone, first, after a letter and last of the longest name:
+// each name the writer takes is read back under it (upper case), with its
+// fields, after the card before it; the bytes of the names it refuses.
+TEST(PfManip, TheReaderGivesBackEveryCardNameTheWriterTakes) {
+    testing_support::deckDir dir;
+    for (int wide = 0; wide < 2; ++wide) {
+        std::string refused;
+        std::vector<scanBdf::card> cards;
+        for (int b = 1; b < 256; ++b) {
+            const std::string ch(1, static_cast<char>(b));
+            if (cardNameFault(ch, wide != 0)) refused += ch;
+            for (const std::string& name : {ch, ch + "A", "A" + ch, (wide ? "ABCDEF" : "ABCDEFG") + ch}) {
+                if (cardNameFault(name, wide != 0)) continue;
+                cards.emplace_back();
+                cards.back().setName(name);
+                cards.back().addField(b);
+                cards.back().addField(1.5);
+                cards.back().addField(std::string("TXT"));
+                std::string upper(name);
+                for (char& u : upper)
+                    if (u >= 'a' && u <= 'z') u = static_cast<char>(u - 'a' + 'A');
+                ASSERT_EQ(cards.back().getName(), upper);
+            }
+        }
+        EXPECT_EQ(refused, "\t\n\v\f\r $*+,=");
+        const std::string path = dir.write("names.bdf", "");
+        {
+            CoutCapture out;
+            ASSERT_TRUE(scanBdf::writeValues(path, "w", "left", wide ? "wide" : "short", "", cards));
+        }
+        const auto back = cardsOf(path);
+        ASSERT_EQ(back.size(), cards.size()) << wide;
+        for (std::size_t k = 0; k < cards.size(); ++k) {
+            EXPECT_EQ(back[k].getName(), cards[k].getName()) << k << ' ' << wide;
+            EXPECT_EQ(static_cast<int>(back[k][0]), static_cast<int>(cards[k][0])) << k << ' ' << wide;
+            EXPECT_EQ(static_cast<float>(back[k][1]), 1.5f) << k << ' ' << wide;
+            EXPECT_STREQ(static_cast<const char*>(back[k][2]), "TXT") << k << ' ' << wide;
+        }
+    }
+}
+
+// Integers, reals and texts of every class the writer takes, in the four
+// layouts: the integers and the texts read back as written (a text of
+// number characters as its number), the reals whole from large fields and to
+// the digits of their eight columns (three at least) from small ones.
+TEST(PfManip, TheReaderGivesBackEveryFieldTheWriterTakes) {
+    testing_support::deckDir dir;
+    const int narrowInts[] = {0, 1, -1, 42, 9999999, 99999999, -9999999};
+    const int wideInts[] = {100000000, -10000000, std::numeric_limits<int>::max(),
+                            std::numeric_limits<int>::min()};
+    const float reals[] = {0.0f, -0.0f, 1.5f, -2.25e-7f, 0.1f, 1.0f / 3.0f, 123456.7f, 1234567.0f,
+                           16777217.0f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                           1e-40f, 7.5e22f};
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"A", "A"}, {"YES", "YES"}, {"  PAD  ", "PAD"}, {"ABCDEFGH", "ABCDEFGH"}, {"A1.5", "A1.5"},
+        {"A-B", "A-B"}, {"A=B", "A=B"}, {"A*B", "A*B"}};
+    for (const auto& layout : layouts) {
+        const bool wide = std::string(layout[1]) == "wide";
+        std::vector<int> ints(std::begin(narrowInts), std::end(narrowInts));
+        if (wide) ints.insert(ints.end(), std::begin(wideInts), std::end(wideInts));
+        scanBdf::card c;
+        c.setName("XCARD");
+        for (int i : ints) c.addField(i);
+        for (float x : reals) c.addField(x);
+        for (const auto& t : texts) c.addField(t.first);
+        c.addField(std::string("12"));
+        c.addField(std::string("-1.5"));
+        c.addField();
+        if (wide) c.addField(std::string(16, 'W'));
+        c.addField(1);
+        const auto back = writtenAfterAGrid(dir, c, layout);
+        ASSERT_EQ(back.size(), 2u) << layout[0] << layout[1];
+        const scanBdf::card& r = back[1];
+        ASSERT_GE(r.getNbrFields(), c.getNbrFields()) << layout[0] << layout[1];
+        unsigned k = 0;
+        for (int i : ints) EXPECT_EQ(static_cast<int>(r[k++]), i) << layout[0] << layout[1];
+        for (float x : reals) {
+            const float got = static_cast<float>(r[k++]);
+            if (wide) {
+                EXPECT_EQ(got, x) << layout[0];
+            } else {
+                EXPECT_NEAR(got, x, 5e-3 * std::fabs(x)) << layout[0];
+            }
+        }
+        for (const auto& t : texts) EXPECT_STREQ(static_cast<const char*>(r[k++]), t.second.c_str()) << t.first;
+        EXPECT_EQ(static_cast<int>(r[k++]), 12);
+        EXPECT_EQ(static_cast<float>(r[k++]), -1.5f);
+        EXPECT_TRUE(r[k++].isVoid());
+        if (wide) {
+            EXPECT_STREQ(static_cast<const char*>(r[k++]), std::string(16, 'W').c_str());
+        }
+        EXPECT_EQ(static_cast<int>(r[k++]), 1);
+    }
 }
