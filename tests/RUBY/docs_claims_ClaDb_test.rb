@@ -312,6 +312,24 @@ class DocsClaimsClaDbTest < Minitest::Test
        db = cross_ply_db
        [db.writeNeutral(path), File.binread(path).lines.map(&:chomp) == db.getNeutralLines.map(&:b)]
      end, returns([nil, true])],
+    ["writeNeutral: values written with 7 significant digits read back to them, the lines as written",
+     lambda do |m|
+       db = ClaDb.new
+       mat = ClaMat.new
+       mat.Id = 1
+       mat.Type = "isotropic"
+       mat.fillModuli({ "E" => 123_456.78, "nu" => 0.3 })
+       mat.fillAllowables({ "s1t" => 16_777_217.0, "s2t" => Float::NAN })
+       db.insertMaterial(mat)
+       path = m.path("db.ntrl")
+       db.writeNeutral(path)
+       back = ClaDb.new
+       back.readNeutral(path)
+       read = back.getMaterialCopy(1)
+       [File.binread(path).lines.map(&:strip).grep(/\A(E|s1t|s2t)=/n), read.getDataModuli["E"],
+        read.getDataAllowables["s1t"], read.getDataAllowables["s2t"].nan?, back.getNeutralLines == db.getNeutralLines]
+     end, returns([["E=1.234568e+005", "s1t=1.677722e+007", "s2t=nan"], [123_456.8].pack("f").unpack1("f"),
+                   16_777_220.0, true, true])],
     ["writeNeutral to a file that cannot be opened fails",
      ->(_) { cross_ply_db.writeNeutral("/nonexistent/dir/db.ntrl") },
      raises('cannot open file "/nonexistent/dir/db.ntrl" (No such file or directory).')],
