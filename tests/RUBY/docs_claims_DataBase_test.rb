@@ -314,6 +314,27 @@ class DocsClaimsDataBaseTest < Minitest::Test
                                      "MAT8,3,1.3+5,9000.,.3,5000.\nENDDATA\n"))
        db.getClaDb
      end, raises("Fail to fill a CLA laminate :", "PCOMP    7")],
+    ["getClaDb: a material whose moduli give a singular matrix is left out with a line, the others exported",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("singular.bdf", "BEGIN BULK\nMAT1,4,2.12+7,5.3+6\nMAT2,400000001,1.,1.,,1.\n" \
+                                          "MAT8,3,1.3+5,9000.,.3,5000.\nPCOMP,7\n,3,.125,0.,,3,.125,90.\nENDDATA\n"))
+       cdb = db.getClaDb
+       materials = []
+       laminates = []
+       cdb.each_materialId { |id| materials << id }
+       cdb.each_laminateId { |id| laminates << id }
+       [materials, laminates]
+     end, returns([[3], [7]],
+                  prints: ["      Skipping MAT1 with ID = 4: its moduli give a singular matrix, which no laminate material holds.\n",
+                           "      Skipping MAT2 with ID = 400000001: its moduli give a singular matrix, which no laminate " \
+                           "material holds.\n"])],
+    ["getClaDb: a ply whose material is not in the new ClaDb",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("leftout.bdf", "BEGIN BULK\nMAT1,4,2.12+7,5.3+6\nPCOMP,7\n,4,.125,0.\nENDDATA\n"))
+       db.getClaDb
+     end, raises("Cannot find in DataBase material with ID = ")],
     ["getClaDb: the strengths of a MAT8, its shear strength S as the through-thickness ones",
      ->(m) { composite(m)[1].getMaterialCopy(3).getDataAllowables },
      returns({ "s1t" => 1500.0, "s1c" => 1200.0, "s2t" => 50.0, "s2c" => 250.0, "s12" => 70.0, "F12" => 0.0,

@@ -187,9 +187,6 @@ public:
     static void scanOp2Record(dataBase& db, std::string tableName, int recordLength,
                               std::vector<int>& record, int postParam,
                               const op2Entries::fileVersion& version = op2Entries::fileVersion());
-    // The row of an OP2 record in the reader's table and the forms of its
-    // kind that the record is in, as the record tells them before the
-    // version decides (op2Entries::recordForms).
     static op2Entries::recordForms op2RecordForms(const int* w, unsigned len);
 
     friend opfManip& operator<<(opfManip& opf, const element& in);

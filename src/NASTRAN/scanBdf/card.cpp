@@ -173,6 +173,18 @@ struct flagsKept {
 
 void scanBdf::card::write(opfManip& opf) const {
     try {
+        // A listing shows a card with a field that a small one cannot hold
+        // in large fields, whole.
+        if (opf.getWidth() == 8 && opf.getListing()) {
+            bool fits = true;
+            for (unsigned int k = 0; fits && k < nbrFields; ++k) fits = fields[k].fitsSmallField();
+            if (!fits) {
+                opfManip wide(opf);
+                wide.setWideOutput(true);
+                write(wide);
+                return;
+            }
+        }
         const bool wide = opf.getWidth() == 16;
         std::ostream& os = opf.getOstream();
         const flagsKept kept(os);

@@ -261,6 +261,11 @@ void scanBdf::value::write(std::ostream& os) const {
     }
 }
 
+bool scanBdf::value::fitsSmallField() const {
+    if (type == fieldText::integerKind) return opfManip::fitsSmallField(intVal);
+    return type != fieldText::textKind || opfManip::fitsSmallField(charVal);
+}
+
 void scanBdf::value::write(opfManip& opf) const {
     static const std::string empty;
     switch (type) {

@@ -123,7 +123,12 @@ bool material::fillClaMaterial(cla::material& claMat) const {
             } else {
                 return false;
             }
-            claMat.fillModuli(keys);
+            // Moduli without a laminate material leave the material out,
+            // with its line, and the export goes on.
+            if (!fillClaModuli(claMat, keys,
+                               "material with ID = " + std::to_string(id) +
+                                   (name.empty() ? std::string() : " (" + name + ")")))
+                return false;
 
             const std::vector<float>& a = lists[A];
             keys.clear();
