@@ -457,3 +457,34 @@ TEST(NastranSolidAxes, StressesOfMirroredSolidsTurnToTheirElementSystemAndBack) 
     }
     EXPECT_GT(turned, 0u);
 }
+
+TEST(NastranSolidAxes, ElementAxesOfMirroredSolidsInEverySystem) {
+    // dmg401ns: CPENTA 2 and CHEXA 3 numbered the other way round, CPENTA 1
+    // not. Their axes in basic are those expected; every other system the
+    // axes can be asked in gives them too (matCS, plyCS and lamCS leave
+    // them, the layered PCOMPS property being one the reader does not keep).
+    PELOMARIX_NEEDS_FIXTURE("../../corpus/nastran/models/other/dmg401ns.bdf");
+    dataBase db;
+    testing_support::CoutCapture quiet;
+    db.readBdf(testing_support::nastranFixture("../../corpus/nastran/models/other/dmg401ns.bdf"), {},
+               "", {}, false, false);
+    for (int cs : {-1, -2, -3, -4, -5, -6, 0, -9999}) {
+        SCOPED_TRACE(cs);
+        EXPECT_NO_THROW(db.generateElemAxesResults("lc", "sc", cs));
+    }
+    db.generateElemAxesResults("lc", "sc", 0);
+    for (int id : {1, 2, 3}) {
+        const element& e = db.getElements().at(id);
+        const solidFrame f = expectedFrame(e.getType(), cornerPositions(db, e));
+        EXPECT_EQ(f.mirrored, id != 1) << id;
+        for (int axis = 0; axis < 3; ++axis) {
+            dravik::result axes;
+            ASSERT_TRUE(db.getResultCopy(dravik::common::dataBase::key("lc", "sc", "Axis " + std::to_string(axis + 1)), axes));
+            const auto entry = axes.getData().find(dravik::result::key(id, -999, -999, 0));
+            ASSERT_NE(entry, axes.getData().end());
+            EXPECT_EQ(entry->second.getCid(), 0);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(entry->second.getConstVals()[k], f.axes[axis][k], 2e-4) << id << " " << axis;
+        }
+    }
+}
