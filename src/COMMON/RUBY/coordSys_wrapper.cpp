@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -100,6 +101,21 @@ void nameVectorAtFault(const char* viName, const vector3& vi, const char* vjName
         std::cout << "   " << vjName << " is parallel to " << viName << "." << std::endl;
 }
 
+// Runs change on the system, all or nothing: a change refused on the way
+// (a reference system the database lacks, a database of another solver than
+// a model's frame) leaves the system as it was, resolved and converting, and
+// never with its flag of resolution cleared.
+template <class Change>
+void allOrNothing(coordSys& cs, Change change) {
+    const std::unique_ptr<coordSys> before(cs.copy());
+    try {
+        change();
+    } catch (...) {
+        cs.rawCopyData(*before);
+        throw;
+    }
+}
+
 // The six initWithOViVj methods, by their two axes.
 template <int i, int j>
 VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid, VALUE o,
@@ -108,15 +124,17 @@ VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rc
     const char* const names[3] = {"O", axisNames[i], axisNames[j]};
     definition def;
     readDefinition(c, self, type, db, rcid, o, vi, vj, names, def);
-    try {
-        def.cs->initWithOViVj(def.type, *def.db, def.rcid, def.v[0], i, def.v[1], j, def.v[2]);
-    } catch (...) {
-        // A reference system that is missing is the cause the report names.
-        if (def.rcid == 0 || def.db->checkCoordSysExists(def.rcid))
-            nameVectorAtFault(names[1], def.v[1], names[2], def.v[2]);
-        throw;
-    }
-    def.cs->buildWrt0(*def.db, true);
+    allOrNothing(*def.cs, [&] {
+        try {
+            def.cs->initWithOViVj(def.type, *def.db, def.rcid, def.v[0], i, def.v[1], j, def.v[2]);
+        } catch (...) {
+            // A reference system that is missing is the cause the report names.
+            if (def.rcid == 0 || def.db->checkCoordSysExists(def.rcid))
+                nameVectorAtFault(names[1], def.v[1], names[2], def.v[2]);
+            throw;
+        }
+        def.cs->buildWrt0(*def.db, true);
+    });
     return Qnil;
 }
 
@@ -130,8 +148,10 @@ constexpr auto cCoordSys_initWithOV1V3 = &initWithOViVj<1, 3>;
 VALUE cCoordSys_updateDefWrt0(wrapper::call& c, VALUE self, VALUE dbArg) {
     dataBase* db = nullptr;
     coordSys* cs = accessors::receiverAnd<coordSys>(c, self, dbArg, "DB", db);
-    cs->setWrt0defined(false);
-    cs->buildWrt0(*db, true);
+    allOrNothing(*cs, [&] {
+        cs->setWrt0defined(false);
+        cs->buildWrt0(*db, true);
+    });
     return Qnil;
 }
 
