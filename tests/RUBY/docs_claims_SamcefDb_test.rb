@@ -159,6 +159,23 @@ class DocsClaimsSamcefDbTest < Minitest::Test
        db.generateElemAxesResults("Axes", "S", 8)
        [db.getResultCopy("Axes", "S", "Axis 1").getData[0][5, 3].map { |x| x.round(5) }, db.getNodeCoords(3, 8)]
      end, returns([[0.0, 1.0, 0.0], [2.0, 1.0, 0.0]], prints: "Warning:   renumbering of local vectors to be checked!")],
+    ["makeAllCoordSysWrt0: a frame that cannot be resolved raises, every frame as it was",
+     lambda do |m|
+       frames = SamcefDb.new
+       frames.readSamcefDat(File.join(DATA, "samcef_frames.dat"))
+       added = CoordSys.new
+       added.Id = 1
+       added.initWith3Points("CORDR", frames, 7, [0.0, 0.0, 0.0], [0.0, 0.0, 1.0], [1.0, 0.0, 0.0])
+       db = m.samcef
+       db.addCoordSys(added)
+       before = db.getNodeCoords(3, 3)
+       begin
+         db.makeAllCoordSysWrt0
+       rescue Exception
+         raise "the frames changed" unless db.getNodeCoords(3, 3) == before
+         raise
+       end
+     end, raises("coordSys not found !")],
     ["getCoordSysCopy: an id that the model does not define", ->(m) { m.samcef.getCoordSysCopy(99) },
      raises("coordSys not found !")],
     ["getElementsAssociatedToMaterials: an unknown name selects nothing",

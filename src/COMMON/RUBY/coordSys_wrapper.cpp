@@ -8,12 +8,12 @@
 
 #include "COMMON/algebra/matrix3.hpp"
 #include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/allOrNothing.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <string>
 
 namespace {
@@ -101,21 +101,6 @@ void nameVectorAtFault(const char* viName, const vector3& vi, const char* vjName
         std::cout << "   " << vjName << " is parallel to " << viName << "." << std::endl;
 }
 
-// Runs change on the system, all or nothing: a change refused on the way
-// (a reference system the database lacks, a database of another solver than
-// a model's frame) leaves the system as it was, resolved and converting, and
-// never with its flag of resolution cleared.
-template <class Change>
-void allOrNothing(coordSys& cs, Change change) {
-    const std::unique_ptr<coordSys> before(cs.copy());
-    try {
-        change();
-    } catch (...) {
-        cs.rawCopyData(*before);
-        throw;
-    }
-}
-
 // The six initWithOViVj methods, by their two axes.
 template <int i, int j>
 VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rcid, VALUE o,
@@ -124,7 +109,7 @@ VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rc
     const char* const names[3] = {"O", axisNames[i], axisNames[j]};
     definition def;
     readDefinition(c, self, type, db, rcid, o, vi, vj, names, def);
-    allOrNothing(*def.cs, [&] {
+    dravik::common::changeAllOrNothing(*def.cs, [&] {
         try {
             def.cs->initWithOViVj(def.type, *def.db, def.rcid, def.v[0], i, def.v[1], j, def.v[2]);
         } catch (...) {
@@ -148,7 +133,7 @@ constexpr auto cCoordSys_initWithOV1V3 = &initWithOViVj<1, 3>;
 VALUE cCoordSys_updateDefWrt0(wrapper::call& c, VALUE self, VALUE dbArg) {
     dataBase* db = nullptr;
     coordSys* cs = accessors::receiverAnd<coordSys>(c, self, dbArg, "DB", db);
-    allOrNothing(*cs, [&] {
+    dravik::common::changeAllOrNothing(*cs, [&] {
         cs->setWrt0defined(false);
         cs->buildWrt0(*db, true);
     });
