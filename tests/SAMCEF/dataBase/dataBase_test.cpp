@@ -446,13 +446,8 @@ TEST(SamcefDataBase, AddedFrames) {
         return p;
     };
     dravik::samcef::coordSys moved;
-    moved.setToZero();
+    moved.initWith3Points("CORDR", db, 0, point(1, 2, 3), point(1, 2, 4), point(2, 2, 3));
     moved.setId(4);
-    moved.setPoint(0, point(1, 2, 3));
-    moved.setPoint(1, point(1, 2, 4));
-    moved.setPoint(2, point(2, 2, 3));
-    moved.setWrt0defined(false);
-    moved.buildWrt0(db, false);
     moved.setRid(77);
     db.addCoordSys(moved);
     const dravik::algebra::vector3 origin = point(0, 0, 0);
