@@ -201,8 +201,8 @@ vector3 vec(double x, double y, double z) {
     return v;
 }
 
-// Corners of the reference shapes, numbered in the usual way round
-// them (G1 to G4 counter-clockwise seen from G5 to G8).
+// Corners of the reference shapes, numbered the usual way round (G1 to G4
+// counter-clockwise seen from G5 to G8).
 const std::vector<vec3> tetraCorners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 const std::vector<vec3> regularTetraCorners = {{0, 0, 0}, {1, 0, 1}, {1, 1, 0}, {0, 1, 1}};
 const std::vector<vec3> pentaCorners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0},
