@@ -145,6 +145,37 @@ class DocsClaimsSamcefDbTest < Minitest::Test
     ["getAttachmentResultsCombili: a term that gives no result",
      ->(m) { m.samcef_attached.getAttachmentResultsCombili("C", [[1.0, FAC, "Load Case 1"]], "Statics", "nothing") },
      raises("No Result found.")],
+    ["Coordinate systems: the frame of the small deck is the system of generateElemAxesResults",
+     lambda do |m|
+       m.samcef.generateElemAxesResults("Axes", "Frame 3", 3)
+       m.samcef.getResultCopy("Axes", "Frame 3", "Axis 1").getData[0][4, 4].map { |x| x.is_a?(Float) ? x.round(5) : x }
+     end, returns([3, 0.0, -1.0, 0.0])],
+    ["Coordinate systems: RENUM orders the components along the local axes, not the coordinates",
+     lambda do |m|
+       db = SamcefDb.new
+       db.readSamcefDat(m.write("renum.dat", ".NOE\n I 1 X 0. 0. 0.\n I 2 X 2. 0. 0.\n I 3 X 2. 1. 0.\n I 4 X 0. 1. 0.\n" \
+                                             ".FRA\n I 8 TYPE CARTESIAN ORIGIN 0. 0. 0. V1 1. 0. 0. V2 0. 1. 0. V3 0. 0. 1. RENUM 2 3\n" \
+                                             ".MAI\n I 1 N 1 2 3 4\n.HYP\n MINDLIN I 1\nRETURN\n"))
+       db.generateElemAxesResults("Axes", "S", 8)
+       [db.getResultCopy("Axes", "S", "Axis 1").getData[0][5, 3].map { |x| x.round(5) }, db.getNodeCoords(3, 8)]
+     end, returns([[0.0, 1.0, 0.0], [2.0, 1.0, 0.0]], prints: "Warning:   renumbering of local vectors to be checked!")],
+    ["makeAllCoordSysWrt0: a frame that cannot be resolved raises, every frame as it was",
+     lambda do |m|
+       frames = SamcefDb.new
+       frames.readSamcefDat(File.join(DATA, "samcef_frames.dat"))
+       added = CoordSys.new
+       added.Id = 1
+       added.initWith3Points("CORDR", frames, 7, [0.0, 0.0, 0.0], [0.0, 0.0, 1.0], [1.0, 0.0, 0.0])
+       db = m.samcef
+       db.addCoordSys(added)
+       before = db.getNodeCoords(3, 3)
+       begin
+         db.makeAllCoordSysWrt0
+       rescue Exception
+         raise "the frames changed" unless db.getNodeCoords(3, 3) == before
+         raise
+       end
+     end, raises("coordSys not found !")],
     ["getCoordSysCopy: an id that the model does not define", ->(m) { m.samcef.getCoordSysCopy(99) },
      raises("coordSys not found !")],
     ["getElementsAssociatedToMaterials: an unknown name selects nothing",
