@@ -132,41 +132,37 @@ std::string codeOnly(const std::string& text) {
     return out;
 }
 
+// A pattern, and words of which every text it matches holds one: it is tried
+// only on the texts that hold one (std::regex is slow).
+struct sieve {
+    std::vector<const char*> words;
+    std::regex pattern;
+    bool mayMatch(const std::string& text) const {
+        for (const char* w : words)
+            if (text.find(w) != std::string::npos) return true;
+        return false;
+    }
+};
+
 // The locks a source may name: those of the standard library (mutexes,
 // condition variables, once flags, the spin lock that an atomic flag is,
 // futures and semaphores, which wait under locks of their own), those of
 // POSIX threads (mutexes, read-write and spin locks, conditions, barriers,
 // once controls), POSIX semaphores and those of C11 threads.
-const std::regex& lockNames() {
-    static const std::regex names(
-        R"(\bstd\s*::\s*(recursive_|timed_|recursive_timed_|shared_|shared_timed_)?mutex\b)"
-        R"(|\bstd\s*::\s*(condition_variable|condition_variable_any|once_flag|call_once|atomic_flag|future|shared_future)"
-        R"(|promise|packaged_task|async|counting_semaphore|binary_semaphore|latch|barrier)\b)"
-        R"(|\bpthread_(mutex|rwlock|spin|cond|barrier|once)\w*|\bPTHREAD_(MUTEX|RWLOCK|COND|ONCE)_\w*)"
-        R"(|\b(mtx|cnd)_\w+|\bonce_flag\b|\bcall_once\b|\bONCE_FLAG_INIT\b)"
-        R"(|\bsem_(t|init|open|wait|trywait|timedwait|clockwait|post)\b)"
-        R"(|#\s*include\s*<\s*(shared_mutex|condition_variable|future|semaphore|latch|barrier|threads\.h|semaphore\.h)\s*>)");
+const sieve& lockNames() {
+    static const sieve names{
+        {"mutex", "condition_variable", "once", "atomic_flag", "future", "promise", "packaged_task", "async",
+         "semaphore", "latch", "barrier", "pthread", "PTHREAD", "ONCE", "threads", "mtx_", "cnd_", "sem_"},
+        std::regex(
+            R"(\bstd\s*::\s*(recursive_|timed_|recursive_timed_|shared_|shared_timed_)?mutex\b)"
+            R"(|\bstd\s*::\s*(condition_variable|condition_variable_any|once_flag|call_once|atomic_flag|future)"
+            R"(|shared_future|promise|packaged_task|async|counting_semaphore|binary_semaphore|latch|barrier)\b)"
+            R"(|\bpthread_(mutex|rwlock|spin|cond|barrier|once)\w*|\bPTHREAD_(MUTEX|RWLOCK|COND|ONCE)_\w*)"
+            R"(|\b(mtx|cnd)_\w+|\bonce_flag\b|\bcall_once\b|\bONCE_FLAG_INIT\b)"
+            R"(|\bsem_(t|init|open|wait|trywait|timedwait|clockwait|post)\b)"
+            R"(|#\s*include\s*<\s*(shared_mutex|condition_variable|future|semaphore|latch|barrier|threads\.h)"
+            R"(|semaphore\.h)\s*>)")};
     return names;
-}
-
-// Whether a line holds one of the words every name above holds: the lines
-// the pattern is tried on (it is slow).
-bool mayNameALock(const std::string& line) {
-    static const char* const words[] = {"mutex",   "condition_variable", "once",  "atomic_flag", "future",
-                                        "promise", "packaged_task",      "async", "semaphore",   "latch",
-                                        "barrier", "pthread",            "PTHREAD", "threads",   "mtx_",
-                                        "cnd_",    "sem_"};
-    for (const char* w : words)
-        if (line.find(w) != std::string::npos) return true;
-    return false;
-}
-
-bool mayCallALock(const std::string& symbol) {
-    static const char* const words[] = {"pthread", "once",   "mtx_",    "cnd_",      "sem_", "condition_variable",
-                                        "future",  "Sp_locker", "__atomic_", "GOMP_", "omp_"};
-    for (const char* w : words)
-        if (symbol.find(w) != std::string::npos) return true;
-    return false;
 }
 
 // What an object file calls to take a lock of the runtime: the functions of
@@ -177,14 +173,16 @@ bool mayCallALock(const std::string& symbol) {
 // and atomic shared pointers, the atomics of the compiler's library that
 // are not lock-free (locks of its own), and OpenMP's locks and critical
 // sections.
-const std::regex& lockCalls() {
-    static const std::regex calls(
-        R"(pthread_(mutex|rwlock|spin|cond|barrier)_\w+|pthread_once|__once_proxy|_ZSt15__once_callable)"
-        R"(|_ZSt11__once_call|_ZSt15__get_once_mutex\w*|(mtx|cnd)_\w+|call_once)"
-        R"(|sem_(init|open|wait|trywait|timedwait|clockwait|post))"
-        R"(|_ZNSt18condition_variable\w*|_ZNSt3_V222condition_variable_any\w*|_ZNSt22condition_variable_any\w*)"
-        R"(|_ZNSt28__atomic_futex_unsigned_base\w*|_ZNSt13__future_base\w*|_ZNSt10_Sp_locker\w*)"
-        R"(|__atomic_\w+|GOMP_\w+|omp_\w+)");
+const sieve& lockCalls() {
+    static const sieve calls{
+        {"pthread", "once", "mtx_", "cnd_", "sem_", "condition_variable", "future", "Sp_locker", "__atomic_", "GOMP_",
+         "omp_"},
+        std::regex(R"(pthread_(mutex|rwlock|spin|cond|barrier)_\w+|pthread_once|__once_proxy|_ZSt15__once_callable)"
+                   R"(|_ZSt11__once_call|_ZSt15__get_once_mutex\w*|(mtx|cnd)_\w+|call_once)"
+                   R"(|sem_(init|open|wait|trywait|timedwait|clockwait|post))"
+                   R"(|_ZNSt18condition_variable\w*|_ZNSt3_V222condition_variable_any\w*)"
+                   R"(|_ZNSt22condition_variable_any\w*|_ZNSt28__atomic_futex_unsigned_base\w*)"
+                   R"(|_ZNSt13__future_base\w*|_ZNSt10_Sp_locker\w*|__atomic_\w+|GOMP_\w+|omp_\w+)")};
     return calls;
 }
 
@@ -209,7 +207,7 @@ TEST(Locks, EveryLockOfTheLibraryIsALibMutex) {
         for (std::string line; std::getline(code, line);) {
             ++number;
             std::smatch m;
-            if (mayNameALock(line) && std::regex_search(line, m, lockNames()))
+            if (lockNames().mayMatch(line) && std::regex_search(line, m, lockNames().pattern))
                 named += fs::relative(path, root).string() + ":" + std::to_string(number) + ": " + m.str() + "\n";
         }
     }
@@ -233,7 +231,8 @@ TEST(Locks, EveryLockOfTheLibraryIsALibMutex) {
         const std::string object = line.substr(0, colon);
         const std::string symbol = line.substr(colon + 2, line.find(' ', colon + 2) - colon - 2);
         listed.insert(object);
-        if (mayCallALock(symbol) && std::regex_match(symbol, lockCalls())) calls[object] += " " + demangled(symbol);
+        if (lockCalls().mayMatch(symbol) && std::regex_match(symbol, lockCalls().pattern))
+            calls[object] += " " + demangled(symbol);
     }
     std::string calling;
     bool sawLibMutex = false;
