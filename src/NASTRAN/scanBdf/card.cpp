@@ -169,6 +169,9 @@ struct flagsKept {
     flagsKept(const flagsKept&) = delete;
     flagsKept& operator=(const flagsKept&) = delete;
 };
+
+// The text of a field the card lacks.
+const std::string blank;
 } // namespace
 
 void scanBdf::card::write(opfManip& opf) const {
@@ -201,7 +204,6 @@ void scanBdf::card::write(opfManip& opf) const {
         // field of the second line.
         std::size_t nbr = nbrFields;
         if (wide && nbr % 8 >= 1 && nbr % 8 <= 4) nbr += 5 - nbr % 8;
-        static const std::string blank;
         for (std::size_t i = 0; i < nbr; ++i) {
             if (i > 0 && i % perLine == 0) {
                 os << std::endl;

@@ -44,6 +44,9 @@ const typename Map::mapped_type* entityOf(const Map& entities, int id) {
     return it == entities.end() ? nullptr : &it->second;
 }
 
+// The name of a material the model lacks.
+const std::string voidStr;
+
 } // namespace
 
 int dataBase::getNbrCoordSys() const { return static_cast<int>(coordinateSystems.size()); }
@@ -84,7 +87,6 @@ int dataBase::getSamcefMatIdFromName(const std::string& matName) const {
 
 const std::string& dataBase::getSamcefMatNameFromId(int id) const {
     try {
-        static const std::string voidStr;
         const auto it = samcefMatNames.find(id);
         return it == samcefMatNames.end() ? voidStr : it->second;
     }

@@ -18,11 +18,12 @@ namespace {
 // ("YT" and "K" share the moduli list).
 enum list { MODULI, G, NT, A, XT, XC, RST, DT, DC, DST, UVW, COND, M, CP, DIFF, NBR_LISTS };
 
+const std::map<std::string, int> lists = {
+    {"YT", MODULI}, {"K", MODULI}, {"G", G},   {"NT", NT},     {"A", A},       {"XT", XT},
+    {"XC", XC},     {"RST", RST},  {"DT", DT}, {"DC", DC},     {"DST", DST},   {"UVW", UVW},
+    {"COND", COND}, {"M", M},      {"CP", CP}, {"DIFF", DIFF}};
+
 int listOf(const std::string& keyword) {
-    static const std::map<std::string, int> lists = {
-        {"YT", MODULI}, {"K", MODULI}, {"G", G},   {"NT", NT},     {"A", A},       {"XT", XT},
-        {"XC", XC},     {"RST", RST},  {"DT", DT}, {"DC", DC},     {"DST", DST},   {"UVW", UVW},
-        {"COND", COND}, {"M", M},      {"CP", CP}, {"DIFF", DIFF}};
     const auto it = lists.find(keyword);
     return it == lists.end() ? -1 : it->second;
 }
