@@ -206,7 +206,7 @@ TEST(XdbAccessor, ModulusIsReadFromTheHeaderAndCachedPerTable) {
     EXPECT_TRUE(b.reader.getTableModuli().empty());
     EXPECT_TRUE(b.reader.getBlockKeyRanges().empty());
     b.reader.getTableModuli()[k] = 3;
-    b.reader.close(true);
+    b.reader.close();
     EXPECT_TRUE(b.reader.getTableModuli().empty());
     EXPECT_TRUE(b.reader.getBlockKeyRanges().empty());
 }
