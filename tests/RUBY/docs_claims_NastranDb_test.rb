@@ -703,7 +703,20 @@ class DocsClaimsNastranDbTest < Minitest::Test
      raises("No Result found.")],
     ["getAttachmentResultsCombili: the results stored under the load case LcName",
      ->(m) { m.bar1.getAttachmentResultsCombili("ULT", [[1.5, m.bar1_xdb, BAR1_LC]], "Statics", "Beam Forces").keys },
-     returns([["ULT", "Statics", "Beam Forces"]])]
+     returns([["ULT", "Statics", "Beam Forces"]])],
+    ["getAttachmentResultsCombili: terms of one file and load case add their factors: 1.0 and 2.0 give three " \
+     "times the load case, 1.5 and -1.5 zero",
+     lambda do |m|
+       x = m.bar1_xdb
+       values = ->(h) { h.values.first.getData.map { |d| d[5..] } }
+       single = values.call(m.bar1.getAttachmentResults(x, BAR1_LC, "Statics", "Beam Forces"))
+       three = values.call(m.bar1.getAttachmentResultsCombili("C", [[1.0, x, BAR1_LC], [2.0, x, BAR1_LC]],
+                                                              "Statics", "Beam Forces"))
+       zero = values.call(m.bar1.getAttachmentResultsCombili("C", [[1.5, x, BAR1_LC], [-1.5, x, BAR1_LC]],
+                                                             "Statics", "Beam Forces"))
+       [three.flatten.zip(single.flatten).all? { |c, v| (c - 3.0 * v).abs <= 1e-6 * [v.abs, 1.0].max },
+        zero.flatten.all?(&:zero?), single.flatten.any? { |v| v.abs > 1.0 }]
+     end, returns([true, true, true])]
   ].freeze
 
   # The composite results of the first load case of an OP2 file, read with

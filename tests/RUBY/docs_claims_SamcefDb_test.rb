@@ -145,6 +145,14 @@ class DocsClaimsSamcefDbTest < Minitest::Test
     ["getAttachmentResultsCombili: a term that gives no result",
      ->(m) { m.samcef_attached.getAttachmentResultsCombili("C", [[1.0, FAC, "Load Case 1"]], "Statics", "nothing") },
      raises("No Result found.")],
+    ["getAttachmentResultsCombili: terms of one pair and load case add their factors",
+     lambda do |m|
+       db = m.samcef_attached
+       single = db.getAttachmentResults(FAC, "Load Case 1", "Statics", DISP).values.first.getData.map { |d| d[5..] }
+       three = db.getAttachmentResultsCombili("C", [[2.0, FAC, "Load Case 1"], [1.0, FAC, "Load Case 1"]],
+                                             "Statics", DISP).values.first.getData.map { |d| d[5..] }
+       three == single.map { |v| v.map { |x| 3.0 * x } }
+     end, returns(true)],
     ["getCoordSysCopy: an id that the model does not define", ->(m) { m.samcef.getCoordSysCopy(99) },
      raises("coordSys not found !")],
     ["getElementsAssociatedToMaterials: an unknown name selects nothing",
