@@ -716,7 +716,22 @@ class DocsClaimsNastranDbTest < Minitest::Test
                                                              "Statics", "Beam Forces"))
        [three.flatten.zip(single.flatten).all? { |c, v| (c - 3.0 * v).abs <= 1e-6 * [v.abs, 1.0].max },
         zero.flatten.all?(&:zero?), single.flatten.any? { |v| v.abs > 1.0 }]
-     end, returns([true, true, true])]
+     end, returns([true, true, true])],
+    ["getAttachmentResults: a layer list restricts every entry: \"Point C\" keeps no Beam Moments (no layer) and " \
+     "the bending stresses at C, \"NONE\" the moments, \"All Layers\" everything",
+     lambda do |m|
+       names = ["Beam Moments", "Beam Axial Stress for Bending Loads"]
+       [["Point C"], ["NONE", "Point C"], ["All Layers"], []].map do |layers|
+         h = m.bar1.getAttachmentResults(m.bar1_xdb, BAR1_LC, "Statics", names, layers)
+         names.map { |n| h[[BAR1_LC, "Statics", n]].Size }
+       end
+     end, returns([[0, 6], [6, 6], [6, 24], [6, 24]])],
+    ["getAttachmentResults: a sub-layer list keeps the entries of the sub-layers listed, \"NONE\" those without",
+     lambda do |m|
+       [["NONE"], ["Mid"], ["All Sub-Layers"]].map do |subs|
+         m.bar1.getAttachmentResults(m.bar1_xdb, BAR1_LC, "Statics", "Beam Moments", [], subs).values.first.Size
+       end
+     end, returns([6, 0, 0])]
   ].freeze
 
   # The composite results of the first load case of an OP2 file, read with
