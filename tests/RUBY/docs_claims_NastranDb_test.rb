@@ -731,7 +731,25 @@ class DocsClaimsNastranDbTest < Minitest::Test
        [["NONE"], ["Mid"], ["All Sub-Layers"]].map do |subs|
          m.bar1.getAttachmentResults(m.bar1_xdb, BAR1_LC, "Statics", "Beam Moments", [], subs).values.first.Size
        end
-     end, returns([6, 0, 0])]
+     end, returns([6, 0, 0])],
+    ["XDB attachments: from verbosity 1 the opening line and a debugging message come inside the attaching line",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       Pelomarix::Ulmek.setVerbosityLevel(1)
+       db.attachXdb(m.bar1_xdb)
+     ensure
+       Pelomarix::Ulmek.setVerbosityLevel(0)
+     end, returns(nil, prints: ["Attaching \"#{ModelFixtures.fixture(BAR1_XDB)}\"...Opening unformatted file " \
+                                "\"#{ModelFixtures.fixture(BAR1_XDB)}\" for reading.\n",
+                                "   Function is \"xdb::attachToDbAndOpen\" and message is " \
+                                "\"After reding load case information\"\n finished.\n"])],
+    ["XDB attachments: from verbosity 1 the reading line holds the debugging messages of the extraction",
+     lambda do |m|
+       Pelomarix::Ulmek.setVerbosityLevel(1)
+       m.bar1.readXdb(m.bar1_xdb)
+     ensure
+       Pelomarix::Ulmek.setVerbosityLevel(0)
+     end, returns(nil, prints: "Reading results from XDB \"#{ModelFixtures.fixture(BAR1_XDB)}\"...Debugging message in ")]
   ].freeze
 
   # The composite results of the first load case of an OP2 file, read with
