@@ -139,12 +139,6 @@ class DocsClaimsSamcefDbTest < Minitest::Test
     ["getAttachmentResults: the example: a Hash of [LcName, ScName, ResName] => Result",
      ->(m) { m.samcef_attached.getAttachmentResults(FAC, "Load Case 1", "Statics", DISP).keys },
      returns([["Load Case 1", "Statics", DISP]])],
-    ["getAttachmentResultsCombili: a term whose pair is not attached",
-     ->(m) { m.samcef_attached.getAttachmentResultsCombili("C", [[1.0, "x.fac", "Load Case 1"]], "Statics", DISP) },
-     raises("Attachment not found.")],
-    ["getAttachmentResultsCombili: a term that gives no result",
-     ->(m) { m.samcef_attached.getAttachmentResultsCombili("C", [[1.0, FAC, "Load Case 1"]], "Statics", "nothing") },
-     raises("No Result found.")],
     ["getAttachmentResults: a layer list restricts every entry, the group names standing for their layers",
      lambda do |m|
        names = ["Beam Axial Stress for Total Loads", DISP, "Stress Tensor"]
@@ -168,6 +162,12 @@ class DocsClaimsSamcefDbTest < Minitest::Test
                                              "Statics", DISP).values.first.getData.map { |d| d[5..] }
        three == single.map { |v| v.map { |x| 3.0 * x } }
      end, returns(true)],
+    ["getAttachmentResultsCombili: a term whose pair is not attached",
+     ->(m) { m.samcef_attached.getAttachmentResultsCombili("C", [[1.0, "x.fac", "Load Case 1"]], "Statics", DISP) },
+     raises("Attachment not found.")],
+    ["getAttachmentResultsCombili: a term that gives no result",
+     ->(m) { m.samcef_attached.getAttachmentResultsCombili("C", [[1.0, FAC, "Load Case 1"]], "Statics", "nothing") },
+     raises("No Result found.")],
     ["getCoordSysCopy: an id that the model does not define", ->(m) { m.samcef.getCoordSysCopy(99) },
      raises("coordSys not found !")],
     ["getElementsAssociatedToMaterials: an unknown name selects nothing",
