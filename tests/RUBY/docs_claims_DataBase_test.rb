@@ -300,6 +300,12 @@ class DocsClaimsDataBaseTest < Minitest::Test
     ["getResultCopy: [] or nil as Layers gives the whole result",
      ->(m) { db = stored(m); [db.getResultCopy("LC1", "SC", "R", []).Size, db.getResultCopy("LC1", "SC", "R", nil).Size] },
      returns([2, 2])],
+    ["getResultCopy: a layer list restricts every entry: \"Point C\" keeps none without layer, \"NONE\" and " \
+     "\"All Layers\" all of them",
+     lambda do |m|
+       db = stored(m)
+       [["Point C"], ["NONE"], ["All Layers"]].map { |layers| db.getResultCopy("LC1", "SC", "R", layers).Size }
+     end, returns([0, 2, 2])],
     ["getResultCopy: an empty Method ignores the group",
      ->(m) { stored(m).getResultCopy("LC1", "SC", "R", "", m.group("Element 99")).Size }, returns(2)],
     ["getResultCopy: a wrong count prints the six usage lines", ->(m) { stored(m).getResultCopy("LC1", "SC") },

@@ -139,6 +139,29 @@ class DocsClaimsSamcefDbTest < Minitest::Test
     ["getAttachmentResults: the example: a Hash of [LcName, ScName, ResName] => Result",
      ->(m) { m.samcef_attached.getAttachmentResults(FAC, "Load Case 1", "Statics", DISP).keys },
      returns([["Load Case 1", "Statics", DISP]])],
+    ["getAttachmentResults: a layer list restricts every entry, the group names standing for their layers",
+     lambda do |m|
+       names = ["Beam Axial Stress for Total Loads", DISP, "Stress Tensor"]
+       [["Point C"], ["All Plies"], ["NONE"], ["Beam Points"], ["All Layers"]].map do |layers|
+         h = m.samcef_attached.getAttachmentResults(FAC, "Load Case 1", "Statics", names, layers) || {}
+         names.map { |n| h[["Load Case 1", "Statics", n]]&.Size.to_i }
+       end
+     end, returns([[3, 0, 0], [0, 0, 3], [0, 3, 0], [18, 0, 0], [18, 3, 3]])],
+    ["getAttachmentResults: a sub-layer list keeps the sub-layers listed, \"All Sub-Layers\" every one but NONE",
+     lambda do |m|
+       [["Mid"], ["All Sub-Layers"], ["NONE"]].map do |subs|
+         h = m.samcef_attached.getAttachmentResults(FAC, "Load Case 1", "Statics", [DISP, "Stress Tensor"], [], subs) || {}
+         [DISP, "Stress Tensor"].map { |n| h[["Load Case 1", "Statics", n]]&.Size.to_i }
+       end
+     end, returns([[0, 3], [0, 3], [3, 0]])],
+    ["getAttachmentResultsCombili: terms of one pair and load case add their factors",
+     lambda do |m|
+       db = m.samcef_attached
+       single = db.getAttachmentResults(FAC, "Load Case 1", "Statics", DISP).values.first.getData.map { |d| d[5..] }
+       three = db.getAttachmentResultsCombili("C", [[2.0, FAC, "Load Case 1"], [1.0, FAC, "Load Case 1"]],
+                                             "Statics", DISP).values.first.getData.map { |d| d[5..] }
+       three == single.map { |v| v.map { |x| 3.0 * x } }
+     end, returns(true)],
     ["getAttachmentResultsCombili: a term whose pair is not attached",
      ->(m) { m.samcef_attached.getAttachmentResultsCombili("C", [[1.0, "x.fac", "Load Case 1"]], "Statics", DISP) },
      raises("Attachment not found.")],
