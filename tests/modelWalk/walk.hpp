@@ -313,6 +313,10 @@ private:
             nodal.insertKeyVal(resKey(-999, id, resKey::layerType::NONE, 0), unit);
             everywhere.insertKeyVal(resKey(-999, id, resKey::layerType::NONE, 0), unit);
         }
+        // What the output of a remapping holds before the call, which a
+        // refused one leaves.
+        startVectors(marker, "held");
+        marker.insertKeyVal(resKey(-999, 1, resKey::layerType::NONE, 0), unit);
         everywhere.extractComponent(0, everywhereScalar);
         everywhereScalar.setName("scalars everywhere");
         remapInputs = {{"vectors everywhere", &everywhere}, {"scalars everywhere", &everywhereScalar}};
@@ -610,21 +614,28 @@ private:
         return n;
     }
 
+    // An operation on an input in each system of a list.
+    template <class Op>
+    void inEach(const char* operation, const std::string& inputName, const char* preposition,
+                const result& input, const std::vector<target>& to, bool inPlace, Op op) {
+        for (const target& t : to)
+            onResult(operation, inputName, preposition + t.name, input,
+                     [&](result& r) { op(r, t); }, inPlace);
+    }
+
     // The values of an input turned to systems of the walk.
     void turned(const std::string& inputName, const result& input,
                 const std::vector<target>& to) {
         const vector3 none;
-        for (const target& t : to)
-            onResult("modifyRefCoordSys", inputName, "to " + t.name, input, [&](result& r) {
-                r.modifyRefCoordSys(db, -9999, basic, none, t.id, *t.cs, none);
-            }, true);
+        inEach("modifyRefCoordSys", inputName, "to ", input, to, true, [&](result& r, const target& t) {
+            r.modifyRefCoordSys(db, -9999, basic, none, t.id, *t.cs, none);
+        });
     }
 
     // The coordinates of the model in systems of the walk.
     void positions(const result& coords, const std::vector<target>& to) {
-        for (const target& t : to)
-            onResult("modifyPositionRefCoordSys", "coordinates", "to " + t.name, coords,
-                     [&](result& r) { r.modifyPositionRefCoordSys(db, t.id, *t.cs); }, true);
+        inEach("modifyPositionRefCoordSys", "coordinates", "to ", coords, to, true,
+               [&](result& r, const target& t) { r.modifyPositionRefCoordSys(db, t.id, *t.cs); });
     }
 
     // Every pair of position or merge word and method that the pages allow,
@@ -660,12 +671,21 @@ private:
             if (cids.count(from) == 0 || (from == "Merge" && !layered)) continue;
             facts given;
             given.mergesSystems = cids[from].size() > 1;
+            bool changed = false;
             onResult("deriveByRemapping", inputName, word + " " + how, input,
                      [&](result& r) {
-                         result out;
-                         r.deriveByRemapping(word, how, db, out);
+                         result out = marker;
+                         try {
+                             r.deriveByRemapping(word, how, db, out);
+                         } catch (...) {
+                             changed |= !sameEntries(out, marker) || out.getName() != marker.getName();
+                             throw;
+                         }
                      },
                      false, given);
+            if (changed)
+                record("deriveByRemapping", inputName, word + " " + how,
+                       "a refused call changed its output", given, "the whole result");
         }
     }
 
@@ -676,19 +696,32 @@ private:
         return true;
     }
 
-    // The resultant of forces and moments in systems of the walk.
+    // The resultant of forces and moments in systems of the walk. A refused
+    // call leaves its outputs as they were.
     void resultants(const std::string& inputName, const result& input,
                     const std::vector<target>& to) {
         const vector3 origin;
-        for (const target& t : to)
-            onResult("calcResultingFM", inputName, "in " + t.name, input, [&](result& r) {
-                vector3 f, mo, fi, mi;
-                bool complex = false;
+        bool changed = false;
+        inEach("calcResultingFM", inputName, "in ", input, to, false, [&](result& r, const target& t) {
+            vector3 held;
+            held.fillComponents(7.0f, 8.0f, 9.0f);
+            vector3 f = held, mo = held, fi = held, mi = held;
+            bool complex = false;
+            try {
                 if (t.id == -2000)
                     result::calcTorseur(db, r, r, *t.cs, origin, f, mo, complex, fi, mi);
                 else
                     result::calcTorseur(db, r, r, t.id, origin, f, mo, complex, fi, mi);
-            }, false);
+            } catch (...) {
+                for (const vector3* v : {&f, &mo, &fi, &mi})
+                    for (int k = 0; k < 3; ++k) changed |= (*v)(k) != held(k);
+                changed |= complex;
+                throw;
+            }
+        });
+        if (changed)
+            record("calcResultingFM", inputName, "", "a refused call changed its outputs", facts(),
+                   "the whole result");
     }
 
     // A system of the model that is not the first of its kind and type,
@@ -751,7 +784,7 @@ private:
     common::coordSys basic, cylinder, sphere;
     std::vector<int> elements, points;
     std::vector<target> systems, otherSystems, targets;
-    result axes, nodal, everywhere, everywhereScalar;
+    result axes, nodal, everywhere, everywhereScalar, marker;
     std::vector<std::pair<std::string, const result*>> remapInputs;
     std::vector<const result*> fileResults;
     std::unique_ptr<result> coordinates;
