@@ -109,10 +109,12 @@ public:
         entry& e = classes[std::make_tuple(stated != nullptr, operation, input, message)];
         e.stated = stated;
         if (!argument.empty()) e.arguments.insert(argument);
-        if (e.seen.insert(model + ": " + entity).second) {
+        const auto seen = e.seen.emplace(model + ": " + entity, e.at.size());
+        if (seen.second) {
             e.entities += entities;
-            e.at.emplace_back(model, entity);
+            e.at.push_back({model, entity, {}});
         }
+        if (!argument.empty()) e.at[seen.first->second].arguments.insert(argument);
         e.models.insert(model);
     }
     std::size_t unstatedClasses() const {
@@ -150,22 +152,39 @@ private:
     struct entry {
         const statedFailure* stated = nullptr;
         std::size_t entities = 0;
-        std::set<std::string> arguments, models, seen;
-        // The entities, in the order they came.
-        std::vector<std::pair<std::string, std::string>> at;
+        std::set<std::string> arguments, models;
+        // The entities, in the order they came, with the arguments they
+        // failed with, and where each is in that order.
+        struct place {
+            std::string model, entity;
+            std::set<std::string> arguments;
+        };
+        std::vector<place> at;
+        std::map<std::string, std::size_t> seen;
         // A few of them: the first of each model, then more of the first
-        // models.
+        // models; each with its arguments when they are not all those of
+        // the class.
         std::vector<std::string> examples() const {
             std::vector<std::string> out;
             std::set<std::string> shown;
             std::vector<bool> taken(at.size());
+            const auto text = [&](const place& p) {
+                std::string t = p.model + ": " + p.entity;
+                if (p.arguments == arguments) return t;
+                const char* sep = " (";
+                for (const std::string& a : p.arguments) {
+                    t += sep + a;
+                    sep = ", ";
+                }
+                return t + ")";
+            };
             for (std::size_t i = 0; i < at.size() && out.size() < 4; ++i)
-                if (shown.insert(at[i].first).second) {
-                    out.push_back(at[i].first + ": " + at[i].second);
+                if (shown.insert(at[i].model).second) {
+                    out.push_back(text(at[i]));
                     taken[i] = true;
                 }
             for (std::size_t i = 0; i < at.size() && out.size() < 4; ++i)
-                if (!taken[i]) out.push_back(at[i].first + ": " + at[i].second);
+                if (!taken[i]) out.push_back(text(at[i]));
             return out;
         }
     };
@@ -214,7 +233,7 @@ public:
         turned("elemCS vectors", axes, {targets.end() - 2, targets.end()});
         turned("nodeCS vectors", nodal, targets);
         if (coordinates) positions(*coordinates, targets);
-        for (const auto& in : remapInputs) remapped(in.first, *in.second);
+        remapped(everywhere.getName(), everywhere);
         resultants("nodeCS vectors", nodal, targets);
         for (const target& t : otherSystems) ownPoints(t);
         for (const result* r : fileResults) {
@@ -285,19 +304,24 @@ private:
 
         // The element axes as written before they are turned, at the centre
         // and the corners of every element that has corners, and the values
-        // of the points in their analysis systems.
-        result::values unit;
+        // of the points in their analysis systems; and scalars at every
+        // centre, corner and point, for the remappings.
+        result::values unit, one;
         unit.setNbrVals(3);
         unit.getVals()[0] = 1.0f;
+        one.setNbrVals(1);
+        one.getVals()[0] = 1.0f;
         startVectors(axes, "elemCS vectors");
         startVectors(nodal, "nodeCS vectors");
-        startVectors(everywhere, "vectors everywhere");
+        everywhere.setName("scalars everywhere");
+        everywhere.setTensorOrder(0);
+        everywhere.setFormat(1);
         unit.setCid(-1);
         for (int id : elements) {
             const common::element* el = db.getElement(id);
             const int n = el->getNbrCornerNodes();
             if (n < 1) {
-                everywhere.insertKeyVal(resKey(id, -999, resKey::layerType::NONE, 0), unit);
+                everywhere.insertKeyVal(resKey(id, -999, resKey::layerType::NONE, 0), one);
                 continue;
             }
             const int* corners = el->getCornerNodes();
@@ -305,21 +329,18 @@ private:
                 if (c >= 0 && (corners[c] <= 0 || scalarPoint(corners[c]))) continue;
                 const resKey k(id, c < 0 ? -999 : corners[c], resKey::layerType::NONE, 0);
                 axes.insertKeyVal(k, unit);
-                everywhere.insertKeyVal(k, unit);
+                everywhere.insertKeyVal(k, one);
             }
         }
         unit.setCid(-2);
         for (int id : points) {
             nodal.insertKeyVal(resKey(-999, id, resKey::layerType::NONE, 0), unit);
-            everywhere.insertKeyVal(resKey(-999, id, resKey::layerType::NONE, 0), unit);
+            everywhere.insertKeyVal(resKey(-999, id, resKey::layerType::NONE, 0), one);
         }
         // What the output of a remapping holds before the call, which a
         // refused one leaves.
         startVectors(marker, "held");
         marker.insertKeyVal(resKey(-999, 1, resKey::layerType::NONE, 0), unit);
-        everywhere.extractComponent(0, everywhereScalar);
-        everywhereScalar.setName("scalars everywhere");
-        remapInputs = {{"vectors everywhere", &everywhere}, {"scalars everywhere", &everywhereScalar}};
 
         // One result of each kind the files gave the model: the first load
         // case and sub-case of each result name.
@@ -539,6 +560,25 @@ private:
                 coordFailures.emplace_back("the whole model", f);
                 record("generateCoordResults", "", "", coords.message, f, "the whole model");
             }
+            // The positions of the grid points as they are defined, and of
+            // the corners at them, for the walk of the positions.
+            coordinates = std::make_unique<result>();
+            startVectors(*coordinates, "Coordinates");
+            result::values v;
+            v.setNbrVals(3);
+            const auto put = [&](int e, int n) {
+                const common::node* nd = db.getNode(n);
+                if (nd == nullptr) return;
+                for (int k = 0; k < 3; ++k) v.getVals()[k] = nd->getCoords()(k);
+                v.setCid(nd->getRCid());
+                coordinates->insertKeyVal(resKey(e, n, resKey::layerType::NONE, 0), v);
+            };
+            for (int n : points) put(-999, n);
+            for (int e : elements) {
+                const common::element* el = db.getElement(e);
+                const int* ids = el->getNbrNodes() > 0 ? el->getNodes() : nullptr;
+                for (int i = 0; i < el->getNbrNodes(); ++i) put(e, ids[i]);
+            }
         } else {
             coordinates = std::make_unique<result>();
             db.getResultCopy(common::dataBase::key("walk", "", "Coordinates"), *coordinates);
@@ -592,7 +632,17 @@ private:
                     for (const auto& c : coordFailures)
                         record("generateElemAxesResults", "", name, o.message, c.second, c.first);
             }
-            if (coords.failed && o.message == coords.message) continue;
+            // The axes that the coordinates kept from being turned are
+            // turned here, so that every element goes to every system.
+            if (coords.failed && o.message == coords.message) {
+                if (t.id != -9999)
+                    onResult("modifyRefCoordSys", "elemCS vectors", "to " + t.name, axes,
+                             [&](result& r) {
+                                 r.modifyRefCoordSys(db, -9999, *t.cs, none, t.id, *t.cs, none);
+                             },
+                             true);
+                continue;
+            }
             // The turn that makes the axes, on the axes as written.
             const auto turn = [&](result& r) {
                 r.modifyRefCoordSys(db, -9999, *t.cs, none, t.id, *t.cs, none);
@@ -640,7 +690,7 @@ private:
 
     // Every pair of position or merge word and method that the pages allow,
     // on an input that holds values where the word takes them ("min" and
-    // "max" on real scalars only).
+    // "max" take real scalars only).
     void remapped(const std::string& inputName, const result& input) {
         static const char* const averaging[] = {"CentersToNodes", "NodesToCenters", "CornersToCenters",
                                                 "CornersToNodes", "MergeLayers", "MergeSubLayers"};
@@ -664,7 +714,7 @@ private:
         const bool scalar = input.getTensorOrder() == 0 && input.getFormat() == 1;
         for (const auto& p : pairs) {
             const std::string word = p.first, how = p.second;
-            if ((how == "min" || how == "max") != scalar) continue;
+            if ((how == "min" || how == "max") && !scalar) continue;
             const std::string from = word.rfind("Merge", 0) == 0 ? "Merge"
                                      : word.rfind("Centers", 0) == 0 ? "Centers"
                                      : word.rfind("Nodes", 0) == 0 ? "Nodes" : "Corners";
@@ -784,8 +834,7 @@ private:
     common::coordSys basic, cylinder, sphere;
     std::vector<int> elements, points;
     std::vector<target> systems, otherSystems, targets;
-    result axes, nodal, everywhere, everywhereScalar, marker;
-    std::vector<std::pair<std::string, const result*>> remapInputs;
+    result axes, nodal, everywhere, marker;
     std::vector<const result*> fileResults;
     std::unique_ptr<result> coordinates;
 };
