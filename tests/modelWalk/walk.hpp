@@ -117,6 +117,12 @@ public:
         if (!argument.empty()) e.at[seen.first->second].arguments.insert(argument);
         e.models.insert(model);
     }
+    // An argument an operation was called with on an input of a model, so
+    // that an entity that failed with all of those is not told apart.
+    void tried(const std::string& operation, const std::string& input, const std::string& model,
+               const std::string& argument) {
+        calls[std::make_tuple(operation, input, model)].insert(argument);
+    }
     std::size_t unstatedClasses() const {
         std::size_t n = 0;
         for (const auto& c : classes) n += !std::get<0>(c.first);
@@ -140,7 +146,13 @@ public:
             os << " | \"" << std::get<3>(c.first) << "\"";
             if (e.stated != nullptr && e.stated->page != nullptr) os << " (" << e.stated->page << ")";
             os << "\n      e.g.";
-            const std::vector<std::string> examples = e.examples();
+            const std::vector<std::string> examples =
+                e.examples([&](const std::string& model) -> const std::set<std::string>& {
+                    static const std::set<std::string> none;
+                    const auto t = calls.find(
+                        std::make_tuple(std::get<1>(c.first), std::get<2>(c.first), model));
+                    return t == calls.end() ? none : t->second;
+                });
             for (std::size_t i = 0; i < examples.size(); ++i)
                 os << (i == 0 ? " " : "; ") << examples[i];
             os << "\n";
@@ -162,15 +174,17 @@ private:
         std::vector<place> at;
         std::map<std::string, std::size_t> seen;
         // A few of them: the first of each model, then more of the first
-        // models; each with its arguments when they are not all those of
-        // the class.
-        std::vector<std::string> examples() const {
+        // models; each with its arguments when they are neither those of
+        // the class nor all those its model was walked with.
+        template <class Tried>
+        std::vector<std::string> examples(Tried&& triedOn) const {
             std::vector<std::string> out;
             std::set<std::string> shown;
             std::vector<bool> taken(at.size());
             const auto text = [&](const place& p) {
                 std::string t = p.model + ": " + p.entity;
-                if (p.arguments == arguments) return t;
+                if (p.arguments.empty() || p.arguments == arguments || p.arguments == triedOn(p.model))
+                    return t;
                 const char* sep = " (";
                 for (const std::string& a : p.arguments) {
                     t += sep + a;
@@ -189,6 +203,7 @@ private:
         }
     };
     std::map<std::tuple<bool, std::string, std::string, std::string>, entry> classes;
+    std::map<std::tuple<std::string, std::string, std::string>, std::set<std::string>> calls;
 };
 
 // A system that the operations turn to: an id (0 basic, a system of the
@@ -478,6 +493,7 @@ private:
     void onResult(const std::string& operation, const std::string& inputName,
                   const std::string& argument, const result& input, Op op, bool inPlace,
                   const facts& given = facts()) {
+        counts.tried(operation, inputName, m.name, argument);
         result work(input);
         const outcome whole = attempt([&] { op(work); });
         if (!whole.failed) return;
@@ -620,6 +636,8 @@ private:
         for (const auto& call : calls) {
             const target& t = call.first;
             const std::vector<std::string>& names = call.second;
+            for (const std::string& name : names)
+                counts.tried("generateElemAxesResults", "", m.name, name);
             const std::size_t before = storedSizes();
             const outcome o = attempt([&] { db.generateElemAxesResults("walk axes", "", t.id); });
             if (!o.failed) continue;
