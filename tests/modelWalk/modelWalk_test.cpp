@@ -155,7 +155,7 @@ void report(tally& t, const census& counts) {
     std::sort(t.slowest.rbegin(), t.slowest.rend());
     std::cout << t.models << " models walked (" << t.withResults << " with results): " << t.decks
               << " decks (" << t.deckWithFileResults << " with the results of a file beside them), "
-              << t.op2Models << " OP2 files holding a model; " << t.seconds << " s, the slowest";
+              << t.op2Models << " result files holding a model; " << t.seconds << " s, the slowest";
     for (std::size_t i = 0; i < t.slowest.size() && i < 3; ++i)
         std::cout << " " << t.slowest[i].second << " " << t.slowest[i].first << " s";
     std::cout << "\n" << t.unread.size() << " files not read:";
@@ -226,13 +226,16 @@ void walkNastranFolder(const std::string& relative) {
         dravik::nastran::dataBase db;
         const std::map<std::string, std::string> symbols = symbolsOf(textOf(p), root);
         const outcome read = attempt([&] { db.readBdf(p.string(), {}, "", symbols, false, false); });
+        const auto results = resultsOfDeck.find(p);
         if (read.failed) {
-            t.unread.push_back(name(p) + " (" + firstLine(read.message) + ")");
+            t.unread.push_back(name(p) + " (" + firstLine(read.message) + ")" +
+                               (results != resultsOfDeck.end()
+                                    ? ", and with it the results of " + name(results->second)
+                                    : std::string()));
             continue;
         }
         ++t.decks;
         std::string label = name(p);
-        const auto results = resultsOfDeck.find(p);
         if (results != resultsOfDeck.end()) {
             const outcome more =
                 attempt([&] { db.readOp2(results->second.string(), "Results", {}, {}, {}, -1); });
