@@ -300,6 +300,12 @@ class DocsClaimsDataBaseTest < Minitest::Test
     ["getResultCopy: [] or nil as Layers gives the whole result",
      ->(m) { db = stored(m); [db.getResultCopy("LC1", "SC", "R", []).Size, db.getResultCopy("LC1", "SC", "R", nil).Size] },
      returns([2, 2])],
+    ["getResultCopy: a layer list restricts every entry: \"Point C\" keeps none without layer, \"NONE\" and " \
+     "\"All Layers\" all of them",
+     lambda do |m|
+       db = stored(m)
+       [["Point C"], ["NONE"], ["All Layers"]].map { |layers| db.getResultCopy("LC1", "SC", "R", layers).Size }
+     end, returns([0, 2, 2])],
     ["getResultCopy: an empty Method ignores the group",
      ->(m) { stored(m).getResultCopy("LC1", "SC", "R", "", m.group("Element 99")).Size }, returns(2)],
     ["getResultCopy: a wrong count prints the six usage lines", ->(m) { stored(m).getResultCopy("LC1", "SC") },
@@ -314,6 +320,27 @@ class DocsClaimsDataBaseTest < Minitest::Test
                                      "MAT8,3,1.3+5,9000.,.3,5000.\nENDDATA\n"))
        db.getClaDb
      end, raises("Fail to fill a CLA laminate :", "PCOMP    7")],
+    ["getClaDb: a material whose moduli give a singular matrix is left out with a line, the others exported",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("singular.bdf", "BEGIN BULK\nMAT1,4,2.12+7,5.3+6\nMAT2,400000001,1.,1.,,1.\n" \
+                                          "MAT8,3,1.3+5,9000.,.3,5000.\nPCOMP,7\n,3,.125,0.,,3,.125,90.\nENDDATA\n"))
+       cdb = db.getClaDb
+       materials = []
+       laminates = []
+       cdb.each_materialId { |id| materials << id }
+       cdb.each_laminateId { |id| laminates << id }
+       [materials, laminates]
+     end, returns([[3], [7]],
+                  prints: ["      Skipping MAT1 with ID = 4: its moduli give a singular matrix, which no laminate material holds.\n",
+                           "      Skipping MAT2 with ID = 400000001: its moduli give a singular matrix, which no laminate " \
+                           "material holds.\n"])],
+    ["getClaDb: a ply whose material is not in the new ClaDb",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("leftout.bdf", "BEGIN BULK\nMAT1,4,2.12+7,5.3+6\nPCOMP,7\n,4,.125,0.\nENDDATA\n"))
+       db.getClaDb
+     end, raises("Cannot find in DataBase material with ID = ")],
     ["getClaDb: the strengths of a MAT8, its shear strength S as the through-thickness ones",
      ->(m) { composite(m)[1].getMaterialCopy(3).getDataAllowables },
      returns({ "s1t" => 1500.0, "s1c" => 1200.0, "s2t" => 50.0, "s2c" => 250.0, "s12" => 70.0, "F12" => 0.0,

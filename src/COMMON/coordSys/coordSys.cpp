@@ -14,6 +14,7 @@
 #include "COMMON/coordSys/frameMath.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/madeAtLoad.hpp"
 
 namespace dravik {
 namespace common {
@@ -63,6 +64,7 @@ const coordSys& basicSystem() {
     }();
     return zeroCS;
 }
+const madeAtLoad basicSystemMade{basicSystem};
 
 // A failed check of a shared body, under the path of the kind that runs it.
 [[noreturn]] void raiseAt(const coordSys::site& at, const char* function, int line,

@@ -25,7 +25,7 @@ libMutex& ending() {
     static libMutex m;
     return m;
 }
-const libMutex::madeAtLoad endingMade{ending};
+const madeAtLoad endingMade{ending};
 
 constexpr int kVersionMajor = 4;
 constexpr int kVersionMinor = 1;

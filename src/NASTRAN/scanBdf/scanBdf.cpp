@@ -1028,8 +1028,7 @@ void scanBdf::reportRefusedCard(const card& c) const {
     // is left as it was (a summary written later is laid out by it).
     const std::ios::fmtflags flags = std::cout.flags();
     try {
-        opfManip opf = leftField(std::cout);
-        opf << narrowField;
+        opfManip opf = listingField(std::cout);
         writeValues(opf, c);
     } catch (...) {
     }

@@ -87,7 +87,7 @@ opfManip& opfManip::operator<<(std::ostream& (*manip)(std::ostream&)) {
 
 opfManip& opfManip::operator<<(int i) {
     std::ostream& os = *stream;
-    if (width == 8 && (i < -9999999 || i > 99999999)) {
+    if (width == 8 && !fitsSmallField(i) && !listing) {
         // A field of question marks would be written "successfully" and
         // refused when read back: the caller chooses large fields instead.
         err::flushStdStreams();
@@ -108,16 +108,28 @@ opfManip& opfManip::operator<<(int i) {
     return *this;
 }
 
-void opfManip::writeText(const char* functionText, const char* s, std::size_t n) {
+namespace {
+
+// The text of a field: without its leading and trailing blanks. A text of
+// blanks only is an empty text, whatever its length: it gives a blank field.
+std::string_view textOfField(const char* s, std::size_t n) {
     std::size_t first = 0;
     while (first < n && s[first] == ' ') ++first;
     while (n > first && s[n - 1] == ' ') --n;
-    // A text of blanks only is an empty text, whatever its length: it gives
-    // a blank field.
-    const std::string_view t(s + first, n - first);
+    return std::string_view(s + first, n - first);
+}
+
+} // namespace
+
+bool opfManip::fitsSmallField(const std::string& s) {
+    return textOfField(s.data(), s.size()).size() <= 8;
+}
+
+void opfManip::writeText(const char* functionText, const char* s, std::size_t n) {
+    const std::string_view t = textOfField(s, n);
     std::ostream& os = *stream;
     const std::size_t W = static_cast<std::size_t>(width);
-    if (t.size() > W) {
+    if (t.size() > W && !listing) {
         err::flushStdStreams();
         std::cout << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText, "text too long for its field.");
@@ -132,17 +144,20 @@ void opfManip::writeText(const char* functionText, const char* s, std::size_t n)
         DRAVIK_RAISE(functionText, "text holds a comma, a dollar sign, a tab or a line end.");
     }
     // The reader takes the first word of a field: a blank, a vertical tab or
-    // a form feed between its characters would cut the text short.
+    // a form feed between its characters would cut the text short. A
+    // listing, which is not read back, shows the text as it is.
     const std::size_t last = t.find_last_not_of(" \v\f");
-    if (last != std::string_view::npos && t.find_first_of(" \v\f", t.find_first_not_of(" \v\f")) < last) {
+    if (!listing && last != std::string_view::npos &&
+        t.find_first_of(" \v\f", t.find_first_not_of(" \v\f")) < last) {
         err::flushStdStreams();
         std::cout << "The text is \"" << t << "\"." << std::endl;
-        DRAVIK_RAISE(functionText, "text holds a blank, a vertical tab or a form feed between its characters.");
+        DRAVIK_RAISE(functionText,
+                     "text holds a blank, a vertical tab or a form feed between its characters.");
     }
     // A replication mark ("*", "=") and a text of number characters that
     // holds no number the reader can read ("1.2.3", beyond 32 bits or the
     // float range) are refused by every reader of the card.
-    if (!scanBdf::value().assign(t.data(), t.size())) {
+    if (!listing && !scanBdf::value().assign(t.data(), t.size())) {
         err::flushStdStreams();
         std::cout << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText, "text is a replication mark or a number that cannot be read.");
@@ -164,7 +179,11 @@ opfManip& opfManip::operator<<(const std::string& s) {
 opfManip& opfManip::operator<<(double d) {
     char buf[64];
     char* end;
-    if (!std::isfinite(d)) {
+    if (!std::isfinite(d) && listing) {
+        end = std::to_chars(buf, buf + sizeof buf, d).ptr;
+        writeText(insertText, buf, static_cast<std::size_t>(end - buf));
+        return *this;
+    } else if (!std::isfinite(d)) {
         // Bulk data has no form for them.
         err::flushStdStreams();
         std::cout << "The real is " << d << "." << std::endl;
@@ -273,10 +292,21 @@ const char* cardNameFault(const std::string& name, bool wide) {
     return nullptr;
 }
 
+opfManip listingField(std::ostream& os) {
+    opfManip opf(os);
+    opf.setListing(true);
+    return opf;
+}
+
 void writeUnsupportedCard(opfManip& opf, const std::string& name, int id, const char* text) {
-    opf.getOstream() << '$';
-    opf << name << id;
-    opf.getOstream() << text << std::endl;
+    // A listing takes large fields for an id or a name that small ones
+    // cannot hold, as the card writer does for a whole card.
+    opfManip out(opf);
+    if (opf.getListing() && (!opfManip::fitsSmallField(id) || !opfManip::fitsSmallField(name)))
+        out.setWideOutput(true);
+    out.getOstream() << '$';
+    out << name << id;
+    out.getOstream() << text << std::endl;
 }
 
 } // namespace nastran
