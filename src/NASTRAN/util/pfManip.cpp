@@ -137,8 +137,8 @@ void opfManip::writeText(const char* functionText, const char* s, std::size_t n)
     // A comma makes the line one of free fields, a dollar sign starts a
     // comment, a tab stands for the blanks up to the next field and a line
     // feed or a carriage return ends the line: the field would not be read
-    // back, nor the fields after it.
-    if (t.find_first_of(",$\t\n\r") != std::string_view::npos) {
+    // back, nor the fields after it. A listing shows such a text as it is.
+    if (!listing && t.find_first_of(",$\t\n\r") != std::string_view::npos) {
         err::flushStdStreams();
         std::cout << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText, "text holds a comma, a dollar sign, a tab or a line end.");

@@ -574,8 +574,8 @@ TEST(PfManip, ListingsShowEveryCardWhole) {
         {"reals that are no number", card("MAT1", {1, std::numeric_limits<float>::quiet_NaN(),
                                                     -std::numeric_limits<float>::infinity()}),
          "MAT1     1       nan     -inf\n"},
-        {"texts that a deck could not give back", card("PARAM", {"A B", "=A", "1.2.3"}),
-         "PARAM    A B     =A      1.2.3\n"},
+        {"texts that a deck could not give back", card("PARAM", {"A B", "=A", "1.2.3", "A,B$"}),
+         "PARAM    A B     =A      1.2.3   A,B$\n"},
     };
     for (const auto& c : cases) {
         std::ostringstream os;
