@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 
 namespace dravik {
@@ -156,33 +156,18 @@ void scanBdf::card::refuseText() const {
     DRAVIK_TRACE("scanBdf::card::refuseText")
 }
 
-namespace {
-// The card writer lays out its fields by the adjustment of the stream: the
-// stream gets its flags back however the writing ends, so that what is
-// written after a card (a summary, a list of keys on standard output) is laid
-// out as before it.
-struct flagsKept {
-    std::ostream& os;
-    const std::ios::fmtflags flags;
-    explicit flagsKept(std::ostream& o) : os(o), flags(o.flags()) {}
-    ~flagsKept() { os.flags(flags); }
-    flagsKept(const flagsKept&) = delete;
-    flagsKept& operator=(const flagsKept&) = delete;
-};
-} // namespace
-
 void scanBdf::card::write(opfManip& opf) const {
     try {
         const bool wide = opf.getWidth() == 16;
+        // The fields are laid out apart: the stream (standard output among
+        // others) keeps its state.
         std::ostream& os = opf.getOstream();
-        const flagsKept kept(os);
         const std::size_t perLine = wide ? 4 : 8;
-        os << std::left;
         if (wide) {
             os << name << '*';
-            if (name.size() < 7) os << std::setw(static_cast<int>(7 - name.size())) << "";
+            if (name.size() < 7) os << inField(static_cast<int>(7 - name.size()), "");
         } else {
-            os << std::setw(8) << name;
+            os << inField(8, name, std::ios::left);
         }
         // In large fields a count ending a line pair at its first line
         // (1 to 4 past a multiple of 8) gets blank fields up to the first
@@ -193,7 +178,7 @@ void scanBdf::card::write(opfManip& opf) const {
         for (std::size_t i = 0; i < nbr; ++i) {
             if (i > 0 && i % perLine == 0) {
                 os << std::endl;
-                os << std::left << std::setw(8) << (wide ? "*" : "");
+                os << inField(8, wide ? "*" : "", std::ios::left);
             }
             if (i < nbrFields)
                 fields[i].write(opf);

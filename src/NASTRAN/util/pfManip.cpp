@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <string_view>
 
@@ -75,8 +74,25 @@ opfManip::opfManip() : rightAlign(false), width(8), stream(&std::cout) {}
 
 opfManip::opfManip(std::ostream& os) : rightAlign(false), width(8), stream(&os) {}
 
-void opfManip::setAdjustment() const {
-    stream->setf(rightAlign ? std::ios::right : std::ios::left, std::ios::adjustfield);
+// The field is laid out here, in one piece: the stream's own adjustment,
+// width and fill are neither read nor set (it may be standard output, which
+// other threads print to, or a stream of the caller's).
+void opfManip::putField(std::string_view text, bool blankFirst) const {
+    char field[80];
+    const std::size_t lead = blankFirst ? 1 : 0;
+    const std::size_t columns = static_cast<std::size_t>(width);
+    const std::size_t n = text.size() + lead;
+    const std::size_t pad = n < columns ? columns - n : 0;
+    if (n + pad > sizeof field) {
+        // Longer than any field: written as it is.
+        if (blankFirst) stream->put(' ');
+        stream->write(text.data(), static_cast<std::streamsize>(text.size()));
+        return;
+    }
+    const std::size_t start = rightAlign ? pad : 0;
+    std::memset(field, ' ', n + pad);
+    std::memcpy(field + start + lead, text.data(), text.size());
+    stream->write(field, static_cast<std::streamsize>(n + pad));
 }
 
 opfManip& opfManip::operator<<(std::ostream& (*manip)(std::ostream&)) {
@@ -85,7 +101,6 @@ opfManip& opfManip::operator<<(std::ostream& (*manip)(std::ostream&)) {
 }
 
 opfManip& opfManip::operator<<(int i) {
-    std::ostream& os = *stream;
     if (width == 8 && (i < -9999999 || i > 99999999)) {
         // A field of question marks would be written "successfully" and
         // refused when read back: the caller chooses large fields instead.
@@ -93,17 +108,11 @@ opfManip& opfManip::operator<<(int i) {
         std::cout << "The integer is " << i << "." << std::endl;
         DRAVIK_RAISE(insertText, "integer too long for a small field.");
     }
-    setAdjustment();
     char buf[16];
     const std::string_view text(buf, static_cast<std::size_t>(
                                          std::to_chars(buf, buf + sizeof buf, i).ptr - buf));
-    if (!rightAlign && i >= 0 && width == 8 && i <= 9999999) {
-        // The blank stands in the sign column.
-        os.put(' ');
-        os << std::setw(7) << text;
-    } else {
-        os << std::setw(width) << text;
-    }
+    // Left-justified, a blank stands in the sign column.
+    putField(text, !rightAlign && i >= 0 && width == 8 && i <= 9999999);
     return *this;
 }
 
@@ -114,20 +123,13 @@ void opfManip::writeText(const char* functionText, const char* s, std::size_t n)
     // A text of blanks only is an empty text, whatever its length: it gives
     // a blank field.
     const std::string_view t(s + first, n - first);
-    std::ostream& os = *stream;
     const std::size_t W = static_cast<std::size_t>(width);
     if (t.size() > W) {
         err::flushStdStreams();
         std::cout << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText, "text too long for its field.");
     }
-    setAdjustment();
-    if (rightAlign || t.size() == W) {
-        os << std::setw(width) << t;
-    } else {
-        os.put(' ');
-        os << std::setw(width - 1) << t;
-    }
+    putField(t, !rightAlign && t.size() != W);
 }
 
 opfManip& opfManip::operator<<(const std::string& s) {
@@ -155,8 +157,7 @@ opfManip& opfManip::operator<<(double d) {
         // a narrow field) gives one column too many: the next exponent fits.
         if (end - buf > width) end = realText(sign, a, e + 1, width, buf, buf + sizeof buf);
     }
-    setAdjustment();
-    *stream << std::setw(width) << std::string_view(buf, static_cast<std::size_t>(end - buf));
+    putField(std::string_view(buf, static_cast<std::size_t>(end - buf)), false);
     return *this;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace dravik {
 namespace nastran {
@@ -62,7 +63,10 @@ private:
     // One text field from the characters [s, s + n); a text too long for
     // the field is refused under functionText, the inserting operation's.
     void writeText(const char* functionText, const char* s, std::size_t n);
-    void setAdjustment() const;
+    // The text in a field of the writer's width, after a blank where
+    // blankFirst says, padded with blanks on its left (right alignment) or
+    // its right.
+    void putField(std::string_view text, bool blankFirst) const;
 
     bool rightAlign;
     int width;
