@@ -1,5 +1,6 @@
 #include "COMMON/util/cStdMsg.hpp"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,6 +27,21 @@ libMutex& ending() {
     return m;
 }
 const libMutex::madeAtLoad endingMade{ending};
+
+// A message made in the thread's own text, its storage kept from one
+// message to the next (but that of a long one).
+std::string& messageText() {
+    thread_local std::string text;
+    return text;
+}
+
+// The text on standard output in one piece, flushed: a message whatever it
+// holds, which no buffer of the stream cuts in two; the text is emptied.
+void printWhole(std::string& text) {
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
+    text.clear();
+    if (text.capacity() > 4096) text.shrink_to_fit();
+}
 
 constexpr int kVersionMajor = 4;
 constexpr int kVersionMinor = 1;
@@ -154,11 +170,9 @@ void cStdMsg::writeLine(const char* functionText, const std::string& line) {
     // its own. The piece is made in storage of the thread's own, kept from
     // one line to the next (but that of a long line): a message takes no
     // memory of its own.
-    thread_local std::string message;
+    std::string& message = messageText();
     message.assign(line).push_back('\n');
-    std::cout << message << std::flush;
-    message.clear();
-    if (message.capacity() > 4096) message.shrink_to_fit();
+    printWhole(message);
     if (!file.failed()) return;
     // Of the threads that meet the failure, one ends the message file and
     // reports it; their lines went to the console. The others may print
@@ -207,8 +221,13 @@ int debug::getVerbosityLevel() { return verbosityLevel; }
 bool debug::testVerbosityLevel(int level) { return verbosityLevel >= level; }
 
 void debug::writeMessage(const char* file, int line, const char* function, const char* message) {
-    std::cout << "Debugging message in \"" << file << "\" at line " << line << " :\n   Function is \"" << function
-              << "\" and message is \"" << message << "\"" << std::endl;
+    std::string& text = messageText();
+    char number[16];
+    char* const end = std::to_chars(number, number + sizeof number, line).ptr;
+    text.assign("Debugging message in \"").append(file).append("\" at line ");
+    text.append(number, static_cast<std::size_t>(end - number)).append(" :\n   Function is \"");
+    text.append(function).append("\" and message is \"").append(message).append("\"\n");
+    printWhole(text);
 }
 
 } // namespace dravik

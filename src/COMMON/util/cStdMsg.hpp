@@ -71,9 +71,10 @@ public:
     static void setVerbosityLevel(int level);
     static int getVerbosityLevel();
     static bool testVerbosityLevel(int level);
-    // The two lines of a debug trace on standard output, one message: where
-    // (a source path relative to src/, as DRAVIK_FILE gives it, and a line
-    // number), in which function and what.
+    // The two lines of a debug trace on standard output, one message in one
+    // piece: where (a source path relative to src/, as DRAVIK_FILE gives it,
+    // and a line number, in decimal whatever the stream's flags), in which
+    // function and what.
     static void writeMessage(const char* file, int line, const char* function,
                              const char* message);
 

@@ -28,10 +28,7 @@ namespace nastran {
 namespace {
 
 void debugMessage(int line, const char* message) {
-    std::cout << "Debugging message in \"" << DRAVIK_FILE << "\" at line " << line << " :"
-              << std::endl;
-    std::cout << "   Function is \"dataBase::readBdf\" and message is \"" << message << "\""
-              << std::endl;
+    DRAVIK_DEBUG_MESSAGE(line, "dataBase::readBdf", message);
 }
 
 // Right-justified whatever standard output's flags, and laid out apart:
