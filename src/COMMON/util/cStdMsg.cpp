@@ -13,7 +13,9 @@
 
 namespace dravik {
 
-std::streambuf* cStdMsg::coutBuf = std::cout.rdbuf();
+// Standard output's buffer as the library is loaded: the library's own, made
+// first, and gone after the message file (whose end may write to it).
+std::streambuf* cStdMsg::coutBuf = &standardMessages();
 cStdMsg::messageFile cStdMsg::file;
 std::string cStdMsg::fileName;
 bool cStdMsg::isCout = true;
@@ -147,8 +149,9 @@ void cStdMsg::openFile(std::string name, std::string mode) {
             std::cout << "fileName = " << name << std::endl;
             DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "cannot open file");
         }
-        file.fallBackTo(coutBuf);
-        std::cout.rdbuf(file.buffer());
+        file.fallBackTo(&console());
+        std::cout.rdbuf(coutBuf);
+        standardMessages().sendTo(file);
         isCout = false;
     }
     DRAVIK_TRACE("void cStdMsg::openFile(const std::string &fileName)")
@@ -176,20 +179,26 @@ void cStdMsg::writeLine(const char* functionText, const std::string& line) {
     if (!file.failed()) return;
     // Of the threads that meet the failure, one ends the message file and
     // reports it; their lines went to the console. The others may print
-    // meanwhile: a thread that still prints through the file's buffer finds
-    // it sending everything to the console, under its lock, and the file is
+    // meanwhile: what they print goes whole to the console, and the file is
     // closed once no thread writes a message to it any more.
     std::unique_lock<libMutex> hold(ending());
     if (!file.isOpen() || !file.failed()) return;
-    endFile();
+    endFile(true);
     hold.unlock();
     failedFile(functionText);
 }
 
-bool cStdMsg::endFile() {
-    std::cout.flush();
-    std::cout.rdbuf(coutBuf);
-    std::cout.clear();
+bool cStdMsg::endFile(bool othersPrint) {
+    threadMessages& out = standardMessages();
+    if (!othersPrint) {
+        std::cout.flush();
+        out.sendAll();
+    }
+    out.sendTo(console());
+    if (!othersPrint) {
+        std::cout.rdbuf(coutBuf);
+        std::cout.clear();
+    }
     isCout = true;
     if (!file.finish()) return false;
     fileName.clear();
@@ -203,12 +212,12 @@ void cStdMsg::failedFile(const char* functionText) {
     DRAVIK_RAISE(functionText, "cannot write file" + causeSuffix(file.cause()));
 }
 
-// Standard output is given back to the console first, so that nothing
-// printed after goes to a buffer that is gone.
+// What the threads left unfinished goes into the file, and standard output
+// to the console, before the file is closed.
 cStdMsg::messageFile::~messageFile() {
     if (!isOpen()) return;
-    std::cout.flush();
-    std::cout.rdbuf(coutBuf);
+    standardMessages().sendAll();
+    standardMessages().sendTo(console());
     finish();
 }
 

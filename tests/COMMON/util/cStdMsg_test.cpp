@@ -171,9 +171,9 @@ TEST(CStdMsg, FailedOpenWhileRedirectedComesBackToTheConsole) {
     std::streambuf* console = std::cout.rdbuf();
     cStdMsg::openFile(name, "w");
     std::cout << "in file" << std::endl;
-    ASSERT_NE(std::cout.rdbuf(), console);
     expectErr([] { cStdMsg::openFile("/nonexistent-dir/x.txt", "w"); });
-    // Standard output is attached to the console again, not to the closed file.
+    // Standard output goes to the console again, not to the closed file.
+    std::cout << "on the console" << std::endl;
     EXPECT_EQ(std::cout.rdbuf(), console);
     EXPECT_TRUE(std::cout.good());
     EXPECT_EQ(readFile(name), "in file\n");
