@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -276,16 +277,17 @@ bool readAtOnce(path p, int verbosity) {
     return ok;
 }
 
-// Runs the scenario in a child: 0 when it held, 1 when it failed, -1 when
+// Runs body in a child: 0 when it returned true, 1 when it failed, -1 when
 // it still ran after the time given (it is then killed).
-int inChild(path p, int verbosity) {
+template <class Body>
+int inChild(std::chrono::seconds within, Body&& body) {
     std::cout.flush();
     std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
         bool ok = false;
         try {
-            ok = readAtOnce(p, verbosity);
+            ok = body();
         } catch (const dravik::err& e) {
             std::fprintf(stderr, "a reading raised \"%s\"\n", e.getMessage().c_str());
         } catch (...) {
@@ -293,7 +295,7 @@ int inChild(path p, int verbosity) {
         }
         ::_exit(ok ? 0 : 1);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + within;
     int status = 0;
     pid_t r;
     while ((r = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
@@ -312,7 +314,7 @@ void readAtOnceEverywhere(std::initializer_list<path> paths) {
     for (const path p : paths) {
         for (int verbosity : {0, 1}) {
             SCOPED_TRACE(std::string(nameOf(p)) + ", verbosity " + std::to_string(verbosity));
-            const int status = inChild(p, verbosity);
+            const int status = inChild(std::chrono::seconds(120), [p, verbosity] { return readAtOnce(p, verbosity); });
             EXPECT_EQ(status, 0) << (status < 0 ? "the process waited for ever" : "lines torn, lost or doubled");
         }
     }
@@ -333,6 +335,65 @@ TEST(Threads, ReadersPrintWholeLinesToATerminal) {
     if (terminal < 0) GTEST_SKIP() << "no pseudo-terminal can be had here (errno " << errno << ")";
     ::close(terminal);
     readAtOnceEverywhere({path::terminal});
+}
+
+// Threads print lines longer than a pipe takes at once to standard output
+// sent to a pipe, while a timer's signal (whose handler does not restart the
+// calls it interrupts) cuts their writes short, or the pipe does not wait
+// (each write takes what fits, then none until it is read): every line comes
+// out whole, none inside another.
+TEST(Threads, LinesStayWholeWhereTheConsoleTakesThemInParts) {
+    for (const bool waits : {true, false}) {
+        SCOPED_TRACE(waits ? "a pipe that waits, writes cut short by a signal" : "a pipe that does not wait");
+        const int status = inChild(std::chrono::seconds(120), [waits] {
+            int ends[2];
+            if (::pipe(ends) != 0) return false;
+            if (!waits && ::fcntl(ends[1], F_SETFL, ::fcntl(ends[1], F_GETFL) | O_NONBLOCK) != 0) return false;
+            drain reader(ends[0]);
+            stdoutTo out(ends[1]);
+            ::close(ends[1]);
+            struct sigaction tick = {};
+            tick.sa_handler = [](int) {};
+            ::sigaction(SIGALRM, &tick, nullptr);
+            const struct itimerval often = {{0, 500}, {0, 500}};
+            if (waits) ::setitimer(ITIMER_REAL, &often, nullptr);
+            constexpr int printers = 4, lines = 16;
+            constexpr std::size_t length = 100000;
+            std::vector<std::thread> team;
+            for (int t = 0; t < printers; ++t) {
+                team.emplace_back([t] {
+                    const std::string line(length, static_cast<char>('a' + t));
+                    for (int n = 0; n < lines; ++n) {
+                        if (n % 2 == 0) {
+                            dravik::cStdMsg::writeLine("printing", line);
+                        } else {
+                            std::cout << line.substr(0, length / 2) << line.substr(length / 2) << std::endl;
+                        }
+                    }
+                });
+            }
+            for (std::thread& t : team) t.join();
+            const struct itimerval stop = {};
+            ::setitimer(ITIMER_REAL, &stop, nullptr);
+            const bool good = std::cout.good();
+            out.giveBack();
+            std::map<char, int> whole;
+            int torn = 0;
+            for (const std::string& l : linesOf(reader.wait())) {
+                if (l.size() == length && l.find_first_not_of(l[0]) == std::string::npos) {
+                    ++whole[l[0]];
+                } else {
+                    ++torn;
+                }
+            }
+            bool all = good && torn == 0;
+            for (int t = 0; t < printers; ++t) all = all && whole[static_cast<char>('a' + t)] == lines;
+            std::fprintf(stderr, "%d of %d lines of %zu bytes torn%s\n", torn, printers * lines, length,
+                         good ? "" : ", standard output turned bad");
+            return all;
+        });
+        EXPECT_EQ(status, 0) << (status < 0 ? "the process waited for ever" : "lines torn or lost");
+    }
 }
 
 TEST(Threads, ReadersPrintWholeLinesToTheMessageFile) {
