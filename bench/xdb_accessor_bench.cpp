@@ -113,7 +113,7 @@ struct opened {
         reader.fillMap(key, blockMap);
         std::cout.rdbuf(old);
     }
-    ~opened() { reader.close(false); }
+    ~opened() { reader.closeSilently(); }
     void bind(xdb::accessor& a, int algorithm) {
         a.clear();
         a.locXdb = &reader;

@@ -5,7 +5,10 @@
 # extension finds the library beside itself, wherever the gem lies.
 #
 # Environment: PELOMARIX_BUILD_JOBS, the jobs of the build (all processors
-# by default); a compiler cache (ccache) is used when the machine has one.
+# by default); PELOMARIX_BUILD_LOG, a file that the build's output goes to
+# as it runs (gem install shows it only once the build has ended, if at all):
+# /dev/tty shows it in the terminal. A compiler cache (ccache) is used when
+# the machine has one.
 require "etc"
 require "rbconfig"
 
@@ -13,6 +16,17 @@ root = File.expand_path("../..", __dir__)
 build = File.join(root, "build", "gem")
 jobs = ENV.fetch("PELOMARIX_BUILD_JOBS", Etc.nprocessors.to_s)
 abort "PELOMARIX_BUILD_JOBS must be a number of jobs" unless jobs.match?(/\A[1-9][0-9]*\z/)
+
+log = ENV.fetch("PELOMARIX_BUILD_LOG", "")
+unless log.empty?
+  # gem install runs this script in the gem's own folder.
+  abort "PELOMARIX_BUILD_LOG must be an absolute path" unless log.start_with?("/")
+  begin
+    File.open(log, "a") {}
+  rescue SystemCallError => e
+    abort "PELOMARIX_BUILD_LOG: #{log} cannot be written (#{e.message})"
+  end
+end
 
 cmake = ENV.fetch("CMAKE", "cmake")
 abort "cmake is needed to build the Pelomarix extension" unless system(cmake, "--version", out: File::NULL)
@@ -27,6 +41,10 @@ end
 # Make's own escapes: "$" doubled; the words quoted for the shell.
 quote = ->(word) { "'" + word.gsub("'", "'\\\\''").gsub("$", "$$") + "'" }
 dest = RbConfig::CONFIG["sitearchdir"]
+# With a log, each step's output goes to it too, and the step fails as the
+# command does.
+shell = log.empty? ? "" : "SHELL := /bin/bash\n.SHELLFLAGS := -o pipefail -c\n"
+tee = log.empty? ? "" : " 2>&1 | tee -a #{quote.(log)}"
 
 File.write("Makefile", <<~MAKE)
   # Written by extconf.rb.
@@ -34,10 +52,10 @@ File.write("Makefile", <<~MAKE)
   export CCACHE_NOHASHDIR := 1
   sitearchdir = #{dest.gsub("$", "$$")}
   BUILD = #{quote.(build)}
-
+  #{shell}
   all:
-  \t#{configure.map(&quote).join(" ")}
-  \t#{quote.(cmake)} --build $(BUILD) -j #{jobs} --target PelomarixRuby
+  \t#{configure.map(&quote).join(" ")}#{tee}
+  \t#{quote.(cmake)} --build $(BUILD) -j #{jobs} --target PelomarixRuby#{tee}
 
   install: all
   \tmkdir -p "$(DESTDIR)$(sitearchdir)"

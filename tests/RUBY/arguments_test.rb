@@ -224,7 +224,7 @@ class ArgumentsTest < Minitest::Test
 
   def test_combination_lists
     assert_conversions("combili", [[[[1.0, "a", "c"], [0.5, "b", "c"]], [true, { %w[a c] => 1.0, %w[b c] => 0.5 }]],
-                                   [[], [true, {}]], [[[1.0, "a", "c"], [2.0, "a", "c"]], [true, { %w[a c] => 1.0 }]],
+                                   [[], [true, {}]], [[[1.0, "a", "c"], [2.0, "a", "c"]], [true, { %w[a c] => 3.0 }]],
                                    [[[1.0, nil, "c"]], [true, { ["", "c"] => 1.0 }]],
                                    [[[1, "a", "c"]], [false, {}]], [[[1.0, "a"]], [false, {}]], [[1.0, "a", "c"], [false, {}]],
                                    ["a", [false, {}]], [[[1.0, "a"], [2.0, "b", "c"]], [false, {}]]])

@@ -152,4 +152,71 @@ class CoordSysTest < Minitest::Test
       assert_equal before, cs.changeCoordsA20([1.0, 2.0, 3.0])
     end
   end
+
+  # Every method of CoordSys that can be refused leaves the receiver as it
+  # was: its id, its definition and its resolution, so that it converts as
+  # before. Receivers: a system defined in system 5 of a model, copies of a
+  # cylindrical system that a model holds in its system 5 and of a Samcef
+  # cylindrical frame. The updateDefWrt0 of a
+  # database that lacks the reference system, or of another solver than the
+  # frame's, used to leave the receiver without a resolution.
+  def test_every_refused_call_leaves_the_receiver_as_it_was
+    samcef = Pelomarix::SamcefDb.new
+    samcef.readSamcefDat(File.join(__dir__, "data", "samcef_frames.dat"))
+    empty = Pelomarix::NastranDb.new
+    defined = CoordSys.new
+    defined.Id = 7
+    defined.initWith3Points("CORDR", @db, 5, [1.0, 0.0, 0.0], [1.0, 0.0, 1.0], [1.0, 1.0, 0.0])
+    held = CoordSys.new
+    held.Id = 8
+    held.initWith3Points("CORDC", @db, 5, [0.0, 0.0, 1.0], [0.0, 0.0, 2.0], [1.0, 0.0, 1.0])
+    @db.addCoordSys(held)
+    receivers = { "defined in system 5" => defined, "a system of the model" => @db.getCoordSysCopy(8),
+                  "a Samcef frame" => samcef.getCoordSysCopy(4) }
+    point = [1.5, 30.0, 2.0]
+    state = lambda do |cs|
+      [cs.Id, cs.changeCoordsA20(point), cs.changeCoords02B(point), cs.changeCompsA20(point, [1.0, 2.0, 3.0]),
+       cs.changeComps02B(point, [[1.0, 0.5, 0.0], [0.5, 2.0, 0.0], [0.0, 0.0, 3.0]])]
+    end
+    refusals = {
+      "updateDefWrt0 of a database without the reference" => ->(cs) { cs.updateDefWrt0(empty) },
+      "updateDefWrt0 of a database of the other solver" => ->(cs) { cs.updateDefWrt0(cs.equal?(receivers["a Samcef frame"]) ? @db : samcef) },
+      "updateDefWrt0 of no database" => ->(cs) { cs.updateDefWrt0(nil) },
+      "Id= of a number too large" => ->(cs) { cs.Id = 2**31 },
+      "initWith3Points with a reference the database lacks" =>
+        ->(cs) { cs.initWith3Points("CORDC", @db, 77, [5.0, 0.0, 0.0], [5.0, 0.0, 1.0], [6.0, 0.0, 0.0]) },
+      "initWith3Points with points on one line" =>
+        ->(cs) { cs.initWith3Points("CORDR", @db, 5, [0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [2.0, 0.0, 0.0]) },
+      "initWith3Points with another kind" =>
+        ->(cs) { cs.initWith3Points("CORD2R", @db, 0, [0.0, 0.0, 0.0], [0.0, 0.0, 1.0], [1.0, 0.0, 0.0]) },
+      "initWithOV1V2 with a reference the database lacks" =>
+        ->(cs) { cs.initWithOV1V2("CORDR", samcef, 77, [0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [0.0, 1.0, 0.0]) },
+      "initWithOV3V1 with parallel vectors" =>
+        ->(cs) { cs.initWithOV3V1("CORDS", samcef, 4, [1.0, 0.0, 0.0], [0.0, 0.0, 1.0], [0.0, 0.0, 2.0]) },
+      "initWithOV2V3 with a point that is no point" =>
+        ->(cs) { cs.initWithOV2V3("CORDR", @db, 0, [1, 2, 3], [0.0, 1.0, 0.0], [0.0, 0.0, 1.0]) },
+      "changeCompsA20 of components that are none" => ->(cs) { cs.changeCompsA20(point, [1, 2, 3]) },
+      "changeCompsA2B to no system" => ->(cs) { cs.changeCompsA2B(point, [1.0, 0.0, 0.0], nil) },
+      "changeCoordsA2B to no system" => ->(cs) { cs.changeCoordsA2B(point, 5) }
+    }
+    receivers.each do |name, cs|
+      refusals.each do |what, call|
+        before = state.call(cs)
+        quietly { assert_raises(Exception, "#{name}: #{what}") { call.call(cs) } }
+        assert_equal before, state.call(cs), "#{name}: #{what}"
+      end
+      # Resolved again through its own model, it still converts as before.
+      before = state.call(cs)
+      cs.updateDefWrt0(cs.equal?(receivers["a Samcef frame"]) ? samcef : @db)
+      state.call(cs).zip(before).each { |a, b| close(a.is_a?(Array) ? a : [a], b.is_a?(Array) ? b : [b]) }
+    end
+  end
+
+  def quietly
+    out = $stdout.dup
+    $stdout.reopen(File::NULL)
+    yield
+  ensure
+    $stdout.reopen(out)
+  end
 end

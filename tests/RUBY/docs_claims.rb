@@ -226,6 +226,14 @@ module DocsClaims
     [raised, value, File.binread(out)]
   end
 
+  # The block's value, what it prints (in dir) kept out of the test's output.
+  def quietly(dir, &block)
+    raised, value, = DocsClaims.observe(File.join(dir, "stdout"), &block)
+    raise raised if raised
+
+    value
+  end
+
   # The rows whose outcome is not the one stated, one line each: the
   # statement, where the row is and why.
   def self.mismatches(rows)

@@ -260,6 +260,17 @@ class DocsClaimsClaMatTest < Minitest::Test
     ["a material without moduli gives zeros",
      ->(_) { m = typed(2); [m.getStiffness.flatten.uniq, m.getOOPSCompliance.flatten.uniq, m.getInPlaneAlfaE.uniq] },
      returns([[0.0], [0.0], [0.0]])],
+    ["the thermal data of the page, in N, mm, t, s and J, are a carbon ply's in SI",
+     lambda do |_|
+       m = t300
+       m.insertThermalData({ "lambdaT1" => 5.0e-3, "lambdaT2" => 5.0e-4, "rho" => 1.6e-9, "Cp" => 9.0e5 })
+       energy = m.getUnits["E"]
+       m.changeUnits({})
+       [energy, m.getThermalData]
+     end, gives do |energy, si|
+       expected = { "Cp" => 900.0, "lambdaT1" => 5.0, "lambdaT2" => 0.5, "rho" => 1600.0 }
+       energy == "J" && si.keys.sort == expected.keys.sort && expected.all? { |k, v| ((si[k] - v) / v).abs < 1e-6 }
+     end],
     ["getRho, getCp and getRhoCp are 0.0 when not given",
      ->(_) { m = t300; [m.getRho, m.getCp, m.getRhoCp] }, returns([0.0, 0.0, 0.0])],
     ["getRhoCp is the product of the two",

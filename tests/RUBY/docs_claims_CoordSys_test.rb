@@ -92,6 +92,28 @@ class DocsClaimsCoordSysTest < Minitest::Test
     ["updateDefWrt0 returns nil",
      ->(m) { cs = example(m); [cs.updateDefWrt0(m.nastran), rounded(cs.changeCoordsA20([1.0, 0.0, 0.0]))] },
      returns([nil, [1.7071, 0.7071, 0.0]])],
+    ["updateDefWrt0 through a database that lacks the reference raises, the system converting as before",
+     lambda do |m|
+       cs = CoordSys.new
+       cs.initWith3Points("CORDR", m.nastran, 5, [0.0, 0.0, 0.0], [0.0, 0.0, 1.0], [1.0, 0.0, 0.0])
+       begin
+         cs.updateDefWrt0(NastranDb.new)
+       rescue Exception
+         raise "the system changed" unless cs.changeCoordsA20([1.0, 2.0, 3.0]) == [11.0, 2.0, 3.0]
+         raise
+       end
+     end, raises("coordSys not found !")],
+    ["a frame of a Samcef model resolved through a Nastran database raises, the frame converting as before",
+     lambda do |m|
+       cs = m.samcef.getCoordSysCopy(3)
+       before = cs.changeCoordsA20([1.0, 2.0, 3.0])
+       begin
+         cs.updateDefWrt0(m.nastran)
+       rescue Exception
+         raise "the frame changed" unless cs.changeCoordsA20([1.0, 2.0, 3.0]) == before
+         raise
+       end
+     end, raises("invalid DataBase type")],
     ["cylindrical and spherical coordinates carry their angles in degrees",
      lambda do |m|
        c = CoordSys.new

@@ -1,9 +1,11 @@
 require "docs_claims"
+require "gmsh_runner"
 
 # docs/ruby/DataBase.md: what fails, what an unknown or empty input gives.
 class DocsClaimsDataBaseTest < Minitest::Test
   include DocsClaims
   include ModelFixtures
+  include GmshRunner
   SHELLS_BDF = ModelFixtures::SHELLS_BDF
   SHELLS_OP2 = ModelFixtures::SHELLS_OP2
   # A CQUAD4 of three plies, with its stresses at the centre and by ply.
@@ -298,6 +300,12 @@ class DocsClaimsDataBaseTest < Minitest::Test
     ["getResultCopy: [] or nil as Layers gives the whole result",
      ->(m) { db = stored(m); [db.getResultCopy("LC1", "SC", "R", []).Size, db.getResultCopy("LC1", "SC", "R", nil).Size] },
      returns([2, 2])],
+    ["getResultCopy: a layer list restricts every entry: \"Point C\" keeps none without layer, \"NONE\" and " \
+     "\"All Layers\" all of them",
+     lambda do |m|
+       db = stored(m)
+       [["Point C"], ["NONE"], ["All Layers"]].map { |layers| db.getResultCopy("LC1", "SC", "R", layers).Size }
+     end, returns([0, 2, 2])],
     ["getResultCopy: an empty Method ignores the group",
      ->(m) { stored(m).getResultCopy("LC1", "SC", "R", "", m.group("Element 99")).Size }, returns(2)],
     ["getResultCopy: a wrong count prints the six usage lines", ->(m) { stored(m).getResultCopy("LC1", "SC") },
@@ -312,6 +320,27 @@ class DocsClaimsDataBaseTest < Minitest::Test
                                      "MAT8,3,1.3+5,9000.,.3,5000.\nENDDATA\n"))
        db.getClaDb
      end, raises("Fail to fill a CLA laminate :", "PCOMP    7")],
+    ["getClaDb: a material whose moduli give a singular matrix is left out with a line, the others exported",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("singular.bdf", "BEGIN BULK\nMAT1,4,2.12+7,5.3+6\nMAT2,400000001,1.,1.,,1.\n" \
+                                          "MAT8,3,1.3+5,9000.,.3,5000.\nPCOMP,7\n,3,.125,0.,,3,.125,90.\nENDDATA\n"))
+       cdb = db.getClaDb
+       materials = []
+       laminates = []
+       cdb.each_materialId { |id| materials << id }
+       cdb.each_laminateId { |id| laminates << id }
+       [materials, laminates]
+     end, returns([[3], [7]],
+                  prints: ["      Skipping MAT1 with ID = 4: its moduli give a singular matrix, which no laminate material holds.\n",
+                           "      Skipping MAT2 with ID = 400000001: its moduli give a singular matrix, which no laminate " \
+                           "material holds.\n"])],
+    ["getClaDb: a ply whose material is not in the new ClaDb",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("leftout.bdf", "BEGIN BULK\nMAT1,4,2.12+7,5.3+6\nPCOMP,7\n,4,.125,0.\nENDDATA\n"))
+       db.getClaDb
+     end, raises("Cannot find in DataBase material with ID = ")],
     ["getClaDb: the strengths of a MAT8, its shear strength S as the through-thickness ones",
      ->(m) { composite(m)[1].getMaterialCopy(3).getDataAllowables },
      returns({ "s1t" => 1500.0, "s1c" => 1200.0, "s2t" => 50.0, "s2c" => 250.0, "s12" => 70.0, "F12" => 0.0,
@@ -465,6 +494,23 @@ class DocsClaimsDataBaseTest < Minitest::Test
        end
        m.nastran.writeGmsh(m.path("v.pos"), 0, [[m.scalar(10 => 1.0), "V", "nodes"]])
      end, raises("Usage :")],
+    ["writeGmsh: the warnings quote the view name as given, the name line holding it turned",
+     lambda do |m|
+       path = m.path("v.pos")
+       m.nastran.writeGmsh(path, 0, [[m.scalar(10 => 1.0, 99 => 2.0), "Von Mises\r", "ElemCenters"]], nil, nil, false)
+       File.read(path).lines[4]
+     end, returns("Von_Mises_ 1\n", prints: [%(   Some problems when writing "Von Mises\r"\n)])],
+    ["writeGmsh: a ViewName of more than 255 bytes is refused before the file is touched, the view named by its place",
+     lambda do |m|
+       path = m.write("keep.pos", KEEP)
+       all = m.nastran.getGroupAllFEM
+       begin
+         m.nastran.writeGmsh(path, 0, [[m.scalar(10 => 1.0), "V", "ElemCenters"]], [[all, "n" * 255]],
+                             [[all, "n" * 300]])
+       ensure
+         raise "file changed" unless File.read(path) == KEEP
+       end
+     end, raises("   the name of view 2 holds 300 bytes, more than the 255 that Gmsh reads\n")],
     ["writeGmshMesh: the three tags of an element row, the property id twice and the laminate id",
      lambda do |m|
        plate = m.path("plate.msh")
@@ -701,30 +747,6 @@ class DocsClaimsDataBaseTest < Minitest::Test
 
   # The Gmsh whose reading of the mesh files the page describes.
   GMSH_OF_THE_PAGE = "4.8.4"
-  # Gmsh runs headless, in a process of its own without the sanitizers'
-  # runtimes, its memory and time capped: a mesh file of the library may
-  # make it crash, and with other tags (100) it grows to whatever memory it
-  # is given.
-  GMSH_MEMORY = 1 << 30
-  GMSH_SECONDS = 20
-
-  def gmsh_env(dir)
-    { "LD_PRELOAD" => nil, "ASAN_OPTIONS" => nil, "UBSAN_OPTIONS" => nil, "DISPLAY" => nil, "HOME" => dir }
-  end
-
-  # What gmsh prints and its exit status, run with args in dir.
-  def gmsh(dir, *args)
-    Open3.popen2e(gmsh_env(dir), "gmsh", *args, chdir: dir, pgroup: true,
-                  rlimit_as: GMSH_MEMORY, rlimit_cpu: GMSH_SECONDS) do |stdin, out, waiter|
-      stdin.close
-      reader = Thread.new { out.read }
-      unless waiter.join(GMSH_SECONDS)
-        Process.kill("KILL", -waiter.pid)
-        flunk "gmsh #{args.join(' ')} still ran after #{GMSH_SECONDS} s"
-      end
-      [reader.value, waiter.value]
-    end
-  end
 
   # Skips the test, saying why, unless the gmsh on the PATH is the one whose
   # handling of the mesh files the DataBase page tells.
@@ -736,21 +758,6 @@ class DocsClaimsDataBaseTest < Minitest::Test
                 "this machine has Gmsh #{version}"
   end
 
-  # What gmsh prints of the views of pos (in dir) once it merged the file:
-  # "views N", then "view I MIN MAX" a view.
-  def gmsh_view_bounds(dir, pos)
-    File.write(File.join(dir, "views.geo"), <<~GEO)
-      Merge "#{pos}";
-      Printf("views %g", PostProcessing.NbViews);
-      For i In {0 : PostProcessing.NbViews - 1}
-        Printf("view %g %g %g", i, View[i].Min, View[i].Max);
-      EndFor
-    GEO
-    out, status = gmsh(dir, "-", "views.geo")
-    assert status.success?, "gmsh - views.geo on #{pos}: #{status.inspect}\n#{out}"
-    out
-  end
-
   # Gmsh reads the views of pos (in dir) without an Error line, their bounds
   # those expected: "views N", then "view I MIN MAX" a view.
   def assert_gmsh_views(dir, pos, expected)
@@ -759,33 +766,22 @@ class DocsClaimsDataBaseTest < Minitest::Test
     assert_equal expected, out.lines.map(&:strip).grep(/^view/), pos
   end
 
-  # The version of the gmsh on the PATH; skips the test, saying why, where
-  # there is none.
-  def gmsh_version
-    out, status = Open3.capture2e(gmsh_env(Dir.tmpdir), "gmsh", "--version")
-    return out.strip if status.success?
-
-    skip_saying "gmsh --version failed: #{out.strip}"
-  rescue SystemCallError
-    skip_saying "gmsh is not installed (scripts/install-deps installs the Gmsh package): " \
-                "what the DataBase page says Gmsh does with the library's files is not checked"
+  # A scalar real result of one value per key given.
+  def scalars(values)
+    r = Pelomarix::Result.new
+    r.TensorOrder = 0
+    r.Format = 1
+    values.each { |key, v| r.insert(key, ["NONE", v]) }
+    r
   end
 
-  def skip_saying(why)
-    warn "#{self.class}##{name} skipped: #{why}"
-    skip why
-  end
-
-  # The block's value, what it prints kept out of the test's output.
-  def quietly(dir, &block)
-    raised, value, = DocsClaims.observe(File.join(dir, "stdout"), &block)
-    raise raised if raised
-
-    value
-  end
-
-  def crashed?(status)
-    status.signaled? && [Signal.list["SEGV"], Signal.list["BUS"]].include?(status.termsig)
+  # The model of a bulk data file (or of the deck, written there first),
+  # read in dir without a word.
+  def model(dir, path, deck = nil)
+    File.write(path, deck) if deck
+    db = Pelomarix::NastranDb.new
+    quietly(dir) { db.readBdf(path) }
+    db
   end
 
   # The one-element composite model with its laminate numbered id.
@@ -797,14 +793,9 @@ class DocsClaimsDataBaseTest < Minitest::Test
   def test_gmsh_reads_the_view_files
     gmsh_version
     Dir.mktmpdir("gmsh") do |dir|
-      db = Pelomarix::NastranDb.new
-      quietly(dir) { db.readBdf(ModelFixtures.write_small_deck(dir)) }
+      db = model(dir, ModelFixtures.write_small_deck(dir))
       all = db.getGroupAllFEM
-      result = Pelomarix::Result.new
-      result.TensorOrder = 0
-      result.Format = 1
-      result.insert([10], ["NONE", 1.5])
-      result.insert(["NONE", 7], ["NONE", 2.5])
+      result = scalars([10] => 1.5, ["NONE", 7] => 2.5)
       [false, true].each do |binary|
         pos = "v#{binary ? '_b' : ''}.pos"
         # A view of nothing to draw at ElemCenterPoints is written empty.
@@ -822,6 +813,100 @@ class DocsClaimsDataBaseTest < Minitest::Test
         assert_equal ["views 5", "view 0 1.5 1.5", "view 1 2.5 2.5", "view 2 1e+200 -1e+200", "view 3 10 12",
                       "view 4 0 0"],
                      out.lines.map(&:strip).grep(/^view/), pos
+      end
+    end
+  end
+
+  # A view name of each class of bytes, and the name Gmsh shows for it.
+  VIEW_NAMES = {
+    "a b\tc\nd\re\vf\fg" => "a_b_c_d_e_f_g", "Von Mises\r" => "Von_Mises_", "" => "_",
+    %q(q"u'o`te$%s%d\\) => nil, "$EndView" => nil, "\x01\x1b\x7f" => nil, "\xC3\xA9\xFF\x80".b => nil,
+    "a^b" => "a b", "n" * 255 => nil
+  }.freeze
+
+  # Gmsh reads every view of a file, in its place, under the name the page
+  # says, whatever bytes the name holds; what it does with the name lines
+  # that the library does not write.
+  def test_gmsh_reads_each_view_name_as_the_page_says
+    gmsh_version
+    Dir.mktmpdir("gmsh") do |dir|
+      db = model(dir, ModelFixtures.write_small_deck(dir))
+      all = db.getGroupAllFEM
+      values = scalars(["NONE", 1] => 1.5)
+      names = VIEW_NAMES.keys
+      shown = VIEW_NAMES.map { |name, gmsh_name| (gmsh_name || name).b }
+      # Results, meshes and skeletons share the names, in turn.
+      lists = [[], [], []]
+      names.each_with_index { |name, i| lists[i % 3] << name }
+      [false, true].each do |binary|
+        pos = "names#{binary ? '_b' : ''}.pos"
+        quietly(dir) do
+          db.writeGmsh(File.join(dir, pos), 0, lists[0].map { |n| [values, n, "Nodes"] },
+                       lists[1].map { |n| [all, n] }, lists[2].map { |n| [all, n] }, binary)
+        end
+        views, out, status = gmsh_views(dir, pos)
+        read = views.map(&:name)
+        assert status.success?, "gmsh on #{pos}: #{status.inspect}\n#{out}"
+        refute_match(/^Error/, out, pos)
+        order = lists.flatten.map { |n| names.index(n) }
+        assert_equal order.map { |i| shown[i] }, read, pos
+
+        # The name lines the library no longer writes, in a file it wrote.
+        bytes = File.binread(File.join(dir, pos))
+        first = "$View\n#{lists[0][0].tr(" \t\n\r\v\f", '_')} 1\n"
+        assert bytes.start_with?("$PostFormat\n"), pos
+        assert bytes.include?(first), pos
+        lines = ["a b", "a\tb", "a\nb", "a\rb", "a\vb", "a\fb"].to_h { |l| [l, :unread] }
+        lines.merge("" => binary ? :unread : "1", "n" * 270 => :abort).each do |line, outcome|
+          File.binwrite(File.join(dir, "hand.pos"), bytes.sub(first, "$View\n#{line} 1\n"))
+          if outcome == :abort
+            out, status = gmsh_saving_views(dir, "hand.pos")
+            assert status.signaled? && status.termsig == Signal.list["ABRT"], "#{status.inspect}\n#{out}"
+            assert_includes out, "*** stack smashing detected ***"
+            next
+          end
+          views, out, = gmsh_views(dir, "hand.pos")
+          read = views.map(&:name)
+          if outcome == :unread
+            assert_includes out.lines.map(&:chomp), "Error   : Read error", line.inspect
+            assert_empty read, line.inspect
+          else
+            assert_equal outcome, read.first, line.inspect
+          end
+        end
+      end
+    end
+  end
+
+  # The small plate with its quadrangles numbered 1234567 and 99999999.
+  SEVEN_DIGITS_DECK = ModelFixtures::SMALL_DECK.sub("CQUAD4  10      ", "CQUAD4  1234567 ")
+                                               .sub("CQUAD4  11      ", "CQUAD4  99999999")
+
+  # Gmsh reads the values as the page says: whole from a binary file, to six
+  # digits from a text one, NaN and the infinities included; and the ids of
+  # a mesh view as single-precision values.
+  def test_gmsh_reads_the_values_as_the_page_says
+    gmsh_version
+    Dir.mktmpdir("gmsh") do |dir|
+      db = model(dir, File.join(dir, "seven.bdf"), SEVEN_DIGITS_DECK)
+      values = [1.5, 0.1, 1_234_567.0, -2.5e-30, Float::NAN, -Float::NAN, Float::INFINITY, -Float::INFINITY]
+      views = values.map { |v| [scalars(["NONE", 1] => v), "v", "Nodes"] }
+      single = ->(v) { [v].pack("f").unpack1("f") }
+      { false => ["1.5", "0.1", "1.23457e+06", "-2.5e-30", "nan", "-nan", "inf", "-inf"],
+        true => values.map { |v| format("%.16g", single[v]).downcase } }.each do |binary, texts|
+        pos = "values#{binary ? '_b' : ''}.pos"
+        quietly(dir) { db.writeGmsh(File.join(dir, pos), 0, views, [[db.getGroupAllFEM, "mesh"]], nil, binary) }
+        unless binary
+          written = File.read(File.join(dir, pos)).scan(/^0 0 0 0\n0\.0\n0 0 0\n(.*)\n\$EndView/).flatten
+          assert_equal texts, written
+        end
+        read, out, status = gmsh_views(dir, pos)
+        assert status.success?, "gmsh on #{pos}: #{status.inspect}\n#{out}"
+        read_values = read.first(values.size).map { |v| v.items.map(&:last).flatten }
+        expected = texts.map { |t| [gmsh_number(t)] }
+        assert_equal expected.to_s, read_values.to_s, pos
+        assert_equal [["ST", [12.0] * 3], ["SQ", [binary ? 1_234_567.0 : 1_234_570.0] * 4], ["SQ", [1.0e8] * 4]],
+                     read.last.items, pos
       end
     end
   end
@@ -926,14 +1011,10 @@ class DocsClaimsDataBaseTest < Minitest::Test
     need_fixture(HD15901_BDF)
     gmsh_version
     Dir.mktmpdir("gmsh") do |dir|
-      db = Pelomarix::NastranDb.new
-      quietly(dir) { db.readBdf(ModelFixtures.fixture(HD15901_BDF)) }
+      db = model(dir, ModelFixtures.fixture(HD15901_BDF))
       all = db.getGroupAllFEM
       none = Pelomarix::Group.new
-      values = Pelomarix::Result.new
-      values.TensorOrder = 0
-      values.Format = 1
-      [30, 301].each { |e| values.insert([e], ["NONE", e * 1.0]) }
+      values = scalars([30] => 30.0, [301] => 301.0)
       [false, true].each do |binary|
         pos = "hd#{binary ? '_b' : ''}.pos"
         printed = File.join(dir, "printed")
@@ -968,17 +1049,10 @@ class DocsClaimsDataBaseTest < Minitest::Test
   def test_gmsh_reads_every_view_in_its_place
     gmsh_version
     Dir.mktmpdir("gmsh") do |dir|
-      db = Pelomarix::NastranDb.new
-      quietly(dir) { db.readBdf(File.join(dir, "undrawable.bdf").tap { |f| File.write(f, UNDRAWABLE_DECK) }) }
+      db = model(dir, File.join(dir, "undrawable.bdf"), UNDRAWABLE_DECK)
       all = db.getGroupAllFEM
-      centres = Pelomarix::Result.new
-      centres.TensorOrder = 0
-      centres.Format = 1
-      [10, 11, 60, 401].each { |e| centres.insert([e], ["NONE", e * 1.0]) }
-      nodes = Pelomarix::Result.new
-      nodes.TensorOrder = 0
-      nodes.Format = 1
-      (1..7).each { |n| nodes.insert(["NONE", n], ["NONE", n * 1.0]) }
+      centres = scalars([10, 11, 60, 401].to_h { |e| [[e], e * 1.0] })
+      nodes = scalars((1..7).to_h { |n| [["NONE", n], n * 1.0] })
       [false, true].each do |binary|
         pos = "all#{binary ? '_b' : ''}.pos"
         printed = File.join(dir, "printed")

@@ -401,6 +401,9 @@ class DocsClaimsNastranDbTest < Minitest::Test
     ["NastranDb.writeNastranCards: a field of the Table that holds a zero byte",
      ->(m) { keeping(m) { |path| NastranDb.writeNastranCards(path, "w", "", "", "PARAM", [["POST", -1], ["A\0"]]) } },
      raises('"Table" argument holds a zero byte.', message: "cNastranDb_writeNastranCards")],
+    ["NastranDb.writeNastranCard: a text field that holds a comma, the file as it was",
+     ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w+", "", "", "PARAM", ["A,B", -1]) } },
+     raises('The text is "A,B".', "text holds a comma, a dollar sign, a tab or a line end.")],
     ["NastranDb.writeNastranCard: a Values that is no Array",
      ->(m) { keeping(m) { |path| NastranDb.writeNastranCard(path, "w", "", "", "FORCE", 5) } },
      raises("Last Argument must be an Array object.", message: "cNastranDb_writeNastranCard")],
@@ -703,7 +706,53 @@ class DocsClaimsNastranDbTest < Minitest::Test
      raises("No Result found.")],
     ["getAttachmentResultsCombili: the results stored under the load case LcName",
      ->(m) { m.bar1.getAttachmentResultsCombili("ULT", [[1.5, m.bar1_xdb, BAR1_LC]], "Statics", "Beam Forces").keys },
-     returns([["ULT", "Statics", "Beam Forces"]])]
+     returns([["ULT", "Statics", "Beam Forces"]])],
+    ["getAttachmentResultsCombili: terms of one file and load case add their factors: 1.0 and 2.0 give three " \
+     "times the load case, 1.5 and -1.5 zero",
+     lambda do |m|
+       x = m.bar1_xdb
+       values = ->(h) { h.values.first.getData.map { |d| d[5..] } }
+       single = values.call(m.bar1.getAttachmentResults(x, BAR1_LC, "Statics", "Beam Forces"))
+       three = values.call(m.bar1.getAttachmentResultsCombili("C", [[1.0, x, BAR1_LC], [2.0, x, BAR1_LC]],
+                                                              "Statics", "Beam Forces"))
+       zero = values.call(m.bar1.getAttachmentResultsCombili("C", [[1.5, x, BAR1_LC], [-1.5, x, BAR1_LC]],
+                                                             "Statics", "Beam Forces"))
+       [three.flatten.zip(single.flatten).all? { |c, v| (c - 3.0 * v).abs <= 1e-6 * [v.abs, 1.0].max },
+        zero.flatten.all?(&:zero?), single.flatten.any? { |v| v.abs > 1.0 }]
+     end, returns([true, true, true])],
+    ["getAttachmentResults: a layer list restricts every entry: \"Point C\" keeps no Beam Moments (no layer) and " \
+     "the bending stresses at C, \"NONE\" the moments, \"All Layers\" everything",
+     lambda do |m|
+       names = ["Beam Moments", "Beam Axial Stress for Bending Loads"]
+       [["Point C"], ["NONE", "Point C"], ["All Layers"], []].map do |layers|
+         h = m.bar1.getAttachmentResults(m.bar1_xdb, BAR1_LC, "Statics", names, layers)
+         names.map { |n| h[[BAR1_LC, "Statics", n]].Size }
+       end
+     end, returns([[0, 6], [6, 6], [6, 24], [6, 24]])],
+    ["getAttachmentResults: a sub-layer list keeps the entries of the sub-layers listed, \"NONE\" those without",
+     lambda do |m|
+       [["NONE"], ["Mid"], ["All Sub-Layers"]].map do |subs|
+         m.bar1.getAttachmentResults(m.bar1_xdb, BAR1_LC, "Statics", "Beam Moments", [], subs).values.first.Size
+       end
+     end, returns([6, 0, 0])],
+    ["XDB attachments: from verbosity 1 the opening line and a debugging message come inside the attaching line",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       Pelomarix::Ulmek.setVerbosityLevel(1)
+       db.attachXdb(m.bar1_xdb)
+     ensure
+       Pelomarix::Ulmek.setVerbosityLevel(0)
+     end, returns(nil, prints: ["Attaching \"#{ModelFixtures.fixture(BAR1_XDB)}\"...Opening unformatted file " \
+                                "\"#{ModelFixtures.fixture(BAR1_XDB)}\" for reading.\n",
+                                "   Function is \"xdb::attachToDbAndOpen\" and message is " \
+                                "\"After reding load case information\"\n finished.\n"])],
+    ["XDB attachments: from verbosity 1 the reading line holds the debugging messages of the extraction",
+     lambda do |m|
+       Pelomarix::Ulmek.setVerbosityLevel(1)
+       m.bar1.readXdb(m.bar1_xdb)
+     ensure
+       Pelomarix::Ulmek.setVerbosityLevel(0)
+     end, returns(nil, prints: "Reading results from XDB \"#{ModelFixtures.fixture(BAR1_XDB)}\"...Debugging message in ")]
   ].freeze
 
   # The composite results of the first load case of an OP2 file, read with

@@ -139,12 +139,66 @@ class DocsClaimsSamcefDbTest < Minitest::Test
     ["getAttachmentResults: the example: a Hash of [LcName, ScName, ResName] => Result",
      ->(m) { m.samcef_attached.getAttachmentResults(FAC, "Load Case 1", "Statics", DISP).keys },
      returns([["Load Case 1", "Statics", DISP]])],
+    ["getAttachmentResults: a layer list restricts every entry, the group names standing for their layers",
+     lambda do |m|
+       names = ["Beam Axial Stress for Total Loads", DISP, "Stress Tensor"]
+       [["Point C"], ["All Plies"], ["NONE"], ["Beam Points"], ["All Layers"]].map do |layers|
+         h = m.samcef_attached.getAttachmentResults(FAC, "Load Case 1", "Statics", names, layers) || {}
+         names.map { |n| h[["Load Case 1", "Statics", n]]&.Size.to_i }
+       end
+     end, returns([[3, 0, 0], [0, 0, 3], [0, 3, 0], [18, 0, 0], [18, 3, 3]])],
+    ["getAttachmentResults: a sub-layer list keeps the sub-layers listed, \"All Sub-Layers\" every one but NONE",
+     lambda do |m|
+       [["Mid"], ["All Sub-Layers"], ["NONE"]].map do |subs|
+         h = m.samcef_attached.getAttachmentResults(FAC, "Load Case 1", "Statics", [DISP, "Stress Tensor"], [], subs) || {}
+         [DISP, "Stress Tensor"].map { |n| h[["Load Case 1", "Statics", n]]&.Size.to_i }
+       end
+     end, returns([[0, 3], [0, 3], [3, 0]])],
+    ["getAttachmentResultsCombili: terms of one pair and load case add their factors",
+     lambda do |m|
+       db = m.samcef_attached
+       single = db.getAttachmentResults(FAC, "Load Case 1", "Statics", DISP).values.first.getData.map { |d| d[5..] }
+       three = db.getAttachmentResultsCombili("C", [[2.0, FAC, "Load Case 1"], [1.0, FAC, "Load Case 1"]],
+                                             "Statics", DISP).values.first.getData.map { |d| d[5..] }
+       three == single.map { |v| v.map { |x| 3.0 * x } }
+     end, returns(true)],
     ["getAttachmentResultsCombili: a term whose pair is not attached",
      ->(m) { m.samcef_attached.getAttachmentResultsCombili("C", [[1.0, "x.fac", "Load Case 1"]], "Statics", DISP) },
      raises("Attachment not found.")],
     ["getAttachmentResultsCombili: a term that gives no result",
      ->(m) { m.samcef_attached.getAttachmentResultsCombili("C", [[1.0, FAC, "Load Case 1"]], "Statics", "nothing") },
      raises("No Result found.")],
+    ["Coordinate systems: the frame of the small deck is the system of generateElemAxesResults",
+     lambda do |m|
+       m.samcef.generateElemAxesResults("Axes", "Frame 3", 3)
+       m.samcef.getResultCopy("Axes", "Frame 3", "Axis 1").getData[0][4, 4].map { |x| x.is_a?(Float) ? x.round(5) : x }
+     end, returns([3, 0.0, -1.0, 0.0])],
+    ["Coordinate systems: RENUM orders the components along the local axes, not the coordinates",
+     lambda do |m|
+       db = SamcefDb.new
+       db.readSamcefDat(m.write("renum.dat", ".NOE\n I 1 X 0. 0. 0.\n I 2 X 2. 0. 0.\n I 3 X 2. 1. 0.\n I 4 X 0. 1. 0.\n" \
+                                             ".FRA\n I 8 TYPE CARTESIAN ORIGIN 0. 0. 0. V1 1. 0. 0. V2 0. 1. 0. V3 0. 0. 1. RENUM 2 3\n" \
+                                             ".MAI\n I 1 N 1 2 3 4\n.HYP\n MINDLIN I 1\nRETURN\n"))
+       db.generateElemAxesResults("Axes", "S", 8)
+       [db.getResultCopy("Axes", "S", "Axis 1").getData[0][5, 3].map { |x| x.round(5) }, db.getNodeCoords(3, 8)]
+     end, returns([[0.0, 1.0, 0.0], [2.0, 1.0, 0.0]], prints: "Warning:   renumbering of local vectors to be checked!")],
+    ["makeAllCoordSysWrt0: a frame that cannot be resolved raises, every frame as it was",
+     lambda do |m|
+       frames = SamcefDb.new
+       frames.readSamcefDat(File.join(DATA, "samcef_frames.dat"))
+       added = CoordSys.new
+       added.Id = 1
+       added.initWith3Points("CORDR", frames, 7, [0.0, 0.0, 0.0], [0.0, 0.0, 1.0], [1.0, 0.0, 0.0])
+       db = m.samcef
+       db.addCoordSys(added)
+       before = db.getNodeCoords(3, 3)
+       begin
+         db.makeAllCoordSysWrt0
+       rescue Exception
+         raise "the frames changed" unless db.getNodeCoords(3, 3) == before
+         raise
+       end
+     end, raises("coordSys not found !")],
     ["getCoordSysCopy: an id that the model does not define", ->(m) { m.samcef.getCoordSysCopy(99) },
      raises("coordSys not found !")],
     ["getElementsAssociatedToMaterials: an unknown name selects nothing",

@@ -200,6 +200,8 @@ class DocsClaimsUlmekTest < Minitest::Test
      returns([[12, "abc"], 12, -5, "abc", nil, nil, nil])],
     ["Ulmek.convertStringToIdfier: only a whole integer is an integer",
      ->(_) { ["12abc", " 5"].map { |s| Ulmek.convertStringToIdfier(s) } }, returns(["12abc", " 5"])],
+    ["Ulmek.convertStringToIdfier: the integer of a bracketed text after white space and a sign",
+     ->(_) { ["[ 12,x]", "[+5,x]"].map { |s| Ulmek.convertStringToIdfier(s) } }, returns([[12, "x"], [5, "x"]])],
     ["Ulmek.convertStringToIdfier: a malformed text", ->(_) { Ulmek.convertStringToIdfier("[12]") },
      raises("invalid string")],
     ["Ulmek.convertStringToIdfier: an integer part that is no whole integer",

@@ -210,9 +210,10 @@ class NastranResultsTest < Minitest::Test
     assert_equal 1, on_group.values.first.Size
     assert_nil db.getAttachmentResults(XDB, LC, "Statics", [])
 
+    # Two terms of one file and load case: their factors add up.
     combined = db.getAttachmentResultsCombili("SUM", [[2.0, XDB, LC], [1.0, XDB, LC]], "Statics", "Beam Forces")
     assert_equal [["SUM", "Statics", "Beam Forces"]], combined.keys
-    assert_in_delta 2.0 * row(forces, 1, -999)[0], row(combined.values.first, 1, -999)[0], 1e-2
+    assert_in_delta 3.0 * row(forces, 1, -999)[0], row(combined.values.first, 1, -999)[0], 1e-2
 
     raises_exception { db.getAttachmentResults("other.xdb", LC, "Statics", "Beam Forces") }
     raises_exception { db.getAttachmentResults(XDB, "nothing", "Statics", "Beam Forces") }

@@ -252,10 +252,10 @@ class SamcefDbTest < Minitest::Test
     combined = db.getAttachmentResultsCombili("COMB", [[2.0, FAC, "Load Case 1"], [3.0, FAC, "Load Case 2"],
                                                        [9.0, FAC, "Load Case 1"]], "Statics", disp)
     assert_equal [["COMB", "Statics", "Displacements, Translational"]], combined.keys
-    # The first factor of a repeated (attachment, load case) pair counts: 2 * 1 + 3 * 10.
+    # The factors of a repeated (attachment, load case) pair add up: (2 + 9) * 1 + 3 * 10.
     first = nil
     combined.values[0].each(nil) { |k, v| first ||= [k[1], v[1]] }
-    assert_equal [11, 32.0], first
+    assert_equal [11, 41.0], first
     raises_exception { db.getAttachmentResults("missing.fac", "Load Case 1", "Statics", disp) }
     lines = script_lines('begin; Pelomarix::SamcefDb.new.getAttachmentResults("a", "b", [], [], 1, 2, 3, 4); rescue Exception; end')
     assert_equal "Usage :", lines[0]

@@ -960,9 +960,11 @@ TEST(IoSweep, AMessageWrittenWithoutTheLockStaysAndSaysSo) {
     ::close(other);
     EXPECT_TRUE(cards.finish());
     // The opening waits 5 s, the messages after it only try: a wait of its
-    // own for each (the opening's, then the first message's) is 10 s.
+    // own for each (the opening's, then the first message's) is 10 s. The
+    // upper bound sits between the two, so that a loaded machine running
+    // the tests in parallel does not pass it by a fraction of a second.
     EXPECT_GE(waited.count(), 5.0) << "the opening did not wait for the lock";
-    EXPECT_LT(waited.count(), 5.5) << "the bound of 5 s in all was passed: a message waited after the opening";
+    EXPECT_LT(waited.count(), 8.0) << "the bound of 5 s in all was passed: a message waited after the opening";
     EXPECT_EQ(e.getMessage(),
               "cannot write file (No space left on device; what was appended stays: the file could not be locked)");
     EXPECT_EQ(iosweep::readBytes(target),

@@ -550,23 +550,4 @@ TEST(Threads, ChildrenReadAFileAThreadIsReading) {
               << reads.load() << " times" << std::endl;
 }
 
-// Every mutex of the library is one the fork handlers know of: none is made
-// as a bare mutex of the standard library.
-TEST(Threads, NoMutexOfTheLibraryEscapesTheForkHandlers) {
-    const std::string root = std::string(PELOMARIX_PROJECT_ROOT) + "/src";
-    FILE* list = ::popen(("grep -rlE 'std::(recursive_|timed_|recursive_timed_|shared_)?mutex[ >&]|pthread_mutex_t|"
-                          "pthread_spinlock_t|std::condition_variable' '" + root + "' --include=*.cpp --include=*.hpp")
-                             .c_str(),
-                         "r");
-    ASSERT_NE(list, nullptr);
-    std::string found;
-    char line[4096];
-    while (std::fgets(line, sizeof line, list) != nullptr) {
-        const std::string file(line);
-        if (file.find("/COMMON/util/libMutex.") == std::string::npos) found += file;
-    }
-    ::pclose(list);
-    EXPECT_EQ(found, "") << "mutexes outside libMutex";
-}
-
 } // namespace

@@ -72,6 +72,7 @@ std::map<std::string, int>& allowables::critType::critIds() {
     static std::map<std::string, int> ids;
     return ids;
 }
+const madeAtLoad allowables::critType::tablesMade{[] { return critNames().empty() && critIds().empty(); }};
 
 namespace {
 
@@ -81,7 +82,7 @@ libMutex& tablesLock() {
     static libMutex lock;
     return lock;
 }
-const libMutex::madeAtLoad tablesLockMade{tablesLock};
+const madeAtLoad tablesLockMade{tablesLock};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CLA/allowables/allowables.hpp"
+#include "COMMON/util/madeAtLoad.hpp"
 
 namespace dravik {
 namespace cla {
@@ -67,6 +68,8 @@ private:
     static void fillLists();
     static std::map<int, std::string>& critNames();
     static std::map<std::string, int>& critIds();
+    // Makes both (empty) while the library loads.
+    static const madeAtLoad tablesMade;
 };
 
 // Kinds of criterion output: 1 equivalent value, 2 failure index, 3 reserve

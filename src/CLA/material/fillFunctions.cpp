@@ -846,9 +846,11 @@ void setMatrix(matrixN& M, int n, const float* values) {
 
 } // namespace
 
-void material::insertModuli(const floatMap& values) {
+void material::insertModuli(const floatMap& values) { mergeModuli(values, false); }
+
+bool material::mergeModuli(const floatMap& values, bool quiet) {
     try {
-        if (values.empty()) return;
+        if (values.empty()) return true;
         if (!isTyped(type))
             DRAVIK_RAISE("material::insertModuli(...)", "This material type cannot receive moduli");
         moduliScratch w;
@@ -943,15 +945,11 @@ void material::insertModuli(const floatMap& values) {
                     w.sO.component(i, j) = w.s3.component(shear[i], shear[j]);
         }
 
-        if (type == 3) {
-            w.s3.inverseTo(w.c3, false);
-            w.s2.inverseTo(w.c2, false);
-            w.sO.inverseTo(w.cO, false);
-        } else {
-            w.c3.inverseTo(w.s3, false);
-            w.c2.inverseTo(w.s2, false);
-            w.cO.inverseTo(w.sO, false);
-        }
+        const bool regular = type == 3 ? w.s3.inverseTo(w.c3, quiet) && w.s2.inverseTo(w.c2, quiet) &&
+                                             w.sO.inverseTo(w.cO, quiet)
+                                       : w.c3.inverseTo(w.s3, quiet) && w.c2.inverseTo(w.s2, quiet) &&
+                                             w.cO.inverseTo(w.sO, quiet);
+        if (!regular) return false;
 
         compliance3D = w.c3;
         stiffness3D = w.s3;
@@ -976,6 +974,7 @@ void material::insertModuli(const floatMap& values) {
                     moduli[name] = anisoValues[k];
                 }
         }
+        return true;
     }
     DRAVIK_TRACE("material::insertModuli(...)")
 }
@@ -986,6 +985,14 @@ void material::fillModuli(const floatMap& values) {
         insertModuli(values);
     }
     DRAVIK_TRACE("material::fillModuli(...)")
+}
+
+bool material::fillModuliIfRegular(const floatMap& values) {
+    try {
+        clearModuli();
+        return mergeModuli(values, true);
+    }
+    DRAVIK_TRACE("material::fillModuliIfRegular(...)")
 }
 
 } // namespace cla

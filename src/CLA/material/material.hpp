@@ -115,6 +115,10 @@ public:
     // nothing; a non-empty one on a material of type NONE is refused.
     void insertModuli(const std::map<std::string, float>& values);
     void fillModuli(const std::map<std::string, float>& values);
+    // fillModuli, but moduli that give a singular matrix, which fillModuli
+    // refuses with its messages, give false instead: nothing is written
+    // and the moduli are left cleared.
+    bool fillModuliIfRegular(const std::map<std::string, float>& values);
     void insertCTEs(const std::map<std::string, float>& values);
     void fillCTEs(const std::map<std::string, float>& values);
     void insertCMEs(const std::map<std::string, float>& values);
@@ -242,6 +246,9 @@ private:
     // The part of initialize() and clear() that leaves the derived members
     // alone: nil identifier, type NONE, no data, no allowables.
     void clearEntries();
+    // insertModuli; quiet, a singular matrix gives false, nothing written and
+    // the material left as it was, instead of the refusal.
+    bool mergeModuli(const std::map<std::string, float>& values, bool quiet);
 
     idfier id;
     int type;

@@ -1,5 +1,6 @@
 #include "CLA/util/idfier.hpp"
 
+#include <cctype>
 #include <climits>
 #include <iostream>
 
@@ -136,11 +137,16 @@ namespace {
 
 // A whole decimal integer, as the plain text writer gives one: an optional
 // minus sign and digits, nothing else, within the 32-bit range and above
-// the unset value.
-bool wholeInteger(const std::string& s, std::size_t from, std::size_t to, int& value) {
+// the unset value. The integer of a bracketed text (bracketed) is read as
+// the standard readers read one: white space before it is skipped and a
+// plus sign taken too.
+bool wholeInteger(const std::string& s, std::size_t from, std::size_t to, bool bracketed,
+                  int& value) {
     std::size_t i = from;
+    if (bracketed)
+        while (i < to && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
     const bool negative = i < to && s[i] == '-';
-    if (negative) ++i;
+    if (negative || (bracketed && i < to && s[i] == '+')) ++i;
     if (i == to) return false;
     long long acc = 0;
     for (; i < to; ++i) {
@@ -164,7 +170,7 @@ void idfier::stringToIdfier(const std::string& str, idfier& id) {
         const bool bracketed = str[0] == '[' && lastClose == str.size() - 1;
         int value = 0;
         if (!bracketed) {
-            if (wholeInteger(str, 0, str.size(), value))
+            if (wholeInteger(str, 0, str.size(), false, value))
                 id.setData(value);
             else
                 id.setData(str);
@@ -180,7 +186,7 @@ void idfier::stringToIdfier(const std::string& str, idfier& id) {
             DRAVIK_RAISE("idfier::stringToIdfier", "invalid string");
         }
         // The comma lies before the final "]", which is the last character.
-        if (!wholeInteger(str, 1, comma, value)) {
+        if (!wholeInteger(str, 1, comma, true, value)) {
             std::cout << "string is :  \"" << str << "\"" << std::endl;
             DRAVIK_RAISE("idfier::stringToIdfier", "invalid string");
         }

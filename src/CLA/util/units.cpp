@@ -97,21 +97,26 @@ std::map<unsigned int, std::string>& types2names() {
     static std::map<unsigned int, std::string> table;
     return table;
 }
+const madeAtLoad types2namesMade{types2names};
 
 std::map<std::string, unsigned int>& names2types() {
     static std::map<std::string, unsigned int> table;
     return table;
 }
+const madeAtLoad names2typesMade{names2types};
 
 // Set once both tables are filled: the lookups read the tables only then, and
 // the filling, which any thread may start, is done once under the lock.
 std::atomic<bool> tablesFilled{false};
 
+// The name of a type the tables lack.
+const std::string noName;
+
 libMutex& tablesLock() {
     static libMutex lock;
     return lock;
 }
-const libMutex::madeAtLoad tablesLockMade{tablesLock};
+const madeAtLoad tablesLockMade{tablesLock};
 
 inline bool agree(unsigned int a, unsigned int b, unsigned int mask) {
     return ((a ^ b) & mask) == 0;
@@ -185,7 +190,6 @@ unsigned int units::getTypeFromName(const std::string& name) {
 
 const std::string& units::getNameFromType(unsigned int type) {
     try {
-        static const std::string noName;
         if (!tablesFilled.load(std::memory_order_acquire)) return noName;
         const std::map<unsigned int, std::string>& t2n = types2names();
         auto it = t2n.find(type);

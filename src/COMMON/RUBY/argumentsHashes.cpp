@@ -150,7 +150,8 @@ bool checkConversion(VALUE& v, std::map<std::string, const dravik::group*>&) {
 
 // The converters of the three parts report their own failures; a list that
 // is not made of triples clears ok without a line. After any failure the map
-// is empty.
+// is empty. Terms of one attachment and load case add their factors: the
+// combination is their sum, as a combination of stored load cases makes it.
 void convert(VALUE& v, std::map<std::pair<std::string, std::string>, float>& target,
              const char* functionText, const char*, bool& ok) {
     try {
@@ -175,7 +176,7 @@ void convert(VALUE& v, std::map<std::pair<std::string, std::string>, float>& tar
                 convert(factorValue, factor, functionText, "Factor", ok);
                 convert(xdbValue, xdbName, xdbNames);
                 convert(lcValue, lcName, lcNames);
-                if (ok) target.emplace(std::make_pair(xdbName, lcName), factor);
+                if (ok) target[std::make_pair(xdbName, lcName)] += factor;
             }
         }
         if (!ok) target.clear();

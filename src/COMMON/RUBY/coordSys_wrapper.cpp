@@ -8,6 +8,7 @@
 
 #include "COMMON/algebra/matrix3.hpp"
 #include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/allOrNothing.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 
@@ -108,15 +109,17 @@ VALUE initWithOViVj(wrapper::call& c, VALUE self, VALUE type, VALUE db, VALUE rc
     const char* const names[3] = {"O", axisNames[i], axisNames[j]};
     definition def;
     readDefinition(c, self, type, db, rcid, o, vi, vj, names, def);
-    try {
-        def.cs->initWithOViVj(def.type, *def.db, def.rcid, def.v[0], i, def.v[1], j, def.v[2]);
-    } catch (...) {
-        // A reference system that is missing is the cause the report names.
-        if (def.rcid == 0 || def.db->checkCoordSysExists(def.rcid))
-            nameVectorAtFault(names[1], def.v[1], names[2], def.v[2]);
-        throw;
-    }
-    def.cs->buildWrt0(*def.db, true);
+    dravik::common::changeAllOrNothing(*def.cs, [&] {
+        try {
+            def.cs->initWithOViVj(def.type, *def.db, def.rcid, def.v[0], i, def.v[1], j, def.v[2]);
+        } catch (...) {
+            // A reference system that is missing is the cause the report names.
+            if (def.rcid == 0 || def.db->checkCoordSysExists(def.rcid))
+                nameVectorAtFault(names[1], def.v[1], names[2], def.v[2]);
+            throw;
+        }
+        def.cs->buildWrt0(*def.db, true);
+    });
     return Qnil;
 }
 
@@ -130,8 +133,10 @@ constexpr auto cCoordSys_initWithOV1V3 = &initWithOViVj<1, 3>;
 VALUE cCoordSys_updateDefWrt0(wrapper::call& c, VALUE self, VALUE dbArg) {
     dataBase* db = nullptr;
     coordSys* cs = accessors::receiverAnd<coordSys>(c, self, dbArg, "DB", db);
-    cs->setWrt0defined(false);
-    cs->buildWrt0(*db, true);
+    dravik::common::changeAllOrNothing(*cs, [&] {
+        cs->setWrt0defined(false);
+        cs->buildWrt0(*db, true);
+    });
     return Qnil;
 }
 

@@ -389,7 +389,7 @@ namespace {
 // divided by its pivot gets an exact 1 there: a diagonal term that is
 // infinite and coupled to nothing (a compliance of a modulus left at 0)
 // inverts to 0 instead of spreading NaN over the matrix.
-void gaussJordan(const matrixN& M, matrixN& inv, bool quiet) {
+bool gaussJordan(const matrixN& M, matrixN& inv, bool quiet) {
     const int n = M.getSize();
     scratch W(n);
     scratch V(n);
@@ -410,7 +410,7 @@ void gaussJordan(const matrixN& M, matrixN& inv, bool quiet) {
             } else {
                 if (quiet) {
                     inv.initZero(n);
-                    return;
+                    return false;
                 }
                 M.write(std::cout);
                 std::cout.flush();
@@ -443,14 +443,15 @@ void gaussJordan(const matrixN& M, matrixN& inv, bool quiet) {
     inv.setSize(n);
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < n; ++k) inv.component(i, k) = v[i][k];
+    return true;
 }
 
 } // namespace
 
-void matrixN::inverseTo(matrixN& inv, bool quiet) const {
+bool matrixN::inverseTo(matrixN& inv, bool quiet) const {
     try {
         // The elimination works on a copy of this matrix: inv may be this one.
-        gaussJordan(*this, inv, quiet);
+        return gaussJordan(*this, inv, quiet);
     }
     DRAVIK_TRACE("matrixN::inverseTo(...)")
 }

@@ -80,8 +80,9 @@ public:
     // of largest magnitude in its column, and when none reaches 1e-20 the
     // matrix is singular: the quiet form gives the zero matrix, the other
     // lists the matrix on standard output and raises "Detection of zero
-    // pivot", inv unchanged. inv may be this matrix.
-    void inverseTo(matrixN& inv, bool quiet) const;
+    // pivot", inv unchanged. inv may be this matrix. True when inverted
+    // (a matrix whose infinite terms make its inverse zero included).
+    bool inverseTo(matrixN& inv, bool quiet) const;
     void setToInverse(const matrixN& M, bool quiet);
 
     // Text table: size line, column labels, one labelled line per row.

@@ -35,7 +35,7 @@ libMutex& cacheLock() {
     static libMutex lock(libMutex::recursive);
     return lock;
 }
-const libMutex::madeAtLoad cacheLockMade{cacheLock};
+const madeAtLoad cacheLockMade{cacheLock};
 
 typedef std::lock_guard<libMutex> holding;
 

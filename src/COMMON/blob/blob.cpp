@@ -11,20 +11,20 @@ namespace dravik {
 
 namespace {
 constexpr int kVersion[3] = {4, 1, 2};
+const std::string resultClassName("Pelomarix.Result");
+const std::string groupClassName("Pelomarix.Group");
 }
 
 const std::string& blob::getClassName(const result&) {
     try {
-        static const std::string name("Pelomarix.Result");
-        return name;
+        return resultClassName;
     }
     DRAVIK_TRACE("const string & blob::getClassName(const result &res)")
 }
 
 const std::string& blob::getClassName(const group&) {
     try {
-        static const std::string name("Pelomarix.Group");
-        return name;
+        return groupClassName;
     }
     DRAVIK_TRACE("const string & blob::getClassName(const group &grp)")
 }

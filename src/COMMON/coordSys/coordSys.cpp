@@ -13,6 +13,7 @@
 #include "COMMON/coordSys/frameMath.hpp"
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/madeAtLoad.hpp"
 #include "COMMON/util/threadText.hpp"
 
 namespace dravik {
@@ -63,6 +64,7 @@ const coordSys& basicSystem() {
     }();
     return zeroCS;
 }
+const madeAtLoad basicSystemMade{basicSystem};
 
 // A failed check of a shared body, under the path of the kind that runs it.
 [[noreturn]] void raiseAt(const coordSys::site& at, const char* function, int line,

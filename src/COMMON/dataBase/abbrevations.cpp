@@ -10,10 +10,14 @@
 namespace dravik {
 namespace common {
 
+namespace {
+// The abbreviation of a name the database lacks.
+const std::string nullStr;
+} // namespace
+
 // One search of the map, and a reference to the stored text (or to one empty
 // text shared by every database) rather than a copy.
 const std::string& dataBase::getAbbreviation(const std::string& abbrev) const {
-    static const std::string nullStr;
     const auto it = abbreviations.find(abbrev);
     return it == abbreviations.end() ? nullStr : it->second;
 }

@@ -1,5 +1,5 @@
-// The verbose listing of an extraction request, shared by the attachments of
-// every solver.
+// The verbose listing of an extraction request and its layer and sub-layer
+// lists, shared by the attachments of every solver.
 
 #include "COMMON/dataBase/extractionRequest.hpp"
 
@@ -40,6 +40,16 @@ void writeExtractionRequest(const std::set<std::string>& scNames,
     if (!cSubLayerList.empty())
         std::cout << "   cSubLayerList.size() = " << cSubLayerList.size() << std::endl;
     std::cout << std::flush;
+}
+
+bool layerListAdmits(const std::set<int>& layers, int layerId) {
+    return layers.empty() || result::key::layerType::checkInRange(layerId, layers);
+}
+
+bool subLayerListAdmits(const std::set<char>& subLayers, char subLayerId) {
+    using subLayerType = result::key::subLayerType;
+    if (subLayers.empty() || subLayers.count(subLayerId) != 0) return true;
+    return subLayerId != subLayerType::NONE && subLayers.count(subLayerType::AllSubLayers) != 0;
 }
 
 } // namespace common

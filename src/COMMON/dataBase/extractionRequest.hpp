@@ -20,6 +20,17 @@ void writeExtractionRequest(const std::set<std::string>& scNames,
                             const group* grp, const resKeyList* keyList, const result* keys,
                             const std::set<int>& iLayerList, const std::set<char>& cSubLayerList);
 
+// The layer and sub-layer lists of the extractions from attached result
+// files, one rule for every kind of attachment, the one the copy of a stored
+// result follows: a list restricts every entry, whether its result has
+// layers or not. An entry passes a layer list that holds its layer id or a
+// group id that covers it ("Beam Points", "Shell Layers", "All Plies", and
+// "All Layers", which covers every id, the layer-less one included), and a
+// sub-layer list that holds its sub-layer id or "All Sub-Layers" (every
+// sub-layer but none). An empty list restricts nothing.
+bool layerListAdmits(const std::set<int>& layers, int layerId);
+bool subLayerListAdmits(const std::set<char>& subLayers, char subLayerId);
+
 } // namespace common
 } // namespace dravik
 

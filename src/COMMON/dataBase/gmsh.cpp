@@ -40,6 +40,12 @@ void dataBase::fillGmshElements(const group&, std::vector<std::vector<int>>& row
 
 bool dataBase::isScalarPoint(int) const { return false; }
 
+gmshRows::shape gmshRows::shapeOf(const element* el, const dataBase& db) {
+    return shapeOf(
+        el, [&db](int m) { return db.getNode(m) != nullptr; },
+        [&db](int m) { return db.isScalarPoint(m); });
+}
+
 namespace {
 
 // Numbers go to the file as the stream writes them by default (six
@@ -74,12 +80,34 @@ inline std::ostream& operator<<(std::ostream& os, asText t) {
     return os;
 }
 
-// The name of a view as its name line holds it.
+// Gmsh reads the name of a view as one word (scanf's "%s") into a room of
+// 256 bytes: a blank, a tab, a line feed, a carriage return, a vertical tab
+// or a form feed ends it, what follows being read as the counts of the view,
+// and a name of more than 255 bytes overruns the room.
+constexpr std::size_t longestViewName = 255;
+
+// The name of a view as its name line holds it: each byte that would end the
+// word turned into "_", and an empty name, which would have Gmsh read the
+// step count as the name, written as "_" too.
 std::string viewName(const std::string& name) {
+    if (name.empty()) return "_";
     std::string out(name);
     for (char& c : out)
-        if (c == ' ' || c == '\t' || c == '\n') c = '_';
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') c = '_';
     return out;
+}
+
+// Refuses, under function, a name longer than Gmsh reads, of the view of
+// the given place in the file (counted from 0, as Gmsh does) when it is
+// known.
+constexpr std::size_t placeUnknown = static_cast<std::size_t>(-1);
+void checkViewName(const char* function, const std::string& name,
+                   std::size_t place = placeUnknown) {
+    if (name.size() <= longestViewName) return;
+    const std::string view = place == placeUnknown ? "the view" : "view " + std::to_string(place);
+    DRAVIK_RAISE(function, "the name of " + view + " holds " + std::to_string(name.size()) +
+                               " bytes, more than the " + std::to_string(longestViewName) +
+                               " that Gmsh reads");
 }
 
 // The values of one time step: the step count 1 and the time 0.
@@ -653,14 +681,14 @@ private:
     std::size_t used = 0;
 };
 
-// The shape of an element for the views: its kind (0 to nbrKinds - 1), one
-// of the reasons of gmshRows::shapeOf, or, in a table, not known yet.
-using gmshRows::lost;
-using gmshRows::notInModel;
-using gmshRows::shapeless;
-using gmshRows::unplaced;
+using gmshRows::notDrawn;
+using gmshRows::shape;
+
+// What a table keeps of the shape of an element it holds, in one byte: the
+// shape's own, or one of these marks of a shape not known yet, every node of
+// the element being a grid point that the table placed or (open) a node
+// maybe no grid point.
 const std::int8_t notYetKnown = -6;
-// Not known yet, of an element a node of which may be no grid point.
 const std::int8_t notYetKnownOpen = -7;
 
 } // namespace
@@ -720,29 +748,30 @@ public:
     // The shape of the element of a place (gmshRows::shapeOf), the grid
     // points of the model being those the table placed for its nodes; the
     // places of the corners' points of an element drawn are found with it.
-    std::int8_t shapeAt(const dataBase& db, std::uint32_t place) {
-        std::int8_t& s = shapes[place];
-        if (s == notYetKnown || s == notYetKnownOpen) {
-            // Every node of an element that is not open is a grid point
-            // that the table placed.
-            const bool open = s == notYetKnownOpen;
-            prefetchAfter(place);
-            const int* cornerNodes = nullptr;
-            s = gmshRows::shapeOf(
-                elements[place], db,
-                [this, open](int m) { return !open || pointPlaces.find(m) != idPlaces::none; },
-                &cornerNodes);
-            if (s >= 0 && corners.size() + blockArray<std::uint32_t>::blockItems < notYet) {
-                std::uint32_t at[8];
-                const std::uint32_t* found = pointsOf(cornerNodes, kindCorners[s], at);
-                cornersAt[place] = static_cast<std::uint32_t>(
-                    corners.appendRun(found, static_cast<std::size_t>(kindCorners[s])));
-            }
+    shape shapeAt(const dataBase& db, std::uint32_t place) {
+        std::int8_t& kept = shapes[place];
+        if (kept != notYetKnown && kept != notYetKnownOpen) return shape::ofByte(kept);
+        // Every node of an element that is not open is a grid point that
+        // the table placed.
+        const bool open = kept == notYetKnownOpen;
+        prefetchAfter(place);
+        const int* cornerNodes = nullptr;
+        const shape s = gmshRows::shapeOf(
+            elements[place],
+            [this, open](int m) { return !open || pointPlaces.find(m) != idPlaces::none; },
+            [&db](int m) { return db.isScalarPoint(m); }, &cornerNodes);
+        kept = s.byte();
+        if (s.drawn() && corners.size() + blockArray<std::uint32_t>::blockItems < notYet) {
+            const int n = kindCorners[s.kind()];
+            std::uint32_t at[8];
+            const std::uint32_t* found = pointsOf(cornerNodes, n, at);
+            cornersAt[place] =
+                static_cast<std::uint32_t>(corners.appendRun(found, static_cast<std::size_t>(n)));
         }
         return s;
     }
     // The shape of element e; place receives its place or mark.
-    std::int8_t shapeOf(const dataBase& db, int e, std::uint32_t& place) {
+    shape shapeOf(const dataBase& db, int e, std::uint32_t& place) {
         place = elementPlaces.find(e);
         if (place < idPlaces::firstMark) return shapeAt(db, place);
         return gmshRows::shapeOf(place == absent ? nullptr : db.getElement(e), db);
@@ -1242,7 +1271,7 @@ void dataBase::gmsh::writeSingleMesh(const group& grp, int refCsId, dataBase* re
         // its corners: it fails for a lost one.
         group drawn;
         for (int e : grp.getElements())
-            if (gmshRows::shapeOf(refDb->getElement(e), *refDb) >= 0) drawn.addElementEntity(e);
+            if (gmshRows::shapeOf(refDb->getElement(e), *refDb).drawn()) drawn.addElementEntity(e);
         // The rows are asked for first: a rigid element's row names its own
         // nodes, which need be neither nodes of the group nor corners of its
         // elements, and the node section must place them too (where the
@@ -1465,22 +1494,22 @@ bool drawElements(viewWriter& view, const std::string& vName, const result::data
     // each other.
     int last = 0;
     bool classified = false;
-    std::int8_t shape = notInModel;
+    shape s;
     for (const auto& entry : data) {
         const int e = entry.first.getElemId();
         if (!classified || e != last) {
             classified = true;
             last = e;
             const element* el = db.getElement(e);
-            shape = gmshRows::shapeOf(el, db);
-            if (shape >= 0) {
-                drawnElements.push_back({el, e, shape});
+            s = gmshRows::shapeOf(el, db);
+            if (s.drawn()) {
+                drawnElements.push_back({el, e, s.kind()});
                 drawnGroup.addElementEntity(e);
-                ++counts[shape];
+                ++counts[s.kind()];
             } else {
                 failed.insert(entry.first);
             }
-        } else if (shape == notInModel) {
+        } else if (s == notDrawn::notInModel) {
             failed.insert(entry.first);
         }
     }
@@ -1645,18 +1674,18 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
     // The shape of each element, in the order of entries: from the places
     // when they are all of elements of some shape, else from the entries,
     // whose keys report the others.
-    std::vector<std::int8_t> shapes;
+    std::vector<shape> shapes;
     if (places) {
         shapes.reserve(nbrPlaces);
         for (std::size_t i = 0; i < nbrPlaces; ++i) {
             const std::uint32_t p = places[i];
-            const std::int8_t shape = p < idPlaces::firstMark ? table.shapeAt(db, p) : notInModel;
-            if (shape < 0) {
+            const shape s = p < idPlaces::firstMark ? table.shapeAt(db, p) : notDrawn::notInModel;
+            if (!s.drawn()) {
                 places = nullptr;
                 break;
             }
-            shapes.push_back(shape);
-            ++counts[shape];
+            shapes.push_back(s);
+            ++counts[s.kind()];
         }
     }
     if (!places) {
@@ -1666,16 +1695,16 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
     }
     if (!places) entries.forEach([&](const typename Entries::records& r) {
         std::uint32_t place;
-        const std::int8_t shape = table.shapeOf(db, r.element(), place);
-        shapes.push_back(shape);
-        if (shape == notInModel) {
+        const shape s = table.shapeOf(db, r.element(), place);
+        shapes.push_back(s);
+        if (s == notDrawn::notInModel) {
             // Each key of an element that the model lacks is reported, the
             // first one of an element that is not drawn for another reason.
             r.forEachKey([&failed](const result::key& k) { failed.insert(k); });
-        } else if (shape < 0) {
+        } else if (!s.drawn()) {
             failed.insert(r.firstKey());
         } else {
-            ++counts[shape];
+            ++counts[s.kind()];
         }
         return true;
     });
@@ -1692,7 +1721,7 @@ bool drawByPoint(viewWriter& view, const std::string& vName, const Entries& entr
         std::size_t at = 0;
         entries.forEach([&](const typename Entries::records& r) {
             const std::size_t i = at++;
-            if (shapes[i] != kind) return true;
+            if (!shapes[i].drawn() || shapes[i].kind() != kind) return true;
             const int e = r.element();
             const std::uint32_t place = places ? places[i] : table.placeOf(e);
             const std::uint32_t* corners = table.cornersOf(place, n, scratch);
@@ -1736,7 +1765,7 @@ bool takenWhole(const result::dataMap& data, const viewLocation& location,
 
 // The components of a vector or tensor are turned into the view's system at
 // the entities that carry them, and the model can turn none at an element
-// that it lacks or that names a point it cannot place (gmshRows::lost), nor
+// that it lacks or that names a point it cannot place (notDrawn::lost), nor
 // at a node that it lacks: it fails for them. Their entries can never be
 // drawn, so they are taken out of the selected entries before the turn and
 // reported as those of a scalar are, where its view meets them (at
@@ -1764,8 +1793,8 @@ void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& locatio
     // and count as held.
     const auto heldElement = [&elementShape](int e) {
         if (e <= 0) return true;
-        const std::int8_t shape = elementShape(e);
-        return shape != notInModel && shape != lost;
+        const shape s = elementShape(e);
+        return s != notDrawn::notInModel && s != notDrawn::lost;
     };
     const auto heldNode = [&nodeInModel](int m) { return m <= 0 || nodeInModel(m); };
     std::size_t first = 0;
@@ -1785,7 +1814,7 @@ void takeOutEntriesTheModelLacks(const dataBase& db, const viewLocation& locatio
         if (!heldElement(e)) {
             // An element that the model holds is reported by its first key,
             // one that it lacks by each.
-            const bool again = e == lastOut && elementShape(e) == lost;
+            const bool again = e == lastOut && elementShape(e) == notDrawn::lost;
             lastOut = e;
             if (location.how == drawing::centrePoints)
                 failed.insert(result::key(e, -999, -999, 0));
@@ -1836,6 +1865,7 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
         for (const viewLocation& l : viewLocations)
             if (location == l.name) where = &l;
         if (where == nullptr) DRAVIK_RAISE(writeResultText, "invalid location");
+        checkViewName(writeResultText, name);
         checkCsDb();
         const std::string vName = viewName(name);
 
@@ -1898,7 +1928,8 @@ void dataBase::gmsh::writeView(const result& res, const std::string& name,
             // The model places no centre of a lost element, and fails for it.
             group centred;
             for (int e : entities.getElements())
-                if (gmshRows::shapeOf(db->getElement(e), *db) != lost) centred.addElementEntity(e);
+                if (gmshRows::shapeOf(db->getElement(e), *db) != notDrawn::lost)
+                    centred.addElementEntity(e);
             drawn = drawCentrePoints(view, vName, data,
                                      positionsOf(centred, where->positions).coords.getData(),
                                      failed);
@@ -1978,11 +2009,12 @@ void dataBase::gmsh::skeletonEdges(const group& grp, std::set<std::pair<int, int
     for (int e : grp.getElements()) {
         if (e < 1) continue;
         const element* el = db->getElement(e);
-        const std::int8_t kind = gmshRows::shapeOf(el, *db);
-        if (kind < 0) {
+        const shape s = gmshRows::shapeOf(el, *db);
+        if (!s.drawn()) {
             leftOut.push_back(e);
             continue;
         }
+        const int kind = s.kind();
         std::size_t nbr;
         const int(*edges)[2] = edgesOf(kind, nbr);
         if (!edges) continue;
@@ -2043,6 +2075,7 @@ void dataBase::gmsh::writeSkeletonView(
 
 void dataBase::gmsh::writeSkeleton(const group& grp, const std::string& name) {
     try {
+        checkViewName(skeletonText, name);
         checkCsDb();
         if (!stream.is_open())
             DRAVIK_RAISE(skeletonText, "the output file must be open for writing");
@@ -2099,6 +2132,7 @@ bool dataBase::gmsh::writeMeshView(const group& grp, const std::string& name) {
 
 void dataBase::gmsh::writeMesh(const group& grp, const std::string& name) {
     try {
+        checkViewName("dataBase::gmsh::writeMesh", name);
         checkCsDb();
         if (grp.getElements().empty()) {
             // Written empty, so that the views after it keep their places.
@@ -2188,6 +2222,11 @@ void dataBase::gmsh::writeRMSs(int csId, dataBase* db, const std::string& fileNa
                                std::vector<const group*>& skeletonGroups,
                                const std::vector<std::string>& skeletonNames) {
     try {
+        // A name Gmsh cannot read is refused before the file is opened.
+        std::size_t view = 0;
+        for (const auto* names : {&resultNames, &meshNames, &skeletonNames})
+            for (const std::string& name : *names)
+                checkViewName("dataBase::gmsh::writeRMSs", name, view++);
         gmsh writer;
         writer.setBinary(binary);
         writer.setCsId(csId);

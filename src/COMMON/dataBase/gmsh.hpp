@@ -80,6 +80,12 @@ public:
                               const group* grp, bool binary);
 
     // --- views
+    // A view's name line holds its name with every blank, tab, line feed,
+    // carriage return, vertical tab and form feed turned into "_" (Gmsh reads
+    // the name as one word), an empty name as "_"; a name of more than 255
+    // bytes, which Gmsh cannot read, is refused before anything of the view
+    // is written (by writeRMSs before the file is opened). The warnings
+    // quote the name as it was given.
     // One view of the result at "ElemCenters", "ElemCorners", "Nodes" or
     // "ElemCenterPoints". Entries that cannot be drawn (of an element or a
     // node the model lacks, of an element that gmshRows::shapeOf rules out,

@@ -2,15 +2,16 @@
 #define DRAVIK_COMMON_DATABASE_GMSHROWS_HPP
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
-#include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/element/element.hpp"
 
 namespace dravik {
 namespace common {
+
+class dataBase;
 
 // What the Gmsh files draw of an element, and the element rows of a Gmsh
 // mesh, as the solver databases make them.
@@ -37,33 +38,62 @@ inline int kindOfTopology(int code) {
     }
 }
 
-// Why an element is not drawn: its shape is one of these instead of a kind.
-const std::int8_t shapeless = -2;   // of a topology that no kind draws
-const std::int8_t notInModel = -3;  // the model lacks it
-// It has no node, not the corners of its kind, or a corner that is none of
-// its nodes or no grid point of the model: the grounded end of a spring, a
-// damper or a bush, a scalar point.
-const std::int8_t unplaced = -4;
-// It names a point that is neither a grid point of the model nor a scalar
-// point: the model cannot place its corners or its centre, and fails for it.
-const std::int8_t lost = -5;
+// Why an element is not drawn.
+enum class notDrawn : std::int8_t {
+    shapeless = -2,   // of a topology that no kind draws
+    notInModel = -3,  // the model lacks it
+    // It has no node, not the corners of its kind, or a corner that is none
+    // of its nodes or no grid point of the model: the grounded end of a
+    // spring, a damper or a bush, a scalar point.
+    unplaced = -4,
+    // It names a point that is neither a grid point of the model nor a
+    // scalar point: the model cannot place its corners or its centre, and
+    // fails for it.
+    lost = -5
+};
 
-// What the views and the mesh files draw of element el of db (null: one
-// that db lacks): the kind of its shape, drawn on its corners, or why it is
-// not. Every view and mesh row asks this one question, so that an element
-// that cannot be drawn is left out of each of them alike, and never reaches
-// the model's positions, which fail for a lost element. isGridPoint(m) tells
-// whether db holds grid point m (m above 0), as db.getNode does; a caller
-// that already knows the model's points answers it from them.
+// What the views and the mesh files draw of an element: the kind of its
+// shape, drawn on its corners, or why it is not drawn. One byte, as the
+// views keep one for each element of a model.
+class shape {
+public:
+    // Of an element the model lacks.
+    constexpr shape() : code(static_cast<std::int8_t>(notDrawn::notInModel)) {}
+    constexpr shape(notDrawn why) : code(static_cast<std::int8_t>(why)) {}
+    static constexpr shape ofKind(int kind) { return shape(static_cast<std::int8_t>(kind)); }
+
+    constexpr bool drawn() const { return code >= 0; }
+    // The kind of a shape drawn (0 to nbrKinds - 1).
+    constexpr int kind() const { return code; }
+    constexpr bool operator==(notDrawn why) const { return code == static_cast<std::int8_t>(why); }
+    constexpr bool operator!=(notDrawn why) const { return !(*this == why); }
+
+    // The byte that holds it, for a table that keeps one per element (the
+    // bytes from -128 to -6 are no shape's), and the shape of such a byte.
+    constexpr std::int8_t byte() const { return code; }
+    static constexpr shape ofByte(std::int8_t b) { return shape(b); }
+
+private:
+    explicit constexpr shape(std::int8_t c) : code(c) {}
+    std::int8_t code;
+};
+
+// What the views and the mesh files draw of element el (null: one that the
+// model lacks). Every view and mesh row asks this one question, so that an
+// element that cannot be drawn is left out of each of them alike, and never
+// reaches the model's positions, which fail for a lost element.
+// isGridPoint(m) and isScalarPoint(m) tell whether the model holds grid
+// point or scalar point m (m above 0), as its getNode and isScalarPoint do;
+// a caller that already knows the model's points answers from them.
 //
 // An element that is not lost has a centre at its grid points, the other ids
 // passed over: one with a corner without position is still drawn there.
 //
 // cornersOut, when given, receives the corner list of an element drawn.
-template <class GridPoint>
-std::int8_t shapeOf(const element* el, const dataBase& db, GridPoint isGridPoint,
-                    const int** cornersOut = nullptr) {
-    if (!el) return notInModel;
+template <class GridPoint, class ScalarPoint>
+shape shapeOf(const element* el, GridPoint isGridPoint, ScalarPoint isScalarPoint,
+              const int** cornersOut = nullptr) {
+    if (!el) return notDrawn::notInModel;
     // A kind without nodes may fail the question of its node list.
     const int nbrNodes = el->getNbrNodes();
     const int* nodes = nbrNodes > 0 ? el->getNodes() : nullptr;
@@ -71,16 +101,16 @@ std::int8_t shapeOf(const element* el, const dataBase& db, GridPoint isGridPoint
     for (int i = 0; i < nbrNodes; ++i) {
         const int m = nodes[i];
         if (m >= 1 && isGridPoint(m)) continue;
-        if (m >= 1 && !db.isScalarPoint(m)) return lost;
+        if (m >= 1 && !isScalarPoint(m)) return notDrawn::lost;
         allGridPoints = false;
     }
     const int kind = kindOfTopology(el->getGeneralTopology());
-    if (kind < 0) return shapeless;
+    if (kind < 0) return notDrawn::shapeless;
     // Without nodes, an element has no point to be drawn at; its corners
     // are not asked for (a kind without corners may fail the question).
-    if (nbrNodes < 1) return unplaced;
+    if (nbrNodes < 1) return notDrawn::unplaced;
     const int n = el->getNbrCornerNodes();
-    if (n != kindCorners[kind]) return unplaced;
+    if (n != kindCorners[kind]) return notDrawn::unplaced;
     // Corners that are the first nodes (most kinds list them so) are
     // among them, and a corner among nodes that are all grid points is one.
     const int* corners = el->getCornerNodes();
@@ -88,16 +118,15 @@ std::int8_t shapeOf(const element* el, const dataBase& db, GridPoint isGridPoint
     for (int j = 0; j < n; ++j) {
         const int m = corners[j];
         if (!firstNodes && std::find(nodes, nodes + nbrNodes, m) == nodes + nbrNodes)
-            return unplaced;
-        if (!allGridPoints && (m < 1 || !isGridPoint(m))) return unplaced;
+            return notDrawn::unplaced;
+        if (!allGridPoints && (m < 1 || !isGridPoint(m))) return notDrawn::unplaced;
     }
     if (cornersOut) *cornersOut = corners;
-    return static_cast<std::int8_t>(kind);
+    return shape::ofKind(kind);
 }
 
-inline std::int8_t shapeOf(const element* el, const dataBase& db) {
-    return shapeOf(el, db, [&db](int m) { return db.getNode(m) != nullptr; });
-}
+// Of the points of db itself.
+shape shapeOf(const element* el, const dataBase& db);
 
 // The Gmsh element type of a kind.
 inline int typeOfKind(int kind) {
@@ -127,9 +156,10 @@ inline void append(std::vector<std::vector<int>>& rows, int id, int type, const 
 // The row of element e under id when it is drawn (shapeOf), else nothing.
 inline void appendDrawn(std::vector<std::vector<int>>& rows, int id, const element* e,
                         const dataBase& db, std::vector<int>& tags) {
-    const std::int8_t kind = shapeOf(e, db);
-    if (kind < 0) return;
-    append(rows, id, typeOfKind(kind), e->getCornerNodes(), kindCorners[kind], *e, &db, tags);
+    const shape s = shapeOf(e, db);
+    if (!s.drawn()) return;
+    append(rows, id, typeOfKind(s.kind()), e->getCornerNodes(), kindCorners[s.kind()], *e, &db,
+           tags);
 }
 
 } // namespace gmshRows

@@ -24,7 +24,7 @@ libMutex& filtersLock() {
     static libMutex lock;
     return lock;
 }
-const libMutex::madeAtLoad filtersLockMade{filtersLock};
+const madeAtLoad filtersLockMade{filtersLock};
 
 // The readers run these checks for every result they are about to fill: the
 // emptiness test comes first so that an open filter costs no search.

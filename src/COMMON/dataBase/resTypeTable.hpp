@@ -17,11 +17,8 @@ namespace common {
 // starts from the common table, may add rows of its own, and keeps the reverse map.
 namespace resTypeTable {
 
-// The lock of the fills (one for every table).
-inline libMutex& fillLock() {
-    static libMutex m;
-    return m;
-}
+// The lock of the fills (one for every table), made while the library loads.
+libMutex& fillLock();
 
 // Fills both maps once: the common rows, then the solver's own extra rows.
 // names2ids is built aside and put in place in one step, under a lock that

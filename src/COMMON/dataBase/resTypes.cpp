@@ -159,10 +159,15 @@ libMutex& mappingsLock() {
     static libMutex m;
     return m;
 }
-const libMutex::madeAtLoad mappingsLockMade{mappingsLock};
-const libMutex::madeAtLoad tableFillLockMade{resTypeTable::fillLock};
+const madeAtLoad mappingsLockMade{mappingsLock};
 
 } // namespace
+
+libMutex& resTypeTable::fillLock() {
+    static libMutex m;
+    return m;
+}
+const madeAtLoad fillLockMade{resTypeTable::fillLock};
 
 // ids2names is filled first; names2ids is built aside and put in place in
 // one step, so that it is either empty (and the next call fills the table

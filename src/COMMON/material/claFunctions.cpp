@@ -1,3 +1,5 @@
+#include <iostream>
+
 #include "CLA/material/material.hpp"
 #include "COMMON/material/material.hpp"
 #include "COMMON/util/err.hpp"
@@ -11,6 +13,18 @@ bool material::fillClaMaterial(cla::material& claMat) const {
         return false;
     }
     DRAVIK_TRACE("material::fillClaMaterial")
+}
+
+bool material::fillClaModuli(cla::material& claMat, const std::map<std::string, float>& moduli,
+                             const std::string& what) {
+    // Under the trace of the conversion that calls it.
+    if (claMat.fillModuliIfRegular(moduli)) return true;
+    // As after any material without a laminate counterpart.
+    claMat.initialize();
+    std::cout << "      Skipping " << what
+              << ": its moduli give a singular matrix, which no laminate material holds."
+              << std::endl;
+    return false;
 }
 
 } // namespace common

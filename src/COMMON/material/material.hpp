@@ -2,6 +2,8 @@
 #define DRAVIK_COMMON_MATERIAL_MATERIAL_HPP
 
 #include <iosfwd>
+#include <map>
+#include <string>
 
 namespace dravik {
 
@@ -34,6 +36,13 @@ public:
     void clear() { id = -1; }
 
 protected:
+    // claMat.fillModuli(moduli), for a conversion: true once filled. Moduli
+    // that give a singular matrix have no laminate material: false then,
+    // claMat reset, after the line that says this material (named by what,
+    // "MAT2 with ID = 7") is skipped and why.
+    static bool fillClaModuli(cla::material& claMat, const std::map<std::string, float>& moduli,
+                              const std::string& what);
+
     int id;
 };
 

@@ -32,7 +32,7 @@ libMutex& tablesLock() {
     static libMutex m(libMutex::recursive);
     return m;
 }
-const libMutex::madeAtLoad tablesLockMade{tablesLock};
+const madeAtLoad tablesLockMade{tablesLock};
 
 typedef std::lock_guard<libMutex> tablesGuard;
 using subLayerType = result::key::subLayerType;

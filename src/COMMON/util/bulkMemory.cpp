@@ -1,6 +1,8 @@
 #include "COMMON/util/bulkMemory.hpp"
 #include "COMMON/util/largePages.hpp"
+#include "COMMON/util/madeAtLoad.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,13 +41,22 @@ std::size_t pageBytes() noexcept {
     }();
     return bytes;
 }
+const madeAtLoad pageBytesMade{pageBytes};
 
+// Read when the first big block is made, not while the library loads (the
+// program may set the variable after loading it), and kept in an atomic that
+// no one waits on rather than in a function-local static, whose making a
+// fork could catch half done. Threads that ask at once for the first time
+// each read the variable; the first answer stored holds.
 bool largePagesWanted() noexcept {
-    static const bool wanted = [] {
+    static std::atomic<int> wanted{-1};
+    int known = wanted.load(std::memory_order_acquire);
+    if (known < 0) {
         const char* const v = std::getenv("PELOMARIX_LARGE_PAGES");
-        return v != nullptr && std::strcmp(v, "1") == 0;
-    }();
-    return wanted;
+        const int read = v != nullptr && std::strcmp(v, "1") == 0 ? 1 : 0;
+        if (wanted.compare_exchange_strong(known, read, std::memory_order_acq_rel)) known = read;
+    }
+    return known == 1;
 }
 
 void* heapBlock(std::size_t bytes) {
@@ -108,8 +119,10 @@ bool allowAdvisedLargePages() {
 void adviseWhole(void* p, std::size_t size) {
 #if defined(MADV_HUGEPAGE)
     if (size < largePageBytes || !largePagesWanted()) return;
-    static const bool allowed = allowAdvisedLargePages();
-    (void)allowed;
+    // Once, by the first thread to advise a block (the others do not wait
+    // for it: the advice holds whenever the process allows it).
+    static std::atomic<bool> asked{false};
+    if (!asked.exchange(true, std::memory_order_relaxed)) (void)allowAdvisedLargePages();
     ::madvise(p, size, MADV_HUGEPAGE);
 #else
     (void)p;

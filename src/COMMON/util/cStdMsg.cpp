@@ -28,7 +28,7 @@ libMutex& ending() {
     static libMutex m;
     return m;
 }
-const libMutex::madeAtLoad endingMade{ending};
+const madeAtLoad endingMade{ending};
 
 // A message made in the thread's own text, its storage kept from one
 // message to the next (but that of a long one).

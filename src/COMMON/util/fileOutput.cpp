@@ -55,7 +55,7 @@ libMutex& endMutex() {
     static libMutex m;
     return m;
 }
-const libMutex::madeAtLoad endMutexMade{endMutex};
+const madeAtLoad endMutexMade{endMutex};
 
 using endHold = std::lock_guard<libMutex>;
 

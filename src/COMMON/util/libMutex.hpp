@@ -6,6 +6,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "COMMON/util/madeAtLoad.hpp"
+
 namespace dravik {
 
 // The mutex of every table or state of the library that several threads may
@@ -24,6 +26,13 @@ namespace dravik {
 // A mutex of the library is made and destroyed through this class, never as
 // a bare std::mutex: so none is left out of the list (per-object mutexes
 // included). The destructor allocates nothing.
+//
+// A process-wide mutex of the library is a function-local static, given by
+// its accessor, and made while the library is loaded by a madeAtLoad right
+// after the accessor: made later, on its first use, a fork that came while
+// another thread was making it (waiting for the list, which the fork handler
+// holds) would leave the child waiting for ever on the guard of its
+// construction.
 class libMutex {
 public:
     enum kind { plain, recursive };
@@ -50,16 +59,6 @@ public:
     // must not wait without bound for another thread (or process), which
     // may be waiting for that mutex.
     static bool anyHeldHere() noexcept;
-
-    // Makes a process-wide mutex of the library (a function-local static,
-    // given by its accessor) while the library is loaded, before any of its
-    // threads runs: made later, on the first use, a fork that came while
-    // another thread was making it (waiting for the list, which the fork
-    // handler holds) would leave the child waiting for ever on the guard of
-    // its construction. One at namespace scope beside each accessor.
-    struct madeAtLoad {
-        explicit madeAtLoad(libMutex& (*accessor)()) noexcept { accessor(); }
-    };
 
 private:
     bool heldHere() const noexcept;

@@ -11,6 +11,8 @@
 #include <iostream>
 #include <new>
 
+#include "COMMON/util/madeAtLoad.hpp"
+
 namespace dravik {
 
 // The message a thread is gathering, up to the end of a line.
@@ -70,7 +72,7 @@ libMutex& everyBuffer() {
     static libMutex m;
     return m;
 }
-const libMutex::madeAtLoad everyBufferMade{everyBuffer};
+const madeAtLoad everyBufferMade{everyBuffer};
 
 } // namespace
 
@@ -257,6 +259,7 @@ std::streambuf* foundBuffer() {
     static std::streambuf* const found = std::cout.rdbuf();
     return found;
 }
+const madeAtLoad foundBufferMade{foundBuffer};
 
 // The buffer of standard output from the loading of the library on, which
 // gives the found one back as the library is unloaded.
@@ -276,14 +279,18 @@ messageOutlet& console() {
     return outlet;
 }
 
+namespace {
+const madeAtLoad consoleMade{console};
+} // namespace
+
+// Made while the library is loaded, before any of its threads prints.
 threadMessages& standardMessages() {
     static standardOutput out;
     return out;
 }
 
 namespace {
-// Made while the library is loaded, before any of its threads prints.
-[[maybe_unused]] threadMessages& standardMessagesMade = standardMessages();
+const madeAtLoad standardMessagesMade{standardMessages};
 } // namespace
 
 bool standardOutputShownAtOnce() {

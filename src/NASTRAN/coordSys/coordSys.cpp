@@ -608,8 +608,8 @@ void coordSys::write(std::ostream& os) const {
         if (isNeutral(type)) {
             common::coordSys::write(os);
         } else if (isNastranCoordSys()) {
-            opfManip opf(os);
-            opf << narrowField << rightField << *this;
+            opfManip opf = listingField(os);
+            opf << rightField << *this;
         }
         // Unset and unknown kinds write nothing.
     }

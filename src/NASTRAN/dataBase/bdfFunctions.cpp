@@ -267,11 +267,15 @@ void dataBase::disableBulkCards(const std::vector<std::string>& names) {
     }
 }
 
+namespace {
+// What writeKinds takes for each kind of a missing group.
+const group::idSet none;
+} // namespace
+
 void dataBase::writeKinds(opfManip& opf, const std::string& kinds, const group* grp) const {
     const bool all = kinds.find("All") != std::string::npos;
     auto wanted = [&](const char* k) { return all || kinds.find(k) != std::string::npos; };
     auto inGroup = [&](const group::idSet& ids, int id) { return !grp || ids.count(id) != 0; };
-    static const group::idSet none;
     if (wanted("CoordSys"))
         for (const auto& entry : coordinateSystems)
             if (inGroup(grp ? grp->getCoordinateSystems() : none, entry.first)) opf << entry.second;

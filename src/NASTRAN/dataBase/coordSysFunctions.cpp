@@ -7,12 +7,15 @@ namespace dravik {
 namespace nastran {
 
 const common::coordSys* dataBase::getCoordSys(int id) const {
-    const coordSysMap::const_iterator it = coordinateSystems.find(id);
-    if (it == coordinateSystems.end()) {
-        std::cout << "id of the searched coordinate system is " << id << "." << std::endl;
-        DRAVIK_RAISE("dataBase::getCoordSys", "coordSys not found !");
+    try {
+        const coordSysMap::const_iterator it = coordinateSystems.find(id);
+        if (it == coordinateSystems.end()) {
+            std::cout << "id of the searched coordinate system is " << id << "." << std::endl;
+            DRAVIK_RAISE("dataBase::getCoordSys", "coordSys not found !");
+        }
+        return &it->second;
     }
-    return &it->second;
+    DRAVIK_TRACE("dataBase::getCoordSys")
 }
 
 void dataBase::addCoordSys(const coordSys& cs) {

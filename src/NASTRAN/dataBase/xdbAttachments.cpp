@@ -40,7 +40,7 @@ auto& lookup(Map& attachments, const std::string& name, const char* function,
 template <class Map>
 void eraseAttachment(Map& attachments, typename Map::iterator it) {
     startProgressLine("Delete Attachment ", it->first);
-    it->second.getReader().close(false);
+    it->second.getReader().closeSilently();
     attachments.erase(it);
     finishProgressLine();
 }

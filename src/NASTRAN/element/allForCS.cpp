@@ -764,9 +764,16 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
         case elemType::CPENTA: case elemType::CTETRA: case elemType::CHEXA: {
             // The material system of a solid is that of its PSOLID (CORDM):
             // -1 the element's own axes, 0 basic, above 0 the axes of that
-            // system at the element's origin.
-            const int c = propertyOf(db, getPropertyId(), "element::fillMaterialCoordSys")
-                              .getMaterialCoordSysId();
+            // system at the element's origin. A solid of another property
+            // (a hyperelastic PLSOLID, a layered PCOMPS the reader does not
+            // keep) has none the model tells: its entries stay as they are,
+            // rather than the whole result failing for it.
+            const elemprop* const p = static_cast<const dataBase&>(db).getProperty(getPropertyId());
+            if (p == nullptr || p->getType() != elemprop::propType::PSOLID) {
+                basicNone(cs);
+                return false;
+            }
+            const int c = p->getMaterialCoordSysId();
             if (c == -1) {
                 const bool done = fillLocalCoordSys(db, holder, posNodeId);
                 holder->buildWrt0(db, false);

@@ -120,8 +120,9 @@ public:
     static int get2DMatDirectType(int word, float& value);
 
     // The orthonormal right-handed frame x, y, z lying symmetrically about
-    // r, s, t (r.y = s.x and so on). Degenerate vectors and a frame that
-    // does not settle within 100 passes are errors.
+    // r, s, t (r.y = s.x and so on); about r, s, -t when r, s, t are
+    // left-handed (a solid numbered the other way round). Directions in one
+    // plane and a frame that does not settle within 100 passes are errors.
     static void rst2elemVects(const algebra::vector3& r, const algebra::vector3& s,
                               const algebra::vector3& t, algebra::vector3& x,
                               algebra::vector3& y, algebra::vector3& z);
@@ -138,8 +139,10 @@ public:
 
     // The material system ("matCS", id -3) of shells: the ijk x axis turned
     // by THETA, or the first axis of system MCID, projected on the element
-    // plane at the local origin; other kinds (solids aside) answer their
-    // local system.
+    // plane at the local origin; of solids, the system their PSOLID names
+    // (false, the holder then holding the basic system with id -9999, for a
+    // solid of another property or of none the model holds); other kinds
+    // answer their local system.
     bool fillMaterialCoordSys(const common::dataBase& db, const algebra::vector3& coords,
                               std::unique_ptr<common::coordSys>& cs,
                               int posNodeId) const override;
@@ -187,9 +190,6 @@ public:
     static void scanOp2Record(dataBase& db, std::string tableName, int recordLength,
                               std::vector<int>& record, int postParam,
                               const op2Entries::fileVersion& version = op2Entries::fileVersion());
-    // The row of an OP2 record in the reader's table and the forms of its
-    // kind that the record is in, as the record tells them before the
-    // version decides (op2Entries::recordForms).
     static op2Entries::recordForms op2RecordForms(const int* w, unsigned len);
 
     friend opfManip& operator<<(opfManip& opf, const element& in);

@@ -27,8 +27,8 @@ void element::fillGmshTags(std::vector<int>& tags, const common::dataBase* db) c
 
 void element::write(std::ostream& os) const {
     if (type == elemType::CONM1 || elemType::exists(type)) {
-        opfManip opf = leftField(os);
-        opf << narrowField << *this;
+        opfManip opf = listingField(os);
+        opf << *this;
         return;
     }
     // A kind without card: a dump of the words (without flags when there is

@@ -41,7 +41,12 @@ bool elemprop::fillClaLaminate(cla::laminate& lam) const {
         return true;
     } catch (...) {
         std::cout << "Fail to fill a CLA laminate :" << std::endl;
-        write(std::cout);
+        // The failure of the conversion is the one reported, last: a card
+        // that cannot be listed has printed why.
+        try {
+            write(std::cout);
+        } catch (...) {
+        }
         DRAVIK_RAISE("elemprop::fillClaLaminate", "");
     }
 }

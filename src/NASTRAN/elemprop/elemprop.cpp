@@ -525,8 +525,7 @@ opfManip& operator<<(opfManip& opf, const elemprop& in) {
 
 void elemprop::write(std::ostream& os) const {
     try {
-        opfManip opf = leftField(os);
-        opf << narrowField;
+        opfManip opf = listingField(os);
         if (propType::getNameFromId(type).empty() || type == propType::PBUSHT || type == propType::PBEND || type == propType::PBUSH1D ||
             type == propType::PLPLANE || type == propType::PLSOLID) {
             writeUnsupportedCard(opf, propType::getNameFromId(type), id,

@@ -104,9 +104,6 @@ public:
     static void scanOp2Record(propertyMap& props, const std::string& blockName, int nbrWords,
                               const std::vector<int>& words, bool swapped,
                               const op2Entries::fileVersion& version = op2Entries::fileVersion());
-    // The row of an OP2 record in the reader's table and the forms of its
-    // kind that the record is in, as the record tells them before the
-    // version decides (op2Entries::recordForms).
     static op2Entries::recordForms op2RecordForms(const int* w, unsigned len);
 
     // Reads the two records of a PCOMPTS block: the ply table (PID, number

@@ -51,9 +51,13 @@ bool material::fillClaMaterial(cla::material& claMat) const {
         claMat.setType(laminateType);
         claId = id;
         claMat.setId(claId);
+        // Moduli without a laminate material (a singular matrix, as the
+        // coupling matrix the solver makes of a composite may be) leave the
+        // material out, with its line, and the export goes on.
+        const std::string what = getTypeName() + " with ID = " + std::to_string(id);
         switch (type) {
         case matType::MAT1:
-            claMat.fillModuli(group({{"E", 1}, {"G", 2}, {"nu", 3}}));
+            if (!fillClaModuli(claMat, group({{"E", 1}, {"G", 2}, {"nu", 3}}), what)) return false;
             claMat.fillCTEs(group({{"alfa", 5}}));
             claMat.fillThermalData(group({{"rho", 4}}));
             claMat.insertAllowables(group({{"st", 8}, {"sc", 9}, {"ss", 10}}));
@@ -63,7 +67,7 @@ bool material::fillClaMaterial(cla::material& claMat) const {
                 group({{"C1111", 1}, {"C1122", 2}, {"C1112", 3}, {"C2222", 4}, {"C2212", 5}});
             m["C1212"] = realOf(w[6]) == 0.0f ? 1.0f : realOf(w[6]);
             m["C3333"] = m["C2323"] = m["C1313"] = 1.0f;
-            claMat.fillModuli(m);
+            if (!fillClaModuli(claMat, m, what)) return false;
             claMat.fillCTEs(group({{"alfa1", 8}, {"alfa2", 9}, {"alfa12", 10}}));
             claMat.fillThermalData(group({{"rho", 7}}));
             claMat.insertAllowables(group({{"s1t", 13}, {"s1c", 14}, {"s2t", 13}, {"s2c", 14},
@@ -80,8 +84,10 @@ bool material::fillClaMaterial(cla::material& claMat) const {
                                           {"Cp", 7}, {"rho", 8}}));
             break;
         case matType::MAT8:
-            claMat.fillModuli(group({{"E1", 1}, {"E2", 2}, {"nu12", 3}, {"G12", 4}, {"G31", 5},
-                                     {"G23", 6}}));
+            if (!fillClaModuli(claMat, group({{"E1", 1}, {"E2", 2}, {"nu12", 3}, {"G12", 4},
+                                              {"G31", 5}, {"G23", 6}}),
+                               what))
+                return false;
             claMat.fillCTEs(group({{"alfa1", 8}, {"alfa2", 9}}));
             claMat.fillThermalData(group({{"rho", 7}}));
             claMat.insertAllowables(group({{"s1t", 11}, {"s1c", 12}, {"s2t", 13}, {"s2c", 14},
@@ -96,7 +102,7 @@ bool material::fillClaMaterial(cla::material& claMat) const {
             for (int i = 0; i < 6; ++i)
                 for (int j = i; j < 6; ++j)
                     values[std::string("C") + pairs[i] + pairs[j]] = realOf(w[word++]);
-            claMat.fillModuli(values);
+            if (!fillClaModuli(claMat, values, what)) return false;
             claMat.fillCTEs(group({{"alfa1", 23}, {"alfa2", 24}, {"alfa3", 25}, {"alfa12", 26},
                                    {"alfa23", 27}, {"alfa31", 28}}));
             claMat.fillThermalData(group({{"rho", 22}}));
@@ -108,7 +114,12 @@ bool material::fillClaMaterial(cla::material& claMat) const {
         return true;
     } catch (...) {
         std::cout << "Fail to fill a CLA material :" << std::endl;
-        write(std::cout);
+        // The failure of the conversion is the one reported, last: a card
+        // that cannot be listed has printed why.
+        try {
+            write(std::cout);
+        } catch (...) {
+        }
         DRAVIK_RAISE("material::fillClaMaterial", "");
     }
 }

@@ -211,8 +211,7 @@ opfManip& operator<<(opfManip& opf, const material& in) {
 
 void material::write(std::ostream& os) const {
     try {
-        opfManip opf = leftField(os);
-        opf << narrowField;
+        opfManip opf = listingField(os);
         if (!rangeOf(type)) {
             writeUnsupportedCard(opf, matType::getNameFromId(type), id,
                                  " -- not totally supported material -- ");

@@ -268,8 +268,8 @@ opfManip& operator<<(opfManip& opf, const mpc& in) {
 
 void mpc::write(std::ostream& os) const {
     if (type == mpcType::MPC || type == mpcType::MPCADD || type == mpcType::RBE2 || type == mpcType::RBE3) {
-        opfManip opf = leftField(os);
-        opf << narrowField << *this;
+        opfManip opf = listingField(os);
+        opf << *this;
         return;
     }
     os << "Nastran MPC with ID = " << id << " and type " << type << std::endl;

@@ -75,9 +75,6 @@ public:
     static void scanOp2Record(mpcMap& mpcs, rbeMap& rbes, const std::string& blockName,
                               int nbrWords, const std::vector<int>& words,
                               const op2Entries::fileVersion& version = op2Entries::fileVersion());
-    // The row of an OP2 record in the reader's table and the forms of its
-    // kind that the record is in, as the record tells them before the
-    // version decides (op2Entries::recordForms).
     static op2Entries::recordForms op2RecordForms(const int* w, unsigned len);
 
 private:

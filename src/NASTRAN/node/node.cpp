@@ -91,8 +91,8 @@ opfManip& operator<<(opfManip& opf, const node& in) {
 
 void node::write(std::ostream& os) const {
     try {
-        opfManip opf = leftField(os);
-        opf << narrowField << *this;
+        opfManip opf = listingField(os);
+        opf << *this;
     }
     DRAVIK_TRACE("void node::write(ostream &os) const")
 }

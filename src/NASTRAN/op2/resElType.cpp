@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/madeAtLoad.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -70,6 +71,7 @@ const std::array<nameCode, nbrTypes>& namesToCodes() {
     }();
     return sorted;
 }
+const madeAtLoad namesToCodesMade{namesToCodes};
 
 // The word and the bit of a code's flag.
 std::atomic<std::uint64_t>& flagWord(std::atomic<std::uint64_t>* words, int code) { return words[code >> 6]; }

@@ -156,8 +156,25 @@ void scanBdf::card::refuseText() const {
     DRAVIK_TRACE("scanBdf::card::refuseText")
 }
 
+namespace {
+// The text of a field the card lacks.
+const std::string blank;
+} // namespace
+
 void scanBdf::card::write(opfManip& opf) const {
     try {
+        // A listing shows a card with a field that a small one cannot hold
+        // in large fields, whole.
+        if (opf.getWidth() == 8 && opf.getListing()) {
+            bool fits = true;
+            for (unsigned int k = 0; fits && k < nbrFields; ++k) fits = fields[k].fitsSmallField();
+            if (!fits) {
+                opfManip wide(opf);
+                wide.setWideOutput(true);
+                write(wide);
+                return;
+            }
+        }
         const bool wide = opf.getWidth() == 16;
         // The fields are laid out apart: the stream (standard output among
         // others) keeps its state.
@@ -174,7 +191,6 @@ void scanBdf::card::write(opfManip& opf) const {
         // field of the second line.
         std::size_t nbr = nbrFields;
         if (wide && nbr % 8 >= 1 && nbr % 8 <= 4) nbr += 5 - nbr % 8;
-        static const std::string blank;
         for (std::size_t i = 0; i < nbr; ++i) {
             if (i > 0 && i % perLine == 0) {
                 os << std::endl;

@@ -1025,8 +1025,7 @@ void scanBdf::reportRefusedCard(const card& c) const {
     std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
     std::cout << "CARD is :" << std::endl;
     try {
-        opfManip opf = leftField(std::cout);
-        opf << narrowField;
+        opfManip opf = listingField(std::cout);
         writeValues(opf, c);
     } catch (...) {
     }

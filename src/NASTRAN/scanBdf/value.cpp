@@ -129,6 +129,9 @@ inline bool isWhiteChar(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// The text of a void value.
+const std::string empty;
+
 } // namespace
 
 bool scanBdf::value::assignOther(const char* field, std::size_t n, std::size_t blanksAfter) {
@@ -230,9 +233,8 @@ float scanBdf::value::badFloat() const {
 }
 
 scanBdf::value::operator const char*() const {
-    static const std::string fakeStr;
     if (type == fieldText::textKind && form == characterText) return charVal.c_str();
-    if (type == fieldText::voidKind) return fakeStr.c_str();
+    if (type == fieldText::voidKind) return empty.c_str();
     refuseOtherText();
     std::cout << "type is " << type << std::endl;
     showRefusedText();
@@ -258,8 +260,12 @@ void scanBdf::value::write(std::ostream& os) const {
     }
 }
 
+bool scanBdf::value::fitsSmallField() const {
+    if (type == fieldText::integerKind) return opfManip::fitsSmallField(intVal);
+    return type != fieldText::textKind || opfManip::fitsSmallField(charVal);
+}
+
 void scanBdf::value::write(opfManip& opf) const {
-    static const std::string empty;
     switch (type) {
     case fieldText::voidKind:
         opf << empty;

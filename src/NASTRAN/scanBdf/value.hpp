@@ -124,6 +124,9 @@ public:
     void write(std::ostream& os) const;
     // One bulk data field; a void value gives a blank field.
     void write(opfManip& opf) const;
+    // Whether a small field holds the value as write gives it (an integer
+    // or a text that a narrow writer refuses does not).
+    bool fitsSmallField() const;
 
 private:
     // The refusals of the conversions to a number.

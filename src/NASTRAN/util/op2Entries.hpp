@@ -316,7 +316,9 @@ int formOf(const kindRow& row, const int* w, unsigned len, const fileVersion& v,
 
 // The row of a model record in its reader's table, null for a record of no
 // kind, and the forms of the row the record is in (formsLeft): what the
-// record tells of its form before the version decides.
+// record tells of its form before the version decides. Each model reader
+// gives them for a record of its blocks by its static op2RecordForms(w,
+// len): element (GEOM2), mpc (GEOM4), elemprop (EPT), material (MPT).
 struct recordForms {
     const kindRow* row = nullptr;
     unsigned left = 0;

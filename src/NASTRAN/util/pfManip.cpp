@@ -101,7 +101,7 @@ opfManip& opfManip::operator<<(std::ostream& (*manip)(std::ostream&)) {
 }
 
 opfManip& opfManip::operator<<(int i) {
-    if (width == 8 && (i < -9999999 || i > 99999999)) {
+    if (width == 8 && !fitsSmallField(i) && !listing) {
         // A field of question marks would be written "successfully" and
         // refused when read back: the caller chooses large fields instead.
         err::flushStdStreams();
@@ -116,18 +116,39 @@ opfManip& opfManip::operator<<(int i) {
     return *this;
 }
 
-void opfManip::writeText(const char* functionText, const char* s, std::size_t n) {
+namespace {
+
+// The text of a field: without its leading and trailing blanks. A text of
+// blanks only is an empty text, whatever its length: it gives a blank field.
+std::string_view fieldText(const char* s, std::size_t n) {
     std::size_t first = 0;
     while (first < n && s[first] == ' ') ++first;
     while (n > first && s[n - 1] == ' ') --n;
-    // A text of blanks only is an empty text, whatever its length: it gives
-    // a blank field.
-    const std::string_view t(s + first, n - first);
+    return std::string_view(s + first, n - first);
+}
+
+} // namespace
+
+bool opfManip::fitsSmallField(const std::string& s) {
+    return fieldText(s.data(), s.size()).size() <= 8;
+}
+
+void opfManip::writeText(const char* functionText, const char* s, std::size_t n) {
+    const std::string_view t = fieldText(s, n);
     const std::size_t W = static_cast<std::size_t>(width);
-    if (t.size() > W) {
+    if (t.size() > W && !listing) {
         err::flushStdStreams();
         std::cout << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText, "text too long for its field.");
+    }
+    // A comma makes the line one of free fields, a dollar sign starts a
+    // comment, a tab stands for the blanks up to the next field and a line
+    // feed or a carriage return ends the line: the field would not be read
+    // back, nor the fields after it.
+    if (t.find_first_of(",$\t\n\r") != std::string_view::npos) {
+        err::flushStdStreams();
+        std::cout << "The text is \"" << t << "\"." << std::endl;
+        DRAVIK_RAISE(functionText, "text holds a comma, a dollar sign, a tab or a line end.");
     }
     putField(t, !rightAlign && t.size() != W);
 }
@@ -140,7 +161,11 @@ opfManip& opfManip::operator<<(const std::string& s) {
 opfManip& opfManip::operator<<(double d) {
     char buf[64];
     char* end;
-    if (!std::isfinite(d)) {
+    if (!std::isfinite(d) && listing) {
+        end = std::to_chars(buf, buf + sizeof buf, d).ptr;
+        writeText(insertText, buf, static_cast<std::size_t>(end - buf));
+        return *this;
+    } else if (!std::isfinite(d)) {
         // Bulk data has no form for them.
         err::flushStdStreams();
         std::cout << "The real is " << d << "." << std::endl;
@@ -226,10 +251,21 @@ opfManip& wideField(opfManip& opf) {
     return opf;
 }
 
+opfManip listingField(std::ostream& os) {
+    opfManip opf(os);
+    opf.setListing(true);
+    return opf;
+}
+
 void writeUnsupportedCard(opfManip& opf, const std::string& name, int id, const char* text) {
-    opf.getOstream() << '$';
-    opf << name << id;
-    opf.getOstream() << text << std::endl;
+    // A listing takes large fields for an id or a name that small ones
+    // cannot hold, as the card writer does for a whole card.
+    opfManip out(opf);
+    if (opf.getListing() && (!opfManip::fitsSmallField(id) || !opfManip::fitsSmallField(name)))
+        out.setWideOutput(true);
+    out.getOstream() << '$';
+    out << name << id;
+    out.getOstream() << text << std::endl;
 }
 
 } // namespace nastran

@@ -20,6 +20,13 @@ namespace nastran {
 // beyond -9999999 to 99999999 in a narrow field, a text longer than the
 // field, and a real that is not finite (bulk data has no form for them).
 //
+// A writer for a listing (listingField) shows a card as the model holds it
+// rather than writing a deck: a card that holds a field a small one cannot
+// (an id of nine digits, a text of nine characters or more) is laid out in
+// large fields by the card writer, a text longer than even those is written
+// whole, and a real that is not finite is shown as its name ("nan", "inf",
+// "-inf"). Nothing in a card makes its listing fail.
+//
 // The stream is not owned and must outlive the writer; copies write to the
 // same stream. Alignment and width belong to the writer, not to the stream.
 class opfManip {
@@ -35,9 +42,16 @@ public:
     // Width 16 when true, 8 when false.
     void setWideOutput(bool wide) { width = wide ? 16 : 8; }
     void setOStream(std::ostream& os) { stream = &os; }
+    void setListing(bool on) { listing = on; }
     bool getRightAlign() const { return rightAlign; }
     int getWidth() const { return width; }
+    bool getListing() const { return listing; }
     std::ostream& getOstream() const { return *stream; }
+
+    // Whether an integer or a text fits a small field: a narrow writer
+    // refuses the others.
+    static bool fitsSmallField(int i) { return i >= -9999999 && i <= 99999999; }
+    static bool fitsSmallField(const std::string& s);
 
     // Applies one of the manipulators leftField, rightField, narrowField or
     // wideField to this writer.
@@ -61,7 +75,9 @@ public:
 
 private:
     // One text field from the characters [s, s + n); a text too long for
-    // the field is refused under functionText, the inserting operation's.
+    // the field, or that holds a byte no field can hold (a comma, a dollar
+    // sign, a tab, a line end), is refused under functionText, the inserting
+    // operation's.
     void writeText(const char* functionText, const char* s, std::size_t n);
     // The text in a field of the writer's width, after a blank where
     // blankFirst says, padded with blanks on its left (right alignment) or
@@ -71,6 +87,7 @@ private:
     bool rightAlign;
     int width;
     std::ostream* stream;
+    bool listing = false;
 };
 
 // The manipulators. Inserted into a plain stream they make a new writer on
@@ -84,6 +101,10 @@ opfManip& leftField(opfManip& opf);
 opfManip& rightField(opfManip& opf);
 opfManip& narrowField(opfManip& opf);
 opfManip& wideField(opfManip& opf);
+
+// A writer on os for listing a card (see the class): left-aligned, small
+// fields, large ones for a card that needs them.
+opfManip listingField(std::ostream& os);
 
 // The line of an entity whose card the writers cannot rebuild: its name and
 // id fields and the text, after a "$" that makes the line a comment (a line

@@ -4,6 +4,7 @@
 #include <climits>
 #include <iostream>
 
+#include "COMMON/dataBase/extractionRequest.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/util/err.hpp"
@@ -765,16 +766,7 @@ bool xdb::accessor::checkResKeyInsertionEN(const result::key& k) const {
 }
 
 bool xdb::accessor::layerSelected(int id) const {
-    if (locLayers != nullptr && !locLayers->empty()) {
-        using lt = result::key::layerType;
-        const std::set<int>& s = *locLayers;
-        const bool admitted = s.count(id) != 0 ||
-                              (id >= lt::PointF && id <= lt::PointA && s.count(lt::BeamPoints)) ||
-                              (id >= lt::Z2 && id <= lt::Z0 && s.count(lt::ShellLayers)) ||
-                              (id > 0 && s.count(lt::AllPlies)) ||
-                              (id != lt::NONE && s.count(lt::AllLayers));
-        if (!admitted) return false;
-    }
+    if (locLayers != nullptr && !common::layerListAdmits(*locLayers, id)) return false;
     return common::dataBase::checkLayerIdIsEnabled(id);
 }
 
@@ -804,12 +796,7 @@ bool xdb::accessor::checkResKeyInsertionENL(const result::key& k) const {
 bool xdb::accessor::checkResKeyInsertionS(const result::key& k) const {
     try {
         const char id = k.getSubLayerId();
-        if (locSubLayers != nullptr && !locSubLayers->empty()) {
-            const bool admitted =
-                locSubLayers->count(id) != 0 ||
-                (id != 0 && locSubLayers->count(result::key::subLayerType::AllSubLayers) != 0);
-            if (!admitted) return false;
-        }
+        if (locSubLayers != nullptr && !common::subLayerListAdmits(*locSubLayers, id)) return false;
         return common::dataBase::checkSubLayerIdIsEnabled(id);
     }
     DRAVIK_TRACE("xdb::accessor::checkResKeyInsertionS")

@@ -107,6 +107,12 @@ public:
     // every entry is then tested whole (checkResKeyInsertionENL) when it is
     // stored, the other tests asking about its element and node only.
     bool selectsKeys() const { return methodId == keyList || methodId == resultKeys; }
+    // Whether the extraction gives a layer or sub-layer list: every entry,
+    // with or without a layer, is then tested against it when it is stored.
+    bool selectsLayers() const {
+        return (locLayers != nullptr && !locLayers->empty()) ||
+               (locSubLayers != nullptr && !locSubLayers->empty());
+    }
 
     // ---- binding
     const dataBase* locDb;

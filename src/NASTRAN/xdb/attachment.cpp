@@ -55,7 +55,7 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         startProgressLine("Attaching ", xdbName);
         attached = false;
         // The file read before closes silently: the line reports the attach.
-        reader.close(false);
+        reader.closeSilently();
         reader.clear();
         lcInfos.clear();
         (void)db;

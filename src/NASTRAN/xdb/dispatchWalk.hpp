@@ -26,6 +26,7 @@
 //                       cache, map)      the result to fill, or null
 //   acc.checkResKeyInsertionE/N/EN/L/ENL/S(key)   entity and layer filters
 //   acc.selectsKeys()            whether the selection is a list of keys
+//   acc.selectsLayers()          whether it gives a layer or sub-layer list
 //
 // Every table is first checked against the layout of its records (the
 // record size of dictionary word 16) and the record-key modulus must be
@@ -35,7 +36,10 @@
 // A selection by keys (a key list, the keys of a result) is met by the
 // decoders' filters on the element and node of an entry, and by a test of
 // the whole key when the entry is stored: every listed key that the file
-// holds is found, and no other.
+// holds is found, and no other. A layer or sub-layer list is met the same
+// way: every entry is tested against it when it is stored, so that it
+// restricts the results without layers (forces, displacements...) as it
+// restricts the layered ones, whatever tests the decoder made before.
 // A record whose element the file's equivalence table lacks is passed over
 // after the lookup's warning: under one made-up id the records of all such
 // elements would replace one another.
@@ -167,7 +171,8 @@ class tableWalk {
 public:
     tableWalk(Acc& cursor, resultMap& results, const site& where, extractionPlan* roomPlan)
         : acc(cursor), out(results), at(where), plan(roomPlan), tableName(cursor.dek.getName()),
-          typeId(xdb::tableType::getIdFromName(tableName)), wholeKeys(cursor.selectsKeys()) {}
+          typeId(xdb::tableType::getIdFromName(tableName)), wholeKeys(cursor.selectsKeys()),
+          byLayers(!wholeKeys && cursor.selectsLayers()) {}
 
     Acc& acc;
     resultMap& out;
@@ -178,6 +183,9 @@ public:
     const int typeId;
     // Each entry is tested whole before it is stored.
     const bool wholeKeys;
+    // Each entry is tested against the layer and sub-layer lists before it
+    // is stored.
+    const bool byLayers;
     tableHead head;
     int format = 1;
     std::vector<slot> slots;
@@ -276,7 +284,10 @@ public:
 
     // An entry of the current record (nothing for a result not wanted).
     void store(result* r, const result::key& key, const result::recordView& v) {
-        if (r == nullptr || (wholeKeys && !acc.checkResKeyInsertionENL(key))) return;
+        if (r == nullptr) return;
+        if (wholeKeys ? !acc.checkResKeyInsertionENL(key)
+                      : byLayers && !(acc.checkResKeyInsertionL(key) && acc.checkResKeyInsertionS(key)))
+            return;
         if (onePerResult) {
             r->insertKeyVal(key, v);
             return;

@@ -4,8 +4,11 @@
 // Grid point force balances: the GPFP table gives, per grid and load case,
 // the key of the grid's first GPFV row; the rows follow one another. A row
 // of an element (or of kind 0) is an internal force; the applied load, SPC
-// and MPC rows go to their own results, the constraint rows to the
-// reactions as well.
+// and MPC rows go to their own results. The reaction at a grid is the sum of
+// its single-point and multipoint constraint forces, as the OP2 reader makes
+// it: the reaction entry holds the grid's SPC row plus its MPC row (either
+// alone when the grid has only one of them). Of two rows of one key in one
+// result, the later one holds.
 
 #include <iostream>
 #include <vector>
@@ -53,12 +56,19 @@ void gpforce(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullptr
         acc2.algorithm = 1;
 
         result::values f = valuesOf(3, cidType::NONE), m = valuesOf(3, cidType::NONE);
+        result::values rf = valuesOf(3, cidType::NONE), rm = valuesOf(3, cidType::NONE);
+        // The grid's last SPC (0) and MPC (1) row: forces then moments.
+        float constraint[2][6];
+        bool hasConstraint[2];
         // The internal results are resolved for every grid, the others when
         // a row of their kind comes.
         walkGrids(w, 2, false, [&](const int* rec, int cid, int lcId2) {
             const auto put = [&](int s, const result::recordView& v) { w.store(w.resolve(s, lcId2), w.k, v); };
             f.setCid(cid);
             m.setCid(cid);
+            rf.setCid(cid);
+            rm.setCid(cid);
+            hasConstraint[0] = hasConstraint[1] = false;
             // A row key that finds nothing, or a table that ends within a
             // chain, ends the grid's rows.
             const int first = xdbRecord::read<xdbRecord::gridForceIndex>(rec).firstRow;
@@ -80,8 +90,21 @@ void gpforce(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullptr
                         put(s, f);
                         put(s + 1, m);
                         if (row.kind != -1) {
-                            put(slotOf::reaction, f);
-                            put(slotOf::reaction + 1, m);
+                            const int c = row.kind == -2 ? 0 : 1;
+                            hasConstraint[c] = true;
+                            for (int i = 0; i < 3; ++i) {
+                                constraint[c][i] = row.force[i];
+                                constraint[c][3 + i] = row.moment[i];
+                            }
+                            const bool both = hasConstraint[0] && hasConstraint[1];
+                            const float* own = constraint[c];
+                            const float* other = constraint[1 - c];
+                            for (int i = 0; i < 3; ++i) {
+                                rf.getVals()[i] = both ? own[i] + other[i] : own[i];
+                                rm.getVals()[i] = both ? own[3 + i] + other[3 + i] : own[3 + i];
+                            }
+                            put(slotOf::reaction, rf);
+                            put(slotOf::reaction + 1, rm);
                         }
                     } else {
                         std::cout << "elemId = " << row.kind << std::endl;

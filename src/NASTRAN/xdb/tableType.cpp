@@ -1,6 +1,7 @@
 #include "NASTRAN/xdb/xdb.hpp"
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/madeAtLoad.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -8,10 +9,14 @@ namespace nastran {
 std::map<int, std::string> xdb::tableType::mapIdsNames;
 std::map<std::string, int> xdb::tableType::mapNamesIds;
 
+namespace {
+// The name of an id the table lacks.
+const std::string voidStr;
+} // namespace
+
 void xdb::tableType::initTables() {
     try {
-        // Filled once, by the first caller: a static initialisation, which
-        // readers in two threads may reach at once.
+        // Filled once, while the library loads.
         static const bool filled = [] {
             mapIdsNames.clear();
 #define DRAVIK_XDB_TABLE_TYPE(NAME, ID) mapIdsNames[ID] = #NAME;
@@ -27,6 +32,7 @@ void xdb::tableType::initTables() {
     }
     DRAVIK_TRACE("void xdb::tableType::initTables(void)")
 }
+const madeAtLoad tablesMade{xdb::tableType::initTables};
 
 bool xdb::tableType::exists(const std::string& typeName) {
     try {
@@ -55,7 +61,6 @@ int xdb::tableType::getIdFromName(const std::string& typeName) {
 
 const std::string& xdb::tableType::getNameFromId(int typeId) {
     try {
-        static const std::string voidStr;
         initTables();
         auto it = mapIdsNames.find(typeId);
         return it == mapIdsNames.end() ? voidStr : it->second;

@@ -134,7 +134,7 @@ xdb::~xdb() {
 void xdb::clear() {
     try {
         common::attachStorage::clear();
-        close(true);
+        close();
         xdbFileName = "";
         swapEndiannes = false;
         lcNameSubCaseIds.clear();
@@ -205,15 +205,22 @@ void xdb::open(std::string name, bool verbose) {
     DRAVIK_TRACE("xdb::open")
 }
 
-void xdb::close(bool announce) {
+void xdb::close() {
     try {
-        if (!xdbFile.is_open()) return;
+        if (closeSilently()) std::cout << "Closing file \"" << xdbFileName << "\"." << std::endl;
+    }
+    DRAVIK_TRACE("xdb::close")
+}
+
+bool xdb::closeSilently() {
+    try {
+        if (!xdbFile.is_open()) return false;
         xdbFile.close();
         tableModuli.clear();
         blockKeyRanges.clear();
-        if (announce) std::cout << "Closing file \"" << xdbFileName << "\"." << std::endl;
+        return true;
     }
-    DRAVIK_TRACE("xdb::close")
+    DRAVIK_TRACE("xdb::closeSilently")
 }
 
 void xdb::setForceSwapEndiannes(int value) {
@@ -535,7 +542,7 @@ void xdb::getXdbLcInfos(const std::string& fileName, int swapEndianness,
         reader->open(fileName, true);
         reader->fillXdbLcInfos();
         infos = reader->getXdbLcInfos();
-        reader->close(true);
+        reader->close();
     }
     DRAVIK_TRACE("xdb::getXdbLcInfos")
 }
@@ -550,7 +557,7 @@ void xdb::getXdbResNames(const std::string& fileName, int swapEndianness,
         std::set<std::string> names;
         for (const std::string& table : reader->dictKeyNames) getXdbKeyResNames(table, names);
         resNames.swap(names);
-        reader->close(true);
+        reader->close();
     }
     DRAVIK_TRACE("xdb::getXdbResNames")
 }

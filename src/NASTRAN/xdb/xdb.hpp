@@ -172,8 +172,13 @@ public:
 
     // ---- opening, byte order, block geometry
     void open(std::string name, bool verbose);
-    // With announce, prints "Closing file \"name\"." once a file was open.
-    void close(bool announce);
+    // Closes the file and prints "Closing file \"name\"."; nothing when no
+    // file is open.
+    void close();
+    // Closes the file without a line, for a close that happens on the way of
+    // an operation that prints its own line (an attachment replaced or
+    // removed); false when no file was open.
+    bool closeSilently();
     void setForceSwapEndiannes(int value);
     int getForceSwapEndiannes() const { return forceSwapEndiannes; }
     bool checkEndiannes();

@@ -1,6 +1,7 @@
 #include "SAMCEF/coordSys/csType.hpp"
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/madeAtLoad.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -21,7 +22,7 @@ std::string coordSys::csType::getNameFromId(int id) {
 
 int coordSys::csType::getIdFromName(const std::string& name) {
     try {
-        // Filled by the first lookup of the process, once.
+        // Filled once, while the library loads (below).
         static const bool filled = [] {
             mapNamesIds["SAMCORC"] = SAMCORC;
             mapNamesIds["SAMCORR"] = SAMCORR;
@@ -34,6 +35,7 @@ int coordSys::csType::getIdFromName(const std::string& name) {
     }
     DRAVIK_TRACE("coordSys::csType::getIdFromName")
 }
+const madeAtLoad idsMade{[] { return coordSys::csType::getIdFromName(""); }};
 
 } // namespace samcef
 } // namespace dravik

@@ -20,11 +20,12 @@ const char* const func = "coordSys::scanSamcef";
 
 enum keyword { NONE = -1, KW_I, KW_TYPE, KW_REFERENCE, KW_ORIGIN, KW_V1, KW_V2, KW_V3, KW_MATRIX, KW_RENUM, NBR_KW };
 
+const value keywords[NBR_KW] = {
+    value(value::IDENT, "I"),      value(value::IDENT, "TYPE"),   value(value::IDENT, "REFERENCE"),
+    value(value::IDENT, "ORIGIN"), value(value::IDENT, "V1"),     value(value::IDENT, "V2"),
+    value(value::IDENT, "V3"),     value(value::IDENT, "MATRIX"), value(value::IDENT, "RENUM")};
+
 keyword keywordOf(const value& tok) {
-    static const value keywords[NBR_KW] = {
-        value(value::IDENT, "I"),      value(value::IDENT, "TYPE"),   value(value::IDENT, "REFERENCE"),
-        value(value::IDENT, "ORIGIN"), value(value::IDENT, "V1"),     value(value::IDENT, "V2"),
-        value(value::IDENT, "V3"),     value(value::IDENT, "MATRIX"), value(value::IDENT, "RENUM")};
     if (!tok.isIdent()) return NONE;
     for (int k = 0; k < NBR_KW; ++k)
         if (tok == keywords[k]) return static_cast<keyword>(k);

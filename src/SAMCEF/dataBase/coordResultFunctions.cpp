@@ -45,21 +45,27 @@ void startResult(result& r, const std::string& name, int order) {
 void dataBase::generateCoordResults(const group& grp, const std::string& location, int refCsId,
                                     result& res) const {
     try {
-        startResult(res, "coords", 1);
+        // Built aside: a refused call leaves the caller's result as it was.
+        result built;
+        startResult(built, "coords", 1);
         if (location == "Nodes") {
             for (int id : grp.getNodes()) {
                 auto it = getNodes().find(id);
-                if (it != getNodes().end()) writeNode(res, -999, it->second, id);
+                if (it != getNodes().end()) writeNode(built, -999, it->second, id);
             }
         } else if (location == "ElemCorners") {
             common::fillCornerCoords(
                 *this, grp, getElements(), getNodes(), refCsId, [](int) { return false; },
-                [](int) { DRAVIK_RAISE(coordText, "Element node cannot be found."); }, res);
+                [](int) { DRAVIK_RAISE(coordText, "Element node cannot be found."); }, built);
+            res = std::move(built);
             return;
         } else if (location == "ElemCenters") {
+            // A centre is the mean of its corners' positions in basic, then
+            // expressed in refCsId as a node is: the mean of cylindrical or
+            // spherical coordinates is no point of the element.
             result corners;
-            static_cast<const common::dataBase*>(this)->generateCoordResults(grp, "ElemCorners",
-                                                                            refCsId, corners);
+            static_cast<const common::dataBase*>(this)->generateCoordResults(grp, "ElemCorners", 0,
+                                                                            corners);
             for (int id : grp.getElements()) {
                 auto e = getElements().find(id);
                 if (e == getElements().end() || e->second.getNbrNodes() <= 0) continue;
@@ -72,16 +78,16 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
                     const float* v = c->second.getConstVals();
                     for (int k = 0; k < 3; ++k) sum[k] += v[k];
                 }
-                writeVector(res, result::key(id, -999, -999, 0), refCsId, sum[0] / n, sum[1] / n,
+                writeVector(built, result::key(id, -999, -999, 0), 0, sum[0] / n, sum[1] / n,
                             sum[2] / n);
             }
-            return;
         } else {
             DRAVIK_RAISE(coordText, "invalid location");
         }
         common::coordSys basic;
         basic.setToZero();
-        res.modifyPositionRefCoordSys(*this, refCsId, basic);
+        built.modifyPositionRefCoordSys(*this, refCsId, basic);
+        res = std::move(built);
     }
     DRAVIK_TRACE("dataBase::generateCoordResults()")
 }
@@ -141,14 +147,15 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
         // Every id is checked before anything is built: the user and
         // projected systems have no definition here, and no other negative
         // id but the unset one names a system. A system the model lacks is
-        // refused at its look-up, before anything is stored.
+        // refused at its look-up, before anything is stored. The turns take
+        // a frame of the model by its id, as they do for any caller: the
+        // frame itself goes with it, never a copy into the solver-neutral
+        // class, which holds none of the Samcef kinds.
         if (!isElemAxesTarget(refCsId))
             DRAVIK_RAISE("dataBase::generateElemAxesResults", "invalid refCsId argument");
-        common::coordSys target;
-        if (refCsId >= 1)
-            target = *getCoordSys(refCsId);
-        else
-            target.setToZero();
+        common::coordSys basic;
+        basic.setToZero();
+        const common::coordSys& target = refCsId >= 1 ? *getCoordSys(refCsId) : basic;
 
         // The six results are built aside and stored together once all are
         // complete.

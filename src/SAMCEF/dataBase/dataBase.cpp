@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "COMMON/coordSys/allOrNothing.hpp"
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/scanDat/prefault.hpp"
 
@@ -42,6 +43,9 @@ const typename Map::mapped_type* entityOf(const Map& entities, int id) {
     const auto it = entities.find(id);
     return it == entities.end() ? nullptr : &it->second;
 }
+
+// The name of a material the model lacks.
+const std::string voidStr;
 
 } // namespace
 
@@ -83,7 +87,6 @@ int dataBase::getSamcefMatIdFromName(const std::string& matName) const {
 
 const std::string& dataBase::getSamcefMatNameFromId(int id) const {
     try {
-        static const std::string voidStr;
         const auto it = samcefMatNames.find(id);
         return it == samcefMatNames.end() ? voidStr : it->second;
     }
@@ -216,10 +219,13 @@ void dataBase::makeAllCoordSysWrt0(bool) {
     try {
         // With every flag cleared each system is resolved once, after the
         // systems it refers to: the rebuild comes from the clearing, so that
-        // a system met again on another's chain is not resolved again.
-        for (auto& entry : coordinateSystems) entry.second.setWrt0defined(false);
-        const coordSys::resolutionPass pass;
-        for (auto& entry : coordinateSystems) entry.second.buildWrt0(*this, false);
+        // a system met again on another's chain is not resolved again. A
+        // system that cannot be resolved leaves every one as it was.
+        common::changeAllOrNothing(coordinateSystems, [this] {
+            for (auto& entry : coordinateSystems) entry.second.setWrt0defined(false);
+            const coordSys::resolutionPass pass;
+            for (auto& entry : coordinateSystems) entry.second.buildWrt0(*this, false);
+        });
     }
     DRAVIK_TRACE("dataBase::makeAllCoordSysWrt0")
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iostream>
 
+#include "COMMON/dataBase/extractionRequest.hpp"
 #include "COMMON/result/key.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/values.hpp"
@@ -167,23 +168,32 @@ bool fac::accessor::checkResKeyInsertionN(const result::key& k) const {
     DRAVIK_TRACE("fac::accessor::checkResKeyInsertionN(...)")
 }
 
+// The layer and sub-layer lists restrict every entry, without an entity
+// selection too, the group layer ids standing for the layers they cover.
 bool fac::accessor::checkResKeyInsertionL(const result::key& k) const {
     try {
-        return passes(request.algorithm, request.layerIdSet, k.getLayerId());
+        return !request.layerIdSet || common::layerListAdmits(*request.layerIdSet, k.getLayerId());
     }
     DRAVIK_TRACE("fac::accessor::checkResKeyInsertionL(...)")
 }
 
 bool fac::accessor::checkResKeyInsertionS(const result::key& k) const {
     try {
-        return passes(request.algorithm, request.subLayerIdSet, k.getSubLayerId());
+        return !request.subLayerIdSet ||
+               common::subLayerListAdmits(*request.subLayerIdSet, k.getSubLayerId());
     }
     DRAVIK_TRACE("fac::accessor::checkResKeyInsertionS(...)")
 }
 
+bool fac::accessor::filtersEntries() const {
+    return request.algorithm != NO_SELECTION ||
+           (request.layerIdSet != nullptr && !request.layerIdSet->empty()) ||
+           (request.subLayerIdSet != nullptr && !request.subLayerIdSet->empty());
+}
+
 bool fac::accessor::checkResKeyInsertionENLS(const result::key& k) const {
     try {
-        if (request.algorithm == NO_SELECTION) return true;
+        if (!filtersEntries()) return true;
         if (request.algorithm == KEY_LIST) return request.keyList && request.keyList->checkKeyExists(k);
         if (request.algorithm == RESULT_KEYS)
             return request.keyResult && request.keyResult->checkKeyExists(k);

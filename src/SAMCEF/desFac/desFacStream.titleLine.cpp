@@ -27,7 +27,7 @@ libMutex& nameTablesLock() {
     static libMutex lock;
     return lock;
 }
-const libMutex::madeAtLoad nameTablesLockMade{nameTablesLock};
+const madeAtLoad nameTablesLockMade{nameTablesLock};
 
 // The identifiers that the results of a line receive.
 struct resultIds {

@@ -331,6 +331,7 @@ void fac::dispatch(accessor& acc, result* A, result* B) {
         // judged one by one, each under its layer, so that a selection of
         // point layers keeps the points it names.
         const bool beamPoints = family && family->how == decode::beamPoints;
+        const bool filtered = acc.filtersEntries();
         while (++acc) {
             e.v = acc.getValues();
             e.iv = acc.getIValues();
@@ -338,8 +339,7 @@ void fac::dispatch(accessor& acc, result* A, result* B) {
             e.key.setNodeId(acc.getNodeId());
             if (beamPoints)
                 e.key.setLayerId(itemLayer);
-            else if (acc.request.algorithm != accessor::NO_SELECTION &&
-                     !acc.checkResKeyInsertionENLS(e.key))
+            else if (filtered && !acc.checkResKeyInsertionENLS(e.key))
                 continue;
             store(e, A, B);
         }

@@ -703,6 +703,19 @@ struct extractionScope {
     group::idSet elemIds, nodeIds;
     std::set<int> layerIds;
     std::set<char> subLayerIds;
+
+    // Whether the layer and sub-layer of an item may give an entry: the
+    // layers of the keys of a key list or result exactly; a script's lists
+    // as every attachment takes them, an item of the undefined layer (its
+    // entries carry their own) always.
+    bool takesLayers(const fac::item& it) const {
+        if (algorithm == fac::accessor::KEY_LIST || algorithm == fac::accessor::RESULT_KEYS)
+            return it.checkLayerId(*layers) && it.checkSubLayerId(*subLayers);
+        const char sub = static_cast<char>(static_cast<signed char>(it.subLayerId));
+        return (it.layerId == result::key::layerType::UNDEF ||
+                common::layerListAdmits(*layers, it.layerId)) &&
+               common::subLayerListAdmits(*subLayers, sub);
+    }
 };
 
 void setScope(extractionScope& scope, const std::string& method, const group* grp,
@@ -801,12 +814,10 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
             bool anyResult = false;
             for (const auto& n : resNames) anyResult = anyResult || it.resNames.count(n) > 0;
             if (!anyResult) continue;
-            if (!it.checkLayerId(*scope.layers) || !common::dataBase::checkLayerIdIsEnabled(it.layerId))
+            if (!scope.takesLayers(it) || !common::dataBase::checkLayerIdIsEnabled(it.layerId))
                 continue;
             const char sub = static_cast<char>(static_cast<signed char>(it.subLayerId));
-            if (!it.checkSubLayerId(*scope.subLayers) ||
-                !common::dataBase::checkSubLayerIdIsEnabled(sub))
-                continue;
+            if (!common::dataBase::checkSubLayerIdIsEnabled(sub)) continue;
             if (scope.word && !locationTakesCode(scope.word, it.resCode)) continue;
             jobs.push_back(dispatchJob{&it, it.resA && resNames.count(it.keyA.getResId()) > 0,
                                        it.resB && resNames.count(it.keyB.getResId()) > 0});

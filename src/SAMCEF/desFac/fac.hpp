@@ -408,6 +408,9 @@ public:
         bool checkResKeyInsertionL(const result::key& k) const;
         bool checkResKeyInsertionS(const result::key& k) const;
         bool checkResKeyInsertionENLS(const result::key& k) const;
+        // Whether the entries of an item are tested one by one: an entity
+        // selection, a location, or a layer or sub-layer list.
+        bool filtersEntries() const;
 
         const dataBase* getDb() const { return request.db; }
         int getResCode() const { return state.resCode; }

@@ -5,6 +5,7 @@
 #include "COMMON/algebra/vector3.hpp"
 #include "SAMCEF/coordSys/coordSys.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/madeAtLoad.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/element/element.hpp"
 
@@ -122,6 +123,7 @@ const coordSys& basicFrame() {
     }();
     return basic;
 }
+const madeAtLoad basicFrameMade{basicFrame};
 
 // The nodes of the element's model, by id.
 struct nodeFinder {

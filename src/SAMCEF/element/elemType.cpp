@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/madeAtLoad.hpp"
 #include "SAMCEF/element/element.hpp"
 
 namespace dravik {
@@ -58,7 +59,7 @@ std::string element::elemType::getNameFromId(int id) {
 
 int element::elemType::getIdFromName(const std::string& name) {
     try {
-        // Filled by the first lookup of the process, once.
+        // Filled once, while the library loads (below).
         static const bool filled = [] {
             for (const row& r : structuralRows) mapNamesIds[r.name] = r.id;
             for (int k = 0; k < 70; ++k) mapNamesIds[mecanoNames[k]] = 1300 + k;
@@ -72,6 +73,7 @@ int element::elemType::getIdFromName(const std::string& name) {
     }
     DRAVIK_TRACE("element::elemType::getIdFromName")
 }
+const madeAtLoad idsMade{[] { return element::elemType::getIdFromName(""); }};
 
 bool element::elemType::exists(int id) {
     return id == SAM_GENERIC || (id >= SAM_POINT && id <= SAM_HEXA) || (id >= 1300 && id <= 1369) || (id >= 1401 && id <= 1407);

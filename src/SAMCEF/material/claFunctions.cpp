@@ -18,11 +18,12 @@ namespace {
 // ("YT" and "K" share the moduli list).
 enum list { MODULI, G, NT, A, XT, XC, RST, DT, DC, DST, UVW, COND, M, CP, DIFF, NBR_LISTS };
 
+const std::map<std::string, int> lists = {
+    {"YT", MODULI}, {"K", MODULI}, {"G", G},   {"NT", NT},     {"A", A},       {"XT", XT},
+    {"XC", XC},     {"RST", RST},  {"DT", DT}, {"DC", DC},     {"DST", DST},   {"UVW", UVW},
+    {"COND", COND}, {"M", M},      {"CP", CP}, {"DIFF", DIFF}};
+
 int listOf(const std::string& keyword) {
-    static const std::map<std::string, int> lists = {
-        {"YT", MODULI}, {"K", MODULI}, {"G", G},   {"NT", NT},     {"A", A},       {"XT", XT},
-        {"XC", XC},     {"RST", RST},  {"DT", DT}, {"DC", DC},     {"DST", DST},   {"UVW", UVW},
-        {"COND", COND}, {"M", M},      {"CP", CP}, {"DIFF", DIFF}};
     const auto it = lists.find(keyword);
     return it == lists.end() ? -1 : it->second;
 }
@@ -123,7 +124,12 @@ bool material::fillClaMaterial(cla::material& claMat) const {
             } else {
                 return false;
             }
-            claMat.fillModuli(keys);
+            // Moduli without a laminate material leave the material out,
+            // with its line, and the export goes on.
+            if (!fillClaModuli(claMat, keys,
+                               "material with ID = " + std::to_string(id) +
+                                   (name.empty() ? std::string() : " (" + name + ")")))
+                return false;
 
             const std::vector<float>& a = lists[A];
             keys.clear();

@@ -1,4 +1,5 @@
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/madeAtLoad.hpp"
 #include "SAMCEF/scanDat/scanDat.hpp"
 
 namespace dravik {
@@ -20,8 +21,7 @@ const row rows[] = {
 
 int scanDat::cmdType::getIdFromName(const std::string& name) {
     try {
-        // Filled by the first lookup of the process, once even when two
-        // decks are read at the same time.
+        // Filled once, while the library loads (below).
         static const bool filled = [] {
             for (const row& r : rows) mapNamesIds[r.name] = r.id;
             return true;
@@ -32,6 +32,7 @@ int scanDat::cmdType::getIdFromName(const std::string& name) {
     }
     DRAVIK_TRACE("scanDat::cmdType::getIdFromName")
 }
+const madeAtLoad idsMade{[] { return scanDat::cmdType::getIdFromName(""); }};
 
 std::string scanDat::cmdType::getNameFromId(int id) {
     try {

@@ -172,6 +172,11 @@ TEST(Idfier, PlainTextReader) {
         {"[7, [x] \"q\" ]", 7, " [x] \"q\" "},
         {"[-3,]", -3, ""},
         {"[5,x]]", 5, "x]"},
+        // The integer of a bracketed text is read the standard way: white
+        // space before it skipped, a sign taken.
+        {"[ 12,x]", 12, "x"},
+        {"[+5,x]", 5, "x"},
+        {"[\t -3,x]", -3, "x"},
     };
     for (const auto& c : cases) {
         idfier id(99, "previous");
@@ -191,7 +196,8 @@ TEST(Idfier, PlainTextReader) {
 }
 
 TEST(Idfier, PlainTextReaderRefusesBracketsWithoutCommaOrInteger) {
-    for (const std::string in : {"[12]", "[   ]", "[abc]", "[ 7,x]", "[12a,x]", "[,x]"}) {
+    for (const std::string in : {"[12]", "[   ]", "[abc]", "[12a,x]", "[,x]", "[ ,x]", "[+,x]", "[+-5,x]",
+                                 "[12 ,x]", "[ 2147483648,x]"}) {
         idfier id(5, "kept");
         CoutCapture cap;
         dravik::err e = expectErr([&] { idfier::stringToIdfier(in, id); });

@@ -3,6 +3,7 @@
 // ids, the order of the views in a file, and gmsh itself reading every view
 // kind in both forms.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -468,6 +469,70 @@ TEST(GmshViewFile, ListSizesAreCheckedListByList) {
         v.w.writeResult(r, "a", "Nodes");
         EXPECT_EQ(f.bytes(), textHeader + v.body());
     }
+}
+
+// The name line of every view kind: an empty name is written "_", as Gmsh
+// would otherwise take the step count for the name; a name of 255 bytes as
+// it is; a longer one, which Gmsh cannot read, is refused before anything of
+// the view is written, and by writeRMSs before the file is opened, naming
+// the view by its place in the file.
+TEST(GmshViewFile, NamesGmshCannotReadAreWrittenSoOrRefused) {
+    gmshDb db;
+    fillModel(db);
+    const result r = makeResult(0, {{-999, 1, -999, 0, {2}}});
+    const group quads = elements({1});
+    const std::string longest(255, 'n');
+    const std::string tooLong(256, 'n');
+    struct kind {
+        const char* function;
+        std::function<void(gmsh&, const std::string&)> write;
+    };
+    const kind kinds[] = {
+        {"dataBase::gmsh::writeResult",
+         [&r](gmsh& w, const std::string& n) { w.writeResult(r, n, "Nodes"); }},
+        {"dataBase::gmsh::writeMesh",
+         [&quads](gmsh& w, const std::string& n) { w.writeMesh(quads, n); }},
+        {"dataBase::gmsh::writeSkeleton",
+         [&quads](gmsh& w, const std::string& n) { w.writeSkeleton(quads, n); }},
+    };
+    for (const kind& k : kinds) {
+        SCOPED_TRACE(k.function);
+        for (const std::string& name : {std::string(), longest}) {
+            viewFile v(db, false);
+            k.write(v.w, name);
+            const std::string body = v.body();
+            const std::string line = (name.empty() ? "_" : name) + " 1\n";
+            EXPECT_EQ(body.compare(0, 6 + line.size(), "$View\n" + line), 0) << body;
+        }
+        viewFile v(db, false);
+        k.write(v.w, "before");
+        CoutCapture out;
+        expectErr([&] { k.write(v.w, tooLong); });
+        EXPECT_EQ(printed(out),
+                  raisedLines(gmshCpp, k.function,
+                              "the name of the view holds 256 bytes, more than the 255 that Gmsh "
+                              "reads") +
+                      tracedLines(gmshCpp, k.function));
+        viewFile alone(db, false, "alone.pos");
+        k.write(alone.w, "before");
+        EXPECT_EQ(v.body(), alone.body());
+    }
+    // The third view's name: the file that was there stays.
+    tempFile f("long_name.pos");
+    writeFile(f.path, "former");
+    std::vector<const result*> results = {&r};
+    std::vector<const group*> meshes = {&quads};
+    std::vector<const group*> skeletons = {&quads};
+    CoutCapture out;
+    expectErr([&] {
+        gmsh::writeRMSs(0, &db, f.path, false, results, {"r"}, {"Nodes"}, meshes, {""}, skeletons,
+                        {tooLong});
+    });
+    EXPECT_EQ(printed(out),
+              raisedLines(gmshCpp, "dataBase::gmsh::writeRMSs",
+                          "the name of view 2 holds 256 bytes, more than the 255 that Gmsh reads") +
+                  tracedLines(gmshCpp, "dataBase::gmsh::writeRMSs"));
+    EXPECT_EQ(f.bytes(), "former");
 }
 
 // Every view kind (scalar, vector and tensor values at the four locations,

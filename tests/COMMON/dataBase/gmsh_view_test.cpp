@@ -238,17 +238,19 @@ TEST(GmshResultView, KindsInListOrder) {
                                    " 2", " 2", " 2", " 2", " 2", " 2", "$EndView"}));
 }
 
+// Every byte that ends a word for Gmsh (scanf's white space) is written as
+// an underscore; the warning quotes the name as given.
 TEST(GmshResultView, NamesAreWrittenWithUnderscoresAndQuotedAsGiven) {
     gmshDb db;
     fillModel(db);
     viewFile v(db, false);
     CoutCapture out;
     v.w.writeResult(makeResult(0, {{-999, 1, -999, 0, {1}}, {-999, 9, -999, 0, {2}}}),
-                    "a b\tc\nd\re", "Nodes");
-    EXPECT_EQ(v.body(), text(head("a_b_c_d\re", 0, onePoint) +
+                    "a b\tc\nd\re\vf\fg^\x01", "Nodes");
+    EXPECT_EQ(v.body(), text(head("a_b_c_d_e_f_g^\x01", 0, onePoint) +
                              Lines{"0.0", "0 0 0", "1", "$EndView"}));
     EXPECT_EQ(out.str(), "Warning from \"dataBase::gmsh::writeResult\" :\n"
-                         "   Some problems when writing \"a b\tc\nd\re\"\n"
+                         "   Some problems when writing \"a b\tc\nd\re\vf\fg^\x01\"\n"
                          "   Failed keys :\n"
                          // six blanks, then four fields of ten characters
                          "      " "      -999" "         9" "      -999" "         0\n");

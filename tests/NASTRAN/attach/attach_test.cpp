@@ -232,6 +232,64 @@ TEST(AttachedShellPlate, KeysOfAResultSelectItAgain) {
                                  {"Stress Tensor", "Displacements, Translational"});
 }
 
+// A layer or sub-layer list restricts every entry, as the copy of a stored
+// result does: the moments, forces and displacements have no layer and pass
+// only a list that names "NONE" (or "All Layers"), the bending stresses only
+// a list that names their points.
+TEST_F(AttachedFrame, LayerListsRestrictEveryEntry) {
+    using lt = rk::layerType;
+    using slt = rk::subLayerType;
+    group bar2;
+    bar2.addElementEntity(2);
+    const struct {
+        std::set<int> layers;
+        std::set<char> subLayers;
+        const char* method;
+        int moments, bending, axial, displacements;
+    } cases[] = {
+        {{}, {}, nullptr, 6, 24, 3, 4},
+        {{lt::PointC}, {}, nullptr, 0, 6, 0, 0},
+        {{lt::NONE}, {}, nullptr, 6, 0, 3, 4},
+        {{lt::BeamPoints}, {}, nullptr, 0, 24, 0, 0},
+        {{lt::AllLayers}, {}, nullptr, 6, 24, 3, 4},
+        {{lt::AllPlies}, {}, nullptr, 0, 0, 0, 0},
+        {{lt::NONE, lt::PointD}, {}, nullptr, 6, 6, 3, 4},
+        {{}, {slt::NONE}, nullptr, 6, 24, 3, 4},
+        {{}, {slt::Mid}, nullptr, 0, 0, 0, 0},
+        {{}, {slt::AllSubLayers}, nullptr, 0, 0, 0, 0},
+        {{lt::PointC}, {}, "Elements", 0, 2, 0, 0},
+        {{lt::NONE}, {}, "Elements", 2, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        ownedMap out;
+        CoutCapture cap;
+        if (c.method)
+            db.getAttachmentResults(xdbFile, lc, {"Statics"}, allRes, c.method, bar2, c.layers,
+                                    c.subLayers, out.map);
+        else
+            db.getAttachmentResults(xdbFile, lc, {"Statics"}, allRes, c.layers, c.subLayers,
+                                    out.map);
+        auto size = [&](const char* name) {
+            const result* r = out.find(lc, "Statics", name);
+            return r ? r->getSize() : 0;
+        };
+        const std::string which = std::to_string(c.layers.size()) + " layers, " +
+                                  std::to_string(c.subLayers.size()) + " sub-layers, " +
+                                  (c.method ? c.method : "no group");
+        EXPECT_EQ(size("Beam Moments"), c.moments) << which;
+        EXPECT_EQ(size("Beam Axial Stress for Bending Loads"), c.bending) << which;
+        EXPECT_EQ(size("Beam Axial Stress for Axial Loads"), c.axial) << which;
+        EXPECT_EQ(size("Displacements, Translational"), c.displacements) << which;
+    }
+    // The combination reads its terms with the same lists.
+    ownedMap combined;
+    CoutCapture cap;
+    db.getAttachmentResultsCombili("C", {{{xdbFile, lc}, 1.0f}}, {"Statics"}, allRes,
+                                   {lt::PointC}, {}, combined.map);
+    EXPECT_EQ(combined.find("C", "Statics", "Beam Moments")->getSize(), 0);
+    EXPECT_EQ(combined.find("C", "Statics", "Beam Axial Stress for Bending Loads")->getSize(), 6);
+}
+
 TEST_F(AttachedFrame, RefusedRequests) {
     ownedMap out;
     CoutCapture cap;

@@ -672,7 +672,8 @@ TEST(XdbGridPointForces, RowsByKind) {
     row(102, 1, -1, 3.0f);
     row(103, 1, -2, 4.0f);
     row(104, 0, -3, 5.0f);
-    row(200, 0, 12, 6.0f);
+    row(200, 1, 12, 6.0f);
+    row(201, 0, -2, 7.0f);
     ownedResults out;
     dispatch::route(gpfp, gpfv, out.map);
     auto at = [&](const char* name, int e, int n) {
@@ -685,7 +686,12 @@ TEST(XdbGridPointForces, RowsByKind) {
     EXPECT_EQ(at("Applied Forces", -999, 5)[0], 3.0f);
     EXPECT_EQ(at("SPC Forces", -999, 5)[0], 4.0f);
     EXPECT_EQ(at("MPC Moments", -999, 5)[2], -5.0f);
-    EXPECT_EQ(at("Reaction Forces", -999, 5)[0], 5.0f);
+    // The reaction is the sum of the grid's SPC and MPC rows, or the one it
+    // has.
+    EXPECT_EQ(at("Reaction Forces", -999, 5)[0], 9.0f);
+    EXPECT_EQ(at("Reaction Moments", -999, 5)[2], -9.0f);
+    EXPECT_EQ(at("Reaction Forces", -999, 6)[0], 7.0f);
+    EXPECT_EQ(at("SPC Forces", -999, 6)[0], 7.0f);
     EXPECT_EQ(at("Internal Forces", 12, 6)[0], 6.0f);
     EXPECT_EQ(cidAt(out.find("LC", "SC0", "Grid Point Forces, Internal Forces"), rk(12, 5, -999, 0)), 2);
 

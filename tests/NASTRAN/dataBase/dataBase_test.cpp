@@ -37,11 +37,16 @@ TEST(NastranDataBase, LookupsAndGridPositions) {
               testing_support::raisedLines("NASTRAN/node/node:N", "node::fillCoords", "newCsId must be >= 0") +
                   testing_support::tracedLines("NASTRAN/node/node:N", "node::fillCoords"));
     out.clear();
-    expectErr([&] { db.getCoordSys(8); });
+    // The failure, then the trace of the lookup, as every operation of the
+    // database gives them.
+    const dravik::err missing = expectErr([&] { db.getCoordSys(8); });
     EXPECT_EQ(withoutLineNumbers(out.lines()),
               Lines{"id of the searched coordinate system is 8."} +
                   testing_support::raisedLines("NASTRAN/dataBase/coordSysFunctions:N",
-                                               "dataBase::getCoordSys", "coordSys not found !"));
+                                               "dataBase::getCoordSys", "coordSys not found !") +
+                  testing_support::tracedLines("NASTRAN/dataBase/coordSysFunctions:N", "dataBase::getCoordSys"));
+    EXPECT_EQ(missing.getFunctionText(), "dataBase::getCoordSys");
+    EXPECT_EQ(missing.getMessage(), "");
 
     dravik::group g;
     db.getGroupAllFEM(g);

@@ -369,15 +369,29 @@ TEST(NastranElementAxes, SolidMaterialSystemsFromTheirProperty) {
         EXPECT_TRUE(hexa.fillPlyCoordSys(m.db, vec(0, 0, 0), 3, held, 1));
         expectNear(axesOf(*held).V1, c.x);
     }
-    for (int pid : {4, 5, 99}) {
-        const element& hexa = m.add("CHEXA", {std::to_string(pid), std::to_string(pid), "1", "2",
-                                              "3", "4", "5", "6", "7", "8"});
+    // A PSOLID that names no system is refused; a solid of another property
+    // (a PLSOLID), or of one the model lacks, has no material axes: its
+    // entries are left as they are, the call answering false.
+    auto hexaOf = [&](int pid) -> const element& {
+        return m.add("CHEXA", {std::to_string(pid), std::to_string(pid), "1", "2", "3", "4", "5",
+                               "6", "7", "8"});
+    };
+    {
         std::unique_ptr<dravik::common::coordSys> held;
         CoutCapture out;
-        expectErr([&] { hexa.fillMaterialCoordSys(m.db, vec(0, 0, 0), held, -999); });
-        EXPECT_TRUE(printed(out.lines(), pid == 99 ? "element property not found."
-                                                   : "invalid value of mCSId."))
-            << pid;
+        expectErr([&] { hexaOf(4).fillMaterialCoordSys(m.db, vec(0, 0, 0), held, -999); });
+        EXPECT_TRUE(printed(out.lines(), "invalid value of mCSId."));
+    }
+    for (int pid : {5, 99}) {
+        SCOPED_TRACE(pid);
+        const element& hexa = hexaOf(pid);
+        std::unique_ptr<dravik::common::coordSys> held;
+        CoutCapture out;
+        EXPECT_FALSE(hexa.fillMaterialCoordSys(m.db, vec(0, 0, 0), held, -999));
+        EXPECT_EQ(held->getId(), -9999);
+        EXPECT_FALSE(hexa.fillPlyCoordSys(m.db, vec(0, 0, 0), 3, held, -999));
+        EXPECT_FALSE(hexa.fillLaminateCoordSys(m.db, vec(0, 0, 0), held, -999));
+        EXPECT_TRUE(out.lines().empty());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "CLA/material/material.hpp"
 #include "NASTRAN/material/material.hpp"
 #include "NASTRAN/support/cardFields.hpp"
+#include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
 using dravik::nastran::material;
@@ -135,4 +136,57 @@ TEST(NastranMaterialCards, LaminateMaterials) {
 
     EXPECT_FALSE(readOne("MATT1", {"8"}).fillClaMaterial(m));
     EXPECT_EQ(m.getType(), 0);
+}
+
+// Moduli that give a singular matrix have no laminate material, whatever the
+// kind: the material is left out with a line, no error, and the laminate
+// material is reset.
+TEST(NastranMaterialCards, SingularModuliLeaveTheMaterialOutWithALine) {
+    const struct {
+        std::string name;
+        std::vector<std::string> fields;
+    } cases[] = {
+        // NU made from E and G: 1.0 (in-plane), 0.5 (through the thickness).
+        {"MAT1", {"16", "2.12+7", "5.3+6"}},
+        {"MAT1", {"17", "3.", "1."}},
+        // The solver's coupling matrix of a composite: opposite rows.
+        {"MAT2", {"400000001", "230492.", "-230492.", "", "230492.", "", "-230492."}},
+        {"MAT8", {"8", "1.", "1.", "1.", "1.", "1.", "1."}},
+        {"MAT9", {"9"}},
+    };
+    for (const auto& c : cases) {
+        const material m = readOne(c.name, c.fields);
+        cla::material claMat;
+        CoutCapture out;
+        EXPECT_FALSE(m.fillClaMaterial(claMat)) << c.name;
+        EXPECT_EQ(out.lines(), (std::vector<std::string>{
+                                   "      Skipping " + c.name + " with ID = " + c.fields[0] +
+                                   ": its moduli give a singular matrix, which no laminate material holds."}))
+            << c.name;
+        EXPECT_EQ(claMat.getType(), 0) << c.name;
+        EXPECT_TRUE(claMat.getDataModuli().empty()) << c.name;
+    }
+}
+
+// A conversion that fails reports its own failure last, the card of the
+// material listed whole before it: a nine-digit id takes large fields.
+TEST(NastranMaterialCards, AFailedConversionListsTheCardWholeAndReportsItsOwnFailureLast) {
+    const material m = readOne("MAT2", {"400000001", "1.", "2.", "", "3.", "", "4.", "1.6-9"});
+    cla::material claMat;
+    CoutCapture out;
+    {
+        testing_support::AllocationFailureScope failing(0);
+        expectErr([&] { m.fillClaMaterial(claMat); });
+    }
+    const std::string text = out.str();
+    const std::size_t first = text.find("Fail to fill a CLA material :\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(withoutLineNumbers(linesOf(trimmedLines(text.substr(first)))),
+              (std::vector<std::string>{
+                  "Fail to fill a CLA material :",
+                  "MAT2*   400000001        1.              2.              0.",
+                  "*        3.              0.              4.              1.60000002136-9",
+                  "Error in function material::fillClaMaterial (NASTRAN/material/claFunctions:N) :",
+                  "",
+              }));
 }

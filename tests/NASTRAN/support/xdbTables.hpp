@@ -139,7 +139,10 @@ struct xdbSelection {
     bool checkResKeyInsertionENL(const dravik::result::key& k) const {
         return keys == nullptr || keys->count(k) != 0;
     }
+    bool checkResKeyInsertionS(const dravik::result::key&) const { return true; }
     bool selectsKeys() const { return keys != nullptr; }
+    // The test cursors give no layer list.
+    bool selectsLayers() const { return false; }
 };
 
 // A cursor over records written in the test.
@@ -197,7 +200,6 @@ struct fakeCursor : xdbSelection {
             }
         return current = nullptr;
     }
-    bool checkResKeyInsertionS(const dravik::result::key&) const { return true; }
 };
 
 // A cursor over a whole table of an open XDB file, read in one piece.

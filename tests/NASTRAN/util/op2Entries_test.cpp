@@ -34,7 +34,7 @@ namespace {
 
 // The forms a record of a model block is in, by the reader of the block:
 // GEOM2, GEOM4, EPT and MPT, by their op2::modelBlockKind.
-op2Entries::recordForms formsOfRecord(int blockKind, const int* w, unsigned len) {
+op2Entries::recordForms formsOfBlockRecord(int blockKind, const int* w, unsigned len) {
     switch (blockKind) {
     case 1: return element::op2RecordForms(w, len);
     case 3: return mpc::op2RecordForms(w, len);
@@ -86,7 +86,7 @@ void checkFile(const std::string& path, walked& counts) {
             const int len = op2::readTable(ctx, rec, closingKey);
             if (closingKey == 0) break;
             const op2Entries::recordForms f =
-                formsOfRecord(blockKind, rec.data(), static_cast<unsigned>(len));
+                formsOfBlockRecord(blockKind, rec.data(), static_cast<unsigned>(len));
             if (f.row == nullptr || f.row->nbrForms() < 2) continue;
             if (f.left == 0) {
                 ++counts.ofNoForm;

@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/scanBdf.hpp"
+#include "NASTRAN/scanBdf/value.hpp"
 #include "NASTRAN/util/pfManip.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "support/capture.hpp"
 
 using dravik::nastran::opfManip;
@@ -119,6 +124,18 @@ TEST(PfManip, ValuesThatDoNotFitAreRefusedAndNothingIsWritten) {
         {"17 characters", wideRight, [](opfManip& o) { o << std::string(17, 'A'); },
          "opfManip::operator<<", "text too long for its field.",
          "The text is \"" + std::string(17, 'A') + "\"."},
+        {"comma", narrowLeft, [](opfManip& o) { o << std::string("A,B"); },
+         "opfManip::operator<<", "text holds a comma, a dollar sign, a tab or a line end.",
+         "The text is \"A,B\"."},
+        {"dollar", wideRight, [](opfManip& o) { o << std::string("$A"); },
+         "opfManip::operator<<", "text holds a comma, a dollar sign, a tab or a line end.",
+         "The text is \"$A\"."},
+        {"tab", narrowRight, [](opfManip& o) { o << std::string("A\tB"); },
+         "opfManip::operator<<", "text holds a comma, a dollar sign, a tab or a line end.",
+         "The text is \"A\tB\"."},
+        {"carriage return", wideLeft, [](opfManip& o) { o << std::string("A\rB"); },
+         "opfManip::operator<<", "text holds a comma, a dollar sign, a tab or a line end.",
+         "The text is \"A\rB\"."},
         {"inf", narrowLeft, [](opfManip& o) { o << std::numeric_limits<double>::infinity(); },
          "opfManip::operator<<", "real not finite.", "The real is inf."},
         {"-inf float", wideLeft, [](opfManip& o) { o << -std::numeric_limits<float>::infinity(); },
@@ -155,8 +172,6 @@ TEST(PfManip, TextFields) {
         {"  ABC  ", " ABC    ", "     ABC", " ABC" + std::string(12, ' ')},
         {"ABCDEFGH", "ABCDEFGH", "ABCDEFGH", " ABCDEFGH" + std::string(7, ' ')},
         {"", std::string(8, ' '), std::string(8, ' '), std::string(16, ' ')},
-        // Only blanks are trimmed; a tab counts as a character.
-        {"\tA", " \tA     ", "      \tA", " \tA" + std::string(13, ' ')},
         // A text of blanks only is a blank field, however long.
         {std::string(20, ' '), std::string(8, ' '), std::string(8, ' '), std::string(16, ' ')},
     };
@@ -346,4 +361,92 @@ TEST(PfManip, TooManyStringWordsFail) {
     out.clear();
     expectErr([&] { opf.writeStringWords(many.data(), -1); });
     EXPECT_EQ(os.str(), "");
+}
+
+// A writer for listings shows every card whole: a card with a field that a
+// small one cannot hold goes in large fields, the others stay in small ones,
+// and nothing the card holds makes the listing fail.
+TEST(PfManip, ListingsShowEveryCardWhole) {
+    using dravik::nastran::scanBdf;
+    auto card = [](const std::string& name, const std::vector<scanBdf::value>& fields) {
+        scanBdf::card c;
+        c.setName(name);
+        for (const scanBdf::value& v : fields) c.addField(v);
+        return c;
+    };
+    const struct {
+        std::string what;
+        scanBdf::card c;
+        std::string listed;
+    } cases[] = {
+        {"small fields", card("GRID", {7, scanBdf::value(""), 1.5f}), "GRID     7               1.5\n"},
+        {"an id of nine digits", card("GRID", {123456789, scanBdf::value(""), 1.5f}),
+         "GRID*   123456789                        1.5\n*\n"},
+        {"another integer field", card("CBAR", {1, 2, -10000000}),
+         "CBAR*   1               2               -10000000\n*\n"},
+        {"a text of nine characters", card("PBARL", {1, 2, "MSCBML0", "ABCDEFGHI"}),
+         "PBARL*  1               2                MSCBML0         ABCDEFGHI\n*\n"},
+        {"a text longer than a large field", card("X", {std::string(17, 'A')}),
+         "X*       " + std::string(17, 'A') + "\n*\n"},
+        {"reals that are no number", card("MAT1", {1, std::numeric_limits<float>::quiet_NaN(),
+                                                    -std::numeric_limits<float>::infinity()}),
+         "MAT1     1       nan     -inf\n"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream os;
+        opfManip opf = dravik::nastran::listingField(os);
+        CoutCapture out;
+        dravik::nastran::scanBdf::writeValues(opf, c.c);
+        // The lines without the blanks of their last fields.
+        std::string listed;
+        for (std::string l : testing_support::linesOf(os.str()))
+            listed += l.erase(l.find_last_not_of(' ') + 1) + "\n";
+        EXPECT_EQ(listed, c.listed) << c.what;
+        EXPECT_EQ(out.str(), "") << c.what;
+        EXPECT_EQ(opf.getWidth(), 8) << c.what;
+    }
+    // A line of an entity whose card is not rebuilt, alike.
+    std::ostringstream os;
+    opfManip opf = dravik::nastran::listingField(os);
+    dravik::nastran::writeUnsupportedCard(opf, "MATT1", 400000001, " -- not supported --");
+    dravik::nastran::writeUnsupportedCard(opf, "MATT1", 4, " -- not supported --");
+    EXPECT_EQ(os.str(), "$ MATT1          400000001        -- not supported --\n"
+                        "$ MATT1   4       -- not supported --\n");
+}
+
+// The listing of every entity of a model, as the reports of failures print
+// it: ids of nine digits give whole cards in large fields.
+TEST(PfManip, EveryEntityIsListedWhole) {
+    testing_support::deckDir dir;
+    dravik::nastran::dataBase db;
+    {
+        CoutCapture reading;
+        db.readBdf(dir.write("big.bdf", "BEGIN BULK\n"
+                                        "GRID,100000001,,0.,0.,0.\nGRID,100000002,,1.,0.,0.\n"
+                                        "GRID,100000003,,1.,1.,0.\n"
+                                        "CTRIA3,100000001,100000001,100000001,100000002,100000003\n"
+                                        "PSHELL,100000001,100000001,.1\nMAT1,100000001,7.+4,,.3\n"
+                                        "CORD2R,100000001,,0.,0.,0.,0.,0.,1.,+C\n+C,1.,0.,0.\n"
+                                        "RBE2,100000001,100000001,123,100000002\nENDDATA\n"),
+                   {}, "", {}, false, false);
+    }
+    const struct {
+        std::string name;
+        std::function<void(std::ostream&)> write;
+    } cases[] = {
+        {"GRID", [&](std::ostream& os) { db.getNode(100000001)->write(os); }},
+        {"CTRIA3", [&](std::ostream& os) { db.getElement(100000001)->write(os); }},
+        {"PSHELL", [&](std::ostream& os) { db.getProperty(100000001)->write(os); }},
+        {"MAT1", [&](std::ostream& os) { db.getMaterials().at(100000001).write(os); }},
+        {"CORD2R", [&](std::ostream& os) { db.getCoordSys(100000001)->write(os); }},
+        {"RBE2", [&](std::ostream& os) { db.getRbes().at(100000001).write(os); }},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream os;
+        CoutCapture out;
+        c.write(os);
+        EXPECT_EQ(out.str(), "") << c.name;
+        EXPECT_EQ(os.str().rfind(c.name + "*", 0), 0u) << os.str();
+        EXPECT_NE(os.str().find("100000001"), std::string::npos) << os.str();
+    }
 }

@@ -206,7 +206,7 @@ TEST(XdbAccessor, ModulusIsReadFromTheHeaderAndCachedPerTable) {
     EXPECT_TRUE(b.reader.getTableModuli().empty());
     EXPECT_TRUE(b.reader.getBlockKeyRanges().empty());
     b.reader.getTableModuli()[k] = 3;
-    b.reader.close(true);
+    b.reader.close();
     EXPECT_TRUE(b.reader.getTableModuli().empty());
     EXPECT_TRUE(b.reader.getBlockKeyRanges().empty());
 }
@@ -494,7 +494,7 @@ TEST(XdbAccessor, LayerAndSubLayerTestsApplyTheSetsAndTheProcessSwitches) {
         std::vector<int> pass, fail;
     };
     const std::vector<layerCase> cases{
-        {{-2004}, {-300, -100, 5}, {-999}},
+        {{-2004}, {-300, -100, 5, -999}, {}},
         {{-2003}, {1}, {0, -100}},
         {{-2001}, {-201, -206}, {-200, -207}},
         {{-2002}, {-100, -102}, {-103, -99}},

@@ -95,7 +95,7 @@ TEST(XdbFile, OpensTheRealFileAndReadsItsDictionary) {
     EXPECT_EQ(title.rfind(" LINEAR STAT", 0), 0u) << title;
 
     out.clear();
-    r.close(true);
+    r.close();
     EXPECT_EQ(out.lines(), std::vector<std::string>{"Closing file \"" + bar1 + "\"."});
     EXPECT_EQ(r.getBlockSize(), 1024);
 }

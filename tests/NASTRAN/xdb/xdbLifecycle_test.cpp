@@ -47,7 +47,7 @@ TEST(XdbLifecycle, NewReaderIsEmptyAndCopiesOpenTheirOwnStream) {
         EXPECT_EQ(b.getDbGlobalInfo(), a.getDbGlobalInfo());
         b.readBlock(3, w);
         EXPECT_EQ(w[0], 7);
-        a.close(true);
+        a.close();
         b.readBlock(3, w);  // b's stream is its own
         EXPECT_EQ(w[0], 7);
     }
@@ -129,7 +129,19 @@ TEST(XdbLifecycle, OpeningErrors) {
     EXPECT_EQ(failureOf([&] { r.checkBlockSize(); }), "file must be open");
     EXPECT_EQ(failureOf([&] { r.getBlockSize(); }), "insufficient size for dbGlobalInfo");
     CoutCapture out;
-    r.close(true);
+    r.close();
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_FALSE(r.closeSilently());
+    // close writes the closing line, closeSilently closes without a word.
+    const std::string quiet = markedFile("quiet", 1);
+    r.open(quiet, false);
+    r.close();
+    EXPECT_EQ(out.lines(), std::vector<std::string>{"Closing file \"" + quiet + "\"."});
+    out.clear();
+    r.open(quiet, false);
+    EXPECT_TRUE(r.closeSilently());
+    EXPECT_FALSE(r.isOpen());
+    r.close();
     EXPECT_TRUE(out.str().empty());
     // A failed open closes the file that was open and keeps the earlier data.
     const std::string path = markedFile("failed", 1);

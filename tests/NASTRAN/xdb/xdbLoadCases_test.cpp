@@ -170,7 +170,7 @@ TEST(XdbLoadCases, ModalFileGivesOneRecordPerModeInBothByteOrders) {
         EXPECT_EQ(infos[2].getStrId2(), "Statics");
         EXPECT_EQ(infos[2].getIntId2(), 20);
         // Built once, the list is handed out without reading the file again.
-        r.close(true);
+        r.close();
         EXPECT_EQ(r.getXdbLcInfos().size(), 3u);
 
         dataBase::key k;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "COMMON/group/group.hpp"
 #include "COMMON/result/key.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/values.hpp"
@@ -169,6 +170,62 @@ key makeKey(const std::string& lc, const std::string& sc, const std::string& res
     return k;
 }
 } // namespace
+
+// A layer or sub-layer list restricts every entry, with or without a group
+// or a location, the group layer ids standing for the layers they cover: the
+// displacements (no layer) pass "NONE", the beam points their point layers,
+// the ply stresses (layer 2, sub-layer Mid) "All Plies".
+TEST(samcefAttachments, layerListsRestrictEveryEntry) {
+    using lt = result::key::layerType;
+    using slt = result::key::subLayerType;
+    modelFiles files;
+    CoutCapture out;
+    dravik::samcef::dataBase db;
+    db.attachDesFac(files.des, files.facPath, {}, {});
+    dravik::group element;
+    element.addElementEntity(101);
+    const std::set<std::string> names{"Beam Axial Stress for Total Loads",
+                                      "Displacements, Translational", "Stress Tensor"};
+    const struct {
+        std::set<int> layers;
+        std::set<char> subLayers;
+        const char* method;  // a group of element 101 by this method
+        int beam, displacements, stress;
+    } cases[] = {
+        {{}, {}, nullptr, 18, 3, 3},
+        {{lt::PointC}, {}, nullptr, 3, 0, 0},
+        {{lt::NONE}, {}, nullptr, 0, 3, 0},
+        {{lt::BeamPoints}, {}, nullptr, 18, 0, 0},
+        {{lt::AllLayers}, {}, nullptr, 18, 3, 3},
+        {{lt::AllPlies}, {}, nullptr, 0, 0, 3},
+        {{2, lt::PointA}, {}, nullptr, 3, 0, 3},
+        {{}, {slt::Mid}, nullptr, 0, 0, 3},
+        {{}, {slt::AllSubLayers}, nullptr, 0, 0, 3},
+        {{}, {slt::NONE}, nullptr, 18, 3, 0},
+        {{lt::PointC}, {}, "Elements", 3, 0, 0},
+        {{lt::AllPlies}, {}, "Elements", 0, 0, 3},
+    };
+    for (const auto& c : cases) {
+        std::map<key, result*> results;
+        if (c.method)
+            db.getAttachmentResults(files.facPath, "Load Case 1", {"Statics"}, names, c.method,
+                                    element, c.layers, c.subLayers, results);
+        else
+            db.getAttachmentResults(files.facPath, "Load Case 1", {"Statics"}, names, c.layers,
+                                    c.subLayers, "", results);
+        auto size = [&](const char* name) {
+            const auto it = results.find(makeKey("Load Case 1", "Statics", name));
+            return it == results.end() ? 0 : it->second->getSize();
+        };
+        const std::string which = std::to_string(c.layers.size()) + " layers, " +
+                                  std::to_string(c.subLayers.size()) + " sub-layers, " +
+                                  (c.method ? c.method : "no group");
+        EXPECT_EQ(size("Beam Axial Stress for Total Loads"), c.beam) << which;
+        EXPECT_EQ(size("Displacements, Translational"), c.displacements) << which;
+        EXPECT_EQ(size("Stress Tensor"), c.stress) << which;
+        for (auto& e : results) delete e.second;
+    }
+}
 
 TEST(samcefAttachments, linearCombinationOfLoadCases) {
     modelFiles files;

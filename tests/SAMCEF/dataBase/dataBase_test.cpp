@@ -436,6 +436,30 @@ TEST(SamcefDataBase, AddedFrames) {
     expectErr([&] { db.getCoordSys(7); });
     EXPECT_TRUE(contains(cap.str(), "id of the searched coordinate system is 7.\n"));
     db.makeAllCoordSysWrt0(true);
+
+    // A system added in a reference the model lacks: the resolution of every
+    // system is refused for it, and leaves each as it was, resolved and
+    // converting.
+    auto point = [](float x, float y, float z) {
+        dravik::algebra::vector3 p;
+        p.fillComponents(x, y, z);
+        return p;
+    };
+    dravik::samcef::coordSys moved;
+    moved.initWith3Points("CORDR", db, 0, point(1, 2, 3), point(1, 2, 4), point(2, 2, 3));
+    moved.setId(4);
+    moved.setRid(77);
+    db.addCoordSys(moved);
+    const dravik::algebra::vector3 origin = point(0, 0, 0);
+    dravik::algebra::vector3 out5, out4;
+    expectErr([&] { db.makeAllCoordSysWrt0(true); });
+    ASSERT_TRUE(db.getCoordSys(5)->getWrt0defined());
+    ASSERT_TRUE(db.getCoordSys(4)->getWrt0defined());
+    db.getCoordSys(5)->changeCoordsA20(origin, out5);
+    db.getCoordSys(4)->changeCoordsA20(origin, out4);
+    EXPECT_EQ(out5(0), 0.0f);
+    EXPECT_EQ(out4(0), 1.0f);
+    EXPECT_EQ(out4(2), 3.0f);
 }
 
 // A second deck read into the database: its material names replace the

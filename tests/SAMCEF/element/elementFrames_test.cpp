@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -308,4 +310,136 @@ TEST(SamcefElementFrames, ProjectedLaminateAndPlyFrames) {
     // A beam takes its local frame, whatever the direction.
     EXPECT_TRUE(m.element(4).fillProjectedCoordSys(m.db, -999, basic, dir, frame));
     EXPECT_EQ(frame->getId(), -1);
+}
+
+// Volumes numbered either way round (the faces of a hexahedron and of a
+// pentahedron counted from the other side, two corners of a tetrahedron
+// swapped), distorted and turned: at the centre and at each corner, the
+// first axis along dX/du, the third along dX/du x dX/dv, both worked out
+// here from the corner positions, in a right-handed frame.
+TEST(SamcefElementFrames, VolumesOfEitherNumbering) {
+    struct corner {
+        float x, y, z;
+    };
+    auto place = [](float u, float v, float w) {
+        // Stretched, sheared and turned about the second axis, then moved.
+        const float a = 2.0f * u + 0.3f * v, b = 1.2f * v + 0.1f * w, c = 0.7f * w + 0.05f * u;
+        const float co = std::cos(0.6f), si = std::sin(0.6f);
+        return corner{co * a - si * c + 40.0f, b - 7.0f, si * a + co * c + 3.0f};
+    };
+    const std::vector<corner> hexa = {place(0, 0, 0), place(1, 0, 0), place(1, 1, 0), place(0, 1, 0),
+                                      place(0, 0, 1), place(1, 0, 1), place(1, 1, 1), place(0, 1, 1)};
+    const std::vector<corner> penta = {place(0, 0, 0), place(1, 0, 0), place(0, 1, 0),
+                                       place(0, 0, 1), place(1, 0, 1), place(0, 1, 1)};
+    const std::vector<corner> tetra = {place(0, 0, 0), place(1, 0, 0), place(0, 1, 0), place(0, 0, 1)};
+    struct solid {
+        int id;
+        const std::vector<corner>* corners;
+        std::vector<int> order;  // the corners in the order of the element's node list
+    };
+    const solid solids[] = {{1, &hexa, {1, 2, 3, 4, 5, 6, 7, 8}},
+                            {2, &hexa, {5, 6, 7, 8, 1, 2, 3, 4}},
+                            {3, &penta, {1, 2, 3, 4, 5, 6}},
+                            {4, &penta, {4, 5, 6, 1, 2, 3}},
+                            {5, &tetra, {1, 2, 3, 4}},
+                            {6, &tetra, {1, 3, 2, 4}}};
+    std::string deck = ".NOE\n";
+    auto text = [](float f) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.7g", static_cast<double>(f));
+        std::string s = b;
+        return s.find_first_of(".e") == std::string::npos ? s + "." : s;
+    };
+    std::string elements = ".MAI\n";
+    int node = 1;
+    for (const solid& s : solids) {
+        elements += " I " + std::to_string(s.id) + " N";
+        const std::size_t half = s.order.size() == 4 ? 3 : s.order.size() / 2;
+        for (std::size_t k = 0; k < s.order.size(); ++k) {
+            const corner& c = (*s.corners)[static_cast<std::size_t>(s.order[k] - 1)];
+            deck += " I " + std::to_string(node) + " X " + text(c.x) + " " + text(c.y) + " " + text(c.z) + "\n";
+            if (k == half) elements += " 0";
+            elements += " " + std::to_string(node++);
+        }
+        elements += "\n";
+    }
+    dataBase db;
+    {
+        deckDir dir;
+        CoutCapture cap;
+        db.readSamcefDat(dir.write("volumes.dat", deck + elements + "RETURN\n"), true, false);
+    }
+    for (const solid& s : solids) {
+        const samElement& e = db.getElements().at(s.id);
+        const int n = e.getNbrCornerNodes();
+        ASSERT_EQ(e.getDim(), 3) << s.id;
+        ASSERT_EQ(n, static_cast<int>(s.order.size())) << s.id;
+        std::vector<vector3> X(static_cast<std::size_t>(n));
+        std::vector<int> ids(e.getCornerNodes(), e.getCornerNodes() + n);
+        for (int k = 0; k < n; ++k) X[static_cast<std::size_t>(k)] = db.getNodes().at(ids[static_cast<std::size_t>(k)]).getCoords();
+        // The derivatives at a local point, from the shape functions of each
+        // volume: at the centre, and at each selectable corner.
+        auto tangents = [&](int pos, vector3& du, vector3& dv) {
+            auto lin = [&](std::initializer_list<std::pair<int, float>> terms) {
+                vector3 v;
+                for (const auto& t : terms) {
+                    vector3 p = X[static_cast<std::size_t>(t.first)];
+                    p.mult(p, t.second);
+                    v += p;
+                }
+                return v;
+            };
+            int c = -1;
+            for (int k = 0; k < n; ++k)
+                if (ids[static_cast<std::size_t>(k)] == pos) c = k;
+            if (n == 4) {  // always at the centre; constant derivatives
+                du = lin({{1, 1}, {0, -1}});
+                dv = lin({{2, 1}, {0, -1}});
+            } else if (n == 6) {
+                const float w = c < 0 ? 0.0f : c < 3 ? -1.0f : 1.0f;
+                const float a = (1 - w) / 2, b = (1 + w) / 2;
+                du = lin({{1, a}, {0, -a}, {4, b}, {3, -b}});
+                dv = lin({{2, a}, {0, -a}, {5, b}, {3, -b}});
+            } else {
+                static const float ref[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                                {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+                const float u = c < 0 ? 0 : ref[c][0], v = c < 0 ? 0 : ref[c][1], w = c < 0 ? 0 : ref[c][2];
+                du.fillComponents(0, 0, 0);
+                dv.fillComponents(0, 0, 0);
+                for (int k = 0; k < 8; ++k) {
+                    vector3 p = X[static_cast<std::size_t>(k)];
+                    vector3 q = p;
+                    p.mult(p, ref[k][0] * (1 + ref[k][1] * v) * (1 + ref[k][2] * w) / 8);
+                    q.mult(q, ref[k][1] * (1 + ref[k][0] * u) * (1 + ref[k][2] * w) / 8);
+                    du += p;
+                    dv += q;
+                }
+            }
+        };
+        std::vector<int> positions{-999};
+        positions.insert(positions.end(), ids.begin(), ids.end());
+        std::unique_ptr<dravik::common::coordSys> frame;
+        for (int pos : positions) {
+            const std::string what = "element " + std::to_string(s.id) + " at " + std::to_string(pos);
+            ASSERT_TRUE(e.fillLocalCoordSys(db, frame, pos)) << what;
+            vector3 o, v1, v2, v3, du, dv, z, turn;
+            frame->getDefinitionWrt0(o, v1, v2, v3);
+            tangents(pos, du, dv);
+            z.mult(du, dv);
+            du.normalize(1.0f);
+            z.normalize(1.0f);
+            expectVector(v1, du(0), du(1), du(2), what + " x");
+            expectVector(v3, z(0), z(1), z(2), what + " z");
+            turn.mult(v1, v2);
+            expectVector(turn, v3(0), v3(1), v3(2), what + " right-handed");
+            vector3 normal;
+            e.fillNormalVectorWrt0(db, pos, normal);
+            expectVector(normal, v3(0), v3(1), v3(2), what + " normal");
+            // The even ids are numbered the other way round: their third
+            // axis points away from the last corner.
+            vector3 toLast;
+            toLast.diff(X.back(), X.front());
+            EXPECT_EQ(dravik::algebra::scalMult(v3, toLast) < 0.0f, s.id % 2 == 0) << what;
+        }
+    }
 }

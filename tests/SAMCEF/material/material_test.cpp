@@ -117,3 +117,23 @@ TEST(SamcefMaterial, ThermalMoistureAndOtherBehaviours) {
     EXPECT_EQ(e.getMessage(), "");
     EXPECT_TRUE(contains(cap.str(), "Fail to fill a CLA material :\nSamcef Material with ID = 1\n"));
 }
+
+// Moduli that give a singular matrix have no laminate material: the material
+// is left out with a line, no error.
+TEST(SamcefMaterial, SingularModuliLeaveTheMaterialOutWithALine) {
+    const struct {
+        std::string line, named;
+    } cases[] = {
+        {"NOM 'RUBBER' YT 1. NT 0.5", "material with ID = 1 (RUBBER)"},
+        {"YT 1. 1. 1. NT 1. 0. 0. G 1. 1. 1.", "material with ID = 1"},
+    };
+    for (const auto& c : cases) {
+        dravik::cla::material cla;
+        CoutCapture cap;
+        EXPECT_FALSE(read(c.line).fillClaMaterial(cla)) << c.line;
+        EXPECT_EQ(cap.str(), "      Skipping " + c.named +
+                                 ": its moduli give a singular matrix, which no laminate material holds.\n")
+            << c.line;
+        EXPECT_EQ(cla.getType(), 0) << c.line;
+    }
+}
