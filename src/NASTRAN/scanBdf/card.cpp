@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
-#include "COMMON/util/threadText.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 
 namespace dravik {
@@ -182,9 +181,9 @@ void scanBdf::card::write(opfManip& opf) const {
         const std::size_t perLine = wide ? 4 : 8;
         if (wide) {
             os << name << '*';
-            if (name.size() < 7) os << inField(static_cast<int>(7 - name.size()), "");
+            if (name.size() < 7) opfManip::writePadded(os, {}, 7 - name.size(), false);
         } else {
-            os << inField(8, name, std::ios::left);
+            opfManip::writePadded(os, name, 8, false);
         }
         // In large fields a count ending a line pair at its first line
         // (1 to 4 past a multiple of 8) gets blank fields up to the first
@@ -194,7 +193,7 @@ void scanBdf::card::write(opfManip& opf) const {
         for (std::size_t i = 0; i < nbr; ++i) {
             if (i > 0 && i % perLine == 0) {
                 os << std::endl;
-                os << inField(8, wide ? "*" : "", std::ios::left);
+                opfManip::writePadded(os, wide ? "*" : "", 8, false);
             }
             if (i < nbrFields)
                 fields[i].write(opf);

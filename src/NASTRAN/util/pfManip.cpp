@@ -74,25 +74,28 @@ opfManip::opfManip() : rightAlign(false), width(8), stream(&std::cout) {}
 
 opfManip::opfManip(std::ostream& os) : rightAlign(false), width(8), stream(&os) {}
 
+void opfManip::putField(std::string_view text, bool blankFirst) const {
+    writePadded(*stream, text, static_cast<std::size_t>(width), rightAlign, blankFirst);
+}
+
 // The field is laid out here, in one piece: the stream's own adjustment,
 // width and fill are neither read nor set (it may be standard output, which
 // other threads print to, or a stream of the caller's).
-void opfManip::putField(std::string_view text, bool blankFirst) const {
+void opfManip::writePadded(std::ostream& os, std::string_view text, std::size_t columns, bool right, bool blankFirst) {
     char field[80];
     const std::size_t lead = blankFirst ? 1 : 0;
-    const std::size_t columns = static_cast<std::size_t>(width);
     const std::size_t n = text.size() + lead;
     const std::size_t pad = n < columns ? columns - n : 0;
     if (n + pad > sizeof field) {
         // Longer than any field: written as it is.
-        if (blankFirst) stream->put(' ');
-        stream->write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (blankFirst) os.put(' ');
+        os.write(text.data(), static_cast<std::streamsize>(text.size()));
         return;
     }
-    const std::size_t start = rightAlign ? pad : 0;
+    const std::size_t start = right ? pad : 0;
     std::memset(field, ' ', n + pad);
-    std::memcpy(field + start + lead, text.data(), text.size());
-    stream->write(field, static_cast<std::streamsize>(n + pad));
+    if (!text.empty()) std::memcpy(field + start + lead, text.data(), text.size());
+    os.write(field, static_cast<std::streamsize>(n + pad));
 }
 
 opfManip& opfManip::operator<<(std::ostream& (*manip)(std::ostream&)) {

@@ -53,6 +53,13 @@ public:
     static bool fitsSmallField(int i) { return i >= -9999999 && i <= 99999999; }
     static bool fitsSmallField(const std::string& s);
 
+    // The text on os in a field of columns, after a blank where blankFirst
+    // says, padded with blanks on its left (right) or its right; a text
+    // longer than the field is written whole. The stream's own adjustment,
+    // width and fill are neither read nor set.
+    static void writePadded(std::ostream& os, std::string_view text, std::size_t columns, bool right,
+                            bool blankFirst = false);
+
     // Applies one of the manipulators leftField, rightField, narrowField or
     // wideField to this writer.
     opfManip& operator<<(opfManip& (*manip)(opfManip&)) { return manip(*this); }
