@@ -42,38 +42,18 @@
 #include "COMMON/util/libMutex.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/desFacShared.hpp"
+#include "support/capture.hpp"
 #include "support/fixtures.hpp"
+#include "threads/threadsSupport.hpp"
 
 namespace {
 
 using dravik::fileOutput;
 using mode = dravik::fileOutput::mode;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-struct scratch {
-    std::string path;
-    scratch() {
-        char name[] = "/tmp/pelomarix-threads-XXXXXX";
-        if (::mkdtemp(name) != nullptr) path = name;
-    }
-    ~scratch() {
-        if (!path.empty()) (void)!std::system(("rm -rf '" + path + "'").c_str());
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
+using testing_support::linesOf;
+using threads_support::readFile;
+using threads_support::scratch;
 
 // A child forked while another thread is inside the allocator of
 // AddressSanitizer waits for it for ever, whatever the library does (the

@@ -1,12 +1,12 @@
 #include "COMMON/algebra/matrixMN.hpp"
 
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <string>
 
 #include "COMMON/algebra/matrixN.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "COMMON/util/util.hpp"
 
 namespace dravik {
@@ -263,13 +263,13 @@ void matrixMN::setToInverse(const matrixMN& A) {
 void matrixMN::write(std::ostream& os) const {
     try {
         os << "matrixMN of size " << m << " * " << n << ":" << std::endl;
-        os << std::setw(14) << "";
-        for (int c = 1; c <= n; ++c) os << std::setw(14) << ("COLUMN " + util::int2str(c));
+        os << inField(14, "");
+        for (int c = 1; c <= n; ++c) os << inField(14, "COLUMN " + util::int2str(c));
         os << std::endl;
         for (int r = 1; r <= m; ++r) {
-            os << std::setw(14) << ("LINE " + util::int2str(r));
+            os << inField(14, "LINE " + util::int2str(r));
             for (int c = 0; c < n; ++c)
-                os << std::setw(14) << static_cast<double>(rows[r - 1][c]);
+                os << inField(14, static_cast<double>(rows[r - 1][c]));
             os << std::endl;
         }
     }

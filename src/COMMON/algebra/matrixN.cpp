@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <new>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "COMMON/algebra/matrixMN.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "COMMON/util/util.hpp"
 
 namespace dravik {
@@ -469,13 +469,13 @@ void matrixN::setToInverse(const matrixN& M, bool quiet) {
 void matrixN::write(std::ostream& os) const {
     try {
         os << "matrixN of size " << size << ":" << std::endl;
-        os << std::setw(14) << "";
-        for (int c = 1; c <= size; ++c) os << std::setw(14) << ("COLUMN " + util::int2str(c));
+        os << inField(14, "");
+        for (int c = 1; c <= size; ++c) os << inField(14, "COLUMN " + util::int2str(c));
         os << std::endl;
         for (int r = 1; r <= size; ++r) {
-            os << std::setw(14) << ("LINE " + util::int2str(r));
+            os << inField(14, "LINE " + util::int2str(r));
             for (int c = 0; c < size; ++c)
-                os << std::setw(14) << static_cast<double>(rows[r - 1][c]);
+                os << inField(14, static_cast<double>(rows[r - 1][c]));
             os << std::endl;
         }
     }

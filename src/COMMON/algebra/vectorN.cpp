@@ -1,13 +1,13 @@
 #include "COMMON/algebra/vectorN.hpp"
 
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <new>
 #include <string>
 
 #include "COMMON/algebra/matrixN.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "COMMON/util/util.hpp"
 
 namespace dravik {
@@ -147,8 +147,8 @@ void vectorN::write(std::ostream& os) const {
     try {
         os << "vectorN of size " << size << ":" << std::endl;
         for (int i = 0; i < size; ++i) {
-            os << std::setw(14) << ("LINE " + util::int2str(i + 1));
-            os << std::setw(14) << static_cast<double>(data[i]) << std::endl;
+            os << inField(14, "LINE " + util::int2str(i + 1));
+            os << inField(14, static_cast<double>(data[i])) << std::endl;
         }
     }
     DRAVIK_TRACE("vectorN::write")

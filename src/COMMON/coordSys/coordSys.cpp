@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -15,6 +14,7 @@
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/madeAtLoad.hpp"
+#include "COMMON/util/threadText.hpp"
 
 namespace dravik {
 namespace common {
@@ -243,8 +243,8 @@ void coordSys::write(std::ostream& os) const {
             }
             float f;
             std::memcpy(&f, words + i, sizeof f);
-            os << std::setw(12) << static_cast<unsigned>(i) << std::setw(12) << words[i]
-               << std::setw(12) << chars << std::setw(20) << static_cast<double>(f) << std::endl;
+            os << inField(12, static_cast<unsigned>(i)) << inField(12, words[i]) << inField(12, chars)
+               << inField(20, static_cast<double>(f)) << std::endl;
         }
     }
     DRAVIK_TRACE("coordSys::write")

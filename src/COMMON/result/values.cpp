@@ -3,12 +3,12 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <iomanip>
 #include <string>
 #include <iostream>
 #include <new>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 
 namespace dravik {
 
@@ -282,11 +282,11 @@ void result::recordView::write(std::ostream& os) const {
         const int id = getCid();
         const char* name = id < 0 ? cidNameOf(id) : nullptr;
         if (name)
-            os << std::setw(10) << name;
+            os << inField(10, name);
         else
-            os << std::setw(10) << id;
+            os << inField(10, id);
         const float* v = getConstVals();
-        for (int i = 0; i < n; ++i) os << std::setw(14) << static_cast<double>(v[i]);
+        for (int i = 0; i < n; ++i) os << inField(14, static_cast<double>(v[i]));
         os << std::endl;
     }
     DRAVIK_TRACE("void result::values::write(ostream &os) const")

@@ -1,5 +1,6 @@
 #include "COMMON/util/cStdMsg.hpp"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -12,7 +13,9 @@
 
 namespace dravik {
 
-std::streambuf* cStdMsg::coutBuf = std::cout.rdbuf();
+// Standard output's buffer as the library is loaded: the library's own, made
+// first, and gone after the message file (whose end may write to it).
+std::streambuf* cStdMsg::coutBuf = &standardMessages();
 cStdMsg::messageFile cStdMsg::file;
 std::string cStdMsg::fileName;
 bool cStdMsg::isCout = true;
@@ -26,6 +29,21 @@ libMutex& ending() {
     return m;
 }
 const madeAtLoad endingMade{ending};
+
+// A message made in the thread's own text, its storage kept from one
+// message to the next (but that of a long one).
+std::string& messageText() {
+    thread_local std::string text;
+    return text;
+}
+
+// The text on standard output in one piece, flushed: a message whatever it
+// holds, which no buffer of the stream cuts in two; the text is emptied.
+void printWhole(std::string& text) {
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
+    text.clear();
+    if (text.capacity() > 4096) text.shrink_to_fit();
+}
 
 constexpr int kVersionMajor = 4;
 constexpr int kVersionMinor = 1;
@@ -131,8 +149,9 @@ void cStdMsg::openFile(std::string name, std::string mode) {
             std::cout << "fileName = " << name << std::endl;
             DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "cannot open file");
         }
-        file.fallBackTo(coutBuf);
-        std::cout.rdbuf(file.buffer());
+        file.fallBackTo(&console());
+        std::cout.rdbuf(coutBuf);
+        standardMessages().sendTo(file);
         isCout = false;
     }
     DRAVIK_TRACE("void cStdMsg::openFile(const std::string &fileName)")
@@ -154,28 +173,32 @@ void cStdMsg::writeLine(const char* functionText, const std::string& line) {
     // its own. The piece is made in storage of the thread's own, kept from
     // one line to the next (but that of a long line): a message takes no
     // memory of its own.
-    thread_local std::string message;
+    std::string& message = messageText();
     message.assign(line).push_back('\n');
-    std::cout << message << std::flush;
-    message.clear();
-    if (message.capacity() > 4096) message.shrink_to_fit();
+    printWhole(message);
     if (!file.failed()) return;
     // Of the threads that meet the failure, one ends the message file and
     // reports it; their lines went to the console. The others may print
-    // meanwhile: a thread that still prints through the file's buffer finds
-    // it sending everything to the console, under its lock, and the file is
+    // meanwhile: what they print goes whole to the console, and the file is
     // closed once no thread writes a message to it any more.
     std::unique_lock<libMutex> hold(ending());
     if (!file.isOpen() || !file.failed()) return;
-    endFile();
+    endFile(true);
     hold.unlock();
     failedFile(functionText);
 }
 
-bool cStdMsg::endFile() {
-    std::cout.flush();
-    std::cout.rdbuf(coutBuf);
-    std::cout.clear();
+bool cStdMsg::endFile(bool othersPrint) {
+    threadMessages& out = standardMessages();
+    if (!othersPrint) {
+        std::cout.flush();
+        out.sendAll();
+    }
+    out.sendTo(console());
+    if (!othersPrint) {
+        std::cout.rdbuf(coutBuf);
+        std::cout.clear();
+    }
     isCout = true;
     if (!file.finish()) return false;
     fileName.clear();
@@ -189,12 +212,12 @@ void cStdMsg::failedFile(const char* functionText) {
     DRAVIK_RAISE(functionText, "cannot write file" + causeSuffix(file.cause()));
 }
 
-// Standard output is given back to the console first, so that nothing
-// printed after goes to a buffer that is gone.
+// What the threads left unfinished goes into the file, and standard output
+// to the console, before the file is closed.
 cStdMsg::messageFile::~messageFile() {
     if (!isOpen()) return;
-    std::cout.flush();
-    std::cout.rdbuf(coutBuf);
+    standardMessages().sendAll();
+    standardMessages().sendTo(console());
     finish();
 }
 
@@ -207,8 +230,13 @@ int debug::getVerbosityLevel() { return verbosityLevel; }
 bool debug::testVerbosityLevel(int level) { return verbosityLevel >= level; }
 
 void debug::writeMessage(const char* file, int line, const char* function, const char* message) {
-    std::cout << "Debugging message in \"" << file << "\" at line " << line << " :\n   Function is \"" << function
-              << "\" and message is \"" << message << "\"" << std::endl;
+    std::string& text = messageText();
+    char number[16];
+    char* const end = std::to_chars(number, number + sizeof number, line).ptr;
+    text.assign("Debugging message in \"").append(file).append("\" at line ");
+    text.append(number, static_cast<std::size_t>(end - number)).append(" :\n   Function is \"");
+    text.append(function).append("\" and message is \"").append(message).append("\"\n");
+    printWhole(text);
 }
 
 } // namespace dravik

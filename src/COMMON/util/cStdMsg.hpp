@@ -6,11 +6,24 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/fileOutput.hpp"
+#include "COMMON/util/threadMessages.hpp"
 
 namespace dravik {
 
 // The library banner, and the redirection of standard output into a message
 // file and back to the console. Static members only.
+//
+// Standard output's buffer is, from the loading of the library on, one that
+// gathers each thread's message and sends it whole (standardMessages()), to
+// the console or, while it is open, to the message file: any number of
+// threads may print at once, through writeLine or std::cout, the message
+// file open or not, and wherever the console goes (a file, a pipe, a
+// terminal): each thread's message (what it prints, in pieces or not, up to
+// a line end that ends a piece, or up to a flush) goes out whole and once,
+// no other thread's message inside it. On a terminal a progress line shows
+// its start at once, and the rest of its line may come after other
+// threads' lines. openFile and closeFile are made while no other thread
+// prints.
 class cStdMsg {
 public:
     cStdMsg() = delete;
@@ -29,32 +42,36 @@ public:
     // every message printed before, and the messages of other writers of the
     // file never come between its lines. A write that fails ends the message
     // file: what it holds stays, the message that found no room and every one
-    // after it go to the console, and the next writeLine, closeFile or
-    // openFile reports the failure, with its cause (and what of the message
-    // stays in the file where it could not be taken back).
+    // after it go to the console, each whole, while other threads go on
+    // printing, and the next writeLine, closeFile or openFile reports the
+    // failure, with its cause (and what of the message stays in the file
+    // where it could not be taken back).
     static void openFile(std::string fileName, std::string mode);
     // Gives standard output back to the console.
     static void closeFile();
     // The line and a line end on standard output, one message whatever the
     // line holds; fails, under the caller's function text, when the message
-    // file did not take it. Any number of threads may print at once, through
-    // it or std::cout, the message file open or not: each thread's message
-    // goes out whole and once (what a thread prints in pieces, up to its line
-    // end). openFile and closeFile are made while no other thread prints.
+    // file did not take it.
     static void writeLine(const char* functionText, const std::string& line);
 
 private:
-    // Ends the message file: standard output goes back to the console, and
-    // the file is synced and closed. False when a write, the sync or the
-    // close failed; fileName then still names it.
-    static bool endFile();
+    // Ends the message file: the messages go to the console again, and the
+    // file is synced and closed. False when a write, the sync or the close
+    // failed; fileName then still names it. While other threads may print
+    // (after a failed write), what they are printing stays theirs, to go
+    // out whole on the console, and standard output is left as it is; else
+    // what any thread left unfinished goes into the file first, and
+    // standard output gets its buffer back.
+    static bool endFile(bool othersPrint = false);
     // The message lines of the message file that failed, after endFile.
     [[noreturn]] static void failedFile(const char* functionText);
 
-    // The message file: one still open when the library is unloaded is
-    // completed, as by closeFile.
-    struct messageFile : fileOutput {
+    // The message file, where the messages of standard output go while it
+    // is open: one still open when the library is unloaded is completed, as
+    // by closeFile.
+    struct messageFile : fileOutput, messageOutlet {
         ~messageFile();
+        bool send(const char* p, std::size_t n) noexcept override { return writeMessage(p, n); }
     };
 
     static std::streambuf* coutBuf;
@@ -71,9 +88,10 @@ public:
     static void setVerbosityLevel(int level);
     static int getVerbosityLevel();
     static bool testVerbosityLevel(int level);
-    // The two lines of a debug trace on standard output, one message: where
-    // (a source path relative to src/, as DRAVIK_FILE gives it, and a line
-    // number), in which function and what.
+    // The two lines of a debug trace on standard output, one message in one
+    // piece: where (a source path relative to src/, as DRAVIK_FILE gives it,
+    // and a line number, in decimal whatever the stream's flags), in which
+    // function and what.
     static void writeMessage(const char* file, int line, const char* function,
                              const char* message);
 

@@ -23,6 +23,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/libMutex.hpp"
+#include "COMMON/util/threadMessages.hpp"
 
 namespace dravik {
 
@@ -389,14 +390,12 @@ appendLock* appendLock::holders = nullptr;
 } // namespace
 
 // The buffer of the stream: blocks of the file go out through write(2),
-// each completed however many writes the system makes of it. A log holds
-// what each thread prints, however long, until a piece of it ends its line
-// (or the thread flushes the stream): that message goes out in one write,
-// under the lock of the file, so that the messages of several threads and
-// of several writers of one file never interleave. Its put area stays
-// empty, so that every character printed reaches it. Several threads may
-// print through a log at once (the message file); any other buffer is one
-// thread's.
+// each completed however many writes the system makes of it. A log takes
+// whole messages (logMessage, or each piece its stream is given): each goes
+// out in one write, under the lock of the file, so that the messages of
+// several threads and of several writers of one file never interleave; any
+// number of threads may write messages to a log at once. Any other buffer
+// is one thread's.
 class fileOutput::fdBuffer : public std::streambuf {
 public:
     static constexpr std::size_t size = std::size_t(1) << 16;
@@ -404,26 +403,17 @@ public:
     ~fdBuffer() override { listAsLog(false); }
 
     // The storage, taken before a file is made: a failure to take it then
-    // leaves no file behind. A log's is that of the messages of the first
-    // thread that prints.
+    // leaves no file behind. A log needs none.
     void prepare(bool log) {
-        if (log) {
-            if (messages.empty()) {
-                std::unique_ptr<message> first(new message);
-                messages.push_back(std::move(first));
-            }
-            if (!messages.front()->reserve()) throw std::bad_alloc();
-            return;
-        }
-        if (space) return;
+        if (log || space) return;
         space.reset(new char[size]);
         capacity = size;
     }
     char* storage() { return space.get(); }
     appendLock& endLock() { return lock; }
     // tracked: where each write lands is noted (a file others may write
-    // too); log: every complete message is written out at once, under the
-    // lock of the file, and one that fails is taken back whole from the file.
+    // too); log: every message is written out at once, under the lock of
+    // the file, and one that fails is taken back whole from the file.
     void attach(int descriptor, bool tracked, bool log) {
         listAsLog(log);
         fd = descriptor;
@@ -448,22 +438,24 @@ public:
         setp(nullptr, nullptr);
         space.reset();
         capacity = 0;
-        const std::lock_guard<libMutex> hold(pieces);
+        const std::lock_guard<libMutex> hold(users);
         fd = -1;
-        messages.clear();
     }
-    // A log ended after a failed write while other threads still write
-    // their messages out to it (pieces given up): true, and the last of
-    // them closes descriptor, which they write through, and the description
-    // its lock is taken through; the messages stay, for the threads come
-    // back to theirs. False when none does.
+    // A log ended: true where other threads still write their messages out
+    // to it (after a failed write), the last of them then closing
+    // descriptor, which they write through, and the description its lock is
+    // taken through; false, no message going out to it any more, when none
+    // does.
     bool handOver(int descriptor) noexcept {
-        const std::lock_guard<libMutex> hold(pieces);
-        if (flying == 0) return false;
+        const std::lock_guard<libMutex> hold(users);
+        if (flying == 0) {
+            fd = -1;
+            return false;
+        }
         closing = descriptor;
         return true;
     }
-    void fallBackTo(std::streambuf* to) { console = to; }
+    void fallBackTo(messageOutlet* to) { console = to; }
     bool failed() const { return failedWrite; }
     int failure() const { return error; }
     // A log: what stays in the file of the message whose write failed.
@@ -476,22 +468,15 @@ public:
         to = runEnd;
         return true;
     }
-    // Writes out what is buffered (a log: the message of every thread, once
-    // they print no more, but those their threads are writing out, which go
-    // out once, by them); false once a write has failed.
+    // Writes out what is buffered (a log holds nothing); false once a write
+    // has failed.
     bool drain() {
-        if (lines) {
-            std::unique_lock<libMutex> hold(pieces);
-            for (std::size_t i = 0; i < messages.size(); ++i)
-                if (messages[i]->held > 0 && !messages[i]->going) goOut(*messages[i], hold);
-            return !failedWrite;
-        }
+        if (lines) return !failedWrite;
         const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
         if (n > 0) {
-            const char* const from = pbase();
-            if (!failedWrite && !writeOut(from, n)) fail(from, n);
+            if (!failedWrite && !writeOut(pbase(), n)) fail();
             // After a failure the put area stays empty, so that every
-            // character reaches overflow and goes on to the console.
+            // character reaches overflow, which refuses it.
             if (space && !failedWrite) setp(space.get(), space.get() + capacity);
         }
         return !failedWrite;
@@ -504,36 +489,59 @@ public:
         return false;
     }
 
-protected:
-    int_type overflow(int_type c) override {
-        if (lines) {
-            if (traits_type::eq_int_type(c, traits_type::eof()))
-                return flushMessage() ? traits_type::not_eof(c) : traits_type::eof();
-            const char ch = traits_type::to_char_type(c);
-            return print(&ch, 1) == 1 ? c : traits_type::eof();
+    // A log: the n bytes at p as one message, in one write under the lock
+    // of the file. Once a write of the log failed (this one or an earlier
+    // one), or the log ended, the message goes whole to the console: true
+    // once it is there or in the file, false when it is lost.
+    bool logMessage(const char* p, std::size_t n) noexcept {
+        bool toFile = false;
+        {
+            const std::lock_guard<libMutex> hold(users);
+            if (fd >= 0 && !failedWrite) {
+                ++flying;
+                toFile = true;
+            }
         }
-        if (failedWrite) return forward(c);
-        if (traits_type::eq_int_type(c, traits_type::eof())) return drain() ? traits_type::not_eof(c) : forward(c);
-        if (!drain()) return forward(c);
-        if (pptr() == epptr()) return forward(c);
+        if (toFile) {
+            const bool ok = writeMessage(p, n);
+            const std::lock_guard<libMutex> hold(users);
+            --flying;
+            if (!ok) failedWrite = true;
+            if (flying == 0 && closing >= 0) closeHandedOver();
+            if (ok) return true;
+        }
+        return console != nullptr && console->send(p, n);
+    }
+
+protected:
+    // A log writes each piece as a message of its own; after a failed
+    // write, anything else turns the stream bad.
+    int_type overflow(int_type c) override {
+        const bool end = traits_type::eq_int_type(c, traits_type::eof());
+        if (lines) {
+            const char ch = traits_type::to_char_type(c);
+            if (end) return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
+            return logMessage(&ch, 1) ? c : traits_type::eof();
+        }
+        if (failedWrite || !drain()) return traits_type::eof();
+        if (end) return traits_type::not_eof(c);
+        if (pptr() == epptr()) return traits_type::eof();
         *pptr() = traits_type::to_char_type(c);
         pbump(1);
         return c;
     }
 
     std::streamsize xsputn(const char* s, std::streamsize n) override {
-        if (lines) return print(s, n);
-        if (failedWrite) return forward(s, n);
         if (n <= 0) return 0;
         const std::size_t count = static_cast<std::size_t>(n);
+        if (lines) return logMessage(s, count) ? n : 0;
+        if (failedWrite) return 0;
         if (count > static_cast<std::size_t>(epptr() - pptr())) {
-            if (!drain()) return forward(s, n);
+            if (!drain()) return 0;
             if (count >= size / 2 || pptr() == nullptr) {
-                if (!writeOut(s, count)) {
-                    fail(s, count);
-                    return console != nullptr ? n : 0;
-                }
-                return n;
+                if (writeOut(s, count)) return n;
+                fail();
+                return 0;
             }
         }
         std::memcpy(pptr(), s, count);
@@ -542,150 +550,13 @@ protected:
     }
 
     int sync() override {
-        if (lines) return flushMessage() ? 0 : -1;
-        if (failedWrite) return console != nullptr ? console->pubsync() : -1;
-        return drain() || console != nullptr ? 0 : -1;
+        if (lines) return failedWrite && console == nullptr ? -1 : 0;
+        return drain() ? 0 : -1;
     }
 
 private:
-    // A log: the message a thread is printing, up to the end of a line.
-    struct message {
-        pthread_t thread{};
-        std::unique_ptr<char[]> space;
-        std::size_t capacity = 0;
-        std::size_t held = 0;
-        // Being written out by its thread.
-        bool going = false;
-
-        // Its storage, where it has none yet: false when it cannot be had.
-        bool reserve() noexcept {
-            if (space) return true;
-            space.reset(new (std::nothrow) char[size]);
-            if (!space) return false;
-            capacity = size;
-            return true;
-        }
-        bool free() const { return held == 0 && !going; }
-        // Once it went out, the storage a long message took is given back,
-        // while its thread prints (never as the log is finished).
-        void shorten() noexcept {
-            if (capacity <= 16 * size) return;
-            if (char* const small = new (std::nothrow) char[size]) {
-                space.reset(small);
-                capacity = size;
-            }
-        }
-        // The n bytes at p join it, its storage grown to hold it whole;
-        // false where no more storage can be had.
-        bool add(const char* p, std::size_t n) noexcept {
-            if (n > capacity - held) {
-                if (!space || n > SIZE_MAX / 2 - held) return false;
-                std::size_t want = capacity;
-                while (want - held < n) want *= 2;
-                char* const bigger = new (std::nothrow) char[want];
-                if (bigger == nullptr) return false;
-                std::memcpy(bigger, space.get(), held);
-                space.reset(bigger);
-                capacity = want;
-            }
-            std::memcpy(space.get() + held, p, n);
-            held += n;
-            return true;
-        }
-    };
-
-    // A log: the n bytes at p join the message of the calling thread, which
-    // goes out once a piece ends its line. Where no more storage can be had,
-    // what the thread holds goes out first, and a piece longer than its
-    // storage at once. What a failed write did not take, and everything
-    // printed after it, goes to the console: n once it is there or in the
-    // file, 0 when it is lost.
-    std::streamsize print(const char* s, std::streamsize n) {
-        if (n <= 0) return 0;
-        const std::size_t count = static_cast<std::size_t>(n);
-        std::unique_lock<libMutex> hold(pieces);
-        if (failedWrite) return forward(s, n);
-        message* m = messageOf(::pthread_self(), true);
-        if (m == nullptr || !m->add(s, count)) {
-            if (m != nullptr && m->held > 0) {
-                goOut(*m, hold);
-                m->shorten();
-            }
-            if (failedWrite) return forward(s, n);
-            if (m == nullptr || count > m->capacity) return writeUnheld(s, count, hold) || console != nullptr ? n : 0;
-            m->add(s, count);
-        }
-        if (s[count - 1] == '\n') {
-            goOut(*m, hold);
-            m->shorten();
-        }
-        return !failedWrite || console != nullptr ? n : 0;
-    }
-
-    // A log: the message of the calling thread goes out as it is.
-    bool flushMessage() {
-        std::unique_lock<libMutex> hold(pieces);
-        if (failedWrite) return console != nullptr && console->pubsync() == 0;
-        if (message* const m = messageOf(::pthread_self(), false)) goOut(*m, hold);
-        return !failedWrite || console != nullptr;
-    }
-
-    // The message thread is making (under pieces); else, where made is
-    // true, a free one, taken for it (nullptr when none can be had).
-    message* messageOf(pthread_t thread, bool made) noexcept {
-        message* spare = nullptr;
-        for (const std::unique_ptr<message>& m : messages) {
-            if (m->held > 0 && ::pthread_equal(m->thread, thread)) return m.get();
-            if (spare == nullptr && m->free()) spare = m.get();
-        }
-        if (!made) return nullptr;
-        if (spare == nullptr) {
-            std::unique_ptr<message> more(new (std::nothrow) message);
-            if (!more) return nullptr;
-            try {
-                messages.push_back(std::move(more));
-            } catch (...) {
-                return nullptr;
-            }
-            spare = messages.back().get();
-        }
-        if (!spare->reserve()) return nullptr;
-        spare->thread = thread;
-        return spare;
-    }
-
-    // The message m, complete, goes out (under pieces).
-    void goOut(message& m, std::unique_lock<libMutex>& hold) {
-        const char* const p = m.space.get();
-        const std::size_t n = m.held;
-        if (failedWrite) {
-            if (console != nullptr) console->sputn(p, static_cast<std::streamsize>(n));
-            m.held = 0;
-            return;
-        }
-        m.going = true;
-        (void)writeUnheld(p, n, hold);
-        m.going = false;
-        m.held = 0;
-    }
-
-    // The n bytes at p go out as one message, pieces given up meanwhile: the
-    // wait for the lock of the file must hold nothing another thread that
-    // holds that lock may need to print. False when the write failed (what
-    // it did not take then went to the console).
-    bool writeUnheld(const char* p, std::size_t n, std::unique_lock<libMutex>& hold) {
-        ++flying;
-        hold.unlock();
-        const bool ok = writeMessage(p, n);
-        hold.lock();
-        --flying;
-        if (!ok) fail(p, n);
-        if (flying == 0 && closing >= 0) closeHandedOver();
-        return ok;
-    }
-
     // The log handed over by its ending, once no thread writes to it any
-    // more (under pieces).
+    // more (under users).
     void closeHandedOver() noexcept {
         lock.closeLockDescription();
         fd = -1;
@@ -767,22 +638,12 @@ private:
         blockEnd = end;
     }
 
-    // The write of the n bytes at p failed: they go to the console when
-    // there is one, and so does everything after them.
-    void fail(const char* p, std::size_t n) {
+    // A write of a file (not a log) failed: what is printed after is
+    // refused.
+    void fail() {
         failedWrite = true;
-        if (console != nullptr) console->sputn(p, static_cast<std::streamsize>(n));
-        // A log's put area is empty already, and read by every thread that
-        // prints.
-        if (!lines) setp(nullptr, nullptr);
+        setp(nullptr, nullptr);
     }
-
-    int_type forward(int_type c) {
-        if (console == nullptr) return traits_type::eof();
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        return console->sputc(traits_type::to_char_type(c));
-    }
-    std::streamsize forward(const char* s, std::streamsize n) { return console != nullptr ? console->sputn(s, n) : 0; }
 
     // Puts the buffer on the list of the logs of the process (log), or takes
     // it off.
@@ -802,10 +663,9 @@ private:
 
     std::unique_ptr<char[]> space;
     std::size_t capacity = 0;
-    // A log: the messages being made, each of one thread, and what they and
-    // the failure of a write are changed under; the turn of their writes.
-    std::vector<std::unique_ptr<message>> messages;
-    libMutex pieces;
+    // A log: what the threads writing messages out, the failure of a write
+    // and the end of the log are changed under; the turn of the writes.
+    libMutex users;
     libMutex writing;
     appendLock lock;
     int fd = -1;
@@ -813,11 +673,11 @@ private:
     // Set by the threads that write messages out, read by the ending.
     std::atomic<int> error{0};
     std::atomic<stays> left{stays::nothing};
-    // A log: the threads writing a message out, pieces given up, and the
-    // descriptor the last of them closes (handOver); under pieces.
+    // A log: the threads writing a message out, and the descriptor the
+    // last of them closes (handOver); under users.
     int flying = 0;
     int closing = -1;
-    std::streambuf* console = nullptr;
+    messageOutlet* console = nullptr;
     bool track = false;
     bool lines = false;
     long long total = 0;
@@ -836,20 +696,12 @@ private:
     // before it and given back after it (libMutex), so that the child finds
     // the library's state whole; in the child, before they are given back,
     // the locks the threads of the process held are forgotten
-    // (appendLock::forgetAtFork), and of the messages being made for a log,
-    // those of the other threads of the parent are dropped (they are the
-    // parent's to write; the thread that forked keeps what it began). So no
-    // child waits for a thread it does not have, and none holds a lock it
-    // did not take.
+    // (appendLock::forgetAtFork), and no thread writes a message to a log
+    // any more (one handed over is closed). So no child waits for a thread
+    // it does not have, and none holds a lock it did not take.
     static void putRightInChild() noexcept {
         appendLock::forgetAtFork();
-        const pthread_t self = ::pthread_self();
         for (fdBuffer* b = logs; b != nullptr; b = b->nextLog) {
-            for (const std::unique_ptr<message>& m : b->messages) {
-                if (m->held > 0 && !::pthread_equal(m->thread, self)) m->held = 0;
-                m->going = false;
-            }
-            // No thread of the child writes to a log handed over.
             b->flying = 0;
             if (b->closing >= 0) b->closeHandedOver();
         }
@@ -956,7 +808,9 @@ fileOutput::~fileOutput() { undo(); }
 
 std::streambuf* fileOutput::buffer() { return buf.get(); }
 
-void fileOutput::fallBackTo(std::streambuf* console) { buf->fallBackTo(console); }
+void fileOutput::fallBackTo(messageOutlet* console) { buf->fallBackTo(console); }
+
+bool fileOutput::writeMessage(const char* p, std::size_t n) { return buf->logMessage(p, n); }
 
 bool fileOutput::failed() const { return buf->failed(); }
 

@@ -12,6 +12,8 @@ struct stat;
 
 namespace dravik {
 
+class messageOutlet;
+
 // A file written so that a failure leaves it as it was: its content, its
 // mode, its owner and group, and its links.
 //
@@ -56,12 +58,10 @@ namespace dravik {
 // it does not write (a log's message then fails, its cause saying so). A
 // fork while another thread is inside a writer is safe: the child does not
 // hold the locks the process held (a writer its parent opened and the child
-// goes on with holds none, and cuts nothing), nor waits for that thread, and
-// of the messages threads of the parent were giving a log, it keeps nothing.
-// While the thread holds the lock of another
-// file, it waits for this one 5 s at most (a log: 5 s at most in all for its
-// opening and its messages, until the lock is had again), and goes on without
-// it after that. A failure removes the bytes this writer added, under that
+// goes on with holds none, and cuts nothing), nor waits for that thread.
+// While the thread holds the lock of another file, it waits for this one 5 s
+// at most (a log: 5 s at most in all for its opening and its messages, until
+// the lock is had again), and goes on without it after that. A failure removes the bytes this writer added, under that
 // lock, while the file ends with them, and syncs the cut; when another writer
 // appended after them, or the file could not be locked, the file is left as
 // it is (and the failure reported, with the reason): no byte another writer
@@ -73,30 +73,28 @@ namespace dravik {
 //
 // A log (openLog) is written in place as it goes: emptied at its opening
 // (replace) or written at its end (append); a log that did not exist is made
-// and its folder synced at once. Each message (what is printed up to a line
-// end that ends a piece of the output, or up to a flush of the stream) is
-// handed to the system as soon as it is complete, in one write, under the
-// lock of the file taken for it alone: a killed program leaves in the log
-// every message printed before, and the messages of several writers of one
-// file never interleave. A failed write leaves what the log holds, the part
-// of the message it took cut off as an append's (where it stays, cause()
-// says why); the messages that found no room go where fallBackTo says. Its
-// closing syncs it, after a failed write too.
+// and its folder synced at once. It is written by messages (writeMessage,
+// or each piece its stream is given), each handed to the system at once, in
+// one write, under the lock of the file taken for it alone: a killed program
+// leaves in the log every message written before, and the messages of
+// several writers of one file never interleave. A failed write leaves what
+// the log holds, the part of the message it took cut off as an append's
+// (where it stays, cause() says why); that message and every one after it
+// go where fallBackTo says. Its closing syncs it, after a failed write too.
 //
 // A file that exists but cannot be written is not replaced: the opening
 // fails, as it would for a writer writing into it.
 //
-// Threads: a fileOutput is one thread's, but for the stream of a log, which
-// any number of threads may print to at once (the message file): each
-// thread's message, up to its line end or its flush, is made apart and goes
-// out whole, once. Its opening, finish and undo are made while no other
-// thread prints, but for the finish of a log whose write failed: what the
-// threads print then goes to the console, a message a thread is writing
-// out goes out by that thread alone, and the file is closed by the last of
-// those writing to it. Appenders of several threads to one file (a log's messages
-// included) take its lock one thread at a time, as those of several
-// processes do; a thread's appender that meets the lock its thread holds
-// through another goes on under it.
+// Threads: a fileOutput is one thread's, but for the messages of a log,
+// which any number of threads may write at once (the message file): each
+// goes out whole, once. Its opening, finish and undo are made while no other
+// thread writes to it, but for the finish of a log whose write failed: a
+// message a thread is writing out then goes out by that thread alone, those
+// written after go to the console, and the file is closed by the last of
+// the threads writing to it. Appenders of several threads to one file (a
+// log's messages included) take its lock one thread at a time, as those of
+// several processes do; a thread's appender that meets the lock its thread
+// holds through another goes on under it.
 class fileOutput {
 public:
     enum class mode { replace, append };
@@ -123,10 +121,14 @@ public:
     std::streambuf* buffer();
     const std::string& path() const { return written; }
 
-    // After a failed write, what the buffer held and everything written
-    // after it go to console (for the message file, whose lines must not be
-    // lost); without it, the stream turns bad and discards them.
-    void fallBackTo(std::streambuf* console);
+    // A log: after a failed write, the message that found no room and
+    // every one after it go to console (for the message file, whose lines
+    // must not be lost); without it, they are lost, and the stream turns
+    // bad.
+    void fallBackTo(messageOutlet* console);
+    // A log: the n bytes at p as one message, in the file or, after a
+    // failed write, on the console; false when it is lost.
+    bool writeMessage(const char* p, std::size_t n);
     // Whether a write through stream() has failed.
     bool failed() const;
 

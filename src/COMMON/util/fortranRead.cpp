@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "COMMON/util/util.hpp"
 #include "COMMON/util/wordReading.hpp"
 
@@ -361,9 +361,9 @@ void util::debugFortranRecord(std::ostream& os, const std::vector<int>& words, b
         for (std::size_t i = 0; i < words.size() && i < 50; ++i) {
             int shown = words[i];
             if (swap) swapEndiannes4(&shown);
-            os << "    " << std::setw(7) << i << std::setw(14) << words[i] << std::right
-               << std::setw(10) << ("\"" + convertWordsToString(1, &shown, false) + "\"")
-               << std::setw(14) << convertWordToFloat(&words[i]) << std::endl;
+            os << "    " << inField(7, i) << inField(14, words[i])
+               << inField(10, "\"" + convertWordsToString(1, &shown, false) + "\"", std::ios::right)
+               << inField(14, convertWordToFloat(&words[i]), std::ios::right) << std::endl;
         }
     }
     DRAVIK_TRACE("util::debugFortranRecord")

@@ -1,6 +1,5 @@
 #include <cstddef>
 #include <cstdint>
-#include <iomanip>
 #include <iostream>
 #include <list>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include "COMMON/node/nodeType.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "NASTRAN/coordSys/coordSys.hpp"
 #include "NASTRAN/coordSys/csType.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
@@ -28,22 +28,18 @@ namespace nastran {
 namespace {
 
 void debugMessage(int line, const char* message) {
-    std::cout << "Debugging message in \"" << DRAVIK_FILE << "\" at line " << line << " :"
-              << std::endl;
-    std::cout << "   Function is \"dataBase::readBdf\" and message is \"" << message << "\""
-              << std::endl;
+    DRAVIK_DEBUG_MESSAGE(line, "dataBase::readBdf", message);
 }
 
+// Right-justified whatever standard output's flags, and laid out apart:
+// standard output, which other threads print to, keeps its state.
 void summaryLine(const std::string& name, int count) {
-    std::cout << std::right << std::setw(9) << " " << std::setw(10) << name << " :  " << count
+    std::cout << inField(9, " ", std::ios::right) << inField(10, name, std::ios::right) << " :  " << count
               << std::endl;
 }
 
-// The names of the cards that no family took, with their counts. The
-// adjustment is set here: the summary must not depend on what an earlier
-// writer left on standard output.
+// The names of the cards that no family took, with their counts.
 void writeSkippedCards(const std::map<std::string, int>& skipped) {
-    const std::ios::fmtflags flags = std::cout.flags();
     std::cout << "      Skipped Cards :" << std::endl;
     int total = 0;
     for (const auto& entry : skipped) {
@@ -53,7 +49,6 @@ void writeSkippedCards(const std::map<std::string, int>& skipped) {
     std::cout << std::endl;
     summaryLine("TOTAL", total);
     std::cout << std::endl;
-    std::cout.flags(flags);
 }
 
 } // namespace

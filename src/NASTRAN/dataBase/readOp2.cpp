@@ -205,13 +205,8 @@ void dataBase::readOp2(std::string fileName, std::string what,
                        const std::set<std::string>& scNames,
                        const std::set<std::string>& resNames, int postParam) {
     try {
-        if (debug::testVerbosityLevel(1)) {
-            std::cout << "Debugging message in \"" << DRAVIK_FILE << "\" at line " << __LINE__
-                      << " :" << std::endl;
-            std::cout << "   Function is \"dataBase::readOp2\" and message is \"At the "
-                         "beginning of the method\""
-                      << std::endl;
-        }
+        if (debug::testVerbosityLevel(1))
+            DRAVIK_DEBUG_MESSAGE(__LINE__, "dataBase::readOp2", "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
             std::cout << "Examining the method arguments :" << std::endl;
             std::cout << "   fileName = \"" << fileName << "\"" << std::endl;

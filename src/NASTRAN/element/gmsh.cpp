@@ -1,8 +1,8 @@
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "NASTRAN/element/element.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 
@@ -32,17 +32,12 @@ void element::write(std::ostream& os) const {
         return;
     }
     // A kind without card: a dump of the words (without flags when there is
-    // no word 0), right aligned and with reals in the default format, however
-    // the stream was left; its settings are given back, in decimal.
-    const std::ios::fmtflags flags = os.flags();
-    const std::streamsize precision = os.precision();
-    os.setf(std::ios::right, std::ios::adjustfield);
-    os.unsetf(std::ios::floatfield);
-    os.precision(6);
-    os << std::dec << "Element with id " << id << " and type " << type;
+    // no word 0), right aligned, in decimal and with reals in the default
+    // format, however the stream was left, which keeps its settings.
+    os << "Element with id " << plainField(0, id) << " and type " << plainField(0, type);
     if (nbrWords > 0) {
-        os << std::hex << " and flags " << static_cast<unsigned int>(wordData()[0]) << std::endl;
-        os << std::dec << " and flags " << wordData()[0] << std::endl;
+        os << " and flags " << plainField(0, static_cast<unsigned int>(wordData()[0]), std::ios::hex) << std::endl;
+        os << " and flags " << plainField(0, wordData()[0]) << std::endl;
     } else {
         os << std::endl;
     }
@@ -56,12 +51,9 @@ void element::write(std::ostream& os) const {
                  : size - from;
         float f;
         std::memcpy(&f, wordData() + i, sizeof f);
-        os << std::setw(12) << i << std::setw(12) << wordData()[i] << std::setw(12)
-           << std::string(bytes + from, len) << std::setw(20) << f << std::endl;
+        os << plainField(12, i) << plainField(12, wordData()[i]) << plainField(12, std::string(bytes + from, len))
+           << plainField(20, f) << std::endl;
     }
-    os.flags(flags);
-    os.precision(precision);
-    os << std::dec;
 }
 
 } // namespace nastran

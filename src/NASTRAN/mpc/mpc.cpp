@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <string>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "NASTRAN/scanBdf/cardWords.hpp"
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "NASTRAN/util/pfManip.hpp"
@@ -274,8 +274,7 @@ void mpc::write(std::ostream& os) const {
     }
     os << "Nastran MPC with ID = " << id << " and type " << type << std::endl;
     for (unsigned k = 0; k < nbrWords; ++k)
-        os << std::setw(12) << k << std::setw(12) << words[k] << std::setw(20)
-           << realOf(words[k]) << std::endl;
+        os << inField(12, k) << inField(12, words[k]) << inField(20, realOf(words[k])) << std::endl;
 }
 
 } // namespace nastran

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <stdexcept>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/coordSys/coordSys.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
@@ -523,7 +523,7 @@ void op2::scanTrailer(std::ostream& os, std::string /*name*/, int* trailer) {
             const int bit = 16 * (j / 96) + 15 - (j % 16);
             const int element = (j % 96) / 16 + 1;
             const unsigned int word = static_cast<unsigned int>(trailer[element]);
-            os << std::setw(4) << k << "=" << ((word >> bit) & 1u);
+            os << inField(4, k) << "=" << ((word >> bit) & 1u);
             if (k % 10 == 0) os << "\n";
         }
         os << "\n";
@@ -550,8 +550,8 @@ void op2::writeTable(std::ostream& os, const std::vector<int>& words, int maxNbr
                 if (c == '\n') c = ' ';
             float f;
             std::memcpy(&f, &words[i], 4);
-            os << "   " << std::setw(8) << i + 1 << std::dec << std::setw(12) << words[i]
-               << std::setw(18) << f << std::setw(3) << " " << "\"" << s << "\"" << "\n";
+            os << "   " << inField(8, i + 1) << inField(12, words[i]) << inField(18, f) << inField(3, " ") << "\""
+               << s << "\"" << "\n";
         }
     }
     DRAVIK_TRACE("op2::writeTable")

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
@@ -157,19 +156,6 @@ void scanBdf::card::refuseText() const {
 }
 
 namespace {
-// The card writer lays out its fields by the adjustment of the stream: the
-// stream gets its flags back however the writing ends, so that what is
-// written after a card (a summary, a list of keys on standard output) is laid
-// out as before it.
-struct flagsKept {
-    std::ostream& os;
-    const std::ios::fmtflags flags;
-    explicit flagsKept(std::ostream& o) : os(o), flags(o.flags()) {}
-    ~flagsKept() { os.flags(flags); }
-    flagsKept(const flagsKept&) = delete;
-    flagsKept& operator=(const flagsKept&) = delete;
-};
-
 // The text of a field the card lacks.
 const std::string blank;
 } // namespace
@@ -189,15 +175,15 @@ void scanBdf::card::write(opfManip& opf) const {
             }
         }
         const bool wide = opf.getWidth() == 16;
+        // The fields are laid out apart: the stream (standard output among
+        // others) keeps its state.
         std::ostream& os = opf.getOstream();
-        const flagsKept kept(os);
         const std::size_t perLine = wide ? 4 : 8;
-        os << std::left;
         if (wide) {
             os << name << '*';
-            if (name.size() < 7) os << std::setw(static_cast<int>(7 - name.size())) << "";
+            if (name.size() < 7) opfManip::writePadded(os, {}, 7 - name.size(), false);
         } else {
-            os << std::setw(8) << name;
+            opfManip::writePadded(os, name, 8, false);
         }
         // In large fields a count ending a line pair at its first line
         // (1 to 4 past a multiple of 8) gets blank fields up to the first
@@ -207,7 +193,7 @@ void scanBdf::card::write(opfManip& opf) const {
         for (std::size_t i = 0; i < nbr; ++i) {
             if (i > 0 && i % perLine == 0) {
                 os << std::endl;
-                os << std::left << std::setw(8) << (wide ? "*" : "");
+                opfManip::writePadded(os, wide ? "*" : "", 8, false);
             }
             if (i < nbrFields)
                 fields[i].write(opf);

@@ -1024,15 +1024,11 @@ void scanBdf::reportRefusedCard(const card& c) const {
     std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
     std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
     std::cout << "CARD is :" << std::endl;
-    // The field writer sets the adjustment of the stream: standard output
-    // is left as it was (a summary written later is laid out by it).
-    const std::ios::fmtflags flags = std::cout.flags();
     try {
         opfManip opf = listingField(std::cout);
         writeValues(opf, c);
     } catch (...) {
     }
-    std::cout.flags(flags);
 }
 
 void scanBdf::startBulk() { statementLineNumber = 0; }

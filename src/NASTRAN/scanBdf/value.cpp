@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/scanBdf/fieldText.hpp"
 #include "NASTRAN/util/pfManip.hpp"
@@ -248,15 +249,11 @@ void scanBdf::value::write(std::ostream& os) const {
     case fieldText::integerKind:
         os << intVal;
         break;
-    case fieldText::realKind: {
+    case fieldText::realKind:
         // The point is shown for this value only: the caller's stream keeps
         // its own flags.
-        const std::ios::fmtflags flags = os.flags();
-        os.setf(std::ios::showpoint);
-        os << static_cast<double>(realVal);
-        os.flags(flags);
+        os << inForm(static_cast<double>(realVal), std::ios::showpoint);
         break;
-    }
     default:
         os << '"' << charVal << '"';
         break;

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <string_view>
 
@@ -76,8 +75,28 @@ opfManip::opfManip() : rightAlign(false), width(8), stream(&std::cout) {}
 
 opfManip::opfManip(std::ostream& os) : rightAlign(false), width(8), stream(&os) {}
 
-void opfManip::setAdjustment() const {
-    stream->setf(rightAlign ? std::ios::right : std::ios::left, std::ios::adjustfield);
+void opfManip::putField(std::string_view text, bool blankFirst) const {
+    writePadded(*stream, text, static_cast<std::size_t>(width), rightAlign, blankFirst);
+}
+
+// The field is laid out here, in one piece: the stream's own adjustment,
+// width and fill are neither read nor set (it may be standard output, which
+// other threads print to, or a stream of the caller's).
+void opfManip::writePadded(std::ostream& os, std::string_view text, std::size_t columns, bool right, bool blankFirst) {
+    char field[80];
+    const std::size_t lead = blankFirst ? 1 : 0;
+    const std::size_t n = text.size() + lead;
+    const std::size_t pad = n < columns ? columns - n : 0;
+    if (n + pad > sizeof field) {
+        // Longer than any field: written as it is.
+        if (blankFirst) os.put(' ');
+        os.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return;
+    }
+    const std::size_t start = right ? pad : 0;
+    std::memset(field, ' ', n + pad);
+    if (!text.empty()) std::memcpy(field + start + lead, text.data(), text.size());
+    os.write(field, static_cast<std::streamsize>(n + pad));
 }
 
 opfManip& opfManip::operator<<(std::ostream& (*manip)(std::ostream&)) {
@@ -86,7 +105,6 @@ opfManip& opfManip::operator<<(std::ostream& (*manip)(std::ostream&)) {
 }
 
 opfManip& opfManip::operator<<(int i) {
-    std::ostream& os = *stream;
     if (width == 8 && !fitsSmallField(i) && !listing) {
         // A field of question marks would be written "successfully" and
         // refused when read back: the caller chooses large fields instead.
@@ -94,17 +112,11 @@ opfManip& opfManip::operator<<(int i) {
         std::cout << "The integer is " << i << "." << std::endl;
         DRAVIK_RAISE(insertText, "integer too long for a small field.");
     }
-    setAdjustment();
     char buf[16];
     const std::string_view text(buf, static_cast<std::size_t>(
                                          std::to_chars(buf, buf + sizeof buf, i).ptr - buf));
-    if (!rightAlign && i >= 0 && width == 8 && i <= 9999999) {
-        // The blank stands in the sign column.
-        os.put(' ');
-        os << std::setw(7) << text;
-    } else {
-        os << std::setw(width) << text;
-    }
+    // Left-justified, a blank stands in the sign column.
+    putField(text, !rightAlign && i >= 0 && width == 8 && i <= 9999999);
     return *this;
 }
 
@@ -127,7 +139,6 @@ bool opfManip::fitsSmallField(const std::string& s) {
 
 void opfManip::writeText(const char* functionText, const char* s, std::size_t n) {
     const std::string_view t = textOfField(s, n);
-    std::ostream& os = *stream;
     const std::size_t W = static_cast<std::size_t>(width);
     if (t.size() > W && !listing) {
         err::flushStdStreams();
@@ -162,13 +173,7 @@ void opfManip::writeText(const char* functionText, const char* s, std::size_t n)
         std::cout << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText, "text is a replication mark or a number that cannot be read.");
     }
-    setAdjustment();
-    if (rightAlign || t.size() == W) {
-        os << std::setw(width) << t;
-    } else {
-        os.put(' ');
-        os << std::setw(width - 1) << t;
-    }
+    putField(t, !rightAlign && t.size() != W);
 }
 
 opfManip& opfManip::operator<<(const std::string& s) {
@@ -200,8 +205,7 @@ opfManip& opfManip::operator<<(double d) {
         // a narrow field) gives one column too many: the next exponent fits.
         if (end - buf > width) end = realText(sign, a, e + 1, width, buf, buf + sizeof buf);
     }
-    setAdjustment();
-    *stream << std::setw(width) << std::string_view(buf, static_cast<std::size_t>(end - buf));
+    putField(std::string_view(buf, static_cast<std::size_t>(end - buf)), false);
     return *this;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace dravik {
 namespace nastran {
@@ -53,6 +54,13 @@ public:
     static bool fitsSmallField(int i) { return i >= -9999999 && i <= 99999999; }
     static bool fitsSmallField(const std::string& s);
 
+    // The text on os in a field of columns, after a blank where blankFirst
+    // says, padded with blanks on its left (right) or its right; a text
+    // longer than the field is written whole. The stream's own adjustment,
+    // width and fill are neither read nor set.
+    static void writePadded(std::ostream& os, std::string_view text, std::size_t columns, bool right,
+                            bool blankFirst = false);
+
     // Applies one of the manipulators leftField, rightField, narrowField or
     // wideField to this writer.
     opfManip& operator<<(opfManip& (*manip)(opfManip&)) { return manip(*this); }
@@ -82,7 +90,10 @@ private:
     // number it reads; a listing shows these two as they are) is refused
     // under functionText, the inserting operation's.
     void writeText(const char* functionText, const char* s, std::size_t n);
-    void setAdjustment() const;
+    // The text in a field of the writer's width, after a blank where
+    // blankFirst says, padded with blanks on its left (right alignment) or
+    // its right.
+    void putField(std::string_view text, bool blankFirst) const;
 
     bool rightAlign;
     int width;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <memory>
 
@@ -16,6 +15,7 @@
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/progressLine.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "COMMON/util/util.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/xdb/accessor.hpp"
@@ -640,7 +640,7 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
             int n = 0;
             for (const std::string& name : att.getReader().getDictKeyNames()) {
                 if (att.getReadTableNames().count(name)) continue;
-                std::cout << std::setw(12) << ("\"" + name + "\"");
+                std::cout << inField(12, "\"" + name + "\"");
                 if (++n % 6 == 0) std::cout << std::endl << "   ";
             }
             std::cout << std::endl;
@@ -693,8 +693,8 @@ void xdb::debugBlock(std::ostream& os, const std::string& prefix, int count,
             std::string text(bytes);
             for (char& c : text)
                 if (c == '\n') c = ' ';
-            os << prefix << std::setw(8) << i + 1 << std::dec << std::setw(12) << word
-               << std::setw(18) << real << std::setw(3) << " " << "\"" << text << "\"" << std::endl;
+            os << prefix << inField(8, i + 1) << inField(12, word) << inField(18, real) << inField(3, " ") << "\""
+               << text << "\"" << std::endl;
         }
     }
     DRAVIK_TRACE("xdb::debugBlock")
@@ -769,7 +769,7 @@ void xdb::fillMap(const dictEntryKey& dek, std::ostream& os) {
         std::map<int, int> pairs;
         fillMap(dek, pairs);
         writeHeading(os, dek);
-        for (const auto& p : pairs) os << std::setw(20) << p.first << std::setw(10) << p.second << std::endl;
+        for (const auto& p : pairs) os << inField(20, p.first) << inField(10, p.second) << std::endl;
         os << std::endl;
     }
     DRAVIK_TRACE("xdb::fillMap")
@@ -809,7 +809,7 @@ void xdb::readXdbTEST(dataBase& db, const std::string& fileName, int swapEndiann
                 dek.write(std::cout);
                 std::cout << std::endl;
                 for (std::size_t i = 0; i < head.size(); ++i) {
-                    std::cout << std::setw(10) << head[i];
+                    std::cout << inField(10, head[i]);
                     if (i % 8 == 7 || i + 1 == head.size()) std::cout << std::endl;
                 }
                 reader.fillMap(dek, blockMap);
@@ -826,9 +826,8 @@ void xdb::readXdbTEST(dataBase& db, const std::string& fileName, int swapEndiann
                         // are, between double quotes.
                         char text[6] = {'"', 0, 0, 0, 0, '"'};
                         std::memcpy(text + 1, &word, 4);
-                        os << std::setw(8) << r << std::setw(4) << p << std::setw(12) << word
-                           << std::setw(16) << real << std::setw(8) << std::string(text, 6)
-                           << std::endl;
+                        os << inField(8, r) << inField(4, p) << inField(12, word) << inField(16, real)
+                           << inField(8, std::string(text, 6)) << std::endl;
                     }
                 }
                 std::cout << std::endl;

@@ -1,9 +1,9 @@
 #include "NASTRAN/xdb/xdb.hpp"
 
-#include <iomanip>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "NASTRAN/xdb/records.hpp"
 
 namespace dravik {
@@ -80,11 +80,11 @@ void xdb::fillDictEntry(const dictEntryKey& dek, std::ostream& os) const {
         }
         const std::size_t p = static_cast<std::size_t>(it->second);
         os << std::endl << "\"" << dek.getName() << "\" : " << std::endl;
-        for (std::size_t i = 2; i < 12; ++i) os << std::setw(6) << dictWords.at(p + i);
+        for (std::size_t i = 2; i < 12; ++i) os << inField(6, dictWords.at(p + i));
         os << std::endl;
-        for (std::size_t i = 12; i < 18; ++i) os << std::setw(10) << dictWords.at(p + i);
+        for (std::size_t i = 12; i < 18; ++i) os << inField(10, dictWords.at(p + i));
         os << std::endl;
-        for (std::size_t i = 18; i < 24; ++i) os << std::setw(10) << dictWords.at(p + i);
+        for (std::size_t i = 18; i < 24; ++i) os << inField(10, dictWords.at(p + i));
         os << std::endl;
     }
     DRAVIK_TRACE("xdb::fillDictEntry")
@@ -95,7 +95,7 @@ void xdb::printDictKeyNames(std::ostream& os) const {
         os << "List of unused dictionnary key names:" << std::endl;
         int counter = 0;
         for (const std::string& name : dictKeyNames) {
-            os << std::setw(12) << ("\"" + name + "\"");
+            os << inField(12, "\"" + name + "\"");
             if (++counter % 6 == 0) os << std::endl;
         }
         if (counter % 6 != 0) os << std::endl;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <set>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "COMMON/coordSys/buildGuard.hpp"
 #include "COMMON/coordSys/frameMath.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 
 namespace dravik {
@@ -459,8 +459,8 @@ void coordSys::write(std::ostream& os) const {
                 if (ch == 0) break;
                 chars[b] = ch;
             }
-            os << std::setw(12) << static_cast<unsigned>(i) << std::setw(12) << words[i] << std::setw(12)
-               << chars << std::setw(20) << static_cast<double>(wordFloat(i)) << "\n";
+            os << inField(12, static_cast<unsigned>(i)) << inField(12, words[i]) << inField(12, chars)
+               << inField(20, static_cast<double>(wordFloat(i))) << "\n";
         }
     }
     DRAVIK_TRACE("coordSys::write")

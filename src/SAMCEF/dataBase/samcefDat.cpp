@@ -27,8 +27,7 @@ namespace samcef {
 
 namespace {
 void debugMessage(int line, const char* message) {
-    std::cout << "Debugging message in \"" << DRAVIK_FILE << "\" at line " << line << " :" << std::endl;
-    std::cout << "   Function is \"dataBase::readSamcefDat\" and message is \"" << message << "\"" << std::endl;
+    DRAVIK_DEBUG_MESSAGE(line, "dataBase::readSamcefDat", message);
 }
 
 // Opens the deck and files all its instructions; the scanner is closed

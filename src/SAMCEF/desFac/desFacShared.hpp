@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 #include <string>
 
+#include "COMMON/util/threadText.hpp"
 #include "SAMCEF/desFac/facRecords.hpp"
 
 namespace dravik {
@@ -46,8 +46,8 @@ void registerLayer(int layerId);
 // The line that precedes the errors of a head that cannot be read:
 // "Head = " and the five fields in columns of six.
 inline void writeHeadLine(const facRecord::headWords& h) {
-    std::cout << "Head = " << std::setw(6) << h.type1 << std::setw(6) << h.type2 << std::setw(6)
-              << h.size1 << std::setw(6) << h.size2 << std::setw(6) << h.nextBlock << std::endl;
+    std::cout << "Head = " << inField(6, h.type1) << inField(6, h.type2) << inField(6, h.size1) << inField(6, h.size2)
+              << inField(6, h.nextBlock) << std::endl;
 }
 
 // A field of a DES line as the C conversion of an integer reads it (leading

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <iomanip>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "SAMCEF/desFac/desFacShared.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
@@ -79,17 +79,18 @@ void appendRows(const std::vector<T>& values, std::vector<bool>& bTable, std::ve
 }
 
 // A table written five values to a line, each line opened by the number of
-// its first row.
+// its first row; the values in the form given.
 template <class T>
-void writeRows(std::ostream& os, const char* label, const std::vector<T>& table, int width) {
+void writeRows(std::ostream& os, const char* label, const std::vector<T>& table, int width,
+               std::ios::fmtflags form = std::ios::fmtflags()) {
     if (table.empty()) return;
     os << label << table.size() << std::endl;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (i % 5 == 0) {
             if (i != 0) os << std::endl;
-            os << std::setw(8) << i + 1 << " - ";
+            os << inField(8, i + 1) << " - ";
         }
-        os << std::setw(width) << table[i];
+        os << inField(width, table[i], form);
     }
     os << std::endl;
 }
@@ -180,10 +181,12 @@ void fac::desFacStream::cleanTables() {
 
 void fac::desFacStream::writeTables(std::ostream& os) {
     try {
-        os.setf(std::ios::scientific, std::ios::floatfield);
+        // The reals in scientific notation, the stream's own notation left
+        // as it is (it may be standard output, which other threads print
+        // to).
         writeRows(os, "iTable.size() = ", iTable, 10);
         std::vector<double> reals(fTable.begin(), fTable.end());
-        writeRows(os, "fTable.size() = ", reals, 16);
+        writeRows(os, "fTable.size() = ", reals, 16, std::ios::scientific);
         if (!sTable.empty()) os << "sTable.size() = " << sTable.size() << std::endl;
     }
     DRAVIK_TRACE("fac::desFacStream::writeTables")

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <iomanip>
 #include <iostream>
 #include <iterator>
 
@@ -12,6 +11,7 @@
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/largePages.hpp"
 #include "COMMON/util/progressLine.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "COMMON/dataBase/extractionRequest.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/desFacShared.hpp"
@@ -234,7 +234,7 @@ void fac::scanBlock(desFacStream& desStream, attachScan& scan) {
     desStream.readNextValues(scan.first, titleLine, false);
     if (scan.context.trace) {
         std::cout << "titleLine has been read from desStream (size=" << titleLine.size() << ") :\n";
-        for (int w : titleLine) std::cout << std::setw(10) << w;
+        for (int w : titleLine) std::cout << inField(10, w);
         std::cout << std::endl;
     }
     try {

@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "COMMON/util/util.hpp"
 #include "COMMON/result/key.hpp"
 #include "SAMCEF/desFac/desFacShared.hpp"
@@ -348,9 +348,9 @@ void writeWord(std::ostream& os, int kind, int word) {
     if (kind == 3) {
         float f;
         std::memcpy(&f, &word, 4);
-        os << std::setw(14) << static_cast<double>(f);
+        os << inField(14, static_cast<double>(f));
     } else {
-        os << std::setw(12) << word;
+        os << inField(12, word);
     }
 }
 
@@ -400,7 +400,7 @@ void fac::writeBlock2(std::ostream& os, int type, int size, int first,
         if (skipBlock(os, type, size)) return;
         const int kind = type / 100;
         for (std::size_t i = static_cast<std::size_t>(std::max(0, first)); i < words.size(); ++i) {
-            os << std::setw(10) << i;
+            os << inField(10, i);
             writeWord(os, kind, words[i]);
             os << std::endl;
         }

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstdint>
-#include <iomanip>
 #include <iostream>
 #include <utility>
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/largePages.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
 namespace dravik {
@@ -238,7 +238,7 @@ void fac::item::write(std::ostream& os) const {
         os << "TITLELINE:";
         for (std::size_t i = 0; i < titleLine.size(); ++i) {
             if (i % 10 == 0) os << std::endl;
-            os << std::setw(8) << titleLine[i];
+            os << inField(8, titleLine[i]);
         }
         os << std::endl;
         os << "FAC position: " << static_cast<std::int64_t>(facPosition) << std::endl;
@@ -246,7 +246,7 @@ void fac::item::write(std::ostream& os) const {
             os << label << std::endl;
             for (std::size_t i = 0; i < v.size(); ++i) {
                 if (i > 0 && i % 8 == 0) os << std::endl;
-                os << std::setw(10) << v[i];
+                os << inField(10, v[i]);
             }
             os << std::endl;
         };
@@ -270,15 +270,15 @@ void fac::item::write(std::ostream& os) const {
         os << std::endl;
         keyA.write(os);
         keyB.write(os);
-        os << std::setw(15) << "isResult = " << isResult << std::endl;
-        os << std::setw(15) << "layerId = " << layerId << std::endl;
-        os << std::setw(15) << "subLayerId = " << subLayerId << std::endl;
-        os << std::setw(15) << "nbrValues = " << nbrValues << std::endl;
-        os << std::setw(15) << "index300 = " << index300 << std::endl;
-        os << std::setw(15) << "index40 = " << index40 << std::endl;
-        os << std::setw(15) << "resCode = " << resCode << std::endl;
-        os << std::setw(15) << "lcId = " << lcId << std::endl;
-        os << std::setw(15) << "scId = " << scId << std::endl;
+        os << inField(15, "isResult = ") << isResult << std::endl;
+        os << inField(15, "layerId = ") << layerId << std::endl;
+        os << inField(15, "subLayerId = ") << subLayerId << std::endl;
+        os << inField(15, "nbrValues = ") << nbrValues << std::endl;
+        os << inField(15, "index300 = ") << index300 << std::endl;
+        os << inField(15, "index40 = ") << index40 << std::endl;
+        os << inField(15, "resCode = ") << resCode << std::endl;
+        os << inField(15, "lcId = ") << lcId << std::endl;
+        os << inField(15, "scId = ") << scId << std::endl;
     }
     DRAVIK_TRACE("fac::item::write")
 }

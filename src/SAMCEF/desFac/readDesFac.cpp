@@ -1,8 +1,8 @@
-#include <iomanip>
 #include <iostream>
 
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/desFac/fac.hpp"
 
@@ -141,7 +141,7 @@ void fac::importResultsInDb(const std::set<std::string>& lcSelection,
             std::cout << "   Following codes have been skipped :" << std::endl << "      ";
             int n = 0;
             for (int c : skipped) {
-                std::cout << std::setw(6) << c;
+                std::cout << inField(6, c);
                 if (++n % 10 == 0) std::cout << std::endl << "      ";
             }
             std::cout << std::endl;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iomanip>
 #include <iostream>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 #include "SAMCEF/element/wordCopy.hpp"
 
 namespace dravik {
@@ -303,9 +303,9 @@ void element::write(std::ostream& os) const {
     try {
         // An element without words shows the flag word 0.
         const std::int32_t flags = nbrWords > 0 ? words[0] : 0;
-        os << "Element with id " << id << " and type " << type << " and flags " << std::hex
-           << static_cast<std::uint32_t>(flags) << std::endl;
-        os << std::dec << " and flags " << flags << std::endl;
+        os << "Element with id " << id << " and type " << type << " and flags "
+           << inForm(static_cast<std::uint32_t>(flags), std::ios::hex) << std::endl;
+        os << " and flags " << flags << std::endl;
         for (unsigned i = 0; i < nbrWords; ++i) {
             const std::uint32_t w = static_cast<std::uint32_t>(words[i]);
             char chars[5] = {0, 0, 0, 0, 0};
@@ -314,8 +314,8 @@ void element::write(std::ostream& os) const {
                 if (ch == 0) break;
                 chars[b] = ch;
             }
-            os << std::setw(12) << i << std::setw(12) << words[i] << std::setw(12) << chars << std::setw(20)
-               << static_cast<double>(realOf(words[i])) << std::endl;
+            os << inField(12, i) << inField(12, words[i]) << inField(12, chars)
+               << inField(20, static_cast<double>(realOf(words[i]))) << std::endl;
         }
     }
     DRAVIK_TRACE("element::write(ostream &os)")

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadText.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -454,14 +455,11 @@ void scanDat::value::write(std::ostream& os) const {
         case INTEGER:
             os << getInt();
             break;
-        case REAL: {
+        case REAL:
             // Shown with its point and trailing zeros, without changing how
             // the stream writes later numbers.
-            const std::ios_base::fmtflags old = os.flags();
-            os << std::showpoint << static_cast<double>(getFloat());
-            os.flags(old);
+            os << inForm(static_cast<double>(getFloat()), std::ios::showpoint);
             break;
-        }
         case STRING:
             os << '"' << getText() << '"';
             break;

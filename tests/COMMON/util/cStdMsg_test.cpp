@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "COMMON/util/cStdMsg.hpp"
 #include "support/capture.hpp"
+#include "support/stdoutTo.hpp"
 
 using dravik::cStdMsg;
 using dravik::debug;
@@ -155,6 +158,33 @@ TEST(CStdMsg, TheMessageFileHoldsEveryLineAsItIsPrinted) {
     std::remove(name.c_str());
 }
 
+// With no message file, a message the console cannot take (a full disk
+// under standard output) is not lost in silence: standard output turns bad,
+// as a stream does whose write failed; the messages before it are whole in
+// the file.
+TEST(CStdMsg, AMessageTheConsoleCannotTakeTurnsStandardOutputBad) {
+    const std::string name = tempName("console");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        testing_support::stdoutTo console(fd);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {64, RLIM_INFINITY};
+        if (fd < 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        std::cout << "taken" << std::endl;
+        const bool before = std::cout.good();
+        cStdMsg::writeLine("printing", std::string(100, 'x'));
+        const bool after = std::cout.bad();
+        ::_exit(before && after ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "standard output did not turn bad";
+    EXPECT_EQ(readFile(name).substr(0, 6), "taken\n");
+    std::remove(name.c_str());
+}
+
 TEST(CStdMsg, BannerWhileRedirectedGoesToTheFile) {
     const std::string name = tempName("banner");
     cStdMsg::openFile(name, "w");
@@ -171,9 +201,9 @@ TEST(CStdMsg, FailedOpenWhileRedirectedComesBackToTheConsole) {
     std::streambuf* console = std::cout.rdbuf();
     cStdMsg::openFile(name, "w");
     std::cout << "in file" << std::endl;
-    ASSERT_NE(std::cout.rdbuf(), console);
     expectErr([] { cStdMsg::openFile("/nonexistent-dir/x.txt", "w"); });
-    // Standard output is attached to the console again, not to the closed file.
+    // Standard output goes to the console again, not to the closed file.
+    std::cout << "on the console" << std::endl;
     EXPECT_EQ(std::cout.rdbuf(), console);
     EXPECT_TRUE(std::cout.good());
     EXPECT_EQ(readFile(name), "in file\n");

@@ -17,30 +17,11 @@
 
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/progressLine.hpp"
+#include "support/stdoutTo.hpp"
 
 namespace {
 
-// Standard output (file descriptor 1) sent to another descriptor while the
-// object lives; what was printed before is handed over first.
-class stdoutTo {
-public:
-    explicit stdoutTo(int fd) : saved(::dup(STDOUT_FILENO)) {
-        std::cout.flush();
-        std::fflush(stdout);
-        ::dup2(fd, STDOUT_FILENO);
-    }
-    ~stdoutTo() {
-        std::cout.flush();
-        std::fflush(stdout);
-        ::dup2(saved, STDOUT_FILENO);
-        ::close(saved);
-    }
-    stdoutTo(const stdoutTo&) = delete;
-    stdoutTo& operator=(const stdoutTo&) = delete;
-
-private:
-    int saved;
-};
+using testing_support::stdoutTo;
 
 // What the descriptor has to give within the wait (milliseconds), "" when
 // nothing comes.

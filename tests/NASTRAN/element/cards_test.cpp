@@ -430,8 +430,8 @@ TEST(NastranElementCards, WriteAndDump) {
     EXPECT_EQ(os.str(), "Element with id -1 and type -1\n");
 
     // The dump of a kind code without card: right-aligned columns and reals
-    // in the default format, whatever a card or the caller left on the
-    // stream, whose settings are given back (in decimal).
+    // in the default format, whatever the caller left on the stream, whose
+    // settings stay as they were.
     float oneAndHalf = 1.5f;
     int bits;
     std::memcpy(&bits, &oneAndHalf, sizeof bits);
@@ -446,6 +446,6 @@ TEST(NastranElementCards, WriteAndDump) {
                         "           1  1069547520                             1.5\n");
     EXPECT_TRUE(os.flags() & std::ios::left);
     EXPECT_TRUE(os.flags() & std::ios::fixed);
-    EXPECT_TRUE(os.flags() & std::ios::dec);
+    EXPECT_TRUE(os.flags() & std::ios::hex);
     EXPECT_EQ(os.precision(), 2);
 }

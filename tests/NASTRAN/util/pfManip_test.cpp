@@ -270,14 +270,19 @@ TEST(PfManip, RealFieldsAlwaysFitTheirColumns) {
     }
 }
 
-TEST(PfManip, FieldsLeaveTheStreamAdjustedAndChain) {
+// The fields are laid out by the writer: the stream (standard output,
+// which other threads print to, among others) keeps its adjustment.
+TEST(PfManip, FieldsLeaveTheStreamAsItWasAndChain) {
     std::ostringstream os;
+    os << std::internal;
+    const std::ios::fmtflags flags = os.flags();
     opfManip opf(os);
     opf << 1 << 2.5f << std::string("AB");
-    EXPECT_TRUE(os.flags() & std::ios::left);
+    EXPECT_EQ(os.flags(), flags);
     opf.setRightAlign(true);
     opf << 3.0 << std::endl;
-    EXPECT_TRUE(os.flags() & std::ios::right);
+    EXPECT_EQ(os.flags(), flags);
+    EXPECT_EQ(os.width(), 0);
     EXPECT_EQ(os.str(), " 1      " " 2.5    " " AB     " "      3." "\n");
 }
 
