@@ -309,7 +309,7 @@ public:
         if (nodeId != id || nd == nullptr) {
             const node* found = db.getNode(nodeId);
             if (found == nullptr) {
-                std::cout << "nodeId = " << nodeId << std::endl;
+                dravik::out() << "nodeId = " << nodeId << std::endl;
                 DRAVIK_RAISE(function, "Node not found in DB");
             }
             nd = found;
@@ -464,7 +464,7 @@ private:
         if (e != elemId || el == nullptr) {
             const element* found = db.getElement(e);
             if (found == nullptr) {
-                std::cout << "elemId = " << e << std::endl;
+                dravik::out() << "elemId = " << e << std::endl;
                 DRAVIK_RAISE(modifyRefText, "Element not found in DB");
             }
             el = found;
@@ -784,7 +784,7 @@ void realTorseur(const dataBase& db, result forces, result moments, const coordS
                 if (it == arms.end()) {
                     const node* nd = db.getNode(n);
                     if (nd == nullptr) {
-                        std::cout << "nodeId = " << n << std::endl;
+                        dravik::out() << "nodeId = " << n << std::endl;
                         DRAVIK_RAISE(torseurText, "Node not found in DB");
                     }
                     vector3 r;
@@ -861,8 +861,8 @@ void result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys&
         pending.commit(data);
         if (unturned != nullptr) *unturned = left;
         if (!warning.empty()) {
-            std::cout.write(warning.data(), static_cast<std::streamsize>(warning.size()));
-            std::cout.flush();
+            dravik::out().write(warning.data(), static_cast<std::streamsize>(warning.size()));
+            dravik::out().flush();
         }
     }
     DRAVIK_TRACE_MSG(modifyRefText, "at the end of method")

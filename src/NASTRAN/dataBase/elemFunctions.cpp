@@ -47,7 +47,7 @@ bool dataBase::elementKept::replaces(const element& later, const element& earlie
     // id.
     const element& dropped = a > b ? earlier : later;
     const element& kept = a > b ? later : earlier;
-    std::cout << "      Skipping " << cardName(dropped) << " with ID = " << dropped.getId()
+    dravik::out() << "      Skipping " << cardName(dropped) << " with ID = " << dropped.getId()
               << " (the " << cardName(kept) << " of that ID is kept)" << std::endl;
     return a > b;
 }
