@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/util/threadText.hpp"
+#include "support/sourceCode.hpp"
 
 using dravik::inField;
 using dravik::inForm;
@@ -97,39 +98,6 @@ TEST(ThreadText, FieldsAreWhatTheStreamGivesWithTheWidthAndTheForm) {
 
 namespace {
 
-// The text of a source with its comments and the insides of its string and
-// character literals turned to blanks (its line ends kept).
-std::string codeOf(const std::string& s) {
-    std::string out = s;
-    for (std::size_t i = 0; i < s.size();) {
-        if (s.compare(i, 2, "//") == 0) {
-            while (i < s.size() && s[i] != '\n') out[i++] = ' ';
-        } else if (s.compare(i, 2, "/*") == 0) {
-            const std::size_t close = s.find("*/", i + 2);
-            const std::size_t end = close == std::string::npos ? s.size() : close + 2;
-            for (; i < end; ++i)
-                if (s[i] != '\n') out[i] = ' ';
-        } else if (s[i] == 'R' && i + 1 < s.size() && s[i + 1] == '"' && (i == 0 || !std::isalnum(static_cast<unsigned char>(s[i - 1])))) {
-            const std::size_t open = s.find('(', i);
-            const std::string close = ")" + s.substr(i + 2, open - i - 2) + "\"";
-            const std::size_t end = std::min(s.size(), s.find(close, open) + close.size());
-            for (i += 2; i < end - 1; ++i)
-                if (s[i] != '\n') out[i] = ' ';
-            ++i;
-        } else if (s[i] == '"' || (s[i] == '\'' && (i == 0 || !std::isxdigit(static_cast<unsigned char>(s[i - 1]))))) {
-            const char quote = s[i++];
-            for (; i < s.size() && s[i] != quote && s[i] != '\n'; ++i) {
-                if (s[i] == '\\' && i + 1 < s.size()) out[i++] = ' ';
-                out[i] = ' ';
-            }
-            ++i;
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
-
 // The stream at the head of the statement that holds position at.
 std::string headAt(const std::string& code, std::size_t at) {
     int depth = 0;
@@ -190,7 +158,7 @@ struct finding {
 // precision, fill or locale): manipulators inserted into it, and its
 // setters called.
 std::vector<finding> formatSettings(const std::string& source) {
-    const std::string code = codeOf(source);
+    const std::string code = testing_support::codeOnly(source);
     const auto lineOf = [&code](std::size_t at) {
         return 1 + static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     };
