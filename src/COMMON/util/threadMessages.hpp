@@ -26,10 +26,10 @@ protected:
 };
 
 // The stream buffer of streams that any number of threads print to at once
-// (the library's standard output): what each thread prints is gathered apart, however long,
-// until a piece of it ends its line or the thread flushes the stream; that
-// message is then sent whole to the outlet, the gathering of the other
-// threads going on meanwhile (a send may wait for a lock that a thread
+// (the library's standard output): what each thread prints is gathered
+// apart, however long, until a piece of it ends its line or the thread
+// flushes its stream; that message is then sent whole to the outlet, the
+// gathering of the other threads going on meanwhile (a send may wait for a lock that a thread
 // holding the lock of a table of the library has, which may print). So the
 // messages of the threads never come inside one another, whatever the
 // outlet. Its put area stays empty: every character printed reaches it.
