@@ -934,20 +934,6 @@ bool remapMethodAccepted(int iFromTo, const std::string& sMethod) {
     }
 }
 
-// The entry of m at k, or the position where k would go. Targets mostly
-// repeat or follow the entry touched last (hint), which is tried first.
-template <class Map>
-typename Map::iterator locate(Map& m, typename Map::iterator hint, const result::key& k) {
-    if (hint != m.end()) {
-        if (hint->first == k) return hint;
-        if (hint->first < k) {
-            ++hint;
-            if (hint == m.end() || !(hint->first < k)) return hint;
-        }
-    }
-    return m.lower_bound(k);
-}
-
 template <class Map>
 inline bool holds(const Map& m, typename Map::const_iterator it, const result::key& k) {
     return it != m.end() && it->first == k;
@@ -1177,19 +1163,29 @@ private:
         const common::element* elem = E > 0 ? look.elementIfAny(E) : nullptr;
         const common::node* nd = N > 0 ? look.gridPointIfAny(N) : nullptr;
         if ((E > 0 && elem == nullptr) || (N > 0 && nd == nullptr)) return false;
-        vector3 P;
-        const bool hasP = common::basicPositionOf(db, basic, elem, N, nd, P);
         const int x = t.system;
         const bool ofElement =
             common::dataBase::isElementRelativeCs(x) || x == result::values::cidType::projCS;
         if (ofElement && elem == nullptr) return false;
         if (x > 0 && !db.checkCoordSysExists(x)) return false;
+        // The position, where the material, ply and laminate systems are
+        // built, or where the axes of the system vary.
+        vector3 P;
+        bool hasP = false;
+        bool placed = false;
+        const auto position = [&]() {
+            if (!placed) hasP = common::basicPositionOf(db, basic, elem, N, nd, P);
+            placed = true;
+            return hasP;
+        };
+        using cid = result::values::cidType;
+        if (x == cid::matCS || x == cid::plyCS || x == cid::lamCS) position();
         const common::coordSys* cs =
             common::systemAt(look, basic, x, N, t.layer, elem, nd, P, hasP, given, owned);
         if (cs == nullptr) return false;
         vector3 at, e[3];
         if (common::axesVary(*cs)) {
-            if (!hasP) return false;
+            if (!position()) return false;
             cs->changeCoords02B(P, at);
         }
         cs->fillLocVectsWrt0(at, e[0], e[1], e[2]);
@@ -1235,13 +1231,16 @@ public:
     // which they are summed, along the axes of the record F of frames.
     void add(const result::key& T, const result::recordView& V, const result::recordView& W,
              int keptId, std::uint32_t F, frameTags& frames) {
-        pos = locate(outData, pos, T);
-        if (!holds(outData, pos, T)) {
-            pos = outData.emplace_hint(pos, T, slot());
-            slot& fresh = pos->second;
-            fresh.vals = W;
-            fresh.kept = keptId;
-            fresh.frame = F;
+        slotMap::iterator pos = locate(T);
+        const bool fresh = !holds(outData, pos, T);
+        if (fresh) pos = outData.emplace_hint(pos, T, slot());
+        hints[nextHint] = pos;
+        nextHint = (nextHint + 1) % nbrHints;
+        if (fresh) {
+            slot& made = pos->second;
+            made.vals = W;
+            made.kept = keptId;
+            made.frame = F;
             return;
         }
         slot& stored = pos->second;
@@ -1276,11 +1275,9 @@ public:
     // The targets that added values along different axes.
     std::size_t mixedTargets() const { return mixed; }
 
-    // The averages divided and the kept ids put in the keys: the merged
-    // entries, in key order.
+    // The kept ids put in the keys: the merged entries, in key order, the
+    // averages still to be divided by their weights.
     slotMap& finish(bool keepLayer) {
-        if (iMethod == rAverage)
-            for (auto& e : outData) e.second.vals /= e.second.weight;
         if (keepId) {
             // The entries move to their final keys by relinking the map's
             // nodes, in a walk that allocates nothing. Two merged keys differ
@@ -1301,12 +1298,31 @@ public:
     }
 
 private:
+    // The entry of T, or the position where T would go. A target mostly
+    // repeats or follows one of the last ones touched: the nodes of the
+    // next element of a row follow those of the last, one by one, and its
+    // other nodes are those of the last. They are tried before a search.
+    slotMap::iterator locate(const result::key& T) {
+        for (const slotMap::iterator& h : hints)
+            if (h != outData.end() && h->first == T) return h;
+        for (const slotMap::iterator& h : hints) {
+            if (h == outData.end() || !(h->first < T)) continue;
+            const slotMap::iterator next = std::next(h);
+            if (next == outData.end() || !(next->first < T)) return next;
+        }
+        return outData.lower_bound(T);
+    }
+
     const int iMethod;
     const bool summing;
     const bool keepId;
     const bool tracking;
     slotMap outData;
-    slotMap::iterator pos = outData.end();
+    static constexpr int nbrHints = 8;
+    slotMap::iterator hints[nbrHints] = {outData.end(), outData.end(), outData.end(),
+                                         outData.end(), outData.end(), outData.end(),
+                                         outData.end(), outData.end()};
+    int nextHint = 0;
     std::size_t mixed = 0;
 };
 
@@ -1360,7 +1376,10 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
 
         remapMerge::slotMap& outData = merge.finish(keepLayer);
         out.data.reserve(outData.size());
-        for (const auto& e : outData) out.data.append(e.first, e.second.vals);
+        for (auto& e : outData) {
+            if (iMethod == rAverage) e.second.vals /= e.second.weight;
+            out.data.append(e.first, e.second.vals);
+        }
         if (viaRI) out.set2MP();
 
         // The line is made before the output takes its place: a failure to
