@@ -476,6 +476,27 @@ struct runsSample {
     }
 };
 
+// A new deck of a sample, in the file of the name made from the template
+// path: its material and its shell property written.
+std::FILE* startDeck(char* path) {
+    const int fd = mkstemp(path);
+    if (fd < 0) std::abort();
+    std::FILE* f = fdopen(fd, "w");
+    if (f == nullptr) std::abort();
+    std::fprintf(f, "BEGIN BULK\nMAT1    1       7.0+4           .3\n"
+                    "PSHELL  1       1       1.      1               1\n");
+    return f;
+}
+
+// The deck of a sample read into its model, quietly, and removed.
+void readAndRemove(dravik::nastran::dataBase& db, const char* path) {
+    std::ofstream quiet("/dev/null");
+    std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
+    db.readBdf(path, {}, "", {}, false, true);
+    std::cout.rdbuf(saved);
+    std::remove(path);
+}
+
 // A plate of square shells (one entry per corner, n / 4 elements on a row of
 // 1000), its deck read into a model, and a tensor result at the element
 // corners; on the plain side, the same positions and tensors in arrays.
@@ -496,12 +517,8 @@ struct plateSample {
         const int nbrElems = n / 4;
         const int rows = (nbrElems + perRow - 1) / perRow;
         char path[] = "/tmp/result_bench_plate_XXXXXX";
-        const int fd = mkstemp(path);
-        if (fd < 0) std::abort();
         {
-            std::FILE* f = fdopen(fd, "w");
-            std::fprintf(f, "BEGIN BULK\nMAT1    1       7.0+4           .3\n"
-                            "PSHELL  1       1       1.      1               1\n");
+            std::FILE* f = startDeck(path);
             positions.resize(static_cast<std::size_t>(nodeId(rows, perRow)) + 1);
             for (int r = 0; r <= rows; ++r) {
                 for (int c = 0; c <= perRow; ++c) {
@@ -522,13 +539,7 @@ struct plateSample {
             std::fprintf(f, "ENDDATA\n");
             std::fclose(f);
         }
-        {
-            std::ofstream quiet("/dev/null");
-            std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
-            db.readBdf(path, {}, "", {}, false, true);
-            std::cout.rdbuf(saved);
-        }
-        std::remove(path);
+        readAndRemove(db, path);
         res.setName("Stress Tensor");
         res.setTensorOrder(2);
         res.setFormat(1);
@@ -1366,13 +1377,9 @@ struct frameSample {
     explicit frameSample(int n) {
         const int rows = (n + perRow - 1) / perRow;
         char path[] = "/tmp/result_bench_frames_XXXXXX";
-        const int fd = mkstemp(path);
-        if (fd < 0) std::abort();
         {
-            std::FILE* f = fdopen(fd, "w");
-            std::fprintf(f, "BEGIN BULK\nMAT1    1       7.0+4           .3\n"
-                            "PSHELL  1       1       1.      1               1\n"
-                            "CORD2C  1               0.      0.      0.      0.      0.      1.\n"
+            std::FILE* f = startDeck(path);
+            std::fprintf(f, "CORD2C  1               0.      0.      0.      0.      0.      1.\n"
                             "        1.      0.      0.\n");
             const double x0 = -0.5 * perRow, y0 = -0.5 * rows;
             for (int r = 0; r <= rows; ++r)
@@ -1387,13 +1394,7 @@ struct frameSample {
             std::fprintf(f, "ENDDATA\n");
             std::fclose(f);
         }
-        {
-            std::ofstream quiet("/dev/null");
-            std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
-            db.readBdf(path, {}, "", {}, false, true);
-            std::cout.rdbuf(saved);
-        }
-        std::remove(path);
+        readAndRemove(db, path);
         dravik::algebra::vector3 A, B, C;
         B.fillComponents(0.0f, 0.0f, 1.0f);
         C.fillComponents(1.0f, 0.0f, 0.0f);

@@ -4,7 +4,6 @@
 #include "COMMON/element/element.hpp"
 #include "COMMON/node/node.hpp"
 #include "COMMON/result/result.hpp"
-#include "COMMON/util/err.hpp"
 
 namespace dravik {
 namespace common {
@@ -13,29 +12,16 @@ using algebra::vector3;
 using cid = result::values::cidType;
 
 const element* entityLookup::elementIfAny(int e) {
-    if (!elemAsked || e != elemId) {
-        el = db.getElement(e);
-        elemId = e;
-        elemAsked = true;
-    }
-    return el;
+    return el.get(e, [this](int id) { return db.getElement(id); });
 }
 
 const node* entityLookup::gridPointIfAny(int n) {
-    if (!nodeAsked || n != nodeId) {
-        nd = db.getNode(n);
-        nodeId = n;
-        nodeAsked = true;
-    }
-    return nd;
+    return nd.get(n, [this](int id) { return db.getNode(id); });
 }
 
 const coordSys* entityLookup::systemOf(int id) {
-    if (cs == nullptr || id != csId) {
-        cs = db.getCoordSys(id);
-        csId = id;
-    }
-    return cs;
+    // The model's failure for a system it lacks is raised at each question.
+    return cs.get(id, [this](int of) { return db.getCoordSys(of); });
 }
 
 bool basicPositionOf(const dataBase& db, const coordSys& basic, const element* elem, int n,

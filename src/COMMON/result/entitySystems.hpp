@@ -34,15 +34,27 @@ public:
     const coordSys* systemOf(int csId);
 
 private:
+    // The entity of the last id asked, null for none.
+    template <class T>
+    struct lastAsked {
+        bool asked = false;
+        int id = 0;
+        const T* found = nullptr;
+        template <class Ask>
+        const T* get(int of, Ask ask) {
+            if (!asked || of != id) {
+                found = ask(of);
+                id = of;
+                asked = true;
+            }
+            return found;
+        }
+    };
+
     const dataBase& db;
-    int elemId = 0;
-    const element* el = nullptr;
-    bool elemAsked = false;
-    int nodeId = 0;
-    const node* nd = nullptr;
-    bool nodeAsked = false;
-    int csId = 0;
-    const coordSys* cs = nullptr;
+    lastAsked<element> el;
+    lastAsked<node> nd;
+    lastAsked<coordSys> cs;
 };
 
 // The position of an entity in the basic system: that of its grid point

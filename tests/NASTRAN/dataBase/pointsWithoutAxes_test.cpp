@@ -19,16 +19,13 @@
 #include "support/capture.hpp"
 #include "support/fixtures.hpp"
 
-using dravik::group;
 using dravik::result;
-using dravik::algebra::vector3;
-using dravik::common::coordSys;
 using dravik::nastran::dataBase;
 using testing_support::CoutCapture;
-using testing_support::deckDir;
 using testing_support::nastranFixture;
 using key = dravik::result::key;
-using values = dravik::result::values;
+using coordSys = dravik::common::coordSys;
+using vector3 = dravik::algebra::vector3;
 
 namespace {
 
@@ -53,7 +50,7 @@ const char* const deck =
 struct model {
     dataBase db;
     model() {
-        deckDir dir;
+        testing_support::deckDir dir;
         CoutCapture quiet;
         db.readBdf(dir.write("points.bdf", std::string("BEGIN BULK\n") + deck + "ENDDATA\n"), {}, "",
                    {}, false, false);
@@ -64,7 +61,7 @@ result vectors(const std::vector<std::pair<key, int>>& entries) {
     result r;
     r.setTensorOrder(1);
     r.setFormat(1);
-    values v;
+    result::values v;
     v.setNbrVals(3);
     for (const auto& e : entries) {
         v.setCid(e.second);
@@ -198,7 +195,7 @@ TEST(NastranPointsWithoutAxes, RemappingsGiveNoTargetOfElementsWithoutNodes) {
     result r;
     r.setTensorOrder(0);
     r.setFormat(1);
-    values v;
+    result::values v;
     v.setNbrVals(1);
     v.setCid(-9999);
     for (int e : {5, 7, 49}) {
@@ -294,7 +291,7 @@ TEST(NastranPointsWithoutAxes, RealModelsOfSpringsOnScalarPoints) {
         readQuietly(db, relative);
         CoutCapture quiet;
         EXPECT_NO_THROW(db.generateCoordResults("", "", "Coordinates"));
-        group all;
+        dravik::group all;
         db.getGroupAllElements(all);
         result coords;
         for (const char* location : {"ElemCorners", "ElemCenters"})
