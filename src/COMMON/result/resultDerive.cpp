@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -1098,21 +1099,24 @@ public:
     // the result does not know) has axes of its own.
     bool sameAxes(std::uint32_t a, std::uint32_t b) {
         if (a == b || records[a].tag == records[b].tag) return true;
+        // Worked out one after the other: the second may move the first.
+        if (axesOf(records[a]) == nullptr || axesOf(records[b]) == nullptr) return false;
         const float* u = axesOf(records[a]);
         const float* v = axesOf(records[b]);
-        if (u == nullptr || v == nullptr) return false;
         for (int i = 0; i < 9; ++i)
             if (std::fabs(u[i] - v[i]) > sameAxesTolerance) return false;
         return true;
     }
 
 private:
+    // A tag, and where its axes are kept once worked out.
+    static constexpr std::int32_t notWorkedOut = -1;
+    static constexpr std::int32_t noAxes = -2;
     struct record {
         frameTag tag;
-        // 0 not worked out, 1 axes, -1 none.
-        signed char state = 0;
-        float axes[9] = {};
+        std::int32_t axesAt = notWorkedOut;
     };
+    typedef std::array<float, 9> unitAxes;
 
     // The position of an entry: its node's (a corner's, a node's alone), else
     // its element's centre.
@@ -1153,8 +1157,16 @@ private:
 
     // The axes of a record, worked out once; null when it has none.
     const float* axesOf(record& r) {
-        if (r.state == 0) r.state = workOut(r.tag, r.axes) ? 1 : -1;
-        return r.state > 0 ? r.axes : nullptr;
+        if (r.axesAt == notWorkedOut) {
+            unitAxes a;
+            if (workOut(r.tag, a.data())) {
+                r.axesAt = static_cast<std::int32_t>(worked.size());
+                worked.push_back(a);
+            } else {
+                r.axesAt = noAxes;
+            }
+        }
+        return r.axesAt >= 0 ? worked[static_cast<std::size_t>(r.axesAt)].data() : nullptr;
     }
 
     bool workOut(const frameTag& t, float* axes) {
@@ -1202,6 +1214,7 @@ private:
     int curvedOf = 0;
     bool curved = false;
     std::vector<record> records;
+    std::vector<unitAxes> worked;
 };
 
 // The values merged at each target. Targets come in no particular order:
@@ -1303,11 +1316,15 @@ private:
     // next element of a row follow those of the last, one by one, and its
     // other nodes are those of the last. They are tried before a search.
     slotMap::iterator locate(const result::key& T) {
-        for (const slotMap::iterator& h : hints)
-            if (h != outData.end() && h->first == T) return h;
+        // The last target below T is the one T may follow.
+        slotMap::iterator below = outData.end();
         for (const slotMap::iterator& h : hints) {
-            if (h == outData.end() || !(h->first < T)) continue;
-            const slotMap::iterator next = std::next(h);
+            if (h == outData.end()) continue;
+            if (h->first == T) return h;
+            if (h->first < T && (below == outData.end() || below->first < h->first)) below = h;
+        }
+        if (below != outData.end()) {
+            const slotMap::iterator next = std::next(below);
             if (next == outData.end() || !(next->first < T)) return next;
         }
         return outData.lower_bound(T);
