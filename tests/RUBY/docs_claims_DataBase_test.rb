@@ -1027,9 +1027,10 @@ class DocsClaimsDataBaseTest < Minitest::Test
     end
   end
 
-  # The small plate with elements that no view can draw: a fastener defined
-  # by its property (GA and GB blank: no corner), and a spring on a scalar
-  # point whose id it has, which the model keeps as the spring.
+  # The small plate with elements that the views of elements and the mesh
+  # cannot draw: a fastener defined by its property (GA and GB blank: no
+  # corner), and a spring on a scalar point whose id it has (the model keeps
+  # the spring, the point stays a scalar point).
   UNDRAWABLE_DECK = ModelFixtures::SMALL_DECK.sub("ENDDATA", <<~BDF.chomp)
     CFAST   401     9       PROP    1       1       3
     SPOINT  60
@@ -1060,7 +1061,9 @@ class DocsClaimsDataBaseTest < Minitest::Test
         text = File.read(printed)
         keys = ->(*elements) { "   Failed keys :\n" + elements.map { |e| self.class.centre_key(e) }.join }
         assert_includes text, %(   Some problems when writing "C"\n#{keys[60, 401]})
-        assert_includes text, %(   Some problems when writing "P"\n#{keys[60]})
+        # The spring 60 on the scalar point 60, which the model keeps as the
+        # spring, is drawn at its grid point.
+        refute_includes text, %(Some problems when writing "P")
         assert_includes text, %(   Some problems when writing "mesh"\n#{keys[60, 401]})
         assert_includes text, %(   Some problems when writing "skeleton"\n   Failed elements :\n) +
                               "#{'60'.rjust(16)}\n#{'401'.rjust(16)}\n"
