@@ -340,7 +340,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
        db = Pelomarix::NastranDb.new
        db.readBdf(m.write("leftout.bdf", "BEGIN BULK\nMAT1,4,2.12+7,5.3+6\nPCOMP,7\n,4,.125,0.\nENDDATA\n"))
        db.getClaDb
-     end, raises("Cannot find in DataBase material with ID = ")],
+     end, raises("Cannot find in DataBase material with ID = ", "Material not found in DataBase")],
     ["getClaDb: the strengths of a MAT8, its shear strength S as the through-thickness ones",
      ->(m) { composite(m)[1].getMaterialCopy(3).getDataAllowables },
      returns({ "s1t" => 1500.0, "s1c" => 1200.0, "s2t" => 50.0, "s2c" => 250.0, "s12" => 70.0, "F12" => 0.0,
@@ -388,6 +388,38 @@ class DocsClaimsDataBaseTest < Minitest::Test
      end,
      returns([%w[elemCS elemCS elemCS],
               ["Warning: modifyRefCoordSys left 3 entries as they were: their system or the target has no axes where they lie.\n"]])],
+    ["generateElemAxesResults: so are those of a CBUSH given neither an orientation vector, a node nor a CID",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("bush.bdf", "BEGIN BULK\nGRID    1               0.0     0.0     0.0\n" \
+                                      "GRID    2               1.0     1.0     0.0\nCBUSH   3       4       1       2\n" \
+                                      "PBUSH   4       K       100.\nENDDATA\n"))
+       db.generateElemAxesResults("AX", "S", 0)
+       db.getResultCopy("AX", "S", "Axis 1").getData.map { |row| row[4] }
+     end,
+     returns(%w[elemCS elemCS elemCS],
+             prints: ["Warning: modifyRefCoordSys left 3 entries as they were: their system or the target has no axes where they lie.\n"])],
+    ["generateElemAxesResults: an element whose grid points give it no axes raises but in elemCS, one on a missing node " \
+     "in every system; nothing is stored then",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("flat.bdf", "BEGIN BULK\nGRID    1               0.0     0.0     0.0\n" \
+                                      "GRID    2               0.0     0.0     0.0\nGRID    3               1.0     0.0     0.0\n" \
+                                      "GRID    4               0.0     1.0     0.0\nGRID    5               1.0     1.0     0.0\n" \
+                                      "CBAR    10      1       1       2       0.      1.      0.\n" \
+                                      "CQUAD4  11      2       1       3       4       5\nENDDATA\n"))
+       missing = NastranDb.new
+       missing.readBdf(m.write("missing.bdf", "BEGIN BULK\nGRID    1               0.0     0.0     0.0\n" \
+                                              "CQUAD4  12      2       1       2       3       4\nENDDATA\n"))
+       [[db, 0], [db, "matCS"], [missing, "elemCS"], [db, "elemCS"]].map do |model, cs|
+         model.generateElemAxesResults("AX", cs.to_s, cs)
+         model.getResultSize("AX", cs.to_s, "Axis 1")
+       rescue Exception
+         [:refused, model.getResultSize("AX", cs.to_s, "Axis 1")]
+       end
+     end,
+     returns([[:refused, -1], [:refused, -1], [:refused, -1], 8],
+             prints: ["degenerate element geometry.", "Element node cannot be found."])],
     ["generateElemAxesResults: another text prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", "userCS") },
      raises("Usage :", "   db.generateElemAxesResults(LcName,ScName)")],
     ["generateElemAxesResults: a CsId of another type prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", 1.0) },

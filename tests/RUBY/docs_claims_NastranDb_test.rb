@@ -254,8 +254,21 @@ class DocsClaimsNastranDbTest < Minitest::Test
     ["readBdf: a model that does not resolve is read; the element keeps the missing ids",
      ->(m) { db = unresolved(m); db.getNodesAssociatedToElements(m.group("Element 10")).getEntitiesByType("Node") },
      returns([1, 2, 4, 5])],
-    ["readBdf: what needs the missing node's position fails later",
-     ->(m) { unresolved(m).generateCoordResults }, raises("Element node cannot be found.")],
+    ["readBdf: what needs the missing node's position fails later: the coordinates, the element axes, the turns",
+     lambda do |m|
+       db = unresolved(m)
+       at = ->(cs) { Result.new.tap { |r| r.TensorOrder = 1; r.Format = 1; r.insert([10], [cs, 1.0, 0.0, 0.0]) } }
+       cylinder = CoordSys.new
+       cylinder.initWith3Points("CORDC", db, 0, [5.0, 0.0, 0.0], [5.0, 0.0, 1.0], [6.0, 0.0, 0.0])
+       [-> { db.generateCoordResults }, -> { db.generateElemAxesResults("A", "S", 0) },
+        -> { at.call(0).modifyRefCoordSys(db, "elemCS") }, -> { at.call("elemCS").modifyRefCoordSys(db, 0) },
+        -> { at.call(0).modifyRefCoordSys(db, cylinder) }, -> { at.call(0).modifyRefCoordSys(db, 0) }].map do |call|
+         call.call
+         :done
+       rescue Exception
+         :refused
+       end
+     end, returns([:refused] * 5 + [:done], prints: ["Element node cannot be found."])],
     ["readBdf: the Gmsh output of such a model leaves the element out",
      lambda do |m|
        db = unresolved(m)

@@ -104,6 +104,35 @@ class DocsClaimsResultTest < Minitest::Test
     Pelomarix::NastranDb.new.tap { |db| db.readBdf(m.write("seam.bdf", SEAM_DECK)) }
   end
 
+  # A bar of coincident ends (10), a CQUAD4 crossed over itself (11) and a
+  # CQUAD4 on the grid point 99, which the model lacks (12).
+  BAD_DECK = <<~BDF
+    BEGIN BULK
+    GRID    1               0.      0.      0.
+    GRID    2               0.      0.      0.
+    GRID    3               1.      0.      0.
+    GRID    4               0.      1.      0.
+    GRID    5               1.      1.      0.
+    CBAR    10      1       1       2       0.      1.      0.
+    CQUAD4  11      2       1       3       4       5
+    CQUAD4  12      2       1       3       5       99
+    ENDDATA
+  BDF
+
+  def self.bad(m)
+    Pelomarix::NastranDb.new.tap { |db| db.readBdf(m.write("bad.bdf", BAD_DECK)) }
+  end
+
+  # Whether the turn of the vector of a key to a system is refused; the
+  # values as they were when it is, the system they were turned to else.
+  def self.turned(db, key, to, from = 0)
+    r = res(1, 1, [key, [from, 1.0, 0.0, 0.0]])
+    r.modifyRefCoordSys(db, to)
+    r.getData.first[4]
+  rescue Exception
+    [:refused, r.getData.first[4..]]
+  end
+
   # A cylinder about basic Z, as an object, and a rectangular one.
   def self.object_of(db, kind)
     CoordSys.new.tap { |cs| cs.initWith3Points(kind, db, 0, [0.0, 0.0, 0.0], [0.0, 0.0, 1.0], [1.0, 0.0, 0.0]) }
@@ -565,6 +594,25 @@ class DocsClaimsResultTest < Minitest::Test
        r.getData.map { |d| d[4] }
      end,
      returns([1, 0], prints: ["Warning: modifyRefCoordSys left 1 entry as it was: its system or the target has no axes where it lies.\n"])],
+    ["an entry of an element or at a node that DB lacks raises, after its id, the Result as it was",
+     ->(m) { [turned(m.nastran, [77], 5), turned(m.nastran, ["NONE", 99], 5)] },
+     returns([[:refused, [0, 1.0, 0.0, 0.0]], [:refused, [0, 1.0, 0.0, 0.0]]],
+             prints: ["elemId = 77\n", "Element not found in DB", "nodeId = 99\n", "Node not found in DB"])],
+    ["an element on a node that DB lacks raises where the turn needs its axes or, in a cylinder, its centre",
+     lambda do |m|
+       db = bad(m)
+       [turned(db, [12], "elemCS"), turned(db, [12], 0, "elemCS"), turned(db, [12], object_of(db, "CORDC")),
+        turned(db, [12], "nodeCS")]
+     end,
+     returns([[:refused, [0, 1.0, 0.0, 0.0]], [:refused, ["elemCS", 1.0, 0.0, 0.0]], [:refused, [0, 1.0, 0.0, 0.0]], 0],
+             prints: ["Element node cannot be found."])],
+    ["an element whose grid points give it no axes raises where the turn needs them",
+     lambda do |m|
+       db = bad(m)
+       [turned(db, [10], "elemCS"), turned(db, [11], "matCS"), turned(db, [11], object_of(db, "CORDC"))]
+     end,
+     returns([[:refused, [0, 1.0, 0.0, 0.0]], [:refused, [0, 1.0, 0.0, 0.0]], "userCS"],
+             prints: ["degenerate element geometry."])],
     ["a wrong form prints the four usage lines",
      ->(m) { res(1, 1, *VECTOR).modifyRefCoordSys(m.nastran, "userCS") },
      raises("Usage :", "   res.modifyRefCoordSys(DB,ToCs)", "   OR res.modifyRefCoordSys(DB,ToCs,ToDirWrt0,FromCs,FromDirWrt0)")],
@@ -579,6 +627,15 @@ class DocsClaimsResultTest < Minitest::Test
     ["a result that is not vectorial raises",
      ->(m) { scalars(1.0).modifyPositionRefCoordSys(m.nastran, 0) },
      raises("Position must be given by a vectorial field.")],
+    ["an entry at a node that DB lacks raises, the Result as it was",
+     lambda do |m|
+       r = res(1, 1, [["NONE", 1], [0, 10.0, 0.0, 0.0]], [["NONE", 99], [0, 10.0, 0.0, 0.0]])
+       begin
+         r.modifyPositionRefCoordSys(m.nastran, 5)
+       rescue Exception
+         values_of(r)
+       end
+     end, returns([[10.0, 0.0, 0.0], [10.0, 0.0, 0.0]], prints: ["nodeId = 99\n", "Node not found in DB"])],
     # Derivation
     ["another method name raises", ->(_) { scalars(0.5).deriveScalToScal("Sin") }, raises("invalid method")],
     ["another method name of deriveVectorToOneScal prints unknown method",
@@ -821,6 +878,14 @@ class DocsClaimsResultTest < Minitest::Test
        Result.calcResultingFM(seam(m), f, res(1, 1), 0)[0]
      end,
      returns([0.0, 0.0, 1.0], prints: ["Warning: calcResultingFM left out 2 entries at scalar points, which have no position.\n"])],
+    ["calcResultingFM: an entry of an element or at a node that DB lacks raises",
+     lambda do |m|
+       [["NONE", 99], [77, 1]].map do |key|
+         Result.calcResultingFM(m.nastran, res(1, 1, [key, [0, 0.0, 0.0, 1.0]]), res(1, 1), 0)
+       rescue Exception
+         :refused
+       end
+     end, returns(%i[refused refused], prints: ["Node not found in DB", "Element not found in DB"])],
     ["complex results give Complex components",
      lambda do |m|
        f = res(1, 2, [["NONE", 1], [0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0]])
