@@ -11,6 +11,11 @@ class DocsClaimsDataBaseTest < Minitest::Test
   # A CQUAD4 of three plies, with its stresses at the centre and by ply.
   PLIES_OP2 = "other/v10112.op2"
 
+  # A Nastran model of the bulk data cards given, one a line.
+  def self.bulk(m, name, *cards)
+    NastranDb.new.tap { |db| db.readBdf(m.write(name, "BEGIN BULK\n#{cards.join("\n")}\nENDDATA\n")) }
+  end
+
   # The one-element composite model, its laminate database and a key list of
   # its element.
   def self.composite(m)
@@ -377,40 +382,23 @@ class DocsClaimsDataBaseTest < Minitest::Test
     ['generateElemAxesResults: "Coordinates" holds the positions of the nodes, centres and corners',
      ->(m) { m.nastran.generateElemAxesResults("AX", "S"); m.nastran.getResultSize("AX", "S", "Coordinates") },
      returns(7 + 11 + 3)],
-    ["generateElemAxesResults: the axes of an element without a system of its own stay in elemCS, one line counting them",
+    ["generateElemAxesResults: the axes of an element without a system of its own (a CROD, a CBUSH given neither an " \
+     "orientation vector, a node nor a CID) stay in elemCS, one line counting them",
      lambda do |m|
-       db = NastranDb.new
-       db.readBdf(m.write("rod.bdf", "BEGIN BULK\nGRID    1               0.0     0.0     0.0\n" \
-                                     "GRID    2               1.0     1.0     0.0\nCROD    3       4       1       2\n" \
-                                     "PROD    4       5       1.0\nMAT1    5       70000.          0.3\nENDDATA\n"))
+       db = bulk(m, "rod.bdf", "GRID,1,,0.,0.,0.", "GRID,2,,1.,1.,0.", "CROD,3,4,1,2", "PROD,4,5,1.0",
+                 "MAT1,5,70000.,,0.3", "CBUSH,6,7,1,2", "PBUSH,7,K,100.")
        db.generateElemAxesResults("AX", "S", 0)
        [db.getResultCopy("AX", "S", "Axis 1").getData.map { |row| row[4] }, m.printed.lines.grep(/Warning/)]
      end,
-     returns([%w[elemCS elemCS elemCS],
-              ["Warning: modifyRefCoordSys left 3 entries as they were: their system or the target has no axes where they lie.\n"]])],
-    ["generateElemAxesResults: so are those of a CBUSH given neither an orientation vector, a node nor a CID",
-     lambda do |m|
-       db = NastranDb.new
-       db.readBdf(m.write("bush.bdf", "BEGIN BULK\nGRID    1               0.0     0.0     0.0\n" \
-                                      "GRID    2               1.0     1.0     0.0\nCBUSH   3       4       1       2\n" \
-                                      "PBUSH   4       K       100.\nENDDATA\n"))
-       db.generateElemAxesResults("AX", "S", 0)
-       db.getResultCopy("AX", "S", "Axis 1").getData.map { |row| row[4] }
-     end,
-     returns(%w[elemCS elemCS elemCS],
-             prints: ["Warning: modifyRefCoordSys left 3 entries as they were: their system or the target has no axes where they lie.\n"])],
+     returns([%w[elemCS] * 6,
+              ["Warning: modifyRefCoordSys left 6 entries as they were: their system or the target has no axes where they lie.\n"]])],
     ["generateElemAxesResults: an element whose grid points give it no axes raises but in elemCS, one on a missing node " \
      "in every system; nothing is stored then",
      lambda do |m|
-       db = NastranDb.new
-       db.readBdf(m.write("flat.bdf", "BEGIN BULK\nGRID    1               0.0     0.0     0.0\n" \
-                                      "GRID    2               0.0     0.0     0.0\nGRID    3               1.0     0.0     0.0\n" \
-                                      "GRID    4               0.0     1.0     0.0\nGRID    5               1.0     1.0     0.0\n" \
-                                      "CBAR    10      1       1       2       0.      1.      0.\n" \
-                                      "CQUAD4  11      2       1       3       4       5\nENDDATA\n"))
-       missing = NastranDb.new
-       missing.readBdf(m.write("missing.bdf", "BEGIN BULK\nGRID    1               0.0     0.0     0.0\n" \
-                                              "CQUAD4  12      2       1       2       3       4\nENDDATA\n"))
+       # A bar of coincident ends, a quadrilateral crossed over itself.
+       db = bulk(m, "flat.bdf", "GRID,1,,0.,0.,0.", "GRID,2,,0.,0.,0.", "GRID,3,,1.,0.,0.", "GRID,4,,0.,1.,0.",
+                 "GRID,5,,1.,1.,0.", "CBAR,10,1,1,2,0.,1.,0.", "CQUAD4,11,2,1,3,4,5")
+       missing = bulk(m, "missing.bdf", "GRID,1,,0.,0.,0.", "CQUAD4,12,2,1,2,3,4")
        [[db, 0], [db, "matCS"], [missing, "elemCS"], [db, "elemCS"]].map do |model, cs|
          model.generateElemAxesResults("AX", cs.to_s, cs)
          model.getResultSize("AX", cs.to_s, "Axis 1")

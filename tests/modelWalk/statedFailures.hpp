@@ -80,6 +80,14 @@ struct statedFailure {
 };
 
 inline const std::vector<statedFailure>& statedFailures() {
+    // Words that state the failure of several operations or messages.
+    const char* const directors =
+        "`generateElemAxesResults` and `Result#modifyRefCoordSys` in these systems raise "
+        "`Exception` (`node director 1 must be defined`; `node director 2 must be defined` when "
+        "`DIR` gives one node)";
+    const char* const resultant =
+        "An entry of an element or at a node that `DB` lacks raises `Exception` as in "
+        "`modifyRefCoordSys` (`Element not found in DB`, `Node not found in DB`).";
     static const std::vector<statedFailure> table = {
         {"generateCoordResults", "Element node cannot be found.", condition::elementOnLackedPoint,
          "docs/ruby/NastranDb.md",
@@ -106,18 +114,13 @@ inline const std::vector<statedFailure>& statedFailures() {
          "and an entry of an element whose grid points give it no axes, where the turn needs them "
          "(`degenerate element geometry.`)"},
         {"generateElemAxesResults", "node director 1 must be defined",
-         condition::laminatedWithoutDirector, "docs/ruby/SamcefDb.md",
-         "of an element without them, `generateElemAxesResults` and `Result#modifyRefCoordSys` in "
-         "these systems raise `Exception` (`node director 1 must be defined`"},
+         condition::laminatedWithoutDirector, "docs/ruby/SamcefDb.md", directors},
         {"generateElemAxesResults", "node director 2 must be defined",
-         condition::laminatedWithoutDirector, "docs/ruby/SamcefDb.md",
-         "`node director 2 must be defined` when `DIR` gives one node"},
+         condition::laminatedWithoutDirector, "docs/ruby/SamcefDb.md", directors},
         {"modifyRefCoordSys", "node director 1 must be defined", condition::laminatedWithoutDirector,
-         "docs/ruby/SamcefDb.md",
-         "`generateElemAxesResults` and `Result#modifyRefCoordSys` in these systems raise "
-         "`Exception` (`node director 1 must be defined`"},
+         "docs/ruby/SamcefDb.md", directors},
         {"modifyRefCoordSys", "node director 2 must be defined", condition::laminatedWithoutDirector,
-         "docs/ruby/SamcefDb.md", "`node director 2 must be defined` when `DIR` gives one node"},
+         "docs/ruby/SamcefDb.md", directors},
         {"deriveByRemapping", "incompatible coordinate systems for merge.",
          condition::mergesSystems, "docs/ruby/Result.md",
          "an average or a sum of values of two systems at one position raises (`incompatible "
@@ -146,12 +149,9 @@ inline const std::vector<statedFailure>& statedFailures() {
          "and an entry at a node that `DB` holds neither as a grid point nor as a scalar point "
          "(after the line `nodeId = ` and its id: `Node not found in DB`), the Result as it was."},
         {"calcResultingFM", "Element not found in DB", condition::elementLacked,
-         "docs/ruby/Result.md",
-         "An entry of an element or at a node that `DB` lacks raises `Exception` as in "
-         "`modifyRefCoordSys` (`Element not found in DB`, `Node not found in DB`)."},
+         "docs/ruby/Result.md", resultant},
         {"calcResultingFM", "Node not found in DB", condition::pointLacked, "docs/ruby/Result.md",
-         "An entry of an element or at a node that `DB` lacks raises `Exception` as in "
-         "`modifyRefCoordSys` (`Element not found in DB`, `Node not found in DB`)."},
+         resultant},
     };
     return table;
 }

@@ -579,15 +579,11 @@ TEST(NastranElementAxes, ElementsWhoseGridPointsGiveNoAxesAreRefused) {
     // axes of no meaning (a higher-order shell on a line had a normal along
     // basic x, or no system when the line ran that way).
     model m;
-    m.grid(1, 0, 0, 0);
-    m.grid(2, 1, 0, 0);
-    m.grid(3, 0, 1, 0);
-    m.grid(4, 1, 1, 0);
-    m.grid(5, 2, 0, 0);
-    m.grid(6, 0, 0, 0);
-    m.grid(7, 0, 2, 0);
-    m.grid(8, 0, 3, 0);
-    m.grid(9, 0, 4, 0);
+    // 1 to 4 a square crossed over itself in this order, 5 on the line of 1
+    // and 2, 6 at 1, 3 and 7 to 9 on basic y.
+    const float places[][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0},
+                               {0, 0, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0}};
+    for (int g = 0; g < 9; ++g) m.grid(g + 1, places[g][0], places[g][1], places[g][2]);
     const struct {
         std::string what, name;
         std::vector<std::string> fields;
