@@ -104,8 +104,9 @@ class DocsClaimsResultTest < Minitest::Test
     Pelomarix::NastranDb.new.tap { |db| db.readBdf(m.write("seam.bdf", SEAM_DECK)) }
   end
 
-  # A bar of coincident ends (10), a CQUAD4 crossed over itself (11) and a
-  # CQUAD4 on the grid point 99, which the model lacks (12).
+  # A bar of coincident ends (10), a CQUAD4 crossed over itself (11), a
+  # CQUAD4 on the grid point 99, which the model lacks (12), a bar oriented
+  # along its axis (13), a triangle on one line (14), a flat CHEXA (15).
   BAD_DECK = <<~BDF
     BEGIN BULK
     GRID    1               0.      0.      0.
@@ -113,9 +114,14 @@ class DocsClaimsResultTest < Minitest::Test
     GRID    3               1.      0.      0.
     GRID    4               0.      1.      0.
     GRID    5               1.      1.      0.
+    GRID    6               2.      0.      0.
     CBAR    10      1       1       2       0.      1.      0.
     CQUAD4  11      2       1       3       4       5
     CQUAD4  12      2       1       3       5       99
+    CBAR    13      1       1       3       1.      0.      0.
+    CTRIA3  14      2       1       3       6
+    CHEXA   15      3       1       3       5       4       1       3
+            5       4
     ENDDATA
   BDF
 
@@ -609,9 +615,10 @@ class DocsClaimsResultTest < Minitest::Test
     ["an element whose grid points give it no axes raises where the turn needs them",
      lambda do |m|
        db = bad(m)
-       [turned(db, [10], "elemCS"), turned(db, [11], "matCS"), turned(db, [11], object_of(db, "CORDC"))]
+       [10, 13, 14, 15].map { |e| turned(db, [e], "elemCS") } +
+         [turned(db, [11], "matCS"), turned(db, [11], object_of(db, "CORDC"))]
      end,
-     returns([[:refused, [0, 1.0, 0.0, 0.0]], [:refused, [0, 1.0, 0.0, 0.0]], "userCS"],
+     returns([[:refused, [0, 1.0, 0.0, 0.0]]] * 5 + ["userCS"],
              prints: ["degenerate element geometry."])],
     ["a wrong form prints the four usage lines",
      ->(m) { res(1, 1, *VECTOR).modifyRefCoordSys(m.nastran, "userCS") },
