@@ -13,6 +13,9 @@
 //
 // Run one size at a time to keep the memory down, e.g.
 //   bench_result_bench --benchmark_filter='/1000000$'
+//
+// The rows BM_Frames_* (changes of system and remaps on a model) have no
+// baseline: they are compared with themselves from one build to the next.
 
 #include <malloc.h>
 
@@ -38,6 +41,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/gmsh.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
@@ -471,6 +476,27 @@ struct runsSample {
     }
 };
 
+// A new deck of a sample, in the file of the name made from the template
+// path: its material and its shell property written.
+std::FILE* startDeck(char* path) {
+    const int fd = mkstemp(path);
+    if (fd < 0) std::abort();
+    std::FILE* f = fdopen(fd, "w");
+    if (f == nullptr) std::abort();
+    std::fprintf(f, "BEGIN BULK\nMAT1    1       7.0+4           .3\n"
+                    "PSHELL  1       1       1.      1               1\n");
+    return f;
+}
+
+// The deck of a sample read into its model, quietly, and removed.
+void readAndRemove(dravik::nastran::dataBase& db, const char* path) {
+    std::ofstream quiet("/dev/null");
+    std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
+    db.readBdf(path, {}, "", {}, false, true);
+    std::cout.rdbuf(saved);
+    std::remove(path);
+}
+
 // A plate of square shells (one entry per corner, n / 4 elements on a row of
 // 1000), its deck read into a model, and a tensor result at the element
 // corners; on the plain side, the same positions and tensors in arrays.
@@ -491,12 +517,8 @@ struct plateSample {
         const int nbrElems = n / 4;
         const int rows = (nbrElems + perRow - 1) / perRow;
         char path[] = "/tmp/result_bench_plate_XXXXXX";
-        const int fd = mkstemp(path);
-        if (fd < 0) std::abort();
         {
-            std::FILE* f = fdopen(fd, "w");
-            std::fprintf(f, "BEGIN BULK\nMAT1    1       7.0+4           .3\n"
-                            "PSHELL  1       1       1.      1               1\n");
+            std::FILE* f = startDeck(path);
             positions.resize(static_cast<std::size_t>(nodeId(rows, perRow)) + 1);
             for (int r = 0; r <= rows; ++r) {
                 for (int c = 0; c <= perRow; ++c) {
@@ -517,13 +539,7 @@ struct plateSample {
             std::fprintf(f, "ENDDATA\n");
             std::fclose(f);
         }
-        {
-            std::ofstream quiet("/dev/null");
-            std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
-            db.readBdf(path, {}, "", {}, false, true);
-            std::cout.rdbuf(saved);
-        }
-        std::remove(path);
+        readAndRemove(db, path);
         res.setName("Stress Tensor");
         res.setTensorOrder(2);
         res.setFormat(1);
@@ -1339,5 +1355,153 @@ void BM_Plain_WalkShape(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_Plain_WalkShape, centres)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_Plain_WalkShape, corners)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_Plain_WalkShape, nodes)->Apply(sizes);
+
+// ---------------------------------------------------------------------------
+// Changes of system and remaps on a model
+//
+// A plate of n square CQUAD4 (rows of 1000) centred on the basic origin, a
+// cylindrical system 1 about basic z through its middle (so that the
+// elements lie all around the axis, across the seam at 180 degrees), and a
+// cylindrical CoordSys object alike. The inputs: a tensor and a vector at
+// each element centre in the basic system, the same tensor in the elements'
+// own axes, the tensor at the corners (4n entries) and at the nodes.
+
+struct frameSample {
+    static constexpr int perRow = 1000;
+    dravik::nastran::dataBase db;
+    dravik::common::coordSys userCylinder;
+    result centres, centreVectors, centresElemCs, corners, nodes, centresInCylinder;
+
+    static int nodeId(int row, int col) { return 1 + row * (perRow + 1) + col; }
+
+    explicit frameSample(int n) {
+        const int rows = (n + perRow - 1) / perRow;
+        char path[] = "/tmp/result_bench_frames_XXXXXX";
+        {
+            std::FILE* f = startDeck(path);
+            std::fprintf(f, "CORD2C  1               0.      0.      0.      0.      0.      1.\n"
+                            "        1.      0.      0.\n");
+            const double x0 = -0.5 * perRow, y0 = -0.5 * rows;
+            for (int r = 0; r <= rows; ++r)
+                for (int c = 0; c <= perRow; ++c)
+                    std::fprintf(f, "GRID    %8d        %8.1f%8.1f%8.1f\n", nodeId(r, c),
+                                 x0 + c, y0 + r, 0.0);
+            for (int e = 0; e < n; ++e) {
+                const int r = e / perRow, c = e % perRow;
+                std::fprintf(f, "CQUAD4  %8d       1%8d%8d%8d%8d\n", e + 1, nodeId(r, c),
+                             nodeId(r, c + 1), nodeId(r + 1, c + 1), nodeId(r + 1, c));
+            }
+            std::fprintf(f, "ENDDATA\n");
+            std::fclose(f);
+        }
+        readAndRemove(db, path);
+        dravik::algebra::vector3 A, B, C;
+        B.fillComponents(0.0f, 0.0f, 1.0f);
+        C.fillComponents(1.0f, 0.0f, 0.0f);
+        userCylinder.initWith3Points("CORDC", db, 0, A, B, C);
+
+        centres.setTensorOrder(2);
+        centres.setFormat(1);
+        centreVectors.setTensorOrder(1);
+        centreVectors.setFormat(1);
+        centres.reserve(static_cast<std::size_t>(n));
+        centreVectors.reserve(static_cast<std::size_t>(n));
+        values t, v;
+        t.setCid(0);
+        t.setNbrVals(6);
+        v.setCid(0);
+        v.setNbrVals(3);
+        for (int e = 1; e <= n; ++e) {
+            const float f = static_cast<float>(e % 1000);
+            const float tv[6] = {f, -f, 0.5f * f, 1.0f, 2.0f, -3.0f};
+            std::copy(tv, tv + 6, t.getVals());
+            centres.insertKeyVal(key(e, centreNode, -999, 0), t);
+            const float vv[3] = {f, 1.0f, -2.0f};
+            std::copy(vv, vv + 3, v.getVals());
+            centreVectors.insertKeyVal(key(e, centreNode, -999, 0), v);
+        }
+        centresElemCs = centres;
+        centresElemCs.setRefCoordSys(result::values::cidType::elemCS);
+        centres.deriveByRemapping("CentersToCorners", "NONE", db, corners);
+        centres.deriveByRemapping("CentersToNodes", "average", db, nodes);
+        centresInCylinder = centres;
+        const dravik::algebra::vector3 none;
+        std::ofstream quiet("/dev/null");
+        std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
+        centresInCylinder.modifyRefCoordSys(db, -9999, userCylinder, none, 1, userCylinder, none);
+        std::cout.rdbuf(saved);
+    }
+};
+
+void frameSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+enum frameTurn { tensorToModelCylinder, vectorToModelCylinder, tensorToUserCylinder };
+
+// A copy of the input is turned in each iteration; the copy is not timed.
+template <frameTurn T>
+void BM_Frames_TurnCentres(benchmark::State& state) {
+    const auto& s = input<frameSample>(sizeOf(state));
+    const result& in = T == vectorToModelCylinder ? s.centreVectors : s.centres;
+    const int to = T == tensorToUserCylinder ? -2000 : 1;
+    const dravik::algebra::vector3 none;
+    std::ofstream quiet("/dev/null");
+    for (auto _ : state) {
+        state.PauseTiming();
+        result r(in);
+        state.ResumeTiming();
+        std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
+        r.modifyRefCoordSys(s.db, -9999, s.userCylinder, none, to, s.userCylinder, none);
+        std::cout.rdbuf(saved);
+        benchmark::DoNotOptimize(r.getData().size());
+        state.PauseTiming();
+        { result gone(std::move(r)); }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(in.getData().size()));
+}
+BENCHMARK_TEMPLATE(BM_Frames_TurnCentres, tensorToModelCylinder)->Apply(frameSizes);
+BENCHMARK_TEMPLATE(BM_Frames_TurnCentres, vectorToModelCylinder)->Apply(frameSizes);
+BENCHMARK_TEMPLATE(BM_Frames_TurnCentres, tensorToUserCylinder)->Apply(frameSizes);
+
+enum frameRemap {
+    centresToNodes, centresToCorners, cornersToNodes, nodesToCentres, elemCsCentresToNodes,
+    cylinderCentresToNodes
+};
+
+template <frameRemap R>
+void BM_Frames_Remap(benchmark::State& state) {
+    const auto& s = input<frameSample>(sizeOf(state));
+    const result* in = &s.centres;
+    const char* fromTo = "CentersToNodes";
+    const char* method = "average";
+    switch (R) {
+    case centresToCorners: fromTo = "CentersToCorners"; method = "NONE"; break;
+    case cornersToNodes: in = &s.corners; fromTo = "CornersToNodes"; break;
+    case nodesToCentres: in = &s.nodes; fromTo = "NodesToCenters"; break;
+    case elemCsCentresToNodes: in = &s.centresElemCs; break;
+    case cylinderCentresToNodes: in = &s.centresInCylinder; break;
+    default: break;
+    }
+    std::ofstream quiet("/dev/null");
+    for (auto _ : state) {
+        result out;
+        std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
+        in->deriveByRemapping(fromTo, method, s.db, out);
+        std::cout.rdbuf(saved);
+        benchmark::DoNotOptimize(out.getData().size());
+        state.PauseTiming();
+        { result gone(std::move(out)); }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(in->getData().size()));
+}
+BENCHMARK_TEMPLATE(BM_Frames_Remap, centresToNodes)->Apply(frameSizes);
+BENCHMARK_TEMPLATE(BM_Frames_Remap, centresToCorners)->Apply(frameSizes);
+BENCHMARK_TEMPLATE(BM_Frames_Remap, cornersToNodes)->Apply(frameSizes);
+BENCHMARK_TEMPLATE(BM_Frames_Remap, nodesToCentres)->Apply(frameSizes);
+BENCHMARK_TEMPLATE(BM_Frames_Remap, elemCsCentresToNodes)->Apply(frameSizes);
+BENCHMARK_TEMPLATE(BM_Frames_Remap, cylinderCentresToNodes)->Apply(frameSizes);
 
 } // namespace

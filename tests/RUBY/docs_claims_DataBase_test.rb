@@ -11,6 +11,11 @@ class DocsClaimsDataBaseTest < Minitest::Test
   # A CQUAD4 of three plies, with its stresses at the centre and by ply.
   PLIES_OP2 = "other/v10112.op2"
 
+  # A Nastran model of the bulk data cards given, one a line.
+  def self.bulk(m, name, *cards)
+    NastranDb.new.tap { |db| db.readBdf(m.write(name, "BEGIN BULK\n#{cards.join("\n")}\nENDDATA\n")) }
+  end
+
   # The one-element composite model, its laminate database and a key list of
   # its element.
   def self.composite(m)
@@ -340,7 +345,7 @@ class DocsClaimsDataBaseTest < Minitest::Test
        db = Pelomarix::NastranDb.new
        db.readBdf(m.write("leftout.bdf", "BEGIN BULK\nMAT1,4,2.12+7,5.3+6\nPCOMP,7\n,4,.125,0.\nENDDATA\n"))
        db.getClaDb
-     end, raises("Cannot find in DataBase material with ID = ")],
+     end, raises("Cannot find in DataBase material with ID = ", "Material not found in DataBase")],
     ["getClaDb: the strengths of a MAT8, its shear strength S as the through-thickness ones",
      ->(m) { composite(m)[1].getMaterialCopy(3).getDataAllowables },
      returns({ "s1t" => 1500.0, "s1c" => 1200.0, "s2t" => 50.0, "s2c" => 250.0, "s12" => 70.0, "F12" => 0.0,
@@ -377,17 +382,32 @@ class DocsClaimsDataBaseTest < Minitest::Test
     ['generateElemAxesResults: "Coordinates" holds the positions of the nodes, centres and corners',
      ->(m) { m.nastran.generateElemAxesResults("AX", "S"); m.nastran.getResultSize("AX", "S", "Coordinates") },
      returns(7 + 11 + 3)],
-    ["generateElemAxesResults: the axes of an element without a system of its own stay in elemCS, one line counting them",
+    ["generateElemAxesResults: the axes of an element without a system of its own (a CROD, a CBUSH given neither an " \
+     "orientation vector, a node nor a CID) stay in elemCS, one line counting them",
      lambda do |m|
-       db = NastranDb.new
-       db.readBdf(m.write("rod.bdf", "BEGIN BULK\nGRID    1               0.0     0.0     0.0\n" \
-                                     "GRID    2               1.0     1.0     0.0\nCROD    3       4       1       2\n" \
-                                     "PROD    4       5       1.0\nMAT1    5       70000.          0.3\nENDDATA\n"))
+       db = bulk(m, "rod.bdf", "GRID,1,,0.,0.,0.", "GRID,2,,1.,1.,0.", "CROD,3,4,1,2", "PROD,4,5,1.0",
+                 "MAT1,5,70000.,,0.3", "CBUSH,6,7,1,2", "PBUSH,7,K,100.")
        db.generateElemAxesResults("AX", "S", 0)
        [db.getResultCopy("AX", "S", "Axis 1").getData.map { |row| row[4] }, m.printed.lines.grep(/Warning/)]
      end,
-     returns([%w[elemCS elemCS elemCS],
-              ["Warning: modifyRefCoordSys left 3 entries as they were: their system or the target has no axes where they lie.\n"]])],
+     returns([%w[elemCS] * 6,
+              ["Warning: modifyRefCoordSys left 6 entries as they were: their system or the target has no axes where they lie.\n"]])],
+    ["generateElemAxesResults: an element whose grid points give it no axes raises but in elemCS, one on a missing node " \
+     "in every system; nothing is stored then",
+     lambda do |m|
+       # A bar of coincident ends, a quadrilateral crossed over itself.
+       db = bulk(m, "flat.bdf", "GRID,1,,0.,0.,0.", "GRID,2,,0.,0.,0.", "GRID,3,,1.,0.,0.", "GRID,4,,0.,1.,0.",
+                 "GRID,5,,1.,1.,0.", "CBAR,10,1,1,2,0.,1.,0.", "CQUAD4,11,2,1,3,4,5")
+       missing = bulk(m, "missing.bdf", "GRID,1,,0.,0.,0.", "CQUAD4,12,2,1,2,3,4")
+       [[db, 0], [db, "matCS"], [missing, "elemCS"], [db, "elemCS"]].map do |model, cs|
+         model.generateElemAxesResults("AX", cs.to_s, cs)
+         model.getResultSize("AX", cs.to_s, "Axis 1")
+       rescue Exception
+         [:refused, model.getResultSize("AX", cs.to_s, "Axis 1")]
+       end
+     end,
+     returns([[:refused, -1], [:refused, -1], [:refused, -1], 8],
+             prints: ["degenerate element geometry.", "Element node cannot be found."])],
     ["generateElemAxesResults: another text prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", "userCS") },
      raises("Usage :", "   db.generateElemAxesResults(LcName,ScName)")],
     ["generateElemAxesResults: a CsId of another type prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", 1.0) },
@@ -1027,9 +1047,10 @@ class DocsClaimsDataBaseTest < Minitest::Test
     end
   end
 
-  # The small plate with elements that no view can draw: a fastener defined
-  # by its property (GA and GB blank: no corner), and a spring on a scalar
-  # point whose id it has, which the model keeps as the spring.
+  # The small plate with elements that the views of elements and the mesh
+  # cannot draw: a fastener defined by its property (GA and GB blank: no
+  # corner), and a spring on a scalar point whose id it has (the model keeps
+  # the spring, the point stays a scalar point).
   UNDRAWABLE_DECK = ModelFixtures::SMALL_DECK.sub("ENDDATA", <<~BDF.chomp)
     CFAST   401     9       PROP    1       1       3
     SPOINT  60
@@ -1060,7 +1081,9 @@ class DocsClaimsDataBaseTest < Minitest::Test
         text = File.read(printed)
         keys = ->(*elements) { "   Failed keys :\n" + elements.map { |e| self.class.centre_key(e) }.join }
         assert_includes text, %(   Some problems when writing "C"\n#{keys[60, 401]})
-        assert_includes text, %(   Some problems when writing "P"\n#{keys[60]})
+        # The spring 60 on the scalar point 60, which the model keeps as the
+        # spring, is drawn at its grid point.
+        refute_includes text, %(Some problems when writing "P")
         assert_includes text, %(   Some problems when writing "mesh"\n#{keys[60, 401]})
         assert_includes text, %(   Some problems when writing "skeleton"\n   Failed elements :\n) +
                               "#{'60'.rjust(16)}\n#{'401'.rjust(16)}\n"

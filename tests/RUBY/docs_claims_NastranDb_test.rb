@@ -254,8 +254,21 @@ class DocsClaimsNastranDbTest < Minitest::Test
     ["readBdf: a model that does not resolve is read; the element keeps the missing ids",
      ->(m) { db = unresolved(m); db.getNodesAssociatedToElements(m.group("Element 10")).getEntitiesByType("Node") },
      returns([1, 2, 4, 5])],
-    ["readBdf: what needs the missing node's position fails later",
-     ->(m) { unresolved(m).generateCoordResults }, raises("Element node cannot be found.")],
+    ["readBdf: what needs the missing node's position fails later: the coordinates, the element axes, the turns",
+     lambda do |m|
+       db = unresolved(m)
+       at = ->(cs) { Result.new.tap { |r| r.TensorOrder = 1; r.Format = 1; r.insert([10], [cs, 1.0, 0.0, 0.0]) } }
+       cylinder = CoordSys.new
+       cylinder.initWith3Points("CORDC", db, 0, [5.0, 0.0, 0.0], [5.0, 0.0, 1.0], [6.0, 0.0, 0.0])
+       [-> { db.generateCoordResults }, -> { db.generateElemAxesResults("A", "S", 0) },
+        -> { at.call(0).modifyRefCoordSys(db, "elemCS") }, -> { at.call("elemCS").modifyRefCoordSys(db, 0) },
+        -> { at.call(0).modifyRefCoordSys(db, cylinder) }, -> { at.call(0).modifyRefCoordSys(db, 0) }].map do |call|
+         call.call
+         :done
+       rescue Exception
+         :refused
+       end
+     end, returns([:refused] * 5 + [:done], prints: ["Element node cannot be found."])],
     ["readBdf: the Gmsh output of such a model leaves the element out",
      lambda do |m|
        db = unresolved(m)
@@ -713,6 +726,16 @@ class DocsClaimsNastranDbTest < Minitest::Test
        m = ModelFixtures.shell_model.getResultCopy("DEFAULT", "Statics", "Beam Moments")
        m.getData.find { |d| d[0, 2] == [13, 19] }.values_at(8, 10).map { |x| x.round(5) }
      end, returns([64.92776, 1.18136])],
+    ["readOp2: Beam Forces turned to basic are turned as tensors: the bar 3 of frame_three_bars holds XX, XY, " \
+     "ZX 0, YY -1490.72, ZZ -5962.71, YZ -2981.40, and T'·x is its force in basic",
+     lambda do |m|
+       m.bar1.readXdb(m.bar1_xdb)
+       forces = m.bar1.getResultCopy(BAR1_LC, "Statics", "Beam Forces").modifyRefCoordSys(m.bar1, 0)
+       xx, yy, zz, xy, yz, zx = forces.getData.find { |d| d[0] == 3 }[5..]
+       x = [0.0, 1 / Math.sqrt(5), 2 / Math.sqrt(5)]
+       tx = [xx * x[0] + xy * x[1] + zx * x[2], xy * x[0] + yy * x[1] + yz * x[2], zx * x[0] + yz * x[1] + zz * x[2]]
+       [[xx, xy, zx, yy, zz, yz].map { |c| c.round(2) }, tx.map { |c| c.round(2) }]
+     end, returns([[0.0, 0.0, 0.0, -1490.72, -5962.71, -2981.4], [0.0, -3333.31, -6666.53]])],
     ["readOp2: Z1 is the first fibre of the solver's listing, Z2 the second, and Z2 comes first",
      ->(_) { centre_stresses_of_quad6.getData.map { |d| [d[2], d[5].round(4)] } },
      returns([["Z2", 496.2401], ["Z1", 615.2159]])],

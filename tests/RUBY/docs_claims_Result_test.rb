@@ -4,6 +4,7 @@ require "matrix"
 # docs/ruby/Result.md, statement by statement.
 class DocsClaimsResultTest < Minitest::Test
   include DocsClaims
+  include ModelFixtures
 
   # A result of the tensor order and format given, with an entry per row
   # [key, values].
@@ -79,6 +80,74 @@ class DocsClaimsResultTest < Minitest::Test
   # Shell stresses of the three elements of the small model, in their axes.
   def self.shell_stress
     res(2, 1, *[10, 11, 12].each_with_index.map { |e, i| [[e], ["elemCS", 10.0 * (i + 1), 5.0, 0.0, 1.0, 0.0, 0.0]] })
+  end
+
+  # A model of a cylindrical system 1 about basic Z, the CQUAD4 7 centred at
+  # (-1.5, 0, 0), the grid point 1 and the scalar point 101 of a CELAS2.
+  SEAM_DECK = <<~BDF
+    BEGIN BULK
+    CORD2C  1               0.      0.      0.      0.      0.      1.
+            1.      0.      0.
+    GRID    1               -2.     -0.5    0.
+    GRID    2               -1.     -0.5    0.
+    GRID    3               -1.     0.5     0.
+    GRID    4               -2.     0.5     0.
+    CQUAD4  7       1       1       2       3       4
+    PSHELL  1       2       1.5
+    MAT1    2       70000.0         0.33
+    SPOINT  101
+    CELAS2  8       10.     1       1       101     0
+    ENDDATA
+  BDF
+
+  def self.seam(m)
+    Pelomarix::NastranDb.new.tap { |db| db.readBdf(m.write("seam.bdf", SEAM_DECK)) }
+  end
+
+  # A bar of coincident ends (10), a CQUAD4 crossed over itself (11), a
+  # CQUAD4 on the grid point 99, which the model lacks (12), a bar oriented
+  # along its axis (13), a triangle on one line (14), a flat CHEXA (15).
+  BAD_DECK = <<~BDF
+    BEGIN BULK
+    GRID    1               0.      0.      0.
+    GRID    2               0.      0.      0.
+    GRID    3               1.      0.      0.
+    GRID    4               0.      1.      0.
+    GRID    5               1.      1.      0.
+    GRID    6               2.      0.      0.
+    CBAR    10      1       1       2       0.      1.      0.
+    CQUAD4  11      2       1       3       4       5
+    CQUAD4  12      2       1       3       5       99
+    CBAR    13      1       1       3       1.      0.      0.
+    CTRIA3  14      2       1       3       6
+    CHEXA   15      3       1       3       5       4       1       3
+            5       4
+    ENDDATA
+  BDF
+
+  def self.bad(m)
+    Pelomarix::NastranDb.new.tap { |db| db.readBdf(m.write("bad.bdf", BAD_DECK)) }
+  end
+
+  # Whether the turn of the vector of a key to a system is refused; the
+  # values as they were when it is, the system they were turned to else.
+  def self.turned(db, key, to, from = 0)
+    r = res(1, 1, [key, [from, 1.0, 0.0, 0.0]])
+    r.modifyRefCoordSys(db, to)
+    r.getData.first[4]
+  rescue Exception
+    [:refused, r.getData.first[4..]]
+  end
+
+  # A cylinder about basic Z, as an object, and a rectangular one.
+  def self.object_of(db, kind)
+    CoordSys.new.tap { |cs| cs.initWith3Points(kind, db, 0, [0.0, 0.0, 0.0], [0.0, 0.0, 1.0], [1.0, 0.0, 0.0]) }
+  end
+
+  # The forces of the three bars of frame_three_bars, read from its XDB file.
+  def self.bar_forces(m)
+    m.bar1.readXdb(m.bar1_xdb)
+    m.bar1.getResultCopy(BAR1_LC, "Statics", "Beam Forces")
   end
 
   ROWS = [
@@ -517,6 +586,40 @@ class DocsClaimsResultTest < Minitest::Test
      end,
      returns(["elemCS", "elemCS", "nodeCS", "NONE", 5],
              prints: ["Warning: modifyRefCoordSys left 4 entries as they were: their system or the target has no axes where they lie.\n"])],
+    ["the axes of a cylinder at an element centre are those of the centre, the mean of its grid points in basic",
+     lambda do |m|
+       db = seam(m)
+       [1, object_of(db, "CORDC")].map do |to|
+         values_of(res(1, 1, [[7], [0, 1.0, 0.0, 0.0]]).modifyRefCoordSys(db, to)).first.map { |c| c.round(6) }
+       end
+     end, returns([[-1.0, 0.0, 0.0], [-1.0, 0.0, 0.0]])],
+    ["an entry at a scalar point, a point without position nor axes, is left as it was and counted",
+     lambda do |m|
+       r = res(1, 1, [["NONE", 1], [0, 1.0, 0.0, 0.0]], [[8, 101], [0, 1.0, 0.0, 0.0]])
+       r.modifyRefCoordSys(seam(m), 1)
+       r.getData.map { |d| d[4] }
+     end,
+     returns([1, 0], prints: ["Warning: modifyRefCoordSys left 1 entry as it was: its system or the target has no axes where it lies.\n"])],
+    ["an entry of an element or at a node that DB lacks raises, after its id, the Result as it was",
+     ->(m) { [turned(m.nastran, [77], 5), turned(m.nastran, ["NONE", 99], 5)] },
+     returns([[:refused, [0, 1.0, 0.0, 0.0]], [:refused, [0, 1.0, 0.0, 0.0]]],
+             prints: ["elemId = 77\n", "Element not found in DB", "nodeId = 99\n", "Node not found in DB"])],
+    ["an element on a node that DB lacks raises where the turn needs its axes or, in a cylinder, its centre",
+     lambda do |m|
+       db = bad(m)
+       [turned(db, [12], "elemCS"), turned(db, [12], 0, "elemCS"), turned(db, [12], object_of(db, "CORDC")),
+        turned(db, [12], "nodeCS")]
+     end,
+     returns([[:refused, [0, 1.0, 0.0, 0.0]], [:refused, ["elemCS", 1.0, 0.0, 0.0]], [:refused, [0, 1.0, 0.0, 0.0]], 0],
+             prints: ["Element node cannot be found."])],
+    ["an element whose grid points give it no axes raises where the turn needs them",
+     lambda do |m|
+       db = bad(m)
+       [10, 13, 14, 15].map { |e| turned(db, [e], "elemCS") } +
+         [turned(db, [11], "matCS"), turned(db, [11], object_of(db, "CORDC"))]
+     end,
+     returns([[:refused, [0, 1.0, 0.0, 0.0]]] * 5 + ["userCS"],
+             prints: ["degenerate element geometry."])],
     ["a wrong form prints the four usage lines",
      ->(m) { res(1, 1, *VECTOR).modifyRefCoordSys(m.nastran, "userCS") },
      raises("Usage :", "   res.modifyRefCoordSys(DB,ToCs)", "   OR res.modifyRefCoordSys(DB,ToCs,ToDirWrt0,FromCs,FromDirWrt0)")],
@@ -531,6 +634,15 @@ class DocsClaimsResultTest < Minitest::Test
     ["a result that is not vectorial raises",
      ->(m) { scalars(1.0).modifyPositionRefCoordSys(m.nastran, 0) },
      raises("Position must be given by a vectorial field.")],
+    ["an entry at a node that DB lacks raises, the Result as it was",
+     lambda do |m|
+       r = res(1, 1, [["NONE", 1], [0, 10.0, 0.0, 0.0]], [["NONE", 99], [0, 10.0, 0.0, 0.0]])
+       begin
+         r.modifyPositionRefCoordSys(m.nastran, 5)
+       rescue Exception
+         values_of(r)
+       end
+     end, returns([[10.0, 0.0, 0.0], [10.0, 0.0, 0.0]], prints: ["nodeId = 99\n", "Node not found in DB"])],
     # Derivation
     ["another method name raises", ->(_) { scalars(0.5).deriveScalToScal("Sin") }, raises("invalid method")],
     ["another method name of deriveVectorToOneScal prints unknown method",
@@ -711,22 +823,38 @@ class DocsClaimsResultTest < Minitest::Test
               %w[average sum min max], %w[average sum min max], %w[min max], %w[average sum min max], %w[min max]])],
     ["deriveByRemapping merges values as they are; a line counts the positions that merge different axes",
      lambda do |m|
-       r = shell_stress.deriveByRemapping("CentersToNodes", "average", m.nastran)
-       [r.getData.map { |d| d[4] }.uniq, values_of(r)[4]] # node 5, of the three elements
+       cylinder = object_of(m.nastran, "CORDC")
+       r = shell_stress.modifyRefCoordSys(m.nastran, cylinder).deriveByRemapping("CentersToNodes", "average", m.nastran)
+       r.getData.map { |d| d[4] }.uniq
      end,
-     returns([["elemCS"], [20.0, 5.0, 0.0, 1.0, 0.0, 0.0]],
+     returns(["userCS"],
              prints: ["Warning: deriveByRemapping merged values of different axes at 3 targets; turn vectors and tensors to a common system first.\n"])],
-    ["values of a system of the same axes everywhere, or of one element in its axes, are merged without a line",
+    ["values of a system of the same axes everywhere, of shells of equal axes, or of one element in its axes, are merged without a line",
      lambda do |m|
        turned = shell_stress.modifyRefCoordSys(m.nastran, 0)
+       rectangle = shell_stress.modifyRefCoordSys(m.nastran, object_of(m.nastran, "CORDR"))
        corners = res(1, 1, [[10, 1], ["elemCS", 1.0, 0.0, 0.0]], [[10, 2], ["elemCS", 0.0, 1.0, 0.0]])
        rect = res(1, 1, [[10], [5, 1.0, 0.0, 0.0]], [[11], [5, 0.0, 1.0, 0.0]])
        [turned.deriveByRemapping("CentersToNodes", "average", m.nastran),
+        rectangle.deriveByRemapping("CentersToNodes", "average", m.nastran),
+        shell_stress.deriveByRemapping("CentersToNodes", "average", m.nastran),
         corners.deriveByRemapping("CornersToCenters", "average", m.nastran),
         rect.deriveByRemapping("CentersToNodes", "sum", m.nastran)].map { |x| x.getData.map { |d| d[4] }.uniq } +
          [m.printed.lines.grep(/Warning/)]
      end,
-     returns([[0], ["elemCS"], [5], []])],
+     returns([[0], ["userCS"], ["elemCS"], ["elemCS"], [5], []])],
+    ["the corners of two elements in a cylindrical system meet at a node along the same axes",
+     lambda do |m|
+       db = seam(m)
+       r = res(1, 1, [[7, 1], [1, 1.0, 0.0, 0.0]], [[8, 1], [1, 0.0, 1.0, 0.0]])
+       values_of(r.deriveByRemapping("CornersToNodes", "sum", db)) + [m.printed.lines.grep(/Warning/)]
+     end, returns([[1.0, 1.0, 0.0], []])],
+    ["the centre values of an element without nodes reach no position",
+     lambda do |m|
+       db = Pelomarix::NastranDb.new
+       db.readBdf(m.write("springs.bdf", "BEGIN BULK\nCELAS4  5       10.     101     102\nENDDATA\n"))
+       res(0, 1, [[5], [0, 1.0]]).deriveByRemapping("CentersToNodes", "average", db).Size
+     end, returns(0)],
     ["an outcome in elemCS at the nodes cannot be turned afterwards",
      lambda do |m|
        r = shell_stress.deriveByRemapping("CentersToNodes", "average", m.nastran)
@@ -751,6 +879,20 @@ class DocsClaimsResultTest < Minitest::Test
      end,
      returns([0.0, 0.0, 2.0],
              prints: ["Warning: modifyRefCoordSys left 1 entry as it was: its system or the target has no axes where it lies.\n"])],
+    ["calcResultingFM leaves out the entries at scalar points, and says how many",
+     lambda do |m|
+       f = res(1, 1, [["NONE", 1], [0, 0.0, 0.0, 1.0]], [["NONE", 101], [0, 0.0, 0.0, 5.0]], [[8, 101], [0, 1.0, 0.0, 0.0]])
+       Result.calcResultingFM(seam(m), f, res(1, 1), 0)[0]
+     end,
+     returns([0.0, 0.0, 1.0], prints: ["Warning: calcResultingFM left out 2 entries at scalar points, which have no position.\n"])],
+    ["calcResultingFM: an entry of an element or at a node that DB lacks raises",
+     lambda do |m|
+       [["NONE", 99], [77, 1]].map do |key|
+         Result.calcResultingFM(m.nastran, res(1, 1, [key, [0, 0.0, 0.0, 1.0]]), res(1, 1), 0)
+       rescue Exception
+         :refused
+       end
+     end, returns(%i[refused refused], prints: ["Node not found in DB", "Element not found in DB"])],
     ["complex results give Complex components",
      lambda do |m|
        f = res(1, 2, [["NONE", 1], [0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0]])
@@ -761,7 +903,36 @@ class DocsClaimsResultTest < Minitest::Test
      raises("Usage :", "   Result::calcResultingFM(DB,Forces,Moments,Cs,Position)", "   OR Result::calcResultingFM(DB,Forces,Moments,CsId)")]
   ].freeze
 
+  # The rows of the page's real file, frame_three_bars.
+  REAL_ROWS = [
+    ["Beam Forces turned to basic: the tensor of the force and the bar's axis, T'·x the force in basic",
+     lambda do |m|
+       forces = bar_forces(m)
+       forces.modifyRefCoordSys(m.bar1, 0)
+       xx, yy, zz, xy, yz, zx = forces.getData.find { |d| d[0] == 3 }[5..]
+       x = [0.0, 0.4472136, 0.8944272]
+       force = [xx * x[0] + xy * x[1] + zx * x[2], xy * x[0] + yy * x[1] + yz * x[2], zx * x[0] + yz * x[1] + zz * x[2]]
+       [[xx, yy, zz, xy, yz, zx], force].map { |v| v.map { |c| c.round(2) } }
+     end,
+     returns([[0.0, -1490.72, -5962.71, 0.0, -2981.4, 0.0], [0.0, -3333.31, -6666.53]])],
+    ["the bar's force is its axial force along x and its shear of plane 1 along y",
+     lambda do |m|
+       forces = bar_forces(m)
+       m.bar1.generateElemAxesResults("A", "S", 0)
+       f = forces.getData.find { |d| d[0] == 3 }[5..]
+       x, y = ["Axis 1", "Axis 2"].map { |a| m.bar1.getResultCopy("A", "S", a).getData.find { |d| d[0] == 3 }[5..] }
+       [f[0].round(2), f[3].round(4), x.map { |c| c.round(4) }, y.map { |c| c.round(4) },
+        (0..2).map { |i| (f[0] * x[i] + f[3] * y[i]).round(2) }]
+     end,
+     returns([-7453.43, -0.0434, [0.0, 0.4472, 0.8944], [0.0, 0.8944, -0.4472], [0.0, -3333.31, -6666.53]])]
+  ].freeze
+
   def test_the_statements_of_the_page_hold
     assert_claims(ROWS)
+  end
+
+  def test_the_statements_on_the_real_file_hold
+    need_fixture(BAR1_XDB, BAR1_DAT)
+    assert_claims(REAL_ROWS)
   end
 end

@@ -173,6 +173,23 @@ class DocsClaimsSamcefDbTest < Minitest::Test
        m.samcef.generateElemAxesResults("Axes", "Frame 3", 3)
        m.samcef.getResultCopy("Axes", "Frame 3", "Axis 1").getData[0][4, 4].map { |x| x.is_a?(Float) ? x.round(5) : x }
      end, returns([3, 0.0, -1.0, 0.0])],
+    ["Coordinate systems: a laminated element without the director nodes of DIR has no lamCS or plyCS, nothing stored or turned",
+     lambda do |m|
+       deck = File.read(SAMCEF_DECK).sub(" I 10 LAM 4\n", " I 10 LAM 4 DIR 1\n")
+       one = SamcefDb.new
+       one.readSamcefDat(m.write("one.dat", deck))
+       stress = Result.new
+       stress.TensorOrder = 1
+       stress.Format = 1
+       stress.insert([10], [0, 1.0, 0.0, 0.0])
+       [[m.samcef, "lamCS"], [m.samcef, "plyCS"], [one, "lamCS"]].map do |db, cs|
+         db.generateElemAxesResults("Axes", cs, cs)
+         :stored
+       rescue Exception
+         db.getResultSize("Axes", cs, "Axis 1")
+       end + [begin; stress.modifyRefCoordSys(m.samcef, "lamCS"); :turned; rescue Exception; stress.getData[0][4]; end]
+     end,
+     returns([-1, -1, -1, 0], prints: ["node director 1 must be defined", "node director 2 must be defined"])],
     ["Coordinate systems: RENUM orders the components along the local axes, not the coordinates",
      lambda do |m|
        db = SamcefDb.new

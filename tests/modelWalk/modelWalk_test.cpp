@@ -314,7 +314,7 @@ TEST(ModelWalk, theStatedFailuresAreThoseOfThePages) {
         return out;
     };
     for (const modelWalk::statedFailure& s : modelWalk::statedFailures()) {
-        if (s.page == nullptr) continue;
+        ASSERT_NE(s.page, nullptr) << s.operation << ": " << s.message;
         const std::string page = textOf(fs::path(PELOMARIX_PROJECT_ROOT) / s.page);
         ASSERT_FALSE(page.empty()) << s.page;
         EXPECT_NE(words(page).find(words(s.words)), std::string::npos)

@@ -19,8 +19,12 @@
 // of the files add the systems and layers that only a solver writes.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +45,9 @@
 #include "COMMON/result/result.hpp"
 #include "COMMON/result/result_support.hpp"
 #include "COMMON/util/err.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
+#include "SAMCEF/dataBase/dataBase.hpp"
+#include "SAMCEF/element/element.hpp"
 #include "modelWalk/statedFailures.hpp"
 #include "support/capture.hpp"
 
@@ -144,7 +151,7 @@ public:
                 sep = ", ";
             }
             os << " | \"" << std::get<3>(c.first) << "\"";
-            if (e.stated != nullptr && e.stated->page != nullptr) os << " (" << e.stated->page << ")";
+            if (e.stated != nullptr) os << " (" << e.stated->page << ")";
             os << "\n      e.g.";
             const std::vector<std::string> examples =
                 e.examples([&](const std::string& model) -> const std::set<std::string>& {
@@ -429,10 +436,69 @@ private:
             f.elementLacked = true;
             return;
         }
+        f.degenerateElement |= degenerate(*el);
+        f.laminatedWithoutDirector |= withoutDirector(*el);
         const int n = el->getNbrNodes();
         if (n < 1) return;
         const int* ids = el->getNodes();
         for (int i = 0; i < n; ++i) f.elementOnLackedPoint |= lacked(ids[i]);
+    }
+
+    // Whether the grid points of an element give it no axes: the ends of a
+    // line element at one point, the corners of a shell on one line or, for
+    // four corners, its diagonals parallel, the corners of a solid in one
+    // plane; each up to a millionth of the lengths at stake. An element on a
+    // point that has no position is none.
+    bool degenerate(const common::element& el) const {
+        using point = std::array<double, 3>;
+        const int n = el.getNbrCornerNodes();
+        const int dim = el.getDim();
+        if (n < 2 || dim < 1) return false;
+        const std::vector<int> ids(el.getCornerNodes(), el.getCornerNodes() + n);
+        std::vector<point> P;
+        for (int id : ids) {
+            const common::node* nd = id > 0 ? db.getNode(id) : nullptr;
+            if (nd == nullptr) return false;
+            vector3 p;
+            if (attempt([&] { nd->fillCoords(db, basic, p); }).failed) return false;
+            P.push_back({p(0), p(1), p(2)});
+        }
+        const auto minus = [](const point& a, const point& b) {
+            return point{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+        };
+        const auto cross = [](const point& a, const point& b) {
+            return point{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        };
+        const auto length = [](const point& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); };
+        const auto parallel = [&](const point& a, const point& b) {
+            return length(cross(a, b)) <= 1e-6 * length(a) * length(b);
+        };
+        double size = 0;
+        for (const point& q : P) size = std::max(size, length(minus(q, P[0])));
+        if (dim == 1 || size == 0) return size == 0;
+        bool flat = true, onLine = true;
+        for (std::size_t i = 1; i < P.size(); ++i)
+            for (std::size_t j = i + 1; j < P.size(); ++j) {
+                const point a = minus(P[i], P[0]), b = minus(P[j], P[0]);
+                onLine &= parallel(a, b);
+                for (std::size_t k = j + 1; k < P.size(); ++k) {
+                    const point c = cross(b, minus(P[k], P[0]));
+                    flat &= std::fabs(a[0] * c[0] + a[1] * c[1] + a[2] * c[2]) <= 1e-6 * size * size * size;
+                }
+            }
+        if (dim == 2)
+            return onLine || (P.size() == 4 && parallel(minus(P[0], P[2]), minus(P[3], P[1])));
+        return flat;
+    }
+
+    // Whether a Samcef element is laminated and its instruction gives it no
+    // director nodes (DIR), or one only.
+    bool withoutDirector(const common::element& el) const {
+        const auto* samcef = dynamic_cast<const dravik::samcef::dataBase*>(&db);
+        if (samcef == nullptr || !samcef->elementIsLaminated(el.getId())) return false;
+        const auto& e = static_cast<const dravik::samcef::element&>(el);
+        const std::int32_t given = e.getNbrWords() > 0 ? e.getWords()[0] : 0;
+        return (given & 0x40) == 0 || (given & 0x80) == 0;
     }
     facts runFacts(const result& r, const std::vector<run>& runs, std::size_t a,
                    std::size_t b) const {
@@ -843,7 +909,37 @@ private:
                                    [](char a, char b) { return a == ' ' && b == ' '; }),
                        card.end());
         }
+        // The material of a ply that the export names as missing (its
+        // identifier as "idfier(5,)").
+        const std::string missing = "Cannot find in DataBase material with ID = ";
+        const std::size_t named = o.printed.find(missing);
+        if (named != std::string::npos) {
+            const std::size_t digits = o.printed.find_first_of("0123456789", named + missing.size());
+            if (digits < o.printed.find('\n', named)) {
+                const int mid = std::atoi(o.printed.c_str() + digits);
+                card = "the material " + std::to_string(mid) + " of a ply";
+                f.plyMaterialLeftOut = leftOutOfLaminates(mid, o.printed);
+            }
+        }
         record("getClaDb", "", "", o.message, f, card);
+    }
+
+    // Whether a material is one the laminate export leaves out: one the
+    // Nastran model lacks, of a kind other than those of a laminate material
+    // (MAT1, MAT2, MAT8, MAT9 and the thermal MAT4 and MAT5), or one the
+    // export said it skipped.
+    bool leftOutOfLaminates(int mid, const std::string& printed) const {
+        if (printed.find(" with ID = " + std::to_string(mid) + ": its moduli give a singular matrix") !=
+            std::string::npos)
+            return true;
+        const auto* nastran = dynamic_cast<const dravik::nastran::dataBase*>(&db);
+        if (nastran == nullptr) return false;
+        const auto it = nastran->getMaterials().find(mid);
+        if (it == nastran->getMaterials().end()) return true;
+        const std::string kind = it->second.getTypeName();
+        for (const char* exported : {"MAT1", "MAT2", "MAT8", "MAT9", "MAT4", "MAT5"})
+            if (kind == exported) return false;
+        return true;
     }
 
     const model& m;

@@ -154,10 +154,12 @@ public:
 
     virtual void writeSummary(std::ostream& os) const = 0;
 
-protected:
     // The element-relative systems, "elemCS" (-1) to "lamCS" (-6): axes can
-    // be expressed in them, positions have no components there.
+    // be expressed in them, positions have no components there. The one
+    // list of them, for the changes of system and the remappings too.
     static bool isElementRelativeCs(int csId) { return csId <= -1 && csId >= -6; }
+
+protected:
     // The systems generateElemAxesResults accepts: none (-9999), the
     // element-relative ones, the basic system and the model's systems.
     static bool isElemAxesTarget(int refCsId) { return refCsId == -9999 || refCsId >= -6; }

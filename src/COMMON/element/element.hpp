@@ -109,10 +109,15 @@ public:
     bool operator>(const element& other) const { return id > other.id; }
     bool operator>=(const element& other) const { return id >= other.id; }
 
-    // Mean of the coordinates, in cs, of every node of the node list
-    // (mid-side nodes included). Every node must be held by db; on failure
-    // centre is left as it was.
-    void fillCenterCoords(const dataBase& db, const coordSys& cs, algebra::vector3& centre) const;
+    // The centre: the mean, in the basic system, of the positions of the
+    // grid points of the node list (mid-side nodes included; ids of 0 and
+    // the scalar points of db have no position), given as a point of cs in
+    // cs's own coordinates (r, theta, z of a cylindrical system...). False,
+    // centre untouched, for an element without a grid point: it has no
+    // centre. An id that is neither a grid point of db nor a scalar point
+    // fails with "Element node cannot be found.", centre untouched; so
+    // does a failure of a conversion.
+    bool fillCenterCoords(const dataBase& db, const coordSys& cs, algebra::vector3& centre) const;
     // Makes (v1, v2, v3) a right-handed orthonormal triple: v1 keeps its
     // direction, v3 becomes the unit part of v3 perpendicular to v1, and
     // v2 = v3 x v1. The input v2 is not read; the three must be distinct

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -922,19 +923,37 @@ public:
     friend const key& getMinKey(const dataMap::const_iterator& it1,
                                 const dataMap::const_iterator& it2);
 
+    // Who tells the entries that modifyRefCoordSys leaves as they were: the
+    // change itself, in a line, or its caller, which has their count (the
+    // element-axes results, whose five results leave the same entries, tell
+    // them once).
+    enum class leftEntries { told, toldByCaller };
     // Re-expresses the vector or tensor values of every entry in the system
     // toCsId (-9999 relabels only). fromCsId -9999 takes each record's own
     // id as the source; any other id is imposed on every entry. fromCs/toCs
     // are read for -2000 (the system itself) and -1000 (the reference of the
     // projection, with the direction fromDirWrt0/toDirWrt0). Scalar results
-    // only have their ids set to -9999. The entries left as they were, their
-    // system or the target having no axes where they lie, are counted in a
-    // line, or in unturned when it is given (no line: the caller tells
-    // them). On failure the result is left as it was.
-    void modifyRefCoordSys(const common::dataBase& db, int fromCsId,
-                           const common::coordSys& fromCs, const algebra::vector3& fromDirWrt0,
-                           int toCsId, const common::coordSys& toCs,
-                           const algebra::vector3& toDirWrt0, std::size_t* unturned = nullptr);
+    // only have their ids set to -9999. The positions of the entries in
+    // cylindrical and spherical systems are those of their points: a node, a
+    // corner's node, an element's centre (the mean of its grid points in the
+    // basic system). The entries left as they were (their system or the
+    // target has no axes where they lie: a scalar point, a point without
+    // analysis system, an element without grid point in a system whose axes
+    // vary) are counted, in a line when tell is told; the count is returned.
+    // The system of toCsId -2000 and the reference and direction of -1000
+    // are kept with the result (see copyTurnedSystems). On failure the
+    // result is left as it was.
+    std::size_t modifyRefCoordSys(const common::dataBase& db, int fromCsId,
+                                  const common::coordSys& fromCs,
+                                  const algebra::vector3& fromDirWrt0, int toCsId,
+                                  const common::coordSys& toCs, const algebra::vector3& toDirWrt0,
+                                  leftEntries tell = leftEntries::told);
+    // The systems of the entries in "userCS" (-2000) and "projCS" (-1000)
+    // are those the last change to them gave (none for entries made so by
+    // other means, or read from a block): the remappings tell the axes of
+    // such entries apart with them. This result takes those of src, which
+    // its entries were taken from; a failure leaves it as it was.
+    void copyTurnedSystems(const result& src);
     // Point coordinates (a real vector result) re-expressed in toCsId: 0, a
     // system of db, or -2000 for toCs. On failure the result is left as it was.
     void modifyPositionRefCoordSys(const common::dataBase& db, int toCsId,
@@ -1011,7 +1030,16 @@ public:
     void multiplication(const result& first, const std::complex<float>& z);
     void division(const result& first, const std::complex<float>& z);
 
+    // The systems of the entries in "userCS" and "projCS" (null members:
+    // unknown), defined in turnedSystems.hpp.
+    struct turnedSystems;
+
 private:
+    // A copy of the systems kept, with those of a change to toCsId; null
+    // when toCsId is neither -2000 nor -1000 (they stay as they are).
+    std::unique_ptr<turnedSystems> withSystemsOf(int toCsId, const common::coordSys& toCs,
+                                                 const algebra::vector3& toDir) const;
+
     // insertKeyVal past its path in line.
     void insertKeyValTraced(const key& k, const recordView& v);
     void swapContent(result& other) noexcept;
@@ -1023,6 +1051,7 @@ private:
     int intIds[2];
     float realIds[2];
     dataMap data;
+    std::unique_ptr<turnedSystems> turned;
 };
 
 // Declared here too, so that a call finds it from the positions themselves.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "COMMON/result/resKeyList.hpp"
+#include "COMMON/result/turnedSystems.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -89,14 +90,15 @@ DRAVIK_TRACE("result::result")
 
 result::result(const result& in) try
     : name(in.name), tensorOrder(in.tensorOrder), format(in.format),
-      intIds{in.intIds[0], in.intIds[1]}, realIds{in.realIds[0], in.realIds[1]}, data(in.data) {
+      intIds{in.intIds[0], in.intIds[1]}, realIds{in.realIds[0], in.realIds[1]}, data(in.data),
+      turned(in.turned ? std::make_unique<turnedSystems>(*in.turned) : nullptr) {
 }
 DRAVIK_TRACE("result::result")
 
 result::result(result&& in) noexcept
     : name(std::move(in.name)), tensorOrder(in.tensorOrder), format(in.format),
       intIds{in.intIds[0], in.intIds[1]}, realIds{in.realIds[0], in.realIds[1]},
-      data(std::move(in.data)) {
+      data(std::move(in.data)), turned(std::move(in.turned)) {
     in.resetGeneralData();
     in.data.clear();
 }
@@ -116,8 +118,11 @@ result& result::operator=(const result& in) {
             // assignment leaves this result as it was.
             std::string newName(in.name);
             dataMap newData(in.data);
+            std::unique_ptr<turnedSystems> newTurned =
+                in.turned ? std::make_unique<turnedSystems>(*in.turned) : nullptr;
             name.swap(newName);
             data.swap(newData);
+            turned.swap(newTurned);
             tensorOrder = in.tensorOrder;
             format = in.format;
             copyIntAndRealIds(in);
@@ -143,6 +148,7 @@ void result::swapContent(result& other) noexcept {
     std::swap(intIds, other.intIds);
     std::swap(realIds, other.realIds);
     data.swap(other.data);
+    turned.swap(other.turned);
 }
 
 void result::resetGeneralData() noexcept {
@@ -151,6 +157,33 @@ void result::resetGeneralData() noexcept {
     format = -1;
     intIds[0] = intIds[1] = 0;
     realIds[0] = realIds[1] = 0.0f;
+    turned.reset();
+}
+
+void result::copyTurnedSystems(const result& src) {
+    try {
+        if (this == &src) return;
+        std::unique_ptr<turnedSystems> copy =
+            src.turned ? std::make_unique<turnedSystems>(*src.turned) : nullptr;
+        turned.swap(copy);
+    }
+    DRAVIK_TRACE("result::copyTurnedSystems")
+}
+
+std::unique_ptr<result::turnedSystems> result::withSystemsOf(int toCsId,
+                                                             const common::coordSys& toCs,
+                                                             const algebra::vector3& toDir) const {
+    if (toCsId != values::cidType::userCS && toCsId != values::cidType::projCS) return nullptr;
+    std::unique_ptr<turnedSystems> systems =
+        turned ? std::make_unique<turnedSystems>(*turned) : std::make_unique<turnedSystems>();
+    std::unique_ptr<common::coordSys> given(toCs.copy());
+    if (toCsId == values::cidType::userCS) {
+        systems->user = std::move(given);
+    } else {
+        systems->projectionRef = std::move(given);
+        systems->projectionDir = toDir;
+    }
+    return systems;
 }
 
 void result::clear() {

@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +19,9 @@
 #include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/node/node.hpp"
+#include "COMMON/result/entitySystems.hpp"
 #include "COMMON/result/result.hpp"
+#include "COMMON/result/turnedSystems.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -48,6 +53,7 @@ void restart(result& out, const result& src, int tensorOrder, int format) {
     out.setTensorOrder(tensorOrder);
     out.setFormat(format);
     out.copyIntAndRealIds(src);
+    out.copyTurnedSystems(src);
 }
 
 // One scalar entry of out per entry of src, under the same key, whose value
@@ -929,20 +935,6 @@ bool remapMethodAccepted(int iFromTo, const std::string& sMethod) {
     }
 }
 
-// The entry of m at k, or the position where k would go. Targets mostly
-// repeat or follow the entry touched last (hint), which is tried first.
-template <class Map>
-typename Map::iterator locate(Map& m, typename Map::iterator hint, const result::key& k) {
-    if (hint != m.end()) {
-        if (hint->first == k) return hint;
-        if (hint->first < k) {
-            ++hint;
-            if (hint == m.end() || !(hint->first < k)) return hint;
-        }
-    }
-    return m.lower_bound(k);
-}
-
 template <class Map>
 inline bool holds(const Map& m, typename Map::const_iterator it, const result::key& k) {
     return it != m.end() && it->first == k;
@@ -1010,13 +1002,16 @@ private:
         if (!aroundValid || aroundOf != E) {
             aroundValid = false;
             around.clear();
-            // An element that the model lacks has no known nodes: its
-            // centre values reach no position.
+            // An element that the model lacks has no known nodes, and one
+            // without nodes (a spring between scalar points) has none: their
+            // centre values reach no position. Nor does a node id of 0 (a
+            // grounded end, a mid-side node left out) name a node.
             const common::element* el = db.getElement(E);
-            if (el != nullptr) {
-                const int nbrNodes = el->getNbrNodes();
+            const int nbrNodes = el != nullptr ? el->getNbrNodes() : 0;
+            if (nbrNodes > 0) {
                 const int* nodes = el->getNodes();
-                around.assign(nodes, nodes + nbrNodes);
+                for (int i = 0; i < nbrNodes; ++i)
+                    if (nodes[i] > 0) around.push_back(nodes[i]);
                 std::sort(around.begin(), around.end());
                 around.erase(std::unique(around.begin(), around.end()), around.end());
             }
@@ -1053,77 +1048,173 @@ private:
 };
 
 // The axes that the values of an entry are given along, as far as telling
-// two of them apart goes: the entries of one tag share their axes, those of
-// two tags may not. A system of the entry's element or node has the axes of
-// that entity (a ply's those of its layer too), a cylindrical or spherical
+// two of them apart goes: the entries of one tag share their axes; those of
+// two tags have the axes of their systems at their places, which are worked
+// out to compare them. A system of the entry's element (a ply's of its
+// layer too) has the axes of that element at the entry's node or centre,
+// "nodeCS" those of the node's analysis system, a cylindrical or spherical
 // system those of the place; the basic system, a rectangular one and the
-// ids that name no entity have the same axes everywhere.
+// ids that name no system have the same axes everywhere.
 struct frameTag {
     int system = 0;
     int elem = 0;
     int node = 0;
     int layer = 0;
-    bool operator!=(const frameTag& o) const {
-        return system != o.system || elem != o.elem || node != o.node || layer != o.layer;
+    bool operator==(const frameTag& o) const {
+        return system == o.system && elem == o.elem && node == o.node && layer == o.layer;
     }
+    bool operator!=(const frameTag& o) const { return !(*this == o); }
 };
 
+// Two unit vectors of axes that differ by no more than this in a component
+// (about 0.006 degrees) are taken for the same: single precision gives the
+// same axes of two elements or places a little apart.
+const float sameAxesTolerance = 1e-4f;
+
+// The tags of the entries of a result, each with its axes worked out when
+// two tags meet at a target: recorded in walk order, a tag repeating the
+// last one takes its record.
 class frameTags {
 public:
-    explicit frameTags(const common::dataBase& model) : db(model) {}
+    frameTags(const common::dataBase& model, const result::turnedSystems* systems)
+        : db(model), look(model) {
+        basic.setToZero();
+        if (systems != nullptr) {
+            given.user = systems->user.get();
+            given.projectionRef = systems->projectionRef.get();
+            given.projectionDir = &systems->projectionDir;
+        }
+    }
 
-    frameTag of(const result::key& k, int cid) {
-        const int E = k.getElemId();
-        const int N = k.getNodeId();
-        switch (cid) {
-        case result::values::cidType::elemCS:
-        case result::values::cidType::matCS:
-        case result::values::cidType::elemIJK:
-        case result::values::cidType::lamCS:
-        case result::values::cidType::projCS:
-            // Element axes at a node alone belong to no known element: the
-            // node stands for the entity.
-            return E != -999 ? frameTag{cid, E, 0, 0} : frameTag{cid, -999, N, 0};
-        case result::values::cidType::plyCS:
-            return E != -999 ? frameTag{cid, E, 0, k.getLayerId()}
-                             : frameTag{cid, -999, N, k.getLayerId()};
-        case result::values::cidType::nodeCS: {
-            // The analysis system of the node: one of the model, or axes of
-            // the node's own (a negative id).
-            if (N == -999) return frameTag{cid, E, -999, 0};
-            const common::node* grid = nodeOf(N);
-            const int analysis = grid != nullptr ? grid->getACid() : -1;
-            return analysis >= 0 ? ofSystem(analysis, E, N) : frameTag{cid, E, N, 0};
-        }
-        default:
-            return ofSystem(cid, E, N);
-        }
+    // The record of the tag of entry k, whose values are given in system cid.
+    std::uint32_t of(const result::key& k, int cid) {
+        const frameTag t = tagOf(k, cid);
+        if (records.empty() || records.back().tag != t) records.push_back(record{t});
+        return static_cast<std::uint32_t>(records.size() - 1);
+    }
+
+    // Whether the values of two records lie along the same axes: one tag, or
+    // axes within the tolerance. An entity that has no such axes (a node
+    // without analysis system, an element without the system, a system that
+    // the result does not know) has axes of its own.
+    bool sameAxes(std::uint32_t a, std::uint32_t b) {
+        if (a == b || records[a].tag == records[b].tag) return true;
+        // Worked out one after the other: the second may move the first.
+        if (axesOf(records[a]) == nullptr || axesOf(records[b]) == nullptr) return false;
+        const float* u = axesOf(records[a]);
+        const float* v = axesOf(records[b]);
+        for (int i = 0; i < 9; ++i)
+            if (std::fabs(u[i] - v[i]) > sameAxesTolerance) return false;
+        return true;
     }
 
 private:
-    frameTag ofSystem(int id, int E, int N) {
-        if (id <= 0) return frameTag{id, 0, 0, 0};  // basic, or an id of no entity
-        if (id != curvedOf) {
-            // A system the model lacks is taken as it is.
-            curved = db.checkCoordSysExists(id) && !db.getCoordSys(id)->rectangularType();
-            curvedOf = id;
-        }
-        return curved ? frameTag{id, E, N, 0} : frameTag{id, 0, 0, 0};
+    // A tag, and where its axes are kept once worked out.
+    static constexpr std::int32_t notWorkedOut = -1;
+    static constexpr std::int32_t noAxes = -2;
+    struct record {
+        frameTag tag;
+        std::int32_t axesAt = notWorkedOut;
+    };
+    typedef std::array<float, 9> unitAxes;
+
+    // The position of an entry: its node's (a corner's, a node's alone), else
+    // its element's centre.
+    static frameTag placed(int system, int E, int N) {
+        return N > 0 ? frameTag{system, 0, N, 0} : frameTag{system, E, 0, 0};
     }
 
-    const common::node* nodeOf(int N) {
-        if (N != nodeId) {
-            nd = db.getNode(N);
-            nodeId = N;
+    frameTag tagOf(const result::key& k, int cid) {
+        const int E = k.getElemId();
+        const int N = k.getNodeId();
+        if (cid == result::values::cidType::nodeCS) {
+            // The analysis system of the node, one of the model; a node
+            // without one, or no node, has axes of its own.
+            if (N <= 0) return frameTag{cid, E, N, 0};
+            const common::node* grid = look.gridPointIfAny(N);
+            const int analysis = grid != nullptr ? grid->getACid() : -1;
+            return analysis >= 0 ? ofSystem(analysis, E, N) : frameTag{cid, 0, N, 0};
         }
-        return nd;
+        if (common::dataBase::isElementRelativeCs(cid) ||
+            cid == result::values::cidType::projCS)
+            return frameTag{cid, E, N, cid == result::values::cidType::plyCS ? k.getLayerId() : 0};
+        if (cid == result::values::cidType::userCS) {
+            if (given.user != nullptr && !common::axesVary(*given.user)) return frameTag{cid, 0, 0, 0};
+            return placed(cid, E, N);
+        }
+        return ofSystem(cid, E, N);
+    }
+
+    frameTag ofSystem(int id, int E, int N) {
+        if (id < 0) return frameTag{id, 0, 0, 0};  // an id of no system
+        if (id != curvedOf) {
+            // A system the model lacks is taken as it is.
+            curved = id > 0 && db.checkCoordSysExists(id) && common::axesVary(*db.getCoordSys(id));
+            curvedOf = id;
+        }
+        return curved ? placed(id, E, N) : frameTag{id, 0, 0, 0};
+    }
+
+    // The axes of a record, worked out once; null when it has none.
+    const float* axesOf(record& r) {
+        if (r.axesAt == notWorkedOut) {
+            unitAxes a;
+            if (workOut(r.tag, a.data())) {
+                r.axesAt = static_cast<std::int32_t>(worked.size());
+                worked.push_back(a);
+            } else {
+                r.axesAt = noAxes;
+            }
+        }
+        return r.axesAt >= 0 ? worked[static_cast<std::size_t>(r.axesAt)].data() : nullptr;
+    }
+
+    bool workOut(const frameTag& t, float* axes) {
+        const int E = t.elem;
+        const int N = t.node;
+        const common::element* elem = E > 0 ? look.elementIfAny(E) : nullptr;
+        const common::node* nd = N > 0 ? look.gridPointIfAny(N) : nullptr;
+        if ((E > 0 && elem == nullptr) || (N > 0 && nd == nullptr)) return false;
+        const int x = t.system;
+        const bool ofElement =
+            common::dataBase::isElementRelativeCs(x) || x == result::values::cidType::projCS;
+        if (ofElement && elem == nullptr) return false;
+        if (x > 0 && !db.checkCoordSysExists(x)) return false;
+        // The position, where the material, ply and laminate systems are
+        // built, or where the axes of the system vary.
+        vector3 P;
+        bool hasP = false;
+        bool placed = false;
+        const auto position = [&]() {
+            if (!placed) hasP = common::basicPositionOf(db, basic, elem, N, nd, P);
+            placed = true;
+            return hasP;
+        };
+        using cid = result::values::cidType;
+        if (x == cid::matCS || x == cid::plyCS || x == cid::lamCS) position();
+        const common::coordSys* cs =
+            common::systemAt(look, basic, x, N, t.layer, elem, nd, P, hasP, given, owned);
+        if (cs == nullptr) return false;
+        vector3 at, e[3];
+        if (common::axesVary(*cs)) {
+            if (!position()) return false;
+            cs->changeCoords02B(P, at);
+        }
+        cs->fillLocVectsWrt0(at, e[0], e[1], e[2]);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) axes[3 * i + j] = e[i](j);
+        return true;
     }
 
     const common::dataBase& db;
+    common::entityLookup look;
+    common::coordSys basic;
+    common::givenSystems given;
+    std::unique_ptr<common::coordSys> owned;
     int curvedOf = 0;
     bool curved = false;
-    int nodeId = -999;
-    const common::node* nd = nullptr;
+    std::vector<record> records;
+    std::vector<unitAxes> worked;
 };
 
 // The values merged at each target. Targets come in no particular order:
@@ -1137,7 +1228,7 @@ public:
         result::values vals;
         float weight = 1.0f;
         int kept = 0;
-        frameTag frame;
+        std::uint32_t frame = 0;
         bool mixed = false;
     };
     typedef std::map<result::key, slot> slotMap;
@@ -1150,16 +1241,19 @@ public:
     bool tracksFrames() const { return tracking; }
 
     // One contribution to target T: the source values V, in the form W in
-    // which they are summed, along the axes F.
+    // which they are summed, along the axes of the record F of frames.
     void add(const result::key& T, const result::recordView& V, const result::recordView& W,
-             int keptId, const frameTag& F) {
-        pos = locate(outData, pos, T);
-        if (!holds(outData, pos, T)) {
-            pos = outData.emplace_hint(pos, T, slot());
-            slot& fresh = pos->second;
-            fresh.vals = W;
-            fresh.kept = keptId;
-            fresh.frame = F;
+             int keptId, std::uint32_t F, frameTags& frames) {
+        slotMap::iterator pos = locate(T);
+        const bool fresh = !holds(outData, pos, T);
+        if (fresh) pos = outData.emplace_hint(pos, T, slot());
+        hints[nextHint] = pos;
+        nextHint = (nextHint + 1) % nbrHints;
+        if (fresh) {
+            slot& made = pos->second;
+            made.vals = W;
+            made.kept = keptId;
+            made.frame = F;
             return;
         }
         slot& stored = pos->second;
@@ -1168,7 +1262,7 @@ public:
                 DRAVIK_RAISE(remapText, "incompatible coordinate systems for merge.");
             stored.vals += W;
             stored.weight += 1.0f;
-            if (tracking && !stored.mixed && stored.frame != F) {
+            if (tracking && !stored.mixed && stored.frame != F && !frames.sameAxes(stored.frame, F)) {
                 stored.mixed = true;
                 ++mixed;
             }
@@ -1194,11 +1288,9 @@ public:
     // The targets that added values along different axes.
     std::size_t mixedTargets() const { return mixed; }
 
-    // The averages divided and the kept ids put in the keys: the merged
-    // entries, in key order.
+    // The kept ids put in the keys: the merged entries, in key order, the
+    // averages still to be divided by their weights.
     slotMap& finish(bool keepLayer) {
-        if (iMethod == rAverage)
-            for (auto& e : outData) e.second.vals /= e.second.weight;
         if (keepId) {
             // The entries move to their final keys by relinking the map's
             // nodes, in a walk that allocates nothing. Two merged keys differ
@@ -1219,12 +1311,35 @@ public:
     }
 
 private:
+    // The entry of T, or the position where T would go. A target mostly
+    // repeats or follows one of the last ones touched: the nodes of the
+    // next element of a row follow those of the last, one by one, and its
+    // other nodes are those of the last. They are tried before a search.
+    slotMap::iterator locate(const result::key& T) {
+        // The last target below T is the one T may follow.
+        slotMap::iterator below = outData.end();
+        for (const slotMap::iterator& h : hints) {
+            if (h == outData.end()) continue;
+            if (h->first == T) return h;
+            if (h->first < T && (below == outData.end() || below->first < h->first)) below = h;
+        }
+        if (below != outData.end()) {
+            const slotMap::iterator next = std::next(below);
+            if (next == outData.end() || !(next->first < T)) return next;
+        }
+        return outData.lower_bound(T);
+    }
+
     const int iMethod;
     const bool summing;
     const bool keepId;
     const bool tracking;
     slotMap outData;
-    slotMap::iterator pos = outData.end();
+    static constexpr int nbrHints = 8;
+    slotMap::iterator hints[nbrHints] = {outData.end(), outData.end(), outData.end(),
+                                         outData.end(), outData.end(), outData.end(),
+                                         outData.end(), outData.end()};
+    int nextHint = 0;
     std::size_t mixed = 0;
 };
 
@@ -1253,10 +1368,11 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
         out.tensorOrder = tensorOrder;
         out.format = viaRI ? 2 : format;
         out.copyIntAndRealIds(*this);
+        out.copyTurnedSystems(*this);
 
         remapTargets targetsOf(iFromTo, db);
         remapMerge merge(iMethod, keepId, tensorOrder > 0);
-        frameTags frames(db);
+        frameTags frames(db, turned.get());
         std::vector<key> targets;
         values converted;
         for (const auto& entry : data) {
@@ -1271,13 +1387,16 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
                 W = converted;
             }
             const int keptId = keepLayer ? k.getLayerId() : k.getSubLayerId();
-            const frameTag F = merge.tracksFrames() ? frames.of(k, V.getCid()) : frameTag();
-            for (const key& T : targets) merge.add(T, V, W, keptId, F);
+            const std::uint32_t F = merge.tracksFrames() ? frames.of(k, V.getCid()) : 0;
+            for (const key& T : targets) merge.add(T, V, W, keptId, F, frames);
         }
 
         remapMerge::slotMap& outData = merge.finish(keepLayer);
         out.data.reserve(outData.size());
-        for (const auto& e : outData) out.data.append(e.first, e.second.vals);
+        for (auto& e : outData) {
+            if (iMethod == rAverage) e.second.vals /= e.second.weight;
+            out.data.append(e.first, e.second.vals);
+        }
         if (viaRI) out.set2MP();
 
         // The line is made before the output takes its place: a failure to

@@ -85,6 +85,7 @@ void startSelection(const result& src, result& selection) {
     selection.setTensorOrder(src.getTensorOrder());
     selection.setFormat(src.getFormat());
     selection.copyIntAndRealIds(src);
+    selection.copyTurnedSystems(src);
 }
 
 // The layer filter of a set of layer ids (group ids standing for their

@@ -16,7 +16,9 @@
 #include "COMMON/dataBase/dataBase.hpp"
 #include "COMMON/element/element.hpp"
 #include "COMMON/node/node.hpp"
+#include "COMMON/result/entitySystems.hpp"
 #include "COMMON/result/result.hpp"
+#include "COMMON/result/turnedSystems.hpp"
 #include "COMMON/util/err.hpp"
 
 namespace dravik {
@@ -283,64 +285,32 @@ const char* const torseurText = "result::calcTorseur";
 const float plyDeg2Rad = static_cast<float>(3.1415927 / 180.0);
 
 // Coordinate-system ids of value records.
-const int csElem = -1;
-const int csNode = -2;
-const int csMat = -3;
-const int csPly = -4;
-const int csIjk = -5;
-const int csLam = -6;
-const int csProj = -1000;
-const int csUser = -2000;
-const int csNone = -9999;
+const int csNode = result::values::cidType::nodeCS;
+const int csMat = result::values::cidType::matCS;
+const int csPly = result::values::cidType::plyCS;
+const int csLam = result::values::cidType::lamCS;
+const int csProj = result::values::cidType::projCS;
+const int csUser = result::values::cidType::userCS;
+const int csNone = result::values::cidType::NONE;
 
 inline bool isLayeredRequest(int id) { return id == csMat || id == csPly || id == csLam; }
 
 // The ids that name a system, or no system.
 inline bool isKnownCsId(int id) {
-    return id >= 0 || (id <= csElem && id >= csLam) || id == csProj || id == csUser ||
+    return id >= 0 || dataBase::isElementRelativeCs(id) || id == csProj || id == csUser ||
            id == csNone;
 }
 
-// The node of a key, looked up once for the entries that follow on it.
-class nodeLookup {
-public:
-    explicit nodeLookup(const dataBase& model) : db(model) {}
-    const node* get(int nodeId, const char* function) {
-        if (nodeId != id || nd == nullptr) {
-            const node* found = db.getNode(nodeId);
-            if (found == nullptr) {
-                dravik::out() << "nodeId = " << nodeId << std::endl;
-                DRAVIK_RAISE(function, "Node not found in DB");
-            }
-            nd = found;
-            id = nodeId;
-        }
-        return nd;
+// The grid point of a key (node id n above 0); null for a scalar point,
+// which has no position and no axes. Another id the model lacks fails.
+const node* gridPointOf(common::entityLookup& look, int n, const char* function) {
+    const node* nd = look.gridPointIfAny(n);
+    if (nd == nullptr && !look.model().isScalarPoint(n)) {
+        dravik::out() << "nodeId = " << n << std::endl;
+        DRAVIK_RAISE(function, "Node not found in DB");
     }
-
-private:
-    const dataBase& db;
-    int id = 0;
-    const node* nd = nullptr;
-};
-
-// A system of the database, looked up once for the entries that follow on it.
-class csLookup {
-public:
-    explicit csLookup(const dataBase& model) : db(model) {}
-    const coordSys* get(int csId) {
-        if (cs == nullptr || csId != id) {
-            cs = db.getCoordSys(csId);
-            id = csId;
-        }
-        return cs;
-    }
-
-private:
-    const dataBase& db;
-    int id = 0;
-    const coordSys* cs = nullptr;
-};
+    return nd;
+}
 
 // The system that modifyPositionRefCoordSys expresses positions in: toCs
 // for -2000, basic for 0, the database's system of a positive id.
@@ -353,10 +323,10 @@ const coordSys* positionTarget(const dataBase& db, int toCsId, const coordSys* t
 }
 
 // A point held in the system ownId, re-expressed in target.
-void changePosition(int ownId, const coordSys& basic, csLookup& systems, const coordSys& target,
-                    const vector3& a, vector3& b) {
+void changePosition(int ownId, const coordSys& basic, common::entityLookup& look,
+                    const coordSys& target, const vector3& a, vector3& b) {
     if (ownId < 0) DRAVIK_RAISE(modifyPositionText, "nodal coordinate system id must be >= 0.");
-    const coordSys* own = ownId == 0 ? &basic : systems.get(ownId);
+    const coordSys* own = ownId == 0 ? &basic : look.systemOf(ownId);
     coordSys::changeCoordsA2B(*own, a, target, b);
 }
 
@@ -367,15 +337,17 @@ public:
                  const vector3& fromDir, int toId, const coordSys& toCs, const vector3& toDir,
                  int order, int fmt)
         : db(model), fromCsId(fromId), toCsId(toId), imposed(fromId != csNone),
-          tensorOrder(order), format(fmt), nodes(model), systems(model) {
+          tensorOrder(order), format(fmt), look(model) {
         basic.setToZero();
         basic.setId(0);
         src.isSource = true;
-        src.user = &fromCs;
-        src.dir = &fromDir;
+        src.given.user = &fromCs;
+        src.given.projectionRef = &fromCs;
+        src.given.projectionDir = &fromDir;
         tgt.isSource = false;
-        tgt.user = &toCs;
-        tgt.dir = &toDir;
+        tgt.given.user = &toCs;
+        tgt.given.projectionRef = &toCs;
+        tgt.given.projectionDir = &toDir;
         // The fixed systems are looked up before the walk, so that an absent
         // one fails also for a result without entries.
         tgt.fixed = fixedSystem(toCsId, toCs);
@@ -384,8 +356,8 @@ public:
 
     // Sets work to the entry's record in the target system and returns true,
     // or returns false when the entry stays as it is: already in the target
-    // system, or, counted in unturned, where its system or the target has
-    // no axes at the entry.
+    // system, or, counted, where its system or the target has no axes at the
+    // entry (a scalar point has none).
     bool change(const result::key& k, const result::recordView& rec, result::values& work) {
         if (turn(k, rec, work)) return true;
         if (!inTarget) ++unturned;
@@ -401,7 +373,7 @@ private:
         const int n = k.getNodeId();
         const int l = k.getLayerId();
         const element* elem = e > 0 ? elementOf(e) : nullptr;
-        const node* nd = n > 0 ? nodes.get(n, modifyRefText) : nullptr;
+        const node* nd = n > 0 ? gridPointOf(look, n, modifyRefText) : nullptr;
         const int s = imposed ? fromCsId : rec.getCid();
         int t = toCsId;
         // Without element there is no layered system: the request falls back
@@ -411,6 +383,8 @@ private:
         // Equal ids name the same axes, -9999 no axes that could be turned.
         inTarget = s == t && (s > -100 || s == csNone);
         if (s == t && s > -100) return false;
+        // A scalar point has no axes: its values lie along none.
+        if (n > 0 && nd == nullptr) return false;
         if ((s == csLam && t == csPly) || (s == csPly && t == csLam)) {
             if (elem == nullptr || l <= 0) return false;
             plyRotation(*elem, e, l, t);
@@ -419,7 +393,6 @@ private:
             return true;
         }
 
-        if (isLayeredRequest(s) || isLayeredRequest(t)) basicPosition(e, n, elem, nd);
         if (!build(src, s, e, n, l, elem, nd)) return false;
         if (t == csNone) {
             work = rec;
@@ -441,8 +414,7 @@ private:
     // same system on the same entity.
     struct side {
         bool isSource = false;
-        const coordSys* user = nullptr;
-        const vector3* dir = nullptr;
+        common::givenSystems given;
         const coordSys* fixed = nullptr;
         bool built = false;
         int id = 0;
@@ -456,13 +428,13 @@ private:
 
     const coordSys* fixedSystem(int id, const coordSys& user) {
         if (id == csUser) return &user;
-        if (id > 0) return systems.get(id);
+        if (id > 0) return look.systemOf(id);
         return &basic;
     }
 
     const element* elementOf(int e) {
         if (e != elemId || el == nullptr) {
-            const element* found = db.getElement(e);
+            const element* found = look.elementIfAny(e);
             if (found == nullptr) {
                 dravik::out() << "elemId = " << e << std::endl;
                 DRAVIK_RAISE(modifyRefText, "Element not found in DB");
@@ -506,89 +478,46 @@ private:
         plyValid = true;
     }
 
-    // The position of the entity in the basic system, which the material,
-    // ply and laminate systems are built at.
-    void basicPosition(int e, int n, const element* elem, const node* nd) {
-        if (positionValid && positionElem == e && positionNode == n) return;
-        positionValid = false;
-        if (nd != nullptr)
-            nd->fillCoords(db, basic, P);
-        else if (elem != nullptr)
-            elem->fillCenterCoords(db, basic, P);
-        else
-            P.init();
-        positionElem = e;
-        positionNode = n;
-        positionValid = true;
+    // The position P of the entity in the basic system, which the material,
+    // ply and laminate systems are built at and the positions in the other
+    // systems are had from; false when it has none.
+    bool basicPosition(int e, int n, const element* elem, const node* nd) {
+        if (!positionValid || positionElem != e || positionNode != n) {
+            positionValid = false;
+            hasPosition = common::basicPositionOf(db, basic, elem, n, nd, P);
+            positionElem = e;
+            positionNode = n;
+            positionValid = true;
+        }
+        return hasPosition;
     }
 
     // Makes the system of id x for the entity on side sd; false when the entry
-    // cannot be expressed in it.
+    // cannot be expressed in it: the entity has no such system, or no
+    // position where the system's axes depend on the place.
     bool build(side& sd, int x, int e, int n, int l, const element* elem, const node* nd) {
         const int lx = x == csPly ? l : 0;
         if (sd.built && sd.id == x && sd.elemId == e && sd.nodeId == n && sd.layerId == lx)
             return sd.cs != nullptr;
         sd.built = false;
         rotationValid = false;
-        const coordSys* cs = nullptr;
-        bool positioned = true;
-        switch (x) {
-        case csNone:
-            break;
-        case 0:
-            cs = &basic;
-            break;
-        case csElem:
-            if (elem != nullptr && elem->fillLocalCoordSys(db, sd.owned, n)) cs = sd.owned.get();
-            break;
-        case csNode:
-            if (nd != nullptr) {
-                const int acid = nd->getACid();
-                cs = acid == 0 ? &basic : systems.get(acid);
-            }
-            break;
-        case csMat:
-            if (elem != nullptr && elem->fillMaterialCoordSys(db, P, sd.owned, n))
-                cs = sd.owned.get();
-            break;
-        case csPly:
-            if (elem != nullptr && elem->fillPlyCoordSys(db, P, l, sd.owned, n))
-                cs = sd.owned.get();
-            break;
-        case csIjk:
-            if (elem != nullptr && elem->fillIjkCoordSys(db, sd.owned)) cs = sd.owned.get();
-            break;
-        case csLam:
-            if (elem != nullptr && elem->fillLaminateCoordSys(db, P, sd.owned, n))
-                cs = sd.owned.get();
-            break;
-        case csProj:
-            if (sd.isSource && !imposed)
-                DRAVIK_RAISE(modifyRefText, "cannot modify a Result in projected CS");
-            // The projected system is rectangular: no position is needed.
-            positioned = false;
-            if (elem != nullptr &&
-                elem->fillProjectedCoordSys(db, n, *sd.user, *sd.dir, sd.owned))
-                cs = sd.owned.get();
-            break;
-        case csUser:
-            if (sd.isSource && !imposed)
-                DRAVIK_RAISE(modifyRefText, "cannot modify a Result in user defined CS");
-            cs = sd.user;
-            break;
-        default:
-            cs = sd.fixed != nullptr && x > 0 ? sd.fixed : systems.get(x);
-            break;
-        }
-        if (cs != nullptr && positioned) {
-            if (nd != nullptr)
-                nd->fillCoords(db, *cs, sd.pos);
-            else if (elem != nullptr)
-                elem->fillCenterCoords(db, *cs, sd.pos);
+        if (sd.isSource && !imposed && x == csProj)
+            DRAVIK_RAISE(modifyRefText, "cannot modify a Result in projected CS");
+        if (sd.isSource && !imposed && x == csUser)
+            DRAVIK_RAISE(modifyRefText, "cannot modify a Result in user defined CS");
+        const bool placed = isLayeredRequest(x) && basicPosition(e, n, elem, nd);
+        const coordSys* cs =
+            x > 0 && sd.fixed != nullptr
+                ? sd.fixed
+                : common::systemAt(look, basic, x, n, l, elem, nd, P, placed, sd.given, sd.owned);
+        sd.pos.init();
+        // The projected system is rectangular: it needs no position; nor do
+        // the other rectangular ones, whose axes are the same everywhere.
+        if (cs != nullptr && x != csProj && common::axesVary(*cs)) {
+            if (basicPosition(e, n, elem, nd))
+                cs->changeCoords02B(P, sd.pos);
             else
-                sd.pos.init();
-        } else {
-            sd.pos.init();
+                cs = nullptr;
         }
         sd.cs = cs;
         sd.id = x;
@@ -658,8 +587,7 @@ private:
     bool inTarget = false;
     std::size_t unturned = 0;
     coordSys basic;
-    nodeLookup nodes;
-    csLookup systems;
+    common::entityLookup look;
     side src;
     side tgt;
 
@@ -670,8 +598,9 @@ private:
     bool laminated = false;
     int lamId = 0;
 
-    // The entity of the basic position P.
+    // The entity of the basic position P, and whether it has one.
     bool positionValid = false;
+    bool hasPosition = false;
     int positionElem = 0;
     int positionNode = 0;
     vector3 P;
@@ -809,6 +738,26 @@ void realTorseur(const dataBase& db, result forces, result moments, const coordS
     DRAVIK_TRACE(torseurText)
 }
 
+// True for the key of an entry at a scalar point.
+bool atScalarPoint(const dataBase& db, const result::key& k) {
+    const int n = k.getNodeId();
+    return n > 0 && db.getNode(n) == nullptr && db.isScalarPoint(n);
+}
+
+std::size_t scalarPointEntries(const dataBase& db, const result& r) {
+    std::size_t count = 0;
+    for (const auto& entry : r.getData())
+        if (atScalarPoint(db, entry.first)) ++count;
+    return count;
+}
+
+// The line of a resultant that left out the entries at scalar points.
+std::string scalarPointsLine(std::size_t entries) {
+    return "Warning: calcResultingFM left out " + std::to_string(entries) +
+           (entries == 1 ? " entry at a scalar point, which has no position.\n"
+                         : " entries at scalar points, which have no position.\n");
+}
+
 // The real and imaginary parts of a force or moment result, as real results.
 void splitParts(const result& res, const char* refusal, result& re, result& im) {
     switch (res.getFormat()) {
@@ -832,15 +781,15 @@ void splitParts(const result& res, const char* refusal, result& re, result& im) 
 
 } // namespace
 
-void result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys& fromCs,
-                               const vector3& fromDirWrt0, int toCsId, const coordSys& toCs,
-                               const vector3& toDirWrt0, std::size_t* unturned) {
+std::size_t result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys& fromCs,
+                                      const vector3& fromDirWrt0, int toCsId,
+                                      const coordSys& toCs, const vector3& toDirWrt0,
+                                      leftEntries tell) {
     try {
         // Scalars have no components to turn: they lie in no system.
         if (tensorOrder == 0) {
             data.setEveryCid(csNone);
-            if (unturned != nullptr) *unturned = 0;
-            return;
+            return 0;
         }
         // An id that names no system would label the values with a system
         // that nothing can interpret.
@@ -857,13 +806,17 @@ void result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys&
         }
         const std::size_t left = changer.unturnedEntries();
         const std::string warning =
-            left > 0 && unturned == nullptr ? unturnedLine(left) : std::string();
+            left > 0 && tell == leftEntries::told ? unturnedLine(left) : std::string();
+        // The system given for "userCS" or "projCS" is kept with the entries
+        // turned to it: the remappings tell their axes with it.
+        std::unique_ptr<turnedSystems> systems = withSystemsOf(toCsId, toCs, toDirWrt0);
         pending.commit(data);
-        if (unturned != nullptr) *unturned = left;
+        if (systems) turned = std::move(systems);
         if (!warning.empty()) {
             dravik::out().write(warning.data(), static_cast<std::streamsize>(warning.size()));
             dravik::out().flush();
         }
+        return left;
     }
     DRAVIK_TRACE_MSG(modifyRefText, "at the end of method")
 }
@@ -877,8 +830,7 @@ void result::modifyPositionRefCoordSys(const dataBase& db, int toCsId, const coo
         basic.setToZero();
         const coordSys* target = positionTarget(db, toCsId, &toCs, basic);
 
-        nodeLookup nodes(db);
-        csLookup systems(db);
+        common::entityLookup look(db);
         pendingRecords pending(data, 3);
         vector3 a, b;
         for (const auto& entry : static_cast<const dataMap&>(data)) {
@@ -886,7 +838,7 @@ void result::modifyPositionRefCoordSys(const dataBase& db, int toCsId, const coo
             if (rec.getNbrVals() != 3)
                 DRAVIK_RAISE(modifyPositionText, "Number of coordinate components must be 3.");
             const int n = entry.first.getNodeId();
-            const node* nd = n > 0 ? nodes.get(n, modifyPositionText) : nullptr;
+            const node* nd = n > 0 ? gridPointOf(look, n, modifyPositionText) : nullptr;
             const int c = rec.getCid();
             if (c == toCsId) {
                 pending.add(c, rec.getConstVals(), 3);
@@ -900,7 +852,7 @@ void result::modifyPositionRefCoordSys(const dataBase& db, int toCsId, const coo
                 ownId = nd->getRCid();
             }
             a.fillComponents(rec.getConstVals());
-            changePosition(ownId, basic, systems, *target, a, b);
+            changePosition(ownId, basic, look, *target, a, b);
             pending.add(toCsId, b.getComponents(), 3);
         }
         pending.commit(data);
@@ -914,11 +866,11 @@ void result::modifyPositionRefCoordSys(const dataBase& db, int toCsId, const coo
         coordSys basic;
         basic.setToZero();
         const coordSys* target = positionTarget(db, toCsId, toCs, basic);
-        csLookup systems(db);
+        common::entityLookup look(db);
         vector3 b;
         for (int i = 0; i < n; ++i) {
             if (csIds[i] == toCsId) continue;
-            changePosition(csIds[i], basic, systems, *target, points[i], b);
+            changePosition(csIds[i], basic, look, *target, points[i], b);
             points[i] = b;
         }
     }
@@ -929,26 +881,42 @@ void result::calcTorseur(const dataBase& db, const result& forces, const result&
                          const coordSys& cs, const vector3& point, vector3& force,
                          vector3& moment, bool& bComplex, vector3& forceI, vector3& momentI) {
     try {
-        // Everything is computed aside: the outputs change only on success.
-        vector3 F, M;
-        if (forces.format == 1 && moments.format == 1) {
-            realTorseur(db, forces, moments, cs, point, F, M);
-            force = F;
-            moment = M;
-            bComplex = false;
-            return;
+        // The entries at scalar points have no position nor axes: they are
+        // left out, and a line counts them once the resultant is made.
+        const std::size_t atScalars = scalarPointEntries(db, forces) + scalarPointEntries(db, moments);
+        result keptForces, keptMoments;
+        if (atScalars > 0) {
+            const auto doomed = [&db](const key& k) { return atScalarPoint(db, k); };
+            keptForces = forces;
+            keptForces.data.eraseIf(doomed);
+            keptMoments = moments;
+            keptMoments.data.eraseIf(doomed);
         }
-        result forcesR, forcesI, momentsR, momentsI;
-        splitParts(forces, "invalid format for forces Result argument", forcesR, forcesI);
-        splitParts(moments, "invalid format for moments Result argument", momentsR, momentsI);
-        vector3 FI, MI;
-        realTorseur(db, std::move(forcesR), std::move(momentsR), cs, point, F, M);
-        realTorseur(db, std::move(forcesI), std::move(momentsI), cs, point, FI, MI);
+        const result& f = atScalars > 0 ? keptForces : forces;
+        const result& m = atScalars > 0 ? keptMoments : moments;
+        const std::string line = atScalars > 0 ? scalarPointsLine(atScalars) : std::string();
+
+        // Everything is computed aside: the outputs change only on success.
+        vector3 F, M, FI, MI;
+        const bool complex = f.format != 1 || m.format != 1;
+        if (!complex) {
+            realTorseur(db, f, m, cs, point, F, M);
+        } else {
+            result forcesR, forcesI, momentsR, momentsI;
+            splitParts(f, "invalid format for forces Result argument", forcesR, forcesI);
+            splitParts(m, "invalid format for moments Result argument", momentsR, momentsI);
+            realTorseur(db, std::move(forcesR), std::move(momentsR), cs, point, F, M);
+            realTorseur(db, std::move(forcesI), std::move(momentsI), cs, point, FI, MI);
+            forceI = FI;
+            momentI = MI;
+        }
         force = F;
         moment = M;
-        forceI = FI;
-        momentI = MI;
-        bComplex = true;
+        bComplex = complex;
+        if (!line.empty()) {
+            dravik::out().write(line.data(), static_cast<std::streamsize>(line.size()));
+            dravik::out().flush();
+        }
     }
     DRAVIK_TRACE(torseurText)
 }

@@ -25,8 +25,8 @@ namespace common {
 // above the last one is appended at no search. The others are appended
 // unsorted and merged once, before the next lookup or iteration; of two
 // entities of one id appended so, the later one is kept, unless the map's
-// Keep says the earlier one stays (Keep::replaces(later, earlier) false). The
-// array is held in
+// Keep says the earlier one stays (replaces(later, earlier) false; the map
+// holds a Keep, which may note what it leaves out). The array is held in
 // blocks of a thousand pairs (blockArray): a map of millions of grid
 // points or elements grows without copying what it holds, and costs no
 // allocation per entity.
@@ -254,10 +254,13 @@ public:
     typedef typename blockArray<value_type>::const_reverse_iterator const_reverse_iterator;
 
     flatIdMap() = default;
-    flatIdMap(const flatIdMap& in) : entries((in.normalize(), in.entries)), nbrSorted(entries.size()) {}
-    flatIdMap(flatIdMap&& in) noexcept : entries(std::move(in.entries)), nbrSorted(in.nbrSorted) {
+    flatIdMap(const flatIdMap& in)
+        : entries((in.normalize(), in.entries)), nbrSorted(entries.size()), keep(in.keep) {}
+    flatIdMap(flatIdMap&& in) noexcept
+        : entries(std::move(in.entries)), nbrSorted(in.nbrSorted), keep(std::move(in.keep)) {
         in.entries.clear();
         in.nbrSorted = 0;
+        in.keep = Keep();
     }
     flatIdMap& operator=(const flatIdMap& in) {
         if (this != &in) {
@@ -270,8 +273,10 @@ public:
         if (this != &in) {
             entries = std::move(in.entries);
             nbrSorted = in.nbrSorted;
+            keep = std::move(in.keep);
             in.entries.clear();
             in.nbrSorted = 0;
+            in.keep = Keep();
         }
         return *this;
     }
@@ -297,7 +302,10 @@ public:
     void clear() noexcept {
         entries.clear();
         nbrSorted = 0;
+        keep = Keep();
     }
+    // The Keep of the map, once the additions are merged.
+    const Keep& keeper() const { return (normalize(), keep); }
     // Nothing to reserve: the pairs are held in blocks, never moved as the
     // map grows.
     void reserve(size_type) {}
@@ -305,6 +313,7 @@ public:
     void swap(flatIdMap& other) noexcept {
         entries.swap(other.entries);
         std::swap(nbrSorted, other.nbrSorted);
+        std::swap(keep, other.keep);
     }
 
     const_iterator lower_bound(int id) const {
@@ -473,7 +482,7 @@ private:
             auto kept = it;
             auto next = it + 1;
             for (; next != entries.end() && next->first == it->first; ++next)
-                if (Keep::replaces(next->second, kept->second)) kept = next;
+                if (keep.replaces(next->second, kept->second)) kept = next;
             if (out != kept) *out = std::move(*kept);
             ++out;
             it = next;
@@ -484,6 +493,8 @@ private:
 
     mutable blockArray<value_type> entries;
     mutable size_type nbrSorted = 0;
+    // The merges of a const map call it too.
+    mutable Keep keep;
 };
 
 } // namespace common

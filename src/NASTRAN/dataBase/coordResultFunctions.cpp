@@ -3,13 +3,15 @@
 //
 // Grid point 0 and below stand for an unconnected point of an element (the
 // grounded end of a spring, damper or mass): such ids are no corner, and a
-// centre is the mean of the connected points alone. A scalar point (SPOINT)
-// that a spring, damper or mass connects has no position and no axes either:
-// it is passed over the same way.
+// centre is the mean of the connected points alone. A scalar point that a
+// spring, damper or mass connects (held by the model, or left out for an
+// element of its id) has no position and no axes either: it is passed over
+// the same way.
 
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/dataBase/cornerCoords.hpp"
@@ -48,11 +50,8 @@ void setNodeValues(const node& nd, result::values& v) {
 
 // True for the ids of an element's node list that are no grid point with a
 // position: 0 and below, and the scalar points of the model.
-bool noPosition(const dataBase::nodeMap& nodes, const dataBase::elementMap& elements, int id) {
-    if (id <= 0) return true;
-    if (nodes.find(id) != nodes.end()) return false;
-    const dataBase::elementMap::const_iterator it = elements.find(id);
-    return it != elements.end() && it->second.getType() == element::elemType::SPOINT;
+bool noPosition(const dataBase& db, int id) {
+    return id <= 0 || (db.getNodes().find(id) == db.getNodes().end() && db.isScalarPoint(id));
 }
 
 const node& findNode(const dataBase::nodeMap& nodes, int nodeId) {
@@ -67,16 +66,15 @@ const node& findNode(const dataBase::nodeMap& nodes, int nodeId) {
 // points of "points" at the element's connected grid points; false when the
 // element has none.
 bool elementCentre(const element& el, int elemIdOfPoints, const result& points,
-                   const dataBase::nodeMap& nodes, const dataBase::elementMap& elements,
-                   float centre[3]) {
+                   const dataBase& db, float centre[3]) {
     const int n = el.getNbrNodes();
     if (n < 1) return false;
     const int* ids = el.getNodes();
     float sum[3] = {0.0f, 0.0f, 0.0f};
     int count = 0;
     for (int i = 0; i < n; ++i) {
-        if (noPosition(nodes, elements, ids[i])) continue;
-        findNode(nodes, ids[i]);
+        if (noPosition(db, ids[i])) continue;
+        findNode(db.getNodes(), ids[i]);
         const result::dataMap::const_iterator it =
             points.getData().find(resKey(elemIdOfPoints, ids[i], resKey::layerType::NONE, 0));
         if (it == points.getData().end()) {
@@ -116,7 +114,7 @@ void dataBase::fillCoordResults(const std::string& resName, result& res) const {
         if (n < 1) continue;
         const int* ids = entry.second.getNodes();
         for (int i = 0; i < n; ++i) {
-            if (noPosition(nodes, elements, ids[i])) continue;
+            if (noPosition(*this, ids[i])) continue;
             setNodeValues(findNode(nodes, ids[i]), v);
             res.insertKeyVal(resKey(entry.first, ids[i], resKey::layerType::NONE, 0), v);
         }
@@ -129,7 +127,7 @@ void dataBase::fillCoordResults(const std::string& resName, result& res) const {
     float centre[3];
     v.setCid(0);
     for (const auto& entry : elements) {
-        if (!elementCentre(entry.second, -999, basic, nodes, elements, centre)) continue;
+        if (!elementCentre(entry.second, -999, basic, *this, centre)) continue;
         float* vals = v.getVals();
         vals[0] = centre[0];
         vals[1] = centre[1];
@@ -170,23 +168,36 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
         } else if (location == "ElemCorners") {
             common::fillCornerCoords(
                 *this, grp, elements, nodes, refCsId,
-                [this](int id) { return noPosition(nodes, elements, id); },
+                [this](int id) { return noPosition(*this, id); },
                 [this](int id) { findNode(nodes, id); }, res);
         } else if (location == "ElemCenters") {
+            // A centre is the mean of its corners' positions in the basic
+            // system, given in refCsId as a point: the mean of cylindrical
+            // or spherical coordinates is no point of the element.
             result corners;
             initVectorResult(corners, "cornerCoords");
-            generateCoordResults(grp, "ElemCorners", refCsId, corners);
+            generateCoordResults(grp, "ElemCorners", 0, corners);
+            std::vector<int> centred;
+            std::vector<algebra::vector3> centres;
             float centre[3];
-            v.setCid(refCsId);
             for (int elemId : grp.getElements()) {
                 const elementMap::const_iterator it = elements.find(elemId);
                 if (it == elements.end()) continue;
-                if (!elementCentre(it->second, elemId, corners, nodes, elements, centre)) continue;
-                float* vals = v.getVals();
-                vals[0] = centre[0];
-                vals[1] = centre[1];
-                vals[2] = centre[2];
-                res.insertKeyVal(resKey(elemId, -999, resKey::layerType::NONE, 0), v);
+                if (!elementCentre(it->second, elemId, corners, *this, centre)) continue;
+                centred.push_back(elemId);
+                centres.emplace_back();
+                centres.back().fillComponents(centre);
+            }
+            const std::vector<int> inBasic(centres.size(), 0);
+            result::modifyPositionRefCoordSys(*this, refCsId, nullptr,
+                                              static_cast<int>(centres.size()), inBasic.data(),
+                                              centres.data());
+            v.setCid(refCsId);
+            for (std::size_t i = 0; i < centred.size(); ++i) {
+                v.getVals()[0] = centres[i](0);
+                v.getVals()[1] = centres[i](1);
+                v.getVals()[2] = centres[i](2);
+                res.insertKeyVal(resKey(centred[i], -999, resKey::layerType::NONE, 0), v);
             }
         } else {
             DRAVIK_RAISE(coordText, "invalid location");
@@ -230,7 +241,7 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             const int elemId = el.getId();
             const int dim = el.getDim();
             for (int p = -1; p < n; ++p) {
-                if (p >= 0 && noPosition(nodes, elements, corners[p])) continue;
+                if (p >= 0 && noPosition(*this, corners[p])) continue;
                 const resKey rk(elemId, p < 0 ? -999 : corners[p], resKey::layerType::NONE, 0);
                 axes[0].insertKeyVal(rk, unit[0]);
                 axes[1].insertKeyVal(rk, unit[1]);
@@ -250,10 +261,10 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             static const int order[5] = {0, 1, 2, 4, 3};
             // The axis results hold the same positions: the line of the
             // first tells those that the others leave as they were too.
-            std::size_t told = 0;
             for (int i : order)
                 axes[i].modifyRefCoordSys(*this, -9999, target, zero, refCsId, target, zero,
-                                          i == 0 ? nullptr : &told);
+                                          i == 0 ? result::leftEntries::told
+                                                 : result::leftEntries::toldByCaller);
             // Positions have no components in a system that belongs to an
             // element or a grid point: in a named system the coordinates
             // stay as the model gives them.

@@ -78,6 +78,7 @@ dataBase::~dataBase() = default;
 void dataBase::makeAllCrossTables() {
     try {
         nodeToElements.clear();
+        scalarPointToElements.clear();
         nodeToRbes.clear();
         plyToElements.clear();
         materialToElements.clear();
@@ -122,6 +123,7 @@ void dataBase::buildElementTables() const {
         ~emptiedOnFailure() {
             if (done) return;
             db.nodeToElements.clear();
+            db.scalarPointToElements.clear();
             db.propertyToElements.clear();
             db.materialToElements.clear();
             db.plyToElements.clear();
@@ -136,6 +138,7 @@ void dataBase::buildElementTables() const {
             for (int k = 0; k < n; ++k) add(nodeIds[k], entry.first);
         }
     });
+    fillScalarPointTable();
     propertyToElements.build([this](const auto& add) {
         for (const auto& entry : elements) {
             const int pid = entry.second.getPropertyId();

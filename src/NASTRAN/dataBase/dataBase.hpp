@@ -49,8 +49,11 @@ public:
     // element and a scalar point or a plot element of one id, in either
     // order, leave the element. Otherwise the later entity of an id takes the
     // place of the earlier one.
+    // The scalar points left out so are noted: they are still scalar points
+    // of the model, which the elements name.
     struct elementKept {
-        static bool replaces(const element& later, const element& earlier);
+        bool replaces(const element& later, const element& earlier);
+        std::vector<int> scalarPointsLeft;
     };
     typedef common::flatIdMap<element, elementKept> elementMap;
     typedef std::map<int, material> materialMap;
@@ -338,6 +341,9 @@ private:
         if (!elementTablesBuilt.load(std::memory_order_acquire)) buildElementTables();
     }
     void buildElementTables() const;
+    // The scalar points that the springs, dampers and masses name, to the
+    // elements that name them: one of the element tables.
+    void fillScalarPointTable() const;
     // The coordinates of the grid points, element corners and element
     // centres, as the stored form of generateCoordResults gives them.
     void fillCoordResults(const std::string& resName, result& res) const;
@@ -356,6 +362,7 @@ private:
         mpcMap mpcs;
         std::map<int, int> propertyTypes;
         crossTable nodeToElements;
+        crossTable scalarPointToElements;
         crossTable nodeToRbes;
         crossTable plyToElements;
         crossTable materialToElements;
@@ -367,7 +374,7 @@ private:
             : coordinateSystems(db.coordinateSystems), nodes(db.nodes), elements(db.elements),
               materials(db.materials), rbes(db.rbes), properties(db.properties), mpcs(db.mpcs),
               propertyTypes(db.propertyTypes), nodeToElements(db.nodeToElements),
-              nodeToRbes(db.nodeToRbes), plyToElements(db.plyToElements),
+              scalarPointToElements(db.scalarPointToElements), nodeToRbes(db.nodeToRbes), plyToElements(db.plyToElements),
               materialToElements(db.materialToElements),
               materialToProperties(db.materialToProperties),
               propertyToElements(db.propertyToElements),
@@ -383,6 +390,7 @@ private:
             std::swap(mpcs, db.mpcs);
             std::swap(propertyTypes, db.propertyTypes);
             std::swap(nodeToElements, db.nodeToElements);
+            std::swap(scalarPointToElements, db.scalarPointToElements);
             std::swap(nodeToRbes, db.nodeToRbes);
             std::swap(plyToElements, db.plyToElements);
             std::swap(materialToElements, db.materialToElements);
@@ -401,6 +409,7 @@ private:
     // The tables of the elements are filled by the const queries that first
     // need them (needElementTables), under the lock.
     mutable crossTable nodeToElements;
+    mutable crossTable scalarPointToElements;
     crossTable nodeToRbes;
     mutable crossTable plyToElements;
     mutable crossTable materialToElements;

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "COMMON/element/element.hpp"
 #include "COMMON/util/err.hpp"
@@ -49,7 +51,58 @@ bool dataBase::elementKept::replaces(const element& later, const element& earlie
     const element& kept = a > b ? later : earlier;
     dravik::out() << "      Skipping " << cardName(dropped) << " with ID = " << dropped.getId()
               << " (the " << cardName(kept) << " of that ID is kept)" << std::endl;
+    if (dropped.getType() == element::elemType::SPOINT) {
+        // Noted within the merge of the map, which must not stop half way:
+        // without memory the point is not noted, and an element on it is
+        // then taken for one on a missing point, which fails where its
+        // position is asked.
+        try {
+            scalarPointsLeft.push_back(dropped.getId());
+        } catch (...) {
+        }
+    }
     return a > b;
+}
+
+void dataBase::fillScalarPointTable() const {
+    // A spring, damper or mass names scalar points: the kinds 1 and 2 a grid
+    // or a scalar point with a component each (G1, G2 then C1, C2), the
+    // component 0 for a scalar point (or an extra point); the kinds 3 and 4
+    // scalar points alone (S1, S2). The solver takes the points so named
+    // for scalar points whether a SPOINT card gives them or not, and the
+    // model holds an element where a SPOINT card gives one of its id.
+    using elemType = element::elemType;
+    scalarPointToElements.build([this](const auto& add) {
+        for (const auto& entry : elements) {
+            const int* w = entry.second.getWords();
+            switch (entry.second.getType()) {
+            case elemType::CELAS1: case elemType::CELAS2: case elemType::CDAMP1:
+            case elemType::CDAMP2: case elemType::CMASS1: case elemType::CMASS2:
+                if (w[2] > 0 && w[4] == 0) add(w[2], entry.first);
+                if (w[3] > 0 && w[5] == 0) add(w[3], entry.first);
+                break;
+            case elemType::CELAS3: case elemType::CELAS4: case elemType::CDAMP3:
+            case elemType::CDAMP4: case elemType::CMASS3: case elemType::CMASS4:
+                if (w[2] > 0) add(w[2], entry.first);
+                if (w[3] > 0) add(w[3], entry.first);
+                break;
+            default:
+                break;
+            }
+        }
+    });
+}
+
+bool dataBase::isScalarPoint(int id) const {
+    if (id <= 0) return false;
+    const elementMap::const_iterator it = elements.find(id);
+    if (it != elements.end() && it->second.getType() == element::elemType::SPOINT) return true;
+    if (nodes.find(id) != nodes.end()) return false;
+    const std::vector<int>& left = elements.keeper().scalarPointsLeft;
+    if (std::find(left.begin(), left.end(), id) != left.end()) return true;
+    needElementTables();
+    const auto namedBy = scalarPointToElements.equal_range(id);
+    return namedBy.first != namedBy.second;
 }
 
 int dataBase::getElementType(int elemId) const {

@@ -9,11 +9,6 @@
 namespace dravik {
 namespace nastran {
 
-bool dataBase::isScalarPoint(int id) const {
-    const elementMap::const_iterator it = elements.find(id);
-    return it != elements.end() && it->second.getType() == element::elemType::SPOINT;
-}
-
 void dataBase::fillGmshElements(const group& grp, std::vector<std::vector<int>>& rows) const {
     try {
         rows.clear();

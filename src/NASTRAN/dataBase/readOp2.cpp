@@ -245,9 +245,10 @@ void dataBase::readOp2(std::string fileName, std::string what,
         // moved aside meanwhile.
         std::unique_ptr<modelCopy> model;
         if (readModel) model.reset(new modelCopy(*this));
-        crossTable* const tables[] = {&nodeToElements,     &nodeToRbes,
-                                      &plyToElements,      &materialToElements,
-                                      &materialToProperties, &propertyToElements};
+        crossTable* const tables[] = {&nodeToElements,       &scalarPointToElements,
+                                      &nodeToRbes,           &plyToElements,
+                                      &materialToElements,   &materialToProperties,
+                                      &propertyToElements};
         std::vector<crossTable> aside;
         op2::readingJournal journal;
         ctx.journal = &journal;

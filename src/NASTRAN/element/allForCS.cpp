@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <iostream>
@@ -121,90 +122,101 @@ void shapeDerivatives(family f, int i, float x, float e, float& dx, float& de) {
     }
 }
 
+// The derivatives of the position of a shell along its two parametric
+// directions at posNodeId (the centre when it names no node of the
+// shell), in the basic system, not normalized.
+void tangentsWrt0(const element& el, const common::dataBase& db, int posNodeId, vector3& T1,
+                  vector3& T2) {
+    const family f = familyOf(el.getType());
+    // The positional node words, absent mid-side nodes as 0.
+    int ids[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    int n;
+    switch (f) {
+    case family::Q4: n = 4; break;
+    case family::T3: n = 3; break;
+    case family::T6: n = 6; break;
+    case family::Q8: n = 8; break;
+    case family::Q9: n = 9; break;
+    default:
+        el.getNodes();
+        DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "invalid element type!");
+    }
+    for (int i = 0; i < n; ++i) ids[i] = el.getWords()[2 + i];
+    const int nbrCorners = f == family::T6 || f == family::T3 ? 3 : 4;
+    vector3 X[9];
+    for (int i = 0; i < n; ++i) {
+        if (ids[i] == 0) {
+            if (i < nbrCorners)
+                DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "unexpected NULL node.");
+            continue;
+        }
+        // A node the model lacks is refused as every operation that needs
+        // the element's positions refuses it.
+        const common::node* nd = db.getNode(ids[i]);
+        if (nd == nullptr) {
+            DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "Element node cannot be found.");
+        }
+        nd->fillCoords(db, 0, X[i]);
+    }
+    // Absent mid-side nodes at the middle of their edges.
+    auto mid = [&](int i, int a, int b) {
+        if (ids[i] == 0) {
+            X[i].sum(X[a], X[b]);
+            X[i].mult(X[i], 0.5f);
+        }
+    };
+    if (f == family::T6) {
+        mid(3, 0, 1);
+        mid(4, 1, 2);
+        mid(5, 2, 0);
+    } else if (f == family::Q8 || f == family::Q9) {
+        mid(4, 0, 1);
+        mid(5, 1, 2);
+        mid(6, 2, 3);
+        mid(7, 3, 0);
+        if (f == family::Q9 && ids[8] == 0) {
+            vector3 s;
+            for (int i = 4; i < 8; ++i) s += X[i];
+            X[8].mult(s, 0.25f);
+        }
+    }
+
+    vector3 t;
+    T1.init();
+    T2.init();
+    if (f == family::T3) {
+        T1.diff(X[1], X[0]);
+        T2.diff(X[2], X[0]);
+        return;
+    }
+    float x = 0, e = 0;
+    if (f == family::T6) x = e = 1.0f / 3.0f;
+    for (int i = 0; i < n; ++i) {
+        if (posNodeId > 0 && ids[i] == posNodeId) {
+            const float(*table)[2] = f == family::Q4 ? q4Xi : f == family::T6 ? t6Xi : q8Xi;
+            x = table[i][0];
+            e = table[i][1];
+            break;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        float dx, de;
+        shapeDerivatives(f, i, x, e, dx, de);
+        t.mult(X[i], dx);
+        T1 += t;
+        t.mult(X[i], de);
+        T2 += t;
+    }
+}
+
 } // namespace
 
 void element::fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posNodeId,
                                             vector3& tangent1, vector3& tangent2,
                                             vector3& normal) const {
     try {
-        const family f = familyOf(type);
-        // The positional node words, absent mid-side nodes as 0.
-        int ids[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-        int n;
-        switch (f) {
-        case family::Q4: n = 4; break;
-        case family::T3: n = 3; break;
-        case family::T6: n = 6; break;
-        case family::Q8: n = 8; break;
-        case family::Q9: n = 9; break;
-        default:
-            getNodes();
-            DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "invalid element type!");
-        }
-        for (int i = 0; i < n; ++i) ids[i] = wordData()[2 + i];
-        const int nbrCorners = f == family::T6 || f == family::T3 ? 3 : 4;
-        vector3 X[9];
-        for (int i = 0; i < n; ++i) {
-            if (ids[i] == 0) {
-                if (i < nbrCorners)
-                    DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0",
-                                 "unexpected NULL node.");
-                continue;
-            }
-            const common::node* nd = db.getNode(ids[i]);
-            if (nd == nullptr) {
-                DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "node not found.");
-            }
-            nd->fillCoords(db, 0, X[i]);
-        }
-        // Absent mid-side nodes at the middle of their edges.
-        auto mid = [&](int i, int a, int b) {
-            if (ids[i] == 0) {
-                X[i].sum(X[a], X[b]);
-                X[i].mult(X[i], 0.5f);
-            }
-        };
-        if (f == family::T6) {
-            mid(3, 0, 1);
-            mid(4, 1, 2);
-            mid(5, 2, 0);
-        } else if (f == family::Q8 || f == family::Q9) {
-            mid(4, 0, 1);
-            mid(5, 1, 2);
-            mid(6, 2, 3);
-            mid(7, 3, 0);
-            if (f == family::Q9 && ids[8] == 0) {
-                vector3 s;
-                for (int i = 4; i < 8; ++i) s += X[i];
-                X[8].mult(s, 0.25f);
-            }
-        }
-
-        vector3 T1, T2, t;
-        if (f == family::T3) {
-            T1.diff(X[1], X[0]);
-            T2.diff(X[2], X[0]);
-        } else {
-            float x = 0, e = 0;
-            if (f == family::T6) x = e = 1.0f / 3.0f;
-            for (int i = 0; i < n; ++i) {
-                if (posNodeId > 0 && ids[i] == posNodeId) {
-                    const float(*table)[2] = f == family::Q4 ? q4Xi : f == family::T6 ? t6Xi : q8Xi;
-                    x = table[i][0];
-                    e = table[i][1];
-                    break;
-                }
-            }
-            for (int i = 0; i < n; ++i) {
-                float dx, de;
-                shapeDerivatives(f, i, x, e, dx, de);
-                t.mult(X[i], dx);
-                T1 += t;
-                t.mult(X[i], de);
-                T2 += t;
-            }
-        }
-        vector3 N;
+        vector3 T1, T2, N;
+        tangentsWrt0(*this, db, posNodeId, T1, T2);
         N.mult(T1, T2);
         N.normalize(1.0f);
         T1.normalize(1.0f);
@@ -252,11 +264,12 @@ namespace nastran {
 namespace {
 
 // The position of grid point g in basic coordinates; a grid point the model
-// lacks is an error, never read.
+// lacks is an error, never read, with the text of every operation that needs
+// the positions of an element's nodes (its centre, its coordinates).
 vector3 basicPosition(const common::dataBase& db, int g) {
     const common::node* n = db.getNode(g);
     if (n == nullptr) {
-        DRAVIK_RAISE("element::fillLocalCoordSys", "grid point not found.");
+        DRAVIK_RAISE("element::fillLocalCoordSys", "Element node cannot be found.");
     }
     vector3 p;
     n->fillCoords(db, 0, p);
@@ -460,6 +473,12 @@ bool lineAxes(const element& e, int type, const common::dataBase& db, coordSys& 
             basicNone(cs);
             return true;
         }
+        // A bush given neither a vector, a node nor a system: the model
+        // tells no axes of it.
+        if (k < 0) {
+            basicNone(cs);
+            return false;
+        }
         copyOf(cs, db, k);
         return true;
     }
@@ -500,7 +519,17 @@ bool triangleAxes(const element& e, const common::dataBase& db, coordSys& cs) {
 bool curvedShellAxes(const element& e, int type, const common::dataBase& db, coordSys& cs,
                      int posNodeId) {
     vector3 t1, t2, nrm;
-    e.fill2DTangentLocalVectorsWrt0(db, posNodeId, t1, t2, nrm);
+    tangentsWrt0(e, db, posNodeId, t1, t2);
+    nrm.mult(t1, t2);
+    // Tangents that span no plane (the nodes on one line or at one point,
+    // where a tangent may vanish) give the element no normal: the ones they
+    // would be normalized to are none of the element's.
+    const float longer = std::max(t1.norm(), t2.norm());
+    if (!(nrm.norm() > 1.0e-6f * longer * longer))
+        DRAVIK_RAISE("element::fillLocalCoordSys", "degenerate element geometry.");
+    nrm.normalize(1.0f);
+    t1.normalize(1.0f);
+    t2.normalize(1.0f);
     // The centre: the mean of the nodes present.
     const int nbr = e.getNbrNodes();
     const int* ids = e.getNodes();
@@ -679,6 +708,8 @@ bool element::fillIjkCoordSys(const common::dataBase& db,
         case elemType::CTRIAR:
             firstThreeAxes(cs, db, getCornerNodes(), -5);
             return true;
+        case elemType::CONM1:  // held without a row of the kind table
+            return fillLocalCoordSys(db, holder, -999);
         default:
             checkTypeExists();
             return fillLocalCoordSys(db, holder, -999);
@@ -799,6 +830,8 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
             threePoints(cs, db, O, along(O, e3, s), along(O, e1, s), -3);
             return true;
         }
+        case elemType::CONM1:
+            return fillLocalCoordSys(db, holder, posNodeId);
         default:
             checkTypeExists();
             return fillLocalCoordSys(db, holder, posNodeId);
@@ -810,7 +843,7 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
 bool element::fillLaminateCoordSys(const common::dataBase& db, const vector3& coords,
                                    std::unique_ptr<common::coordSys>& cs, int) const {
     try {
-        checkTypeExists();
+        if (type != elemType::CONM1) checkTypeExists();
         return fillMaterialCoordSys(db, coords, cs, -999);
     }
     DRAVIK_TRACE("element::fillLaminateCoordSys")
@@ -840,6 +873,8 @@ bool element::fillPlyCoordSys(const common::dataBase& db, const vector3& coords,
             threePoints(cs, db, O, along(O, z, s), along(O, x, s), -4);
             return true;
         }
+        case elemType::CONM1:
+            return fillMaterialCoordSys(db, coords, holder, -999);
         default:
             checkTypeExists();
             return fillMaterialCoordSys(db, coords, holder, -999);
@@ -904,8 +939,9 @@ bool element::fillProjectedCoordSys(const common::dataBase& db, int posNodeId,
         case elemType::CBUSH: case elemType::CPENTA: case elemType::CBEND: case elemType::CBEAM:
         case elemType::CTETRA: case elemType::CBUSH1D:
         case elemType::CHEXA:
-            fillLocalCoordSys(db, holder, posNodeId);
-            return true;
+            // The local system, where the element has one: one it has not
+            // (a bush given no orientation) is no system to turn to.
+            return fillLocalCoordSys(db, holder, posNodeId);
         default:
             checkTypeExists();
             cs.clear();

@@ -110,7 +110,7 @@ void element::rst2elemVects(const algebra::vector3& r, const algebra::vector3& s
             (static_cast<double>(r(2)) * s(0) - static_cast<double>(r(0)) * s(2)) * t(1) +
             (static_cast<double>(r(0)) * s(1) - static_cast<double>(r(1)) * s(0)) * t(2);
         if (!(volume != 0.0) || !std::isfinite(volume))
-            DRAVIK_RAISE("element::rst2elemVects", "degenerate directions.");
+            DRAVIK_RAISE("element::rst2elemVects", "degenerate element geometry.");
         vector3 R[3] = {r, s, t};
         if (volume < 0.0) R[2].mult(t, -1.0f);
         vector3 E[3] = {R[0], R[1], R[2]};
@@ -142,7 +142,7 @@ void element::rst2elemVects(const algebra::vector3& r, const algebra::vector3& s
             wv.fillComponents(w);
             float theta = wv.norm();
             if (!std::isfinite(theta))
-                DRAVIK_RAISE("element::rst2elemVects", "degenerate directions.");
+                DRAVIK_RAISE("element::rst2elemVects", "degenerate element geometry.");
             if (theta != 0.0f) axis.div(wv, theta);
             if (theta > 0.5f) theta = 0.5f;
             const float c = std::cos(theta), sn = std::sin(theta);

@@ -154,8 +154,11 @@ void orientedLineWords(const card& c, int kind, int* w) {
         }
         break;
     case elemType::CBUSH:
-        lineHead(c, w, false, 0);
-        // A negative CID is no system (as -1, none, in the words).
+        // A negative CID is no system (as -1, none, in the words). A card
+        // given neither a vector, a node nor a system holds the flag -1 and
+        // the CID -1, as the solver's record of it does: the two readers
+        // give one element the same words.
+        if (lineHead(c, w, false, 0) == orientation::none) w[7] = -1;
         if (c[7].isVoid() || intField(c, 7) < 0) {
             w[8] = -1;
         } else {

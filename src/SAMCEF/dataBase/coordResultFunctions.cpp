@@ -184,10 +184,10 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             const int order[5] = {0, 1, 2, 4, 3};
             // The axis results hold the same positions: the line of the
             // first tells those that the others leave as they were too.
-            std::size_t told = 0;
             for (int i : order)
                 axes[i].modifyRefCoordSys(*this, -9999, target, none, refCsId, target, none,
-                                          i == 0 ? nullptr : &told);
+                                          i == 0 ? result::leftEntries::told
+                                                 : result::leftEntries::toldByCaller);
             // Positions have no components in a system that belongs to an
             // element: there the coordinates stay as the model gives them.
             if (!isElementRelativeCs(refCsId)) coords.modifyPositionRefCoordSys(*this, refCsId, target);

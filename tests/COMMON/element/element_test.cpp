@@ -184,13 +184,22 @@ TEST(Element, CentreOfAnElementWithAMissingNodeFails) {
     EXPECT_EQ(comps(centre), (std::vector<float>{7, 8, 9}));
 }
 
-TEST(Element, CentreOfAnElementWithoutNodesIsNotANumber) {
-    coreDb db;
+// An element without a grid point (a spring between scalar points, or on
+// none) has no centre: it says so, and the centre is left as it was.
+TEST(Element, CentreOfAnElementWithoutGridPointIsNone) {
+    struct withScalarPoints : coreDb {
+        bool isScalarPoint(int id) const override { return id == 101 || id == 102; }
+    } db;
     coordSys basic;
     basic.setToZero();
-    vector3 centre;
-    bareElement(1, {}).fillCenterCoords(db, basic, centre);
-    for (float c : comps(centre)) EXPECT_TRUE(std::isnan(c));
+    vector3 centre = vec(7, 8, 9);
+    EXPECT_FALSE(bareElement(1, {}).fillCenterCoords(db, basic, centre));
+    EXPECT_FALSE(bareElement(2, {0, 101, 102}).fillCenterCoords(db, basic, centre));
+    EXPECT_EQ(comps(centre), (std::vector<float>{7, 8, 9}));
+    // Its grid points alone make the centre of an element on a scalar point.
+    db.addNode(3, 2, 4, 6);
+    EXPECT_TRUE(bareElement(3, {3, 101}).fillCenterCoords(db, basic, centre));
+    EXPECT_EQ(comps(centre), (std::vector<float>{2, 4, 6}));
 }
 
 TEST(Element, Orthonormalize) {

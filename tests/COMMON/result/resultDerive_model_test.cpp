@@ -251,11 +251,11 @@ TEST(ResultModifyRefCoordSys, EntriesThatStayAsTheyAre) {
               unturned + lines{"Warning: modifyRefCoordSys left 2 entries as they were: their "
                                "system or the target has no axes where they lie."});
     // A caller that tells them itself is given the count, without a line.
-    std::size_t left = 0;
     CoutCapture quiet;
     const coordSys none;
-    atNodes.modifyRefCoordSys(m.db, -9999, none, vector3(), 0, none, vector3(), &left);
-    EXPECT_EQ(left, 2u);
+    EXPECT_EQ(atNodes.modifyRefCoordSys(m.db, -9999, none, vector3(), 0, none, vector3(),
+                                        result::leftEntries::toldByCaller),
+              2u);
     EXPECT_EQ(quiet.str(), "");
 }
 

@@ -2,6 +2,7 @@
 // the local, ijk, material, ply and projected systems.
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,7 +109,7 @@ TEST(NastranElementAxes, ShellTangentsAndNormals) {
     });
     EXPECT_TRUE(printed(out.lines(), "unexpected NULL node."));
     expectErr([&] { m.add("CTRIA3", {"21", "1", "1", "2", "77"}).fillNormalVectorWrt0(m.db, -999, n); });
-    EXPECT_TRUE(printed(out.lines(), "grid point not found.") || printed(out.lines(), "node not found."));
+    EXPECT_TRUE(printed(out.lines(), "Element node cannot be found."));
     expectErr([&] { m.add("CROD", {"22", "1", "1", "2"}).fillNormalVectorWrt0(m.db, -999, n); });
     EXPECT_TRUE(printed(out.lines(), "invalid element type!"));
 }
@@ -177,6 +178,10 @@ TEST(NastranElementAxes, LocalAndIjkSystems) {
         {"hexahedron", "CHEXA", {"10", "1", "1", "2", "3", "4", "5", "6", "7", "8"}, true, -1,
          {vec(1, 0.5f, 0.5f), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
         {"rod", "CROD", {"11", "1", "1", "2"}, false, -9999,
+         {vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
+        // A bush given neither a vector, a node nor a system: the model
+        // tells no axes of it.
+        {"bush given no orientation", "CBUSH", {"12", "1", "1", "9"}, false, -9999,
          {vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
     };
     for (const Case& c : cases) {
@@ -471,4 +476,135 @@ TEST(NastranElementAxes, ProjectedSystem) {
     const element& rod = m.add("CROD", {"2", "1", "1", "2"});
     EXPECT_FALSE(rod.fillProjectedCoordSys(m.db, -999, basic, vec(0, 1, 0), held));
     EXPECT_EQ(held->getId(), -9999);
+    // A line element has its local system as projected one; a bush given no
+    // orientation has none, and answers so.
+    const element& bar = m.add("CBAR", {"3", "1", "1", "2", "0.", "1.", "0."});
+    EXPECT_TRUE(bar.fillProjectedCoordSys(m.db, -999, basic, vec(0, 1, 0), held));
+    EXPECT_EQ(held->getId(), -1);
+    const element& bush = m.add("CBUSH", {"4", "1", "1", "2"});
+    EXPECT_FALSE(bush.fillProjectedCoordSys(m.db, -999, basic, vec(0, 1, 0), held));
+    EXPECT_EQ(held->getId(), -9999);
+}
+
+namespace {
+
+// The message of the first check that raised, as the failure printed it.
+std::string firstRaised(const std::vector<std::string>& lines) {
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].rfind("Error in ", 0) == 0) return lines[i + 1].substr(3);
+    return "";
+}
+
+} // namespace
+
+TEST(NastranElementAxes, EveryFrameOfAnElementOnANodeTheModelLacksIsRefusedAlike) {
+    // Grid points 1 to 8 at the corners of a unit cube; 99 is none. Every
+    // frame operation that reads the missing node refuses the element with
+    // the one text of the coordinates and the centres (a frame made of
+    // other nodes, as the ijk system of the first three corners, is made).
+    // The local system reads every node, the centre those of the node list.
+    model m;
+    int id = 1;
+    for (float z : {0.f, 1.f})
+        for (const auto& xy : {std::make_pair(0.f, 0.f), std::make_pair(1.f, 0.f),
+                               std::make_pair(1.f, 1.f), std::make_pair(0.f, 1.f)})
+            m.grid(id++, xy.first, xy.second, z);
+    m.property("PSHELL", {"1", "1", ".1", "1"});
+    m.property("PFAST", {"2", ".5"});
+    const struct {
+        std::string name;
+        std::vector<std::string> fields;
+        bool onNodeList;  // 99 is in the node list (not only the orientation node)
+    } cases[] = {
+        {"CQUAD4", {"1", "1", "1", "2", "3", "99"}, true},
+        {"CTRIA3", {"2", "1", "1", "99", "3"}, true},
+        {"CSHEAR", {"3", "1", "1", "2", "99", "4"}, true},
+        {"CQUAD8", {"4", "1", "1", "2", "3", "99"}, true},
+        {"CTRIA6", {"5", "1", "1", "2", "99"}, true},
+        {"CQUAD", {"6", "1", "1", "2", "3", "99"}, true},
+        {"CBAR", {"7", "1", "1", "99", "0.", "1.", "0."}, true},
+        {"CBAR", {"8", "1", "1", "2", "99"}, false},
+        {"CBEAM", {"9", "1", "99", "2", "0.", "1.", "0."}, true},
+        {"CBUSH", {"10", "1", "1", "99", "0.", "1.", "0."}, true},
+        {"CONM2", {"11", "99", "", "1."}, true},
+        {"CONROD", {"12", "1", "99", "1", ".1"}, true},
+        {"CHEXA", {"13", "1", "1", "2", "3", "4", "5", "6", "7", "99"}, true},
+        {"CPENTA", {"14", "1", "1", "2", "3", "5", "6", "99"}, true},
+        {"CTETRA", {"15", "1", "1", "2", "99", "5"}, true},
+        {"CFAST", {"16", "2", "PROP", "1", "2", "", "99", "2"}, true},
+        {"CROD", {"17", "1", "1", "99"}, true},
+    };
+    dravik::nastran::coordSys basic;
+    basic.setToZero();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.fields[0]);
+        const element& e = m.add(c.name, c.fields);
+        const bool surfaceOrVolume = e.getDim() >= 2;
+        std::unique_ptr<dravik::common::coordSys> held;
+        vector3 P, n;
+        const std::vector<std::function<bool()>> calls = {
+            [&] { return e.fillLocalCoordSys(m.db, held, -999); },
+            [&] { return e.fillLocalCoordSys(m.db, held, 1); },
+            [&] { return e.fillIjkCoordSys(m.db, held); },
+            [&] { return e.fillMaterialCoordSys(m.db, vec(0.5f, 0.5f, 0), held, -999); },
+            [&] { return e.fillLaminateCoordSys(m.db, vec(0.5f, 0.5f, 0), held, -999); },
+            [&] { return e.fillPlyCoordSys(m.db, vec(0.5f, 0.5f, 0), 1, held, -999); },
+            [&] { return e.fillProjectedCoordSys(m.db, -999, basic, vec(1, 0, 0), held); },
+            [&] {
+                if (surfaceOrVolume) e.fillNormalVectorWrt0(m.db, -999, n);
+                return false;
+            },
+            [&] { return e.fillCenterCoords(m.db, basic, P); },
+        };
+        std::vector<bool> refused;
+        for (std::size_t k = 0; k < calls.size(); ++k) {
+            CoutCapture out;
+            try {
+                calls[k]();
+                refused.push_back(false);
+            } catch (const dravik::err&) {
+                refused.push_back(true);
+                EXPECT_EQ(firstRaised(out.lines()), "Element node cannot be found.") << "call " << k;
+            }
+        }
+        // A rod has no local system, which so reads no node.
+        EXPECT_EQ(refused.front(), c.name != "CROD");
+        EXPECT_EQ(refused.back(), c.onNodeList);
+    }
+}
+
+TEST(NastranElementAxes, ElementsWhoseGridPointsGiveNoAxesAreRefused) {
+    // Coincident ends, corners on one line, crossed diagonals, a flat solid:
+    // the rules of every kind refuse them with one text rather than build
+    // axes of no meaning (a higher-order shell on a line had a normal along
+    // basic x, or no system when the line ran that way).
+    model m;
+    // 1 to 4 a square crossed over itself in this order, 5 on the line of 1
+    // and 2, 6 at 1, 3 and 7 to 9 on basic y.
+    const float places[][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0},
+                               {0, 0, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0}};
+    for (int g = 0; g < 9; ++g) m.grid(g + 1, places[g][0], places[g][1], places[g][2]);
+    const struct {
+        std::string what, name;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"beam of coincident ends", "CBEAM", {"1", "1", "1", "6", "0.", "1.", "0."}},
+        {"rod of coincident ends", "CONROD", {"2", "1", "6", "1", ".1"}},
+        {"bush oriented along its axis", "CBUSH", {"3", "1", "1", "2", "1.", "0.", "0."}},
+        {"triangle on one line", "CTRIA3", {"4", "1", "1", "2", "5"}},
+        {"quadrilateral crossed over itself", "CQUAD4", {"5", "1", "1", "2", "3", "4"}},
+        {"nine-node quadrilateral at one point", "CQUAD",
+         {"6", "1", "1", "6", "1", "6", "1", "6", "1", "6", "1"}},
+        {"eight-node quadrilateral on a line along y", "CQUAD8", {"7", "1", "3", "7", "8", "9"}},
+        {"six-node triangle on a line along x", "CTRIA6", {"8", "1", "1", "2", "5"}},
+        {"flat hexahedron", "CHEXA", {"9", "1", "1", "2", "4", "3", "1", "2", "4", "3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const element& e = m.add(c.name, c.fields);
+        std::unique_ptr<dravik::common::coordSys> held;
+        CoutCapture out;
+        expectErr([&] { e.fillLocalCoordSys(m.db, held, -999); });
+        EXPECT_EQ(firstRaised(out.lines()), "degenerate element geometry.");
+    }
 }

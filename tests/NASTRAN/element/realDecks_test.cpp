@@ -148,3 +148,40 @@ TEST(NastranElementRealDecks, LineElementsScalarPointsAndBushes) {
         }
     }
 }
+
+TEST(NastranElementRealDecks, BushesOfEveryOrientationFormGiveTheSameWords) {
+    PELOMARIX_NEEDS_FIXTURE("");
+    PELOMARIX_NEEDS_FIXTURE("../../corpus/nastran/models/other/ofprand1.op2");
+    // ofprand1: CBUSH 10210 and 10212 oriented by a node, 10211 by nothing
+    // (no vector, no node, no CID: the solver's record holds the flag -1
+    // and the CID -1); cbush: a CID of 0; pn_mwe_s-sol_111: a CID of 1;
+    // sdbush10: a node and a continuation.
+    const struct {
+        std::string deck, op2;
+    } files[] = {{"../../corpus/nastran/models/other/ofprand1.bdf", "../../corpus/nastran/models/other/ofprand1.op2"},
+                 {"unit/cbush/cbush.dat", "unit/cbush/cbush.op2"},
+                 {"wild/pn_mwe_s-sol_111.dat", "wild/pn_mwe_s-sol_111.op2"},
+                 {"wild/sdbush10.bdf", "wild/sdbush10.op2"}};
+    std::size_t bushes = 0;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.deck);
+        dataBase bulk, op2;
+        readBulkElements(bulk, f.deck);
+        readOp2Elements(op2, f.op2);
+        for (const auto& entry : op2.getElements()) {
+            const element& e = entry.second;
+            if (e.getType() != kinds::CBUSH) continue;
+            ++bushes;
+            const auto it = bulk.getElements().find(entry.first);
+            ASSERT_NE(it, bulk.getElements().end()) << entry.first;
+            EXPECT_EQ(wordsOf(it->second), wordsOf(e)) << entry.first;
+            const std::string text = cardText(e);
+            EXPECT_EQ(wordsOf(readBack(text)), wordsOf(e)) << text;
+        }
+    }
+    EXPECT_EQ(bushes, 6u);
+    dataBase bulk;
+    readBulkElements(bulk, files[0].deck);
+    const int* w = bulk.getElements().at(10211).getWords();
+    EXPECT_EQ(std::vector<int>(w + 4, w + 9), (std::vector<int>{0, 0, 0, -1, -1}));
+}

@@ -374,7 +374,7 @@ TEST(NastranSolidAxes, TheMirrorImageOfASolidHasTheMirrorImageOfItsXAndYAxes) {
     testing_support::CoutCapture out;
     testing_support::expectErr(
         [&] { element::rst2elemVects(vec(1, 0, 0), vec(0, 1, 0), vec(1, 1, 0), x, y, z); });
-    EXPECT_TRUE(testing_support::printed(out.lines(), "degenerate directions."));
+    EXPECT_TRUE(testing_support::printed(out.lines(), "degenerate element geometry."));
 }
 
 TEST(NastranSolidAxes, SolidsOfTheRealModelsTakeTheSystemNearestTheirDirections) {
