@@ -32,7 +32,7 @@ void messages(benchmark::State& state, bool console, Print&& print) {
     const bool first = state.thread_index() == 0;
     int saved = -1;
     if (first && console) {
-        std::cout.flush();
+        dravik::out().flush();
         saved = ::dup(1);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         ::dup2(fd, 1);
@@ -42,7 +42,7 @@ void messages(benchmark::State& state, bool console, Print&& print) {
     }
     for (auto _ : state) print();
     if (first && console) {
-        std::cout.flush();
+        dravik::out().flush();
         std::fflush(stdout);
         ::dup2(saved, 1);
         ::close(saved);
@@ -66,7 +66,7 @@ void writeLineOfTwoLines(benchmark::State& state, bool console) {
 void progressLineInPieces(benchmark::State& state, bool console) {
     int n = 0;
     messages(state, console,
-             [&] { std::cout << "   Reading subcase " << ++n << " of " << 200 << " ... done" << std::endl; });
+             [&] { dravik::out() << "   Reading subcase " << ++n << " of " << 200 << " ... done" << std::endl; });
 }
 
 void BM_writeLineOfOneLine(benchmark::State& state) { writeLineOfOneLine(state, false); }

@@ -187,7 +187,9 @@ TEST(FailedWrites, OfSessionsAndNeutralFilesLeaveTheFile) {
 // The message file: a failed write is reported by the next call; the lines
 // logged before it stay in the file (after what it held, for "w+"; it used
 // to be put back as it was before the opening), the line that found no room
-// and those after it go to the console.
+// and those after it go to the console. std::cout, which the threads may
+// still print to meanwhile, has its own buffer back at the next closeFile
+// (refused, the file being ended) or openFile.
 TEST(FailedWrites, OfTheMessageFileKeepTheLinesLogged) {
     scratch folder;
     const std::string file = folder / "run.log";
@@ -209,6 +211,10 @@ TEST(FailedWrites, OfTheMessageFileKeepTheLinesLogged) {
             printed = capture.text();
         }
         EXPECT_EQ(o, iosweep::outcome::libraryError);
+        {
+            iosweep::consoleCapture quiet(folder);
+            EXPECT_EQ(iosweep::outcomeOf([] { dravik::cStdMsg::closeFile(); }), iosweep::outcome::libraryError);
+        }
         EXPECT_EQ(std::cout.rdbuf(), console);
         EXPECT_TRUE(std::cout.good());
         EXPECT_EQ(readBytes(file), std::string(mode) == "w+" ? "the last run\nlogged 0\nlogged 1\nlogged 2\n"

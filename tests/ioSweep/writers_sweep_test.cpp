@@ -311,7 +311,8 @@ TEST(IoSweep, MessageFile) {
                 if (record)
                     crashes(*record, setup + " (EIO at call " + std::to_string(k) + ")",
                             got.raised && testing_support::firstFailedKind() == "sync");
-                if (std::cout.rdbuf() == nullptr || !std::cout.good()) return "standard output is left broken";
+                if (std::cout.rdbuf() == nullptr || !std::cout.good() || !dravik::out().good())
+                    return "standard output is left broken";
                 if (!reached && got.raised) return "the log failed without a failed call";
                 const std::string after = iosweep::readBytes(target);
                 if (existing && iosweep::readBytes(folder / "target.link") != after)

@@ -16,7 +16,8 @@
 
 namespace testing_support {
 
-// Sends std::cout into a string for the lifetime of the object.
+// Sends std::cout into a string for the lifetime of the object, and with
+// it what the library prints (its console is std::cout's buffer).
 class CoutCapture {
 public:
     CoutCapture() : old(std::cout.rdbuf(buf.rdbuf())) {}

@@ -18,7 +18,6 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,8 +32,11 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/util/libMutex.hpp"
+#include "support/sourceCode.hpp"
 
 namespace {
+
+using testing_support::codeOnly;
 
 std::string outputOf(const std::string& command) {
     std::string out;
@@ -56,80 +58,6 @@ std::string demangled(const std::string& name) {
 
 bool isLibMutexItself(const std::string& path) {
     return path.find("/COMMON/util/libMutex.") != std::string::npos;
-}
-
-// The text of a source file with its comments, string literals and character
-// literals blanked (their line feeds kept, so that lines keep their numbers):
-// a lock named in a comment or a message is no lock.
-std::string codeOnly(const std::string& text) {
-    std::string out = text;
-    enum { code, lineComment, blockComment, quoted, rawQuoted } state = code;
-    char quote = 0;
-    std::string rawEnd;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        switch (state) {
-        case code:
-            if (c == '/' && next == '/') {
-                state = lineComment;
-            } else if (c == '/' && next == '*') {
-                state = blockComment;
-                out[i + 1] = ' ';
-                ++i;
-            } else if (c == 'R' && next == '"' && (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) ||
-                                                                 text[i - 1] == '_'))) {
-                const std::size_t open = text.find('(', i + 2);
-                if (open == std::string::npos) break;
-                rawEnd = ")" + text.substr(i + 2, open - i - 2) + "\"";
-                state = rawQuoted;
-                continue;
-            } else if (c == '"' || c == '\'') {
-                state = quoted;
-                quote = c;
-                continue;
-            } else {
-                continue;
-            }
-            break;
-        case lineComment:
-            if (c == '\n') {
-                state = code;
-                continue;
-            }
-            break;
-        case blockComment:
-            if (c == '*' && next == '/') {
-                state = code;
-                out[i] = out[i + 1] = ' ';
-                ++i;
-                continue;
-            }
-            break;
-        case quoted:
-            if (c == '\\') {
-                if (next != '\n') out[i + 1] = ' ';
-                out[i] = ' ';
-                ++i;
-                continue;
-            }
-            if (c == quote) {
-                state = code;
-                continue;
-            }
-            break;
-        case rawQuoted:
-            if (text.compare(i, rawEnd.size(), rawEnd) == 0) {
-                for (std::size_t k = 0; k + 1 < rawEnd.size(); ++k) out[i + k] = ' ';
-                i += rawEnd.size() - 1;
-                state = code;
-                continue;
-            }
-            break;
-        }
-        if (c != '\n') out[i] = ' ';
-    }
-    return out;
 }
 
 // A pattern, and words of which every text it matches holds one: it is tried

@@ -360,22 +360,23 @@ TEST(Threads, LinesStayWholeWhereTheConsoleTakesThemInParts) {
             constexpr int printers = 4, lines = 16;
             constexpr std::size_t length = 100000;
             std::vector<std::thread> team;
+            std::atomic<bool> good{true};
             for (int t = 0; t < printers; ++t) {
-                team.emplace_back([t] {
+                team.emplace_back([t, &good] {
                     const std::string line(length, static_cast<char>('a' + t));
                     for (int n = 0; n < lines; ++n) {
                         if (n % 2 == 0) {
                             dravik::cStdMsg::writeLine("printing", line);
                         } else {
-                            std::cout << line.substr(0, length / 2) << line.substr(length / 2) << std::endl;
+                            dravik::out() << line.substr(0, length / 2) << line.substr(length / 2) << std::endl;
                         }
                     }
+                    if (!dravik::out().good()) good = false;
                 });
             }
             for (std::thread& t : team) t.join();
             const struct itimerval stop = {};
             ::setitimer(ITIMER_REAL, &stop, nullptr);
-            const bool good = std::cout.good();
             out.giveBack();
             std::map<char, int> whole;
             int torn = 0;

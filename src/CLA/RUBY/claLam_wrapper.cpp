@@ -130,10 +130,10 @@ constexpr auto cClaLam_getId = &claWrap::getId<laminate>;
 [[noreturn]] void rethrowAfterCleaning(femCalc::outputMap& outputs, const char* wrapperName,
                                        const char* sourcePath, int line) {
     dravik::err::flushStdStreams();
-    std::cout << "Error caught in :  " << sourcePath << ":" << line << std::endl;
-    std::cout << "   in function : " << wrapperName << " " << std::endl;
-    std::cout << "   error type :  unspecified (undetected)" << std::endl;
-    std::cout.flush();
+    dravik::out() << "Error caught in :  " << sourcePath << ":" << line << std::endl;
+    dravik::out() << "   in function : " << wrapperName << " " << std::endl;
+    dravik::out() << "   error type :  unspecified (undetected)" << std::endl;
+    dravik::out().flush();
     femCalc::cleanOutputs(outputs);
     throw dravik::err(std::string("Rethrowing at the end of ") + wrapperName, sourcePath, line,
                       "after cleaning some mess");

@@ -31,7 +31,7 @@ load& selfAndCount(VALUE self, VALUE args, long least, long most, wrapper::call&
     c.check();
     const long n = RARRAY_LEN(args);
     if (n < least || n > most) {
-        std::cout << "   invalid number of arguments." << std::endl;
+        dravik::out() << "   invalid number of arguments." << std::endl;
         c.ok = false;
         c.check();
     }

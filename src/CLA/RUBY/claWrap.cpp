@@ -5,10 +5,10 @@
 namespace claWrap {
 
 void printUsage(std::initializer_list<const char*> forms) {
-    std::cout << "Usage :" << std::endl;
+    dravik::out() << "Usage :" << std::endl;
     bool first = true;
     for (const char* form : forms) {
-        std::cout << (first ? "   " : "   OR ") << form << std::endl;
+        dravik::out() << (first ? "   " : "   OR ") << form << std::endl;
         first = false;
     }
 }

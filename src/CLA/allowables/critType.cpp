@@ -108,7 +108,7 @@ int allowables::critType::getCritId(const std::string& name) {
         if (ids.empty()) fillLists();
         const auto it = ids.find(name);
         if (it != ids.end()) return it->second;
-        std::cout << "Warning: skipping unknown criterion \"" << name << "\"" << std::endl;
+        dravik::out() << "Warning: skipping unknown criterion \"" << name << "\"" << std::endl;
         return NONE;
     }
     DRAVIK_TRACE("allowables::critType::getCritId(...)")
@@ -121,7 +121,7 @@ const std::string& allowables::critType::getCritName(int id) {
         if (names.empty()) fillLists();
         const auto it = names.find(id);
         if (it != names.end()) return it->second;
-        std::cout << "Warning: skipping unknown criterion " << id << std::endl;
+        dravik::out() << "Warning: skipping unknown criterion " << id << std::endl;
         return names[NONE];
     }
     DRAVIK_TRACE("allowables::critType::getCritName(...)")

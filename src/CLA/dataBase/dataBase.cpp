@@ -670,7 +670,7 @@ void dataBase::readEdf(const std::string& fileName) {
         // above the first header belong to no section.
         const auto handOver = [&]() {
             if (sectionFirstLine > 1 && !isEdfSectionName(sectionName))
-                std::cout << "line " << sectionFirstLine - 1 << ": unknown section \"["
+                dravik::out() << "line " << sectionFirstLine - 1 << ": unknown section \"["
                           << sectionName << "]\" dropped" << std::endl;
             const convert::lineOrigin origin(sectionFirstLine);
             staged.interpretEdfLines(sectionName, sectionLines);

@@ -226,7 +226,7 @@ const material& plyMaterial(const dataBase& db, const idfier& matId, const char*
     const material* mat = db.getMaterial(matId);
     if (mat != nullptr) return *mat;
     err::flushStdStreams();
-    std::cout << "Cannot find in DataBase material with ID = " << matId << std::endl;
+    dravik::out() << "Cannot find in DataBase material with ID = " << matId << std::endl;
     DRAVIK_RAISE(functionText, "Material not found in DataBase");
 }
 
@@ -852,7 +852,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
         for (int i = 0; i < 8; ++i) {
             if (componentTypes[i] >= 1 && componentTypes[i] <= 3) continue;
             err::flushStdStreams();
-            std::cout << "Component is " << i << " and type is "
+            dravik::out() << "Component is " << i << " and type is "
                       << load::loadType::getTypeName(componentTypes[i]) << std::endl;
             DRAVIK_RAISE("laminate::calcResponse", "all component types of Load must be set.");
         }

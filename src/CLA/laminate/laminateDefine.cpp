@@ -274,7 +274,7 @@ void laminate::getPlyData(int index, idfier& plyId, idfier& matId, float& plyThi
     try {
         if (index < 0 || index >= getNbrPlies()) {
             err::flushStdStreams();
-            std::cout << "plyIndex = " << index << std::endl;
+            dravik::out() << "plyIndex = " << index << std::endl;
             DRAVIK_RAISE("laminate::getPlyData(...)", "invalid ply index");
         }
         const ply& p = plies[index];
@@ -484,7 +484,7 @@ void laminate::readNeutralBlock(const std::vector<std::string>& lines) {
                 if (values.size() != 1)
                     DRAVIK_RAISE(fn,
                                  "allowable lines must associate exactly one value to each key");
-                if (!scanNeutralKeyVal(key, values[0], i)) std::cout << line << std::endl;
+                if (!scanNeutralKeyVal(key, values[0], i)) dravik::out() << line << std::endl;
             }
         }
     }
@@ -802,9 +802,9 @@ void laminate::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         // be lost without the caller knowing: the file is refused.
         if (n == 0 || layers < 0 || n != static_cast<std::uint64_t>(layers)) {
             err::flushStdStreams();
-            lam.getId().write(std::cout);
-            std::cout << "vPlies.size() = " << n << std::endl;
-            std::cout << "nbrLayers = " << static_cast<unsigned int>(layers) << std::endl;
+            lam.getId().write(dravik::out());
+            dravik::out() << "vPlies.size() = " << n << std::endl;
+            dravik::out() << "nbrLayers = " << static_cast<unsigned int>(layers) << std::endl;
             DRAVIK_RAISE(scanEdfText, "Does not insert laminate \"" + section.name + "\"");
         }
         if (!db->reserveEdfPlies(static_cast<std::size_t>(layers)))

@@ -630,9 +630,9 @@ void load::changeUnits(const units& in) {
         // The results under construction were released on the way out.
         const int line = __LINE__;
         err::flushStdStreams();
-        std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << line << std::endl;
-        std::cout << "   in function : load::changeUnits " << std::endl;
-        std::cout << "   error type :  unspecified (undetected)" << std::endl;
+        dravik::out() << "Error caught in :  " << DRAVIK_FILE << ":" << line << std::endl;
+        dravik::out() << "   in function : load::changeUnits " << std::endl;
+        dravik::out() << "   error type :  unspecified (undetected)" << std::endl;
         err::raiseQuiet("Rethrowing at the end of load::changeUnits", DRAVIK_FILE, line,
                         "after cleaning some mess");
     }
@@ -836,7 +836,7 @@ void load::readNeutralBlock(const std::vector<std::string>& lines) {
                 const convert::lineOrigin unitsAt(convert::lineOrigin::number(i));
                 units::scanNeutralLines(unitLine);
             } else {
-                std::cout << line << std::endl;
+                dravik::out() << line << std::endl;
             }
         }
     }
@@ -909,7 +909,7 @@ void load::scanEdfLines(dataBase* db, std::string& /*sectionName*/,
         } else if (loadingType == "LNS") {
             membraneType = flexuralType = "NS";
         } else {
-            std::cout << "unsupported loading: \"" << loadingType << "\"" << std::endl;
+            dravik::out() << "unsupported loading: \"" << loadingType << "\"" << std::endl;
             lines.clear();
             return;
         }

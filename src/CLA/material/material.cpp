@@ -392,7 +392,7 @@ void material::readNeutralBlock(const std::vector<std::string>& lines) {
                 continue;
             }
             if (values.size() != 1) {
-                std::cout << "Nbr values = " << values.size() << std::endl;
+                dravik::out() << "Nbr values = " << values.size() << std::endl;
                 DRAVIK_RAISE(fn, "Material lines must associate exactly one value to each key");
             }
             const std::string& value = values[0];
@@ -423,7 +423,7 @@ void material::readNeutralBlock(const std::vector<std::string>& lines) {
                 break;
             }
             default:
-                if (!scanNeutralKeyVal(key, value, i)) std::cout << line << std::endl;
+                if (!scanNeutralKeyVal(key, value, i)) dravik::out() << line << std::endl;
                 break;
             }
             if (collection != nullptr) {

@@ -60,7 +60,7 @@ static const laminate* findLaminate(const dravik::cla::dataBase& claDb, int lamI
                                     const char* functionText) {
     const laminate* lam = claDb.getLaminate(idfier(lamId));
     if (lam == nullptr) {
-        std::cout << "Cannot find in DataBase laminate with ID = " << lamId << std::endl;
+        dravik::out() << "Cannot find in DataBase laminate with ID = " << lamId << std::endl;
         err::flushStdStreams();
         DRAVIK_RAISE(functionText, "Laminate not found in DataBase.");
     }
@@ -135,9 +135,9 @@ static inline void prepareScalarResults(const std::vector<femCalc::fiRfReq>& req
             result* res = nullptr;
             bool usable = !allowables::critType::getLongCritName(req.critId).empty();
             if (outputs.find(req.name) != outputs.end()) {
-                std::cout << "Cannot return more than one Result \"" << req.name << "\""
+                dravik::out() << "Cannot return more than one Result \"" << req.name << "\""
                           << std::endl;
-                std::cout.flush();
+                dravik::out().flush();
                 usable = false;
             }
             if (usable && allowables::calcType::isDefined(req.calcType, req.critId))

@@ -182,12 +182,12 @@ void idfier::stringToIdfier(const std::string& str, idfier& id) {
         }
         const std::size_t comma = str.find(',');
         if (comma == std::string::npos) {
-            std::cout << "string is :  \"" << str << "\"" << std::endl;
+            dravik::out() << "string is :  \"" << str << "\"" << std::endl;
             DRAVIK_RAISE("idfier::stringToIdfier", "invalid string");
         }
         // The comma lies before the final "]", which is the last character.
         if (!wholeInteger(str, 1, comma, true, value)) {
-            std::cout << "string is :  \"" << str << "\"" << std::endl;
+            dravik::out() << "string is :  \"" << str << "\"" << std::endl;
             DRAVIK_RAISE("idfier::stringToIdfier", "invalid string");
         }
         id.setData(value, str.substr(comma + 1, lastClose - comma - 1));

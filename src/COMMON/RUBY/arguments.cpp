@@ -38,8 +38,8 @@ void traceCheck(const char* functionText, int line) {
 }
 
 void report(const char* functionText, const char* argName, const char* tail, bool& ok) {
-    std::cout << "Error in function " << functionText << " :" << std::endl;
-    std::cout << "   \"" << argName << tail << std::endl;
+    dravik::out() << "Error in function " << functionText << " :" << std::endl;
+    dravik::out() << "   \"" << argName << tail << std::endl;
     ok = false;
 }
 
@@ -81,7 +81,7 @@ bool argumentTexts::read(VALUE v, std::string& text) {
 void checkErrOk(const char* functionText, bool& ok) {
     if (ok) return;
     try {
-        std::cout << "Problems detected in " << functionText << "\n";
+        dravik::out() << "Problems detected in " << functionText << "\n";
         throw 1;
     } catch (...) {
         args::traceConvert("args::checkErrOk", __LINE__);

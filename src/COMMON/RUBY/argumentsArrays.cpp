@@ -72,8 +72,8 @@ bool isInt(VALUE e) {
 // Reports of the result and group Arrays name the argument without quotes
 // when the value is a wrapped object or an Array.
 void reportObject(const char* functionText, const char* argName, const char* tail, bool& ok) {
-    std::cout << "Error in function " << functionText << " :" << std::endl;
-    std::cout << "   " << argName << tail << std::endl;
+    dravik::out() << "Error in function " << functionText << " :" << std::endl;
+    dravik::out() << "   " << argName << tail << std::endl;
     ok = false;
 }
 

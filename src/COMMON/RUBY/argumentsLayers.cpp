@@ -24,7 +24,7 @@ bool layerFromName(const std::string& name, int& id) {
         return result::key::findLayer(name, id);
     } catch (...) {
         // "layer 0" and the like: refused by the look-up itself.
-        std::cout << "   " << result::key::noLayerName(name) << std::endl;
+        dravik::out() << "   " << result::key::noLayerName(name) << std::endl;
         throw;
     }
 }
@@ -35,7 +35,7 @@ char subLayerFromName(const std::string& name) {
     try {
         return result::key::getSubLayer(name);
     } catch (...) {
-        std::cout << "   " << result::key::noSubLayerName(name) << std::endl;
+        dravik::out() << "   " << result::key::noSubLayerName(name) << std::endl;
         throw;
     }
 }
@@ -101,7 +101,7 @@ void convertList(VALUE v, std::set<Id>& target, const char* functionText, const 
             zeroByteReported = true;
         }
         report(functionText, argName, tail, ok);
-        if (!unknown.empty()) std::cout << "   " << result::key::noLayerName(unknown) << std::endl;
+        if (!unknown.empty()) dravik::out() << "   " << result::key::noLayerName(unknown) << std::endl;
     };
     if (RB_TYPE_P(v, T_ARRAY)) {
         const long n = RARRAY_LEN(v);

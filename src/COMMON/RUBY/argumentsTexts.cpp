@@ -53,10 +53,10 @@ void symConvert(VALUE& v, std::string& target, const char* functionText, const c
             textOf(rb_sym2str(v), target, functionText, argName, ok);
         } else if (RB_TYPE_P(v, T_STRING)) {
             if (firstHere) {
-                std::cout << "Warning from function " << functionText << " :" << std::endl;
-                std::cout << "   \"" << argName
+                dravik::out() << "Warning from function " << functionText << " :" << std::endl;
+                dravik::out() << "   \"" << argName
                           << "\" argument should be replaced by the corresponding symbol." << std::endl;
-                std::cout << "      (This warning is given only once.)" << std::endl;
+                dravik::out() << "      (This warning is given only once.)" << std::endl;
                 firstHere = false;
             }
             textOf(v, target, functionText, argName, ok);

@@ -46,11 +46,11 @@ namespace {
 // refused by every method.
 void defineClass(const char* name, VALUE& klass, void (*defineMethods)(),
                  bool undefAllocator = true) {
-    std::cout << "   Creating Class \"" << name << "\"...";
+    dravik::out() << "   Creating Class \"" << name << "\"...";
     klass = rb_define_class_under(mPelomarix, name, rb_cObject);
     if (undefAllocator) rb_undef_alloc_func(klass);
     if (defineMethods != nullptr) defineMethods();
-    std::cout << " finished." << std::endl;
+    dravik::out() << " finished." << std::endl;
 }
 
 } // namespace
@@ -65,19 +65,19 @@ void Init_Pelomarix_COMMON() {
     cResKeyList = Qnil;
     mPelomarix = Qnil;
 
-    std::cout << "Initializing \"Pelomarix\" Module :" << std::endl;
+    dravik::out() << "Initializing \"Pelomarix\" Module :" << std::endl;
     mPelomarix = rb_define_module("Pelomarix");
 
     defineClass("Group", cGroup, defineGroupMethods);
     defineClass("Result", cResult, defineResultMethods);
     defineClass("ResKeyList", cResKeyList, defineResKeyListMethods);
 
-    std::cout << "   Creating Module \"Ulmek\"...";
+    dravik::out() << "   Creating Module \"Ulmek\"...";
     mUlmek = rb_define_module_under(mPelomarix, "Ulmek");
     defineUlmekFunctions();
-    std::cout << " finished." << std::endl;
+    dravik::out() << " finished." << std::endl;
 
     defineClass("CoordSys", cCoordSys, defineCoordSysMethods);
     defineClass("DataBase", cDataBase, defineDataBaseMethods, false);
-    std::cout.flush();
+    dravik::out().flush();
 }

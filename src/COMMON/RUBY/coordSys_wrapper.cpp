@@ -62,8 +62,8 @@ void readDefinition(wrapper::call& c, VALUE self, VALUE type, VALUE dbArg, VALUE
     args::convert(self, def.cs, c.name, "Self", c.ok);
     args::convert(type, def.type, c.name, "TYPE", c.ok);
     if (c.ok && def.type != "CORDC" && def.type != "CORDR" && def.type != "CORDS") {
-        std::cout << "in " << c.name << " :" << std::endl;
-        std::cout << "   TYPE must be \"CORDC\", \"CORDR\" or \"CORDS\"." << std::endl;
+        dravik::out() << "in " << c.name << " :" << std::endl;
+        dravik::out() << "   TYPE must be \"CORDC\", \"CORDR\" or \"CORDS\"." << std::endl;
         c.ok = false;
     }
     args::convert(dbArg, def.db, c.name, "DB", c.ok);
@@ -94,11 +94,11 @@ void nameVectorAtFault(const char* viName, const vector3& vi, const char* vjName
     normal.mult(vi, vj);
     if (normal.norm() != 0.0f) return;
     if (vi.norm() == 0.0f)
-        std::cout << "   " << viName << " is a zero vector." << std::endl;
+        dravik::out() << "   " << viName << " is a zero vector." << std::endl;
     else if (vj.norm() == 0.0f)
-        std::cout << "   " << vjName << " is a zero vector." << std::endl;
+        dravik::out() << "   " << vjName << " is a zero vector." << std::endl;
     else
-        std::cout << "   " << vjName << " is parallel to " << viName << "." << std::endl;
+        dravik::out() << "   " << vjName << " is parallel to " << viName << "." << std::endl;
 }
 
 // The six initWithOViVj methods, by their two axes.

@@ -133,7 +133,7 @@ VALUE cDataBase_getGroupCopy(wrapper::call& c, VALUE self, VALUE nameArg) {
     std::string name;
     dataBase* db = accessors::receiverAnd<dataBase>(c, self, nameArg, "GroupName", name);
     if (!db->checkGroupExists(name)) {
-        std::cout << "Group Name = \"" << name << "\"" << std::endl;
+        dravik::out() << "Group Name = \"" << name << "\"" << std::endl;
         DRAVIK_RAISE(c.name, "Group not found in DB");
     }
     group* grp = c.make<group>();
@@ -353,7 +353,7 @@ VALUE cDataBase_buildLoadCasesCombili(wrapper::call& c, VALUE self, VALUE newLc,
     convertFactors(c, factorsArg, factors);
     args::convert(lcNamesArg, lcNames, c.name, "LcNames", c.ok);
     if (c.ok && factors.size() != lcNames.size()) {
-        std::cout << "Nbr of factors and nbr of elementary load cases must match." << std::endl;
+        dravik::out() << "Nbr of factors and nbr of elementary load cases must match." << std::endl;
         c.ok = false;
     }
     c.check();
@@ -736,7 +736,7 @@ void readGroupViews(wrapper::call& c, VALUE list, const char* badEntry,
     for (long i = 0; i < RARRAY_LEN(list); ++i) {
         VALUE e = entry(list, i);
         if (!RB_TYPE_P(e, T_ARRAY) || RARRAY_LEN(e) != 2) {
-            if (badEntry != nullptr) std::cout << badEntry << std::endl;
+            if (badEntry != nullptr) dravik::out() << badEntry << std::endl;
             c.ok = false;
             continue;
         }
@@ -772,7 +772,7 @@ VALUE cDataBase_writeGmsh(wrapper::call& c, VALUE self, VALUE argv) {
             for (long i = 0; i < RARRAY_LEN(list); ++i) {
                 VALUE e = entry(list, i);
                 if (!RB_TYPE_P(e, T_ARRAY) || RARRAY_LEN(e) != 3) {
-                    std::cout << "Results are Arrays[Results,String,String]" << std::endl;
+                    dravik::out() << "Results are Arrays[Results,String,String]" << std::endl;
                     c.ok = false;
                     continue;
                 }
@@ -788,9 +788,9 @@ VALUE cDataBase_writeGmsh(wrapper::call& c, VALUE self, VALUE argv) {
                 // touched, every time.
                 if (!isGmshLocation(loc)) {
                     if (locationHint) {
-                        std::cout << "Possible locations: Nodes, ElemCenters, ElemCorners,"
+                        dravik::out() << "Possible locations: Nodes, ElemCenters, ElemCorners,"
                                   << std::endl;
-                        std::cout << "   and ElemCenterPoints." << std::endl;
+                        dravik::out() << "   and ElemCenterPoints." << std::endl;
                         locationHint = false;
                     }
                     c.ok = false;

@@ -8,9 +8,9 @@ namespace dbWrapper {
 
 void cleaningFailure(const char* functionText, const char* sourcePath, int line) {
     dravik::err::flushStdStreams();
-    std::cout << "Error caught in :  " << sourcePath << ":" << line << std::endl;
-    std::cout << "   in function : " << functionText << " " << std::endl;
-    std::cout << "   error type :  unspecified (undetected)" << std::endl;
+    dravik::out() << "Error caught in :  " << sourcePath << ":" << line << std::endl;
+    dravik::out() << "   in function : " << functionText << " " << std::endl;
+    dravik::out() << "   error type :  unspecified (undetected)" << std::endl;
     const std::string text = std::string("Rethrowing at the end of ") + functionText;
     dravik::err::raiseQuiet(text.c_str(), sourcePath, line, "after cleaning some mess");
 }

@@ -247,7 +247,7 @@ VALUE switchTexts(wrapper::call& c, VALUE arg, const char* argName, const char* 
     } else if (RB_TYPE_P(arg, T_ARRAY) && args::checkConversion(arg, names)) {
         args::convert(arg, names, c.name, argName, c.ok);
     } else {
-        std::cout << "Invalid argument (expected String or Array of Strings)" << std::endl;
+        dravik::out() << "Invalid argument (expected String or Array of Strings)" << std::endl;
         c.refuse("", after);
     }
     c.check();

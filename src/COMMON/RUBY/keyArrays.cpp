@@ -27,8 +27,8 @@ void readIdModes(wrapper::call& c, VALUE argv, int maxWords, int firstField, idM
     }
     const long n = RARRAY_LEN(argv);
     if (n > maxWords) {
-        std::cout << "Error in function " << c.name << " :" << std::endl;
-        std::cout << "   expected between 0 and " << maxWords << " arguments." << std::endl;
+        dravik::out() << "Error in function " << c.name << " :" << std::endl;
+        dravik::out() << "   expected between 0 and " << maxWords << " arguments." << std::endl;
         c.ok = false;
         return;
     }
@@ -67,7 +67,7 @@ int idOfName(const std::string& name, const char* field, LookUp lookUp) {
     try {
         return lookUp(name);
     } catch (...) {
-        std::cout << "   \"" << name << "\" is no " << field << " name." << std::endl;
+        dravik::out() << "   \"" << name << "\" is no " << field << " name." << std::endl;
         throw;
     }
 }
@@ -81,8 +81,8 @@ void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMe
     }
     const long n = RARRAY_LEN(keyArg);
     if (n < 1 || n > 4) {
-        std::cout << "Error in function " << c.name << " :" << std::endl;
-        std::cout << countMessage << std::endl;
+        dravik::out() << "Error in function " << c.name << " :" << std::endl;
+        dravik::out() << countMessage << std::endl;
         c.ok = false;
         return;
     }
@@ -113,8 +113,8 @@ void readKey(wrapper::call& c, VALUE keyArg, result::key& k, const char* countMe
         if (NIL_P(e)) {
         } else if (RB_TYPE_P(e, T_STRING)) {
             if (nameOf(c, e, "LayerId", name) && !args::layerFromName(name, layerId)) {
-                std::cout << "Error in function " << c.name << " :" << std::endl;
-                std::cout << "   " << result::key::noLayerName(name) << std::endl;
+                dravik::out() << "Error in function " << c.name << " :" << std::endl;
+                dravik::out() << "   " << result::key::noLayerName(name) << std::endl;
                 c.ok = false;
             }
         } else
@@ -138,8 +138,8 @@ void readValues(wrapper::call& c, VALUE valuesArg, result::values& v) {
         return;
     }
     if (RARRAY_LEN(valuesArg) < 1) {
-        std::cout << "Error in function " << c.name << " :" << std::endl;
-        std::cout << "   Values argument must be an Array of at least one element" << std::endl;
+        dravik::out() << "Error in function " << c.name << " :" << std::endl;
+        dravik::out() << "   Values argument must be an Array of at least one element" << std::endl;
         c.ok = false;
         return;
     }

@@ -311,8 +311,8 @@ VALUE cResult_insertRklVals(wrapper::call& c, VALUE self, VALUE rklArg, VALUE va
     } else if (args::checkConversion(rklArg, keys)) {
         args::convert(rklArg, keys, c.name, "Rkl", c.ok);
     } else {
-        std::cout << "Error in " << c.name << ":" << std::endl;
-        std::cout << "   invalid first argument (must be ResKeyList or Result object)."
+        dravik::out() << "Error in " << c.name << ":" << std::endl;
+        dravik::out() << "   invalid first argument (must be ResKeyList or Result object)."
                   << std::endl;
         c.ok = false;
     }
@@ -340,8 +340,8 @@ VALUE cResult_setToCombili(wrapper::call& c, VALUE self, VALUE factorsArg, VALUE
         args::convert(factorsArg, complexFactors, c.name, "Factors", c.ok);
         isComplex = true;
     } else {
-        std::cout << "Error in " << c.name << ":" << std::endl;
-        std::cout << "   invalid Factors argument type." << std::endl;
+        dravik::out() << "Error in " << c.name << ":" << std::endl;
+        dravik::out() << "   invalid Factors argument type." << std::endl;
         c.ok = false;
     }
     args::convert(resArgs, results, c.name, "ResArgs", c.ok);
@@ -468,7 +468,7 @@ VALUE extractForNbrVals(wrapper::call& c, VALUE self, VALUE methodArg, VALUE nbr
     args::convert(nbrArg, nbrVals, c.name, "NbrVals", c.ok);
     c.check();
     if (method != "smallest" && method != "largest") {
-        std::cout << "Invalid value for \"Method\" argument." << std::endl;
+        dravik::out() << "Invalid value for \"Method\" argument." << std::endl;
         c.refuse("Problems detected in ", "");
     }
     const unsigned int count = static_cast<unsigned int>(nbrVals);
@@ -614,8 +614,8 @@ void readOperand(wrapper::call& c, VALUE arg, const char* argName,
         op.kind = k;
         return;
     }
-    std::cout << "Error in function " << c.name << " :" << std::endl;
-    std::cout << "   invalid \"" << argName << "\" argument." << std::endl;
+    dravik::out() << "Error in function " << c.name << " :" << std::endl;
+    dravik::out() << "   invalid \"" << argName << "\" argument." << std::endl;
     c.ok = false;
 }
 
@@ -809,8 +809,8 @@ VALUE cResult_setRefCoordSys(wrapper::call& c, VALUE self, VALUE csArg) {
     } else if (args::checkConversion(csArg, id)) {
         args::convert(csArg, id, c.name, "CsId", c.ok);
     } else {
-        std::cout << "Error in cResult_setRefCoordSys:" << std::endl;
-        std::cout << "   invalid CsId argument type (must be String or Integer)." << std::endl;
+        dravik::out() << "Error in cResult_setRefCoordSys:" << std::endl;
+        dravik::out() << "   invalid CsId argument type (must be String or Integer)." << std::endl;
         c.ok = false;
     }
     c.check();
@@ -913,13 +913,13 @@ VALUE cResult_modifyPositionRefCoordSys(wrapper::call& c, VALUE self, VALUE dbAr
         if (id > 0) {
             if (c.ok) cs = db->getCoordSys(id);
         } else if (id != 0 && id != -2) {
-            std::cout << "Error in modifyPositionRefCoordSys:" << std::endl;
-            std::cout << "   invalid integer CsId argument." << std::endl;
+            dravik::out() << "Error in modifyPositionRefCoordSys:" << std::endl;
+            dravik::out() << "   invalid integer CsId argument." << std::endl;
             c.ok = false;
         }
     } else {
-        std::cout << "Error in modifyPositionRefCoordSys:" << std::endl;
-        std::cout << "   invalid CsId argument type." << std::endl;
+        dravik::out() << "Error in modifyPositionRefCoordSys:" << std::endl;
+        dravik::out() << "   invalid CsId argument type." << std::endl;
         c.ok = false;
     }
     c.check();

@@ -127,9 +127,9 @@ VALUE mUlmek_writeGroupsToPatranSession(wrapper::call& c, VALUE, VALUE fileArg, 
     } else if (RB_TYPE_P(groupsArg, T_ARRAY) && args::checkConversion(groupsArg, inOrder)) {
         args::convert(groupsArg, inOrder, c.name, "Groups", c.ok);
     } else {
-        std::cout << "Error in function mUlmek_writeGroupsToPatranSession :" << std::endl;
-        std::cout << "   \"Groups\" argument must be a Hash(String,Group) object," << std::endl;
-        std::cout << "   or an Array(Group) object." << std::endl;
+        dravik::out() << "Error in function mUlmek_writeGroupsToPatranSession :" << std::endl;
+        dravik::out() << "   \"Groups\" argument must be a Hash(String,Group) object," << std::endl;
+        dravik::out() << "   or an Array(Group) object." << std::endl;
         c.ok = false;
     }
     c.check();
@@ -155,8 +155,8 @@ VALUE newResult(wrapper::call& c, F fill) {
 }
 
 void invalidArgument(wrapper::call& c, const char* text) {
-    std::cout << "Error in function " << c.name << " :" << std::endl;
-    std::cout << text << std::endl;
+    dravik::out() << "Error in function " << c.name << " :" << std::endl;
+    dravik::out() << text << std::endl;
     c.ok = false;
 }
 

@@ -153,10 +153,10 @@ void call::refuse(const char* before, const char* after) {
 void traceCall(const char* functionText, const char* sourcePath, int line) noexcept {
     try {
         dravik::err::flushStdStreams();
-        std::cout << "Error caught in :  " << sourcePath << ":" << line << "\n"
+        dravik::out() << "Error caught in :  " << sourcePath << ":" << line << "\n"
                   << "   in function :  " << functionText << "\n"
                   << "   with message :  " << "\n";
-        std::cout.flush();
+        dravik::out().flush();
     } catch (...) {
         // Nothing more can be reported; the Ruby exception still follows.
     }
@@ -180,13 +180,13 @@ long argCount(call& c, VALUE argv) {
 }
 
 void countError(const char* functionText, const char* message) {
-    std::cout << "Error in function " << functionText << " :" << std::endl;
-    std::cout << message << std::endl;
+    dravik::out() << "Error in function " << functionText << " :" << std::endl;
+    dravik::out() << message << std::endl;
 }
 
 void usage(std::initializer_list<const char*> lines) {
-    std::cout << "Usage :" << std::endl;
-    for (const char* l : lines) std::cout << l << std::endl;
+    dravik::out() << "Usage :" << std::endl;
+    for (const char* l : lines) dravik::out() << l << std::endl;
 }
 
 VALUE yieldInts(const std::vector<int>& ids) {

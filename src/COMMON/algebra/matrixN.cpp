@@ -412,8 +412,8 @@ bool gaussJordan(const matrixN& M, matrixN& inv, bool quiet) {
                     inv.initZero(n);
                     return false;
                 }
-                M.write(std::cout);
-                std::cout.flush();
+                M.write(dravik::out());
+                dravik::out().flush();
                 DRAVIK_RAISE("matrixN::inverseTo(matrixN &inv)", "Detection of zero pivot");
             }
         }

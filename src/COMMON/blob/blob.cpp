@@ -104,13 +104,13 @@ blob::cursor blob::openPayload(const char* functionText, const std::vector<unsig
     int version;
     c.read(version);
     if (version != 1) {
-        std::cout << "version = " << version << std::endl;
+        dravik::out() << "version = " << version << std::endl;
         refuse("Maximum accepted version is 1");
     }
     int structure;
     c.read(structure);
     if (structure != 1) {
-        if (tellStructure) std::cout << "structure = " << structure << std::endl;
+        if (tellStructure) dravik::out() << "structure = " << structure << std::endl;
         refuse("Maximum accepted structure is 1");
     }
     return c;
@@ -127,8 +127,8 @@ blob::filler blob::startPayload(const char* functionText, std::vector<unsigned c
 
 void blob::checkEnd(std::size_t bSize, std::size_t shift, refusal refuse) {
     if (shift != bSize) {
-        std::cout << "bSize = " << bSize << std::endl;
-        std::cout << "shift = " << shift << std::endl;
+        dravik::out() << "bSize = " << bSize << std::endl;
+        dravik::out() << "shift = " << shift << std::endl;
         refuse("bSize!=shift");
     }
 }

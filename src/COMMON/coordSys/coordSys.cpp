@@ -75,7 +75,7 @@ const madeAtLoad basicSystemMade{basicSystem};
 // The unknown kind of a conversion; some kinds print its number first.
 [[noreturn]] void unknownKindAt(const coordSys::site& at, const char* function, int line,
                                 int type, const char* message) {
-    if (at.printsKind) std::cout << "type of coordinate system is " << type << std::endl;
+    if (at.printsKind) dravik::out() << "type of coordinate system is " << type << std::endl;
     raiseAt(at, function, line, message);
 }
 
@@ -210,7 +210,7 @@ void coordSys::setType(const std::string& typeName) {
 bool coordSys::checkData() const {
     try {
         if (type == -1 || isKind(type)) return true;
-        std::cout << "type of coordinate system is " << type << std::endl;
+        dravik::out() << "type of coordinate system is " << type << std::endl;
         DRAVIK_RAISE("coordSys::checkData", "unknown coordinate system type");
     }
     DRAVIK_TRACE("coordSys::checkData")
@@ -219,7 +219,7 @@ bool coordSys::checkData() const {
 void coordSys::write(std::ostream& os) const {
     try {
         if (!isKind(type)) {
-            std::cout << "type of coordinate system is " << type << std::endl;
+            dravik::out() << "type of coordinate system is " << type << std::endl;
             DRAVIK_RAISE("coordSys::write", "unknown coordinate system type");
         }
         os << "CoordSys with id " << id << " and type " << type << std::endl;
@@ -314,15 +314,15 @@ void coordSys::buildWrt0(const dataBase& db, bool rebuild) {
         try {
             coordSysChainFailure::takeUp();
             if (!isKind(type)) {
-                std::cout << "type of coordinate system is " << type << std::endl;
+                dravik::out() << "type of coordinate system is " << type << std::endl;
                 DRAVIK_RAISE("coordSys::buildWrt0", "unknown coordinate system type");
             }
             if (!rebuild && wrt0defined) return;
             if (!resolveDirectly(db, rebuild)) resolveChain(db, rebuild);
         } catch (...) {
-            std::cout << "CSID = " << id << std::endl;
-            std::cout << "CSTYPE = " << type << std::endl;
-            write(std::cout);
+            dravik::out() << "CSID = " << id << std::endl;
+            dravik::out() << "CSTYPE = " << type << std::endl;
+            write(dravik::out());
             err::flushStdStreams();
             DRAVIK_RAISE("coordSys::buildWrt0", "rethrow.");
         }
@@ -496,7 +496,7 @@ void coordSys::convertPointAs(int shape, const site& at, bool toBasic, const vec
     const char* const function = toBasic ? "coordSys::changeCoordsA20" : "coordSys::changeCoords02B";
     try {
         if (!wrt0defined) {
-            std::cout << "This Cid = " << id << std::endl;
+            dravik::out() << "This Cid = " << id << std::endl;
             raiseAt(at, function, __LINE__, "no definition wrt 0 exists!");
         }
         const frameMath::shape s = static_cast<frameMath::shape>(shape);

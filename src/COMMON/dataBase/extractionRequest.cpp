@@ -8,6 +8,7 @@
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
+#include "COMMON/util/err.hpp"
 
 namespace dravik {
 namespace common {
@@ -16,30 +17,30 @@ void writeExtractionRequest(const std::set<std::string>& scNames,
                             const std::set<std::string>& resNames, const std::string& method,
                             const group* grp, const resKeyList* keyList, const result* keys,
                             const std::set<int>& iLayerList, const std::set<char>& cSubLayerList) {
-    std::cout << "   scNames :" << std::endl;
-    for (const std::string& n : scNames) std::cout << "      \"" << n << "\"" << std::endl;
-    std::cout << "   resNames :" << std::endl;
-    for (const std::string& n : resNames) std::cout << "      \"" << n << "\"" << std::endl;
-    std::cout << "   method = \"" << method << "\"" << std::endl;
+    dravik::out() << "   scNames :" << std::endl;
+    for (const std::string& n : scNames) dravik::out() << "      \"" << n << "\"" << std::endl;
+    dravik::out() << "   resNames :" << std::endl;
+    for (const std::string& n : resNames) dravik::out() << "      \"" << n << "\"" << std::endl;
+    dravik::out() << "   method = \"" << method << "\"" << std::endl;
     if (grp) {
-        std::cout << "   group named \"" << grp->getName() << "\"" << std::endl;
-        std::cout << "      nbrCoordinateSystems = " << grp->getNbrCoordinateSystems()
+        dravik::out() << "   group named \"" << grp->getName() << "\"" << std::endl;
+        dravik::out() << "      nbrCoordinateSystems = " << grp->getNbrCoordinateSystems()
                   << std::endl;
-        std::cout << "                  nbrNodes = " << grp->getNbrNodes() << std::endl;
-        std::cout << "               nbrElements = " << grp->getNbrElements() << std::endl;
-        std::cout << "                   nbrRbes = " << grp->getNbrRbes() << std::endl;
+        dravik::out() << "                  nbrNodes = " << grp->getNbrNodes() << std::endl;
+        dravik::out() << "               nbrElements = " << grp->getNbrElements() << std::endl;
+        dravik::out() << "                   nbrRbes = " << grp->getNbrRbes() << std::endl;
     }
     if (keys)
-        std::cout << "   result named \"" << keys->getName() << "\" and of size "
+        dravik::out() << "   result named \"" << keys->getName() << "\" and of size "
                   << keys->getSize() << std::endl;
     if (keyList)
-        std::cout << "   resKeyList named \"" << keyList->getName() << "\" and of size "
+        dravik::out() << "   resKeyList named \"" << keyList->getName() << "\" and of size "
                   << keyList->getSize() << std::endl;
     if (!iLayerList.empty())
-        std::cout << "   iLayerList.size() = " << iLayerList.size() << std::endl;
+        dravik::out() << "   iLayerList.size() = " << iLayerList.size() << std::endl;
     if (!cSubLayerList.empty())
-        std::cout << "   cSubLayerList.size() = " << cSubLayerList.size() << std::endl;
-    std::cout << std::flush;
+        dravik::out() << "   cSubLayerList.size() = " << cSubLayerList.size() << std::endl;
+    dravik::out() << std::flush;
 }
 
 bool layerListAdmits(const std::set<int>& layers, int layerId) {

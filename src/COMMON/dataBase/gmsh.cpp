@@ -441,8 +441,8 @@ void writeWarningOf(const char* function, const std::string& name, const char* t
     }
     if (!outcome.empty()) w << "   " << outcome << '\n';
     const std::string text = w.str();
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-    std::cout.flush();
+    dravik::out().write(text.data(), static_cast<std::streamsize>(text.size()));
+    dravik::out().flush();
 }
 
 // The warning of a view that left entries out, listed by their keys.
@@ -473,14 +473,14 @@ void writeNothingDrawn(const std::string& name, const std::string& location,
 
 // The lines that precede the error of a corner without coordinates.
 void writeMissingCorner(const element& el, int e, int j, int m) {
-    std::cout << "resKey = ";
-    result::key(e, m, -999, 0).write(std::cout);
-    std::cout << std::endl;
-    std::cout << "elemId = " << e << std::endl;
-    std::cout << "tmpElem->getTypeName() = " << el.getTypeName() << std::endl;
-    std::cout << "j = " << j << std::endl;
-    std::cout << "cornerNodes[j] = " << m << std::endl;
-    el.write(std::cout);
+    dravik::out() << "resKey = ";
+    result::key(e, m, -999, 0).write(dravik::out());
+    dravik::out() << std::endl;
+    dravik::out() << "elemId = " << e << std::endl;
+    dravik::out() << "tmpElem->getTypeName() = " << el.getTypeName() << std::endl;
+    dravik::out() << "j = " << j << std::endl;
+    dravik::out() << "cornerNodes[j] = " << m << std::endl;
+    el.write(dravik::out());
 }
 
 } // namespace

@@ -142,7 +142,7 @@ result* dataBase::getExistingResult(const key& k, bool bFilter) {
         if (bFilter && !filtersCheckResult(k)) return nullptr;
         auto it = results.find(k);
         if (it == results.end()) {
-            k.write(std::cout);
+            k.write(dravik::out());
             DRAVIK_RAISE("dataBase::getExistingResult", "No result corresponding to key");
         }
         return it->second;
@@ -245,7 +245,7 @@ void dataBase::removeResults(const std::string& method, const std::string& id) {
         // The id may be a reference into a key of the store, which the
         // walk erases: it is compared through a copy.
         const std::string target = id;
-        std::cout << head << '"' << target << '"' << std::endl;
+        dravik::out() << head << '"' << target << '"' << std::endl;
         for (auto it = results.begin(); it != results.end();) {
             if ((it->first.*idOf)() == target)
                 it = eraseEntry(results, it);
@@ -265,7 +265,7 @@ void dataBase::removeAllResults() {
             auto runEnd = std::next(it);
             while (runEnd != results.end() && runEnd->first.getCaseId() == it->first.getCaseId())
                 ++runEnd;
-            std::cout << "Deleting results for load case \"" << it->first.getCaseId() << '"'
+            dravik::out() << "Deleting results for load case \"" << it->first.getCaseId() << '"'
                       << std::endl;
             while (it != runEnd) it = eraseEntry(results, it);
         }
@@ -579,7 +579,7 @@ void dataBase::buildLoadCasesCombili(const std::string& newLcName,
         bool bErrors = false;
         for (const std::string& lc : lcNames) {
             if (storedLcNames.count(lc) == 0) {
-                std::cout << "Load case \"" << lc << "\" not found." << std::endl;
+                dravik::out() << "Load case \"" << lc << "\" not found." << std::endl;
                 bErrors = true;
             }
         }

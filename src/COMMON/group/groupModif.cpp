@@ -161,13 +161,13 @@ bool isBad(const entityListing::item& item) {
 
 void reportItem(const entityListing::item& item, const char* b, const char* e,
                 const std::string& entityList) {
-    std::cout << "Problem when parsing list of entities:" << std::endl;
-    std::cout << "   index1 = " << item.first << std::endl;
-    std::cout << "   index2 = " << item.last << std::endl;
-    std::cout << "   step = " << item.step << std::endl;
-    std::cout << "   Wrong Item = \"" << std::string(b, e) << "\"" << std::endl;
-    std::cout << "Entity List String = \"" << entityList << "\"" << std::endl;
-    std::cout.flush();
+    dravik::out() << "Problem when parsing list of entities:" << std::endl;
+    dravik::out() << "   index1 = " << item.first << std::endl;
+    dravik::out() << "   index2 = " << item.last << std::endl;
+    dravik::out() << "   step = " << item.step << std::endl;
+    dravik::out() << "   Wrong Item = \"" << std::string(b, e) << "\"" << std::endl;
+    dravik::out() << "Entity List String = \"" << entityList << "\"" << std::endl;
+    dravik::out().flush();
 }
 
 // Sorts the items by their first id and makes one item of the ranges of

@@ -95,10 +95,10 @@ bool isComment(const std::string& line) {
 
 [[noreturn]] void failStatement(const std::string& path, int lineNbr, const std::string& statement,
                                 const std::string& message) {
-    std::cout << "Problem when reading Patran session file \"" << path << "\":" << std::endl;
-    std::cout << "   line = " << lineNbr << std::endl;
-    std::cout << "   Statement = \"" << statement << "\"" << std::endl;
-    std::cout.flush();
+    dravik::out() << "Problem when reading Patran session file \"" << path << "\":" << std::endl;
+    dravik::out() << "   line = " << lineNbr << std::endl;
+    dravik::out() << "   Statement = \"" << statement << "\"" << std::endl;
+    dravik::out().flush();
     DRAVIK_RAISE(readFunction, message);
 }
 
@@ -160,7 +160,7 @@ void readStatements(const std::string& path, OnStatement onStatement) {
     std::ifstream is(path.c_str());
     if (!is.is_open())
         DRAVIK_RAISE(readFunction, "impossible to open input file \"" + path + "\"");
-    std::cout << "Reading Patran groups session file \"" << path << "\"..." << std::endl;
+    dravik::out() << "Reading Patran groups session file \"" << path << "\"..." << std::endl;
 
     std::streambuf& in = *is.rdbuf();
     std::string line, statement, joined, name, list;
@@ -424,7 +424,7 @@ void group::writePatranSessionFile(const std::string& path, const std::list<grou
         if (!file.open(path, fileOutput::mode::replace))
             DRAVIK_RAISE("group::writePatranSessionFile",
                          "impossible to open output file \"" + path + "\"");
-        std::cout << "Writing Patran groups session file \"" << path << "\"..." << std::endl;
+        dravik::out() << "Writing Patran groups session file \"" << path << "\"..." << std::endl;
         file.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
         if (!file.finish())
             DRAVIK_RAISE("group::writePatranSessionFile",

@@ -21,7 +21,7 @@ bool material::fillClaModuli(cla::material& claMat, const std::map<std::string, 
     if (claMat.fillModuliIfRegular(moduli)) return true;
     // As after any material without a laminate counterpart.
     claMat.initialize();
-    std::cout << "      Skipping " << what
+    dravik::out() << "      Skipping " << what
               << ": its moduli give a singular matrix, which no laminate material holds."
               << std::endl;
     return false;

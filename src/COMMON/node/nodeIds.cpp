@@ -62,7 +62,7 @@ const std::string& node::nodeIds::getNodeName(int id) {
         }
         const auto it = nodeNames.find(id);
         if (it == nodeNames.end()) {
-            std::cout << "nodeId = " << id << std::endl;
+            dravik::out() << "nodeId = " << id << std::endl;
             DRAVIK_RAISE("node::nodeIds::getNodeName", "id not found");
         }
         return it->second;

@@ -375,7 +375,7 @@ const std::string& result::key::getSubLayer(char nbr) {
         const char* name = predefinedSubLayerName(nbr);
         if (!name) {
             tmpStr = "NONE";
-            std::cout << "nbr = " << static_cast<int>(nbr) << std::endl;
+            dravik::out() << "nbr = " << static_cast<int>(nbr) << std::endl;
             DRAVIK_RAISE("result::key::getSubLayer", "invalid subLayer name");
         }
         tmpStr = name;

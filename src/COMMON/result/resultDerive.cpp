@@ -382,14 +382,14 @@ bool checkDyadicOperands(int m, const result& a, const result& b) {
     bool complexMode = false;
     if (format != 1 || format2 != 1) {
         if (isScalarMethod(m)) {
-            std::cout << "format = " << format << std::endl;
-            std::cout << "argRes2.format = " << format2 << std::endl;
+            dravik::out() << "format = " << format << std::endl;
+            dravik::out() << "argRes2.format = " << format2 << std::endl;
             DRAVIK_RAISE("result::deriveDyadic", "invalid method for Complex Result arguments");
         } else if (vectorMethod) {
             complexMode = true;
         } else if (format != format2) {
-            std::cout << "format = " << format << std::endl;
-            std::cout << "argRes2.format = " << format2 << std::endl;
+            dravik::out() << "format = " << format << std::endl;
+            dravik::out() << "argRes2.format = " << format2 << std::endl;
             DRAVIK_RAISE("result::deriveDyadic", "formats mismatch");
         }
     }
@@ -563,7 +563,7 @@ void result::deriveTensorToTwoScals(const std::string& method, result& out1,
             try {
                 DRAVIK_RAISE("result::deriveTensorToTwoScals", "");
             } catch (const err&) {
-                std::cout << "   invalid method" << std::endl;
+                dravik::out() << "   invalid method" << std::endl;
                 throw;
             }
         }
@@ -599,7 +599,7 @@ void result::deriveTensorToThreeScals(const std::string& method, result& out1, r
             DRAVIK_RAISE("result::deriveTensorToThreeScals",
                          "real tensorial results only are accepted");
         if (method != "Principals") {
-            std::cout << "The name of the method is " << method << std::endl;
+            dravik::out() << "The name of the method is " << method << std::endl;
             DRAVIK_RAISE("result::deriveTensorToThreeScals", "invalid method");
         }
 
@@ -1405,8 +1405,8 @@ void result::deriveByRemapping(const std::string& sFromTo, const std::string& sM
             merge.mixedTargets() > 0 ? mixedFramesLine(merge.mixedTargets()) : std::string();
         toRes = std::move(out);
         if (!warning.empty()) {
-            std::cout.write(warning.data(), static_cast<std::streamsize>(warning.size()));
-            std::cout.flush();
+            dravik::out().write(warning.data(), static_cast<std::streamsize>(warning.size()));
+            dravik::out().flush();
         }
     }
     DRAVIK_TRACE(remapText)

@@ -504,7 +504,7 @@ const char* const rangeFunction = "result::extractResultRange";
 int checkRange(const result& r, const std::string& method) {
     const int code = rangeMethodCode(method);
     if (code == 0) {
-        std::cout << "method = " << method << std::endl;
+        dravik::out() << "method = " << method << std::endl;
         DRAVIK_RAISE(rangeFunction, "invalid method");
     }
     checkRealScalar(r, rangeFunction);

@@ -306,7 +306,7 @@ inline bool isKnownCsId(int id) {
 const node* gridPointOf(common::entityLookup& look, int n, const char* function) {
     const node* nd = look.gridPointIfAny(n);
     if (nd == nullptr && !look.model().isScalarPoint(n)) {
-        std::cout << "nodeId = " << n << std::endl;
+        dravik::out() << "nodeId = " << n << std::endl;
         DRAVIK_RAISE(function, "Node not found in DB");
     }
     return nd;
@@ -436,7 +436,7 @@ private:
         if (e != elemId || el == nullptr) {
             const element* found = look.elementIfAny(e);
             if (found == nullptr) {
-                std::cout << "elemId = " << e << std::endl;
+                dravik::out() << "elemId = " << e << std::endl;
                 DRAVIK_RAISE(modifyRefText, "Element not found in DB");
             }
             el = found;
@@ -713,7 +713,7 @@ void realTorseur(const dataBase& db, result forces, result moments, const coordS
                 if (it == arms.end()) {
                     const node* nd = db.getNode(n);
                     if (nd == nullptr) {
-                        std::cout << "nodeId = " << n << std::endl;
+                        dravik::out() << "nodeId = " << n << std::endl;
                         DRAVIK_RAISE(torseurText, "Node not found in DB");
                     }
                     vector3 r;
@@ -813,8 +813,8 @@ std::size_t result::modifyRefCoordSys(const dataBase& db, int fromCsId, const co
         pending.commit(data);
         if (systems) turned = std::move(systems);
         if (!warning.empty()) {
-            std::cout.write(warning.data(), static_cast<std::streamsize>(warning.size()));
-            std::cout.flush();
+            dravik::out().write(warning.data(), static_cast<std::streamsize>(warning.size()));
+            dravik::out().flush();
         }
         return left;
     }
@@ -914,8 +914,8 @@ void result::calcTorseur(const dataBase& db, const result& forces, const result&
         moment = M;
         bComplex = complex;
         if (!line.empty()) {
-            std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
-            std::cout.flush();
+            dravik::out().write(line.data(), static_cast<std::streamsize>(line.size()));
+            dravik::out().flush();
         }
     }
     DRAVIK_TRACE(torseurText)

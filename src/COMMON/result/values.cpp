@@ -308,7 +308,7 @@ std::string result::values::cidType::getNameFromIntId(int intId) {
     try {
         if (intId >= 0) return std::to_string(intId);
         if (const char* name = cidNameOf(intId)) return name;
-        std::cout << "intId = " << intId << std::endl;
+        dravik::out() << "intId = " << intId << std::endl;
         DRAVIK_RAISE("result::values::cidType::getNameFromIntId", "invalid integer ID");
     }
     DRAVIK_TRACE("result::values::cidType::getNameFromIntId")

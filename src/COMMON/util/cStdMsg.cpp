@@ -13,9 +13,15 @@
 
 namespace dravik {
 
-// Standard output's buffer as the library is loaded: the library's own, made
-// first, and gone after the message file (whose end may write to it).
-std::streambuf* cStdMsg::coutBuf = &standardMessages();
+namespace {
+// The library's buffer, made before the message file, and so gone after it
+// (whose ending sends to it).
+threadMessages& messages = standardMessages();
+} // namespace
+
+std::streambuf* cStdMsg::coutBuf = nullptr;
+std::ios::iostate cStdMsg::coutState = std::ios::goodbit;
+bool cStdMsg::coutTaken = false;
 cStdMsg::messageFile cStdMsg::file;
 std::string cStdMsg::fileName;
 bool cStdMsg::isCout = true;
@@ -40,7 +46,7 @@ std::string& messageText() {
 // The text on standard output in one piece, flushed: a message whatever it
 // holds, which no buffer of the stream cuts in two; the text is emptied.
 void printWhole(std::string& text) {
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size())).flush();
+    out().write(text.data(), static_cast<std::streamsize>(text.size())).flush();
     text.clear();
     if (text.capacity() > 4096) text.shrink_to_fit();
 }
@@ -78,15 +84,14 @@ void cStdMsg::writeCenterFormatted(char const* text) {
         int right = kFrameWidth - left - n;
         if (left < 0) left = 0;
         if (right < 0) right = 0;
-        std::cout << "     *" << std::string(left, ' ') << text << std::string(right, ' ') << "*"
-                  << std::endl;
+        out() << "     *" << std::string(left, ' ') << text << std::string(right, ' ') << "*" << std::endl;
     }
     DRAVIK_TRACE("cStdMsg::writeCenterFormatted")
 }
 
 void cStdMsg::writeCenterStars() {
     try {
-        std::cout << "     " << std::string(63, '*') << std::endl;
+        out() << "     " << std::string(63, '*') << std::endl;
     }
     DRAVIK_TRACE("cStdMsg::writeCenterStars")
 }
@@ -123,35 +128,41 @@ void cStdMsg::writeInformation() {
         writeCenterFormatted(buf);
         writeCenterFormatted("");
         writeCenterStars();
-        std::cout << std::endl << std::endl;
+        out() << std::endl << std::endl;
     }
     DRAVIK_TRACE("cStdMsg::writeInformation")
 }
 
 void cStdMsg::openFile(std::string name, std::string mode) {
     try {
-        std::cout.flush();
+        out().flush();
         // Back to the console at once: should the new file fail to open,
-        // later output must not go to a closed stream.
-        if (file.isOpen() && !endFile()) failedFile("cStdMsg::openFile(string fileName,string mode)");
+        // later output must not go to a closed stream. A message file that
+        // failed may have left std::cout to the library.
+        if (file.isOpen()) {
+            if (!endFile()) failedFile("cStdMsg::openFile(string fileName,string mode)");
+        } else {
+            giveBackCout();
+        }
         fileOutput::mode how;
         if (mode == "w") {
             how = fileOutput::mode::replace;
         } else if (mode == "w+") {
             how = fileOutput::mode::append;
         } else {
-            std::cout << "mode = " << mode << std::endl;
+            out() << "mode = " << mode << std::endl;
             DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "invalid mode");
         }
         fileName = name;
         if (!file.openLog(name, how)) {
             fileName.clear();
-            std::cout << "fileName = " << name << std::endl;
+            out() << "fileName = " << name << std::endl;
             DRAVIK_RAISE("cStdMsg::openFile(string fileName,string mode)", "cannot open file");
         }
         file.fallBackTo(&console());
-        std::cout.rdbuf(coutBuf);
-        standardMessages().sendTo(file);
+        takeCout();
+        messages.sendTo(file);
+        out().clear();
         isCout = false;
     }
     DRAVIK_TRACE("void cStdMsg::openFile(const std::string &fileName)")
@@ -159,8 +170,11 @@ void cStdMsg::openFile(std::string name, std::string mode) {
 
 void cStdMsg::closeFile() {
     try {
-        std::cout.flush();
-        if (!file.isOpen()) DRAVIK_RAISE("cStdMsg::closeFile", "cannot close not opened file");
+        out().flush();
+        if (!file.isOpen()) {
+            giveBackCout();
+            DRAVIK_RAISE("cStdMsg::closeFile", "cannot close not opened file");
+        }
         if (!endFile()) failedFile("cStdMsg::closeFile");
     }
     DRAVIK_TRACE("cStdMsg::closeFile")
@@ -189,15 +203,14 @@ void cStdMsg::writeLine(const char* functionText, const std::string& line) {
 }
 
 bool cStdMsg::endFile(bool othersPrint) {
-    threadMessages& out = standardMessages();
     if (!othersPrint) {
-        std::cout.flush();
-        out.sendAll();
+        out().flush();
+        messages.sendAll();
     }
-    out.sendTo(console());
+    messages.sendTo(console());
     if (!othersPrint) {
-        std::cout.rdbuf(coutBuf);
-        std::cout.clear();
+        giveBackCout();
+        out().clear();
     }
     isCout = true;
     if (!file.finish()) return false;
@@ -205,20 +218,56 @@ bool cStdMsg::endFile(bool othersPrint) {
     return true;
 }
 
+void cStdMsg::takeCout() {
+    if (coutTaken) return;
+    std::cout.flush();
+    // A std::cout that has the library's buffer already (a caller that gave
+    // it a buffer of its own while the last message file was open put the
+    // library's back) keeps the one it had before that file.
+    if (std::cout.rdbuf() != &messages) {
+        coutBuf = std::cout.rdbuf();
+        coutState = std::cout.rdstate();
+        consoleBehind(coutBuf);
+    }
+    std::cout.rdbuf(&messages);
+    coutTaken = true;
+}
+
+void cStdMsg::giveBackCout() noexcept {
+    if (!coutTaken) return;
+    // Unless the caller gave std::cout a buffer of its own meanwhile.
+    const bool ours = std::cout.rdbuf() == &messages;
+    if (ours) std::cout.rdbuf(coutBuf);
+    coutTaken = false;
+    try {
+        if (ours) std::cout.setstate(coutState);
+    } catch (...) {
+        // A stream that throws on that state threw as it came to it: it
+        // has it again all the same.
+    }
+}
+
 void cStdMsg::failedFile(const char* functionText) {
     std::string name;
     name.swap(fileName);
-    std::cout << "fileName = " << name << std::endl;
+    out() << "fileName = " << name << std::endl;
     DRAVIK_RAISE(functionText, "cannot write file" + causeSuffix(file.cause()));
 }
 
-// What the threads left unfinished goes into the file, and standard output
-// to the console, before the file is closed.
+// What the threads left unfinished goes into the file, the library's
+// messages to the console and std::cout gets its buffer back, before the
+// file is closed. A std::cout that has the library's buffer once more (a
+// caller that gave it one of its own while the file was open put the
+// library's back after) gets its own too: it must not keep a buffer that
+// is gone.
 cStdMsg::messageFile::~messageFile() {
-    if (!isOpen()) return;
-    standardMessages().sendAll();
-    standardMessages().sendTo(console());
-    finish();
+    if (isOpen()) {
+        messages.sendAll();
+        messages.sendTo(console());
+    }
+    giveBackCout();
+    if (std::cout.rdbuf() == &messages) std::cout.rdbuf(coutBuf);
+    if (isOpen()) finish();
 }
 
 int debug::verbosityLevel = 0;

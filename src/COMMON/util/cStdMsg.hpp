@@ -1,6 +1,7 @@
 #ifndef DRAVIK_COMMON_UTIL_CSTDMSG_HPP
 #define DRAVIK_COMMON_UTIL_CSTDMSG_HPP
 
+#include <ios>
 #include <streambuf>
 #include <string>
 
@@ -13,17 +14,26 @@ namespace dravik {
 // The library banner, and the redirection of standard output into a message
 // file and back to the console. Static members only.
 //
-// Standard output's buffer is, from the loading of the library on, one that
-// gathers each thread's message and sends it whole (standardMessages()), to
-// the console or, while it is open, to the message file: any number of
-// threads may print at once, through writeLine or std::cout, the message
-// file open or not, and wherever the console goes (a file, a pipe, a
-// terminal): each thread's message (what it prints, in pieces or not, up to
-// a line end that ends a piece, or up to a flush) goes out whole and once,
-// no other thread's message inside it. On a terminal a progress line shows
-// its start at once, and the rest of its line may come after other
-// threads' lines. openFile and closeFile are made while no other thread
-// prints.
+// The library prints to a stream of its own (out(), one of each thread's),
+// std::cout left as the process has it. Its buffer (standardMessages())
+// gathers each thread's message and sends it whole, to the console
+// (standard output as it is at the moment: std::cout's buffer, through
+// stdout's descriptor where that is the C library's usual one) or, while it
+// is open, to the message file. Any number of threads may print at once,
+// through writeLine or out(), the message file open or not, and wherever
+// the console goes (a file, a pipe, a terminal, a buffer the caller gave
+// std::cout): each thread's message (what it prints, in pieces or not, up
+// to a line end that ends a piece, or up to a flush) goes out whole and
+// once, no other thread's message inside it. On a terminal a progress line
+// shows its start at once, and the rest of its line may come after other
+// threads' lines.
+//
+// Opening the message file redirects std::cout too, as the caller asks: it
+// has the library's buffer while the file is open, so that what the caller
+// prints there goes into the file as well, each thread's message whole, and
+// gets the buffer and the state it had back as the file is closed (where
+// the caller gave it no other buffer meanwhile). openFile and closeFile are
+// made while no other thread prints.
 class cStdMsg {
 public:
     cStdMsg() = delete;
@@ -35,23 +45,28 @@ public:
     // The whole banner: version, release date, build time and current time.
     static void writeInformation();
 
-    // Redirects standard output into fileName; mode "w" empties the file (or
-    // makes it), "w+" appends to it. Any other mode is an error. The file is
-    // written in place as a log (fileOutput::openLog): every message is in it
-    // as soon as it is printed, in one write, so that after a crash it holds
-    // every message printed before, and the messages of other writers of the
-    // file never come between its lines. A write that fails ends the message
+    // Redirects standard output (the library's, and std::cout) into
+    // fileName; mode "w" empties the file (or makes it), "w+" appends to it.
+    // Any other mode is an error. The file is written in place as a log
+    // (fileOutput::openLog): every message is in it as soon as it is
+    // printed, in one write, so that after a crash it holds every message
+    // printed before, and the messages of other writers of the file never
+    // come between its lines. A write that fails ends the message
     // file: what it holds stays, the message that found no room and every one
     // after it go to the console, each whole, while other threads go on
     // printing, and the next writeLine, closeFile or openFile reports the
     // failure, with its cause (and what of the message stays in the file
-    // where it could not be taken back).
+    // where it could not be taken back). std::cout keeps the library's
+    // buffer then, which sends to the console what is printed there, each
+    // message whole, up to the next openFile or closeFile, which give it
+    // back its own before anything else (the threads may still print while
+    // the failure is met).
     static void openFile(std::string fileName, std::string mode);
-    // Gives standard output back to the console.
+    // Gives standard output back to the console, and std::cout its buffer.
     static void closeFile();
-    // The line and a line end on standard output, one message whatever the
-    // line holds; fails, under the caller's function text, when the message
-    // file did not take it.
+    // The line and a line end on the library's standard output, one
+    // message whatever the line holds; fails, under the caller's function
+    // text, when the message file did not take it.
     static void writeLine(const char* functionText, const std::string& line);
 
 private:
@@ -59,22 +74,31 @@ private:
     // file is synced and closed. False when a write, the sync or the close
     // failed; fileName then still names it. While other threads may print
     // (after a failed write), what they are printing stays theirs, to go
-    // out whole on the console, and standard output is left as it is; else
-    // what any thread left unfinished goes into the file first, and
-    // standard output gets its buffer back.
+    // out whole on the console, and std::cout is left as it is; else what
+    // any thread left unfinished goes into the file first, and std::cout
+    // gets its buffer back.
     static bool endFile(bool othersPrint = false);
+    // std::cout takes the library's buffer, where it does not have it yet.
+    static void takeCout();
+    // std::cout gets back the buffer and the state it had when takeCout
+    // took it, where it still has the library's.
+    static void giveBackCout() noexcept;
     // The message lines of the message file that failed, after endFile.
     [[noreturn]] static void failedFile(const char* functionText);
 
     // The message file, where the messages of standard output go while it
     // is open: one still open when the library is unloaded is completed, as
-    // by closeFile.
+    // by closeFile, and std::cout gets its buffer back.
     struct messageFile : fileOutput, messageOutlet {
         ~messageFile();
         bool send(const char* p, std::size_t n) noexcept override { return writeMessage(p, n); }
     };
 
+    // The buffer and the state std::cout had when the message file took it,
+    // which closeFile gives back, and whether it has the library's.
     static std::streambuf* coutBuf;
+    static std::ios::iostate coutState;
+    static bool coutTaken;
     static messageFile file;
     static std::string fileName;
     static bool isCout;
@@ -88,10 +112,10 @@ public:
     static void setVerbosityLevel(int level);
     static int getVerbosityLevel();
     static bool testVerbosityLevel(int level);
-    // The two lines of a debug trace on standard output, one message in one
-    // piece: where (a source path relative to src/, as DRAVIK_FILE gives it,
-    // and a line number, in decimal whatever the stream's flags), in which
-    // function and what.
+    // The two lines of a debug trace on the library's standard output, one
+    // message in one piece: where (a source path relative to src/, as
+    // DRAVIK_FILE gives it, and a line number, in decimal whatever the
+    // stream's flags), in which function and what.
     static void writeMessage(const char* file, int line, const char* function,
                              const char* message);
 

@@ -77,14 +77,14 @@ void err::write(std::ostream& os) const {
 }
 
 void err::exec() const {
-    write(std::cout);
-    std::cout.flush();
+    write(dravik::out());
+    dravik::out().flush();
 }
 
 void err::exec(std::ostream& os) const { write(os); }
 
 void err::flushStdStreams() {
-    std::cout.flush();
+    dravik::out().flush();
     std::fflush(stdout);
     std::fflush(stderr);
 }
@@ -98,8 +98,8 @@ err::text err::siteText(const char* s) { return {s ? s : "", s ? std::strlen(s) 
 void err::raiseText(const char* functionText, const char* sourcePath, int line, text message) {
     flushStdStreams();
     err e(siteText(functionText), siteText(sourcePath), line, message);
-    e.write(std::cout);
-    std::cout.flush();
+    e.write(dravik::out());
+    dravik::out().flush();
     throw e;
 }
 
@@ -122,11 +122,11 @@ namespace {
 void writeTrace(const char* functionText, const char* sourcePath, int line,
                 const char* traceMessage, const char* errorType) {
     err::flushStdStreams();
-    std::cout << "Error caught in :  " << sourcePath << ":" << line << std::endl;
-    std::cout << "   in function :  " << functionText << std::endl;
-    std::cout << "   with message :  " << traceMessage << std::endl;
-    if (errorType) std::cout << "   error type :  " << errorType << std::endl;
-    std::cout.flush();
+    dravik::out() << "Error caught in :  " << sourcePath << ":" << line << std::endl;
+    dravik::out() << "   in function :  " << functionText << std::endl;
+    dravik::out() << "   with message :  " << traceMessage << std::endl;
+    if (errorType) dravik::out() << "   error type :  " << errorType << std::endl;
+    dravik::out().flush();
 }
 } // namespace
 

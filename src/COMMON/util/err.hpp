@@ -10,6 +10,14 @@
 
 namespace dravik {
 
+// The library's standard output, which every message of the library is
+// printed to: a stream of each thread's own (its state and format shared
+// with no other thread), all of them sending each thread's message whole,
+// to standard output as the process has it or to the message file while it
+// is open (COMMON/util/threadMessages.hpp). std::cout is left as the
+// process has it.
+std::ostream& out();
+
 // The one exception type of the library, thrown by value.
 //
 // Two procedures are built around it and used by every function:
@@ -38,8 +46,9 @@ public:
     void exec() const;
     void exec(std::ostream& os) const;
 
-    // std::cout, then the C stdout and stderr files, so that everything printed
-    // before through either layer lands before the error lines.
+    // The library's standard output, then the C stdout and stderr files, so
+    // that everything printed before through either layer lands before the
+    // error lines.
     static void flushStdStreams();
 
     static void setOk(bool ok);

@@ -98,7 +98,7 @@ namespace {
 using detail::readWordsInto;
 
 void writeMismatch(std::int64_t found, std::int64_t expected) {
-    std::cout << found << "!=" << expected << std::endl;
+    dravik::out() << found << "!=" << expected << std::endl;
 }
 
 // The checked forms of the record reads: function names the reader that
@@ -334,7 +334,7 @@ double util::convert2IntsToDouble(const int& first, bool swap) {
 std::string util::convertWordsToString(int nbrWords, const int* words, bool firstToken) {
     try {
         if (nbrWords > 60) {
-            std::cout << "   (nbrWords=" << nbrWords << ")" << std::endl;
+            dravik::out() << "   (nbrWords=" << nbrWords << ")" << std::endl;
             DRAVIK_RAISE("util::convertWordsToString",
                          "Error in convertWordsToString: nbr too big!");
         }

@@ -18,14 +18,14 @@ std::map<void*, std::string> ptrClasses;
 fake x;
 
 fake::fake() try : active(true) {
-    std::cout.flush();
+    dravik::out().flush();
 }
 DRAVIK_TRACE("memory::fake::fake")
 
 fake::~fake() noexcept(false) {
     try {
         active = false;
-        std::cout.flush();
+        dravik::out().flush();
     }
     DRAVIK_TRACE("memory::fake::~fake")
 }
@@ -48,9 +48,9 @@ void* obtain(const char* prefix, const char* file, int line, std::uint32_t size,
         throw;
     }
     totalSize += size;
-    std::cout << prefix << file << ":" << line << " - size = " << size << "/" << totalSize
+    dravik::out() << prefix << file << ":" << line << " - size = " << size << "/" << totalSize
               << " (" << p << ")" << std::endl;
-    std::cout.flush();
+    dravik::out().flush();
     return p;
 }
 
@@ -61,13 +61,13 @@ void release(const char* file, int line, void* p) {
         DRAVIK_RAISE("memory::free", "address not recorded by memory::alloc");
     auto c = ptrClasses.find(p);
     if (c != ptrClasses.end())
-        std::cout << "FREE(" << c->second << "): ";
+        dravik::out() << "FREE(" << c->second << "): ";
     else
-        std::cout << "FREE: ";
-    std::cout << file << ":" << line << " - size = " << s->second << "/" << totalSize << " ("
+        dravik::out() << "FREE: ";
+    dravik::out() << file << ":" << line << " - size = " << s->second << "/" << totalSize << " ("
               << p << ")" << std::endl;
     if (c != ptrClasses.end()) ptrClasses.erase(c);
-    std::cout.flush();
+    dravik::out().flush();
     totalSize -= s->second;
     ptrSizes.erase(s);
     common::heapRelease(p);

@@ -2,17 +2,18 @@
 
 #include <iostream>
 
+#include "COMMON/util/err.hpp"
 #include "COMMON/util/threadMessages.hpp"
 
 namespace dravik {
 
 void startProgressLine(const char* text, const std::string& fileName) {
-    std::cout << text << '"' << fileName << "\"...";
-    if (standardOutputShownAtOnce()) std::cout.flush();
+    dravik::out() << text << '"' << fileName << "\"...";
+    if (standardOutputShownAtOnce()) dravik::out().flush();
 }
 
 void finishProgressLine() {
-    std::cout << " finished." << std::endl;
+    dravik::out() << " finished." << std::endl;
 }
 
 } // namespace dravik

@@ -9,8 +9,11 @@
 #include <cstring>
 #include <ext/stdio_sync_filebuf.h>
 #include <iostream>
+#include <locale>
 #include <new>
+#include <ostream>
 
+#include "COMMON/util/err.hpp"
 #include "COMMON/util/madeAtLoad.hpp"
 
 namespace dravik {
@@ -221,19 +224,27 @@ bool writeWhole(int fd, const char* p, std::size_t n) noexcept {
     return true;
 }
 
+// Whether b is the C library's usual buffer of std::cout, which writes
+// through stdout.
+bool throughStdout(std::streambuf* b) noexcept {
+    auto* const usual = dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(b);
+    return usual != nullptr && usual->file() == stdout;
+}
+
 class consoleOutlet final : public messageOutlet {
 public:
-    explicit consoleOutlet(std::streambuf* buffer) noexcept : found(buffer) {
-        auto* const usual = dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(buffer);
-        throughStdout = usual != nullptr && usual->file() == stdout;
-    }
+    // The buffer std::cout has at load is, in nearly every process, the
+    // usual one: it is told at once, without a look at its kind.
+    consoleOutlet() noexcept : usual(throughStdout(std::cout.rdbuf()) ? std::cout.rdbuf() : nullptr) {}
 
     bool send(const char* p, std::size_t n) noexcept override {
-        if (!throughStdout) {
+        std::streambuf* const to = buffer();
+        if (to == nullptr) return false;
+        if (to != usual && !throughStdout(to)) {
             const std::lock_guard<libMutex> turn(one);
             try {
-                return found != nullptr &&
-                       found->sputn(p, static_cast<std::streamsize>(n)) == static_cast<std::streamsize>(n);
+                return to->sputn(p, static_cast<std::streamsize>(n)) == static_cast<std::streamsize>(n) &&
+                       to->pubsync() == 0;
             } catch (...) {
                 return false;
             }
@@ -247,45 +258,61 @@ public:
         return ok;
     }
 
+    // Standard output as it is now: std::cout's buffer, or, where that is
+    // the library's, the one it had before the message file took it.
+    std::streambuf* buffer() const noexcept {
+        std::streambuf* const now = std::cout.rdbuf();
+        return now != &standardMessages() ? now : behind.load(std::memory_order_acquire);
+    }
+    bool onTheCLibrary() const noexcept {
+        std::streambuf* const to = buffer();
+        return to != nullptr && (to == usual || throughStdout(to));
+    }
+
+    std::atomic<std::streambuf*> behind{nullptr};
+
 private:
-    std::streambuf* const found;
-    bool throughStdout = false;
+    std::streambuf* const usual;
     // The turn of the messages of a buffer of another kind.
     libMutex one;
 };
 
-// The buffer standard output had when the library was loaded.
-std::streambuf* foundBuffer() {
-    static std::streambuf* const found = std::cout.rdbuf();
-    return found;
-}
-const madeAtLoad foundBufferMade{foundBuffer};
-
-// The buffer of standard output from the loading of the library on, which
-// gives the found one back as the library is unloaded.
-class standardOutput final : public threadMessages {
-public:
-    standardOutput() noexcept : threadMessages(console()) { std::cout.rdbuf(this); }
-    ~standardOutput() override {
-        sendAll();
-        if (std::cout.rdbuf() == this) std::cout.rdbuf(foundBuffer());
-    }
-};
-
-} // namespace
-
-messageOutlet& console() {
-    static consoleOutlet outlet(foundBuffer());
+consoleOutlet& theConsole() {
+    static consoleOutlet outlet;
     return outlet;
 }
+const madeAtLoad consoleMade{theConsole};
 
-namespace {
-const madeAtLoad consoleMade{console};
+// The library's standard output of a thread: made at the thread's first
+// message, in the form a stream starts with whatever the process's locale
+// (the library's numbers read back anywhere), and never destroyed, so that
+// it serves to the thread's very end, the destructors of statics included,
+// and its ending neither allocates nor registers anything.
+struct threadStream {
+    alignas(std::ostream) unsigned char room[sizeof(std::ostream)];
+    std::ostream* made;
+};
+thread_local threadStream ownStream{};
+
+std::ostream* makeStream(threadStream& s) {
+    // Given its locale before its buffer, which the threads share and an
+    // imbue would change.
+    std::ostream* const made = new (s.room) std::ostream(nullptr);
+    made->imbue(std::locale::classic());
+    made->rdbuf(&standardMessages());
+    s.made = made;
+    return made;
+}
+
 } // namespace
+
+messageOutlet& console() { return theConsole(); }
+
+void consoleBehind(std::streambuf* found) noexcept { theConsole().behind.store(found, std::memory_order_release); }
 
 // Made while the library is loaded, before any of its threads prints.
 threadMessages& standardMessages() {
-    static standardOutput out;
+    static threadMessages out(console());
     return out;
 }
 
@@ -293,9 +320,13 @@ namespace {
 const madeAtLoad standardMessagesMade{standardMessages};
 } // namespace
 
+std::ostream& out() {
+    threadStream& s = ownStream;
+    return s.made != nullptr ? *s.made : *makeStream(s);
+}
+
 bool standardOutputShownAtOnce() {
-    threadMessages& out = standardMessages();
-    return std::cout.rdbuf() == &out && out.sendsTo(console()) && ::isatty(STDOUT_FILENO) == 1;
+    return standardMessages().sendsTo(console()) && theConsole().onTheCLibrary() && ::isatty(STDOUT_FILENO) == 1;
 }
 
 } // namespace dravik

@@ -25,11 +25,11 @@ protected:
     ~messageOutlet() = default;
 };
 
-// The stream buffer of a stream that any number of threads print to at once
-// (standard output): what each thread prints is gathered apart, however long,
-// until a piece of it ends its line or the thread flushes the stream; that
-// message is then sent whole to the outlet, the gathering of the other
-// threads going on meanwhile (a send may wait for a lock that a thread
+// The stream buffer of streams that any number of threads print to at once
+// (the library's standard output): what each thread prints is gathered
+// apart, however long, until a piece of it ends its line or the thread
+// flushes its stream; that message is then sent whole to the outlet, the
+// gathering of the other threads going on meanwhile (a send may wait for a lock that a thread
 // holding the lock of a table of the library has, which may print). So the
 // messages of the threads never come inside one another, whatever the
 // outlet. Its put area stays empty: every character printed reaches it.
@@ -78,27 +78,36 @@ private:
     static const bool forkHandled;
 };
 
-// The console: standard output as the library found it when it was loaded,
-// which takes each message whole. Where that is the C library's standard
-// output (the stream's usual buffer), a message goes to its descriptor in one
-// write, continued where the system takes only part of it or a signal
-// interrupts it, and waited for where the descriptor does not wait, under
-// the lock of the C library's stdout, after what stdout holds: so no other
-// thread's line, printed through the C library or the stream, comes inside
-// it, even on a pipe or a terminal that takes it in parts. A write that
-// fails loses the message (the stream that printed it turns bad, as
-// standard output does). Any other buffer the stream had takes the message
-// in one piece, one message at a time.
+// The console: standard output as it is at the moment of each send, which
+// takes each message whole. Where std::cout's buffer is the C library's
+// usual one (on stdout), a message goes to stdout's descriptor in one write,
+// continued where the system takes only part of it or a signal interrupts
+// it, and waited for where the descriptor does not wait, under the lock of
+// the C library's stdout, after what stdout holds: so no other thread's
+// line, printed through the C library or std::cout, comes inside it, even
+// on a pipe or a terminal that takes it in parts. Where the caller gave
+// std::cout another buffer, the message goes into that buffer in one piece,
+// one message at a time, and the buffer is flushed. Where std::cout has the
+// library's buffer (the message file took it), the console is the buffer
+// std::cout had before (consoleBehind). A send that fails loses the message
+// (the stream that printed it turns bad).
 messageOutlet& console();
 
-// The buffer that standard output (std::cout) has from the loading of the
-// library on, in place of the one it found (which it gives back when the
-// library is unloaded): each thread's message goes out whole, to the console
-// or to the message file (cStdMsg).
+// The buffer std::cout had when the message file gave it the library's
+// (cStdMsg::openFile), which is the console wherever std::cout has the
+// library's buffer: while the message file is open, after it failed, or
+// where a caller gave it back to std::cout (nullptr: no console).
+void consoleBehind(std::streambuf* found) noexcept;
+
+// The buffer of the library's standard output (out()), which all threads
+// share: each thread's message goes out whole, to the console or to the
+// message file (cStdMsg). While the message file is open std::cout has it
+// too, so that what the caller prints there goes into the file as well.
 threadMessages& standardMessages();
 
-// Whether the start of a line that standard output prints is shown at once
-// by a flush: standard output goes to the console, which is a terminal.
+// Whether the start of a line that the library's standard output prints is
+// shown at once by a flush: its messages go to the console, which is the C
+// library's stdout on a terminal.
 bool standardOutputShownAtOnce();
 
 } // namespace dravik

@@ -99,13 +99,13 @@ bool setFormat(dravik::nastran::opfManip& opf, const std::string& align,
     if (align == "right")
         opf.setRightAlign(true);
     else if (align != "left" && !align.empty()) {
-        std::cout << "Invalid first format argument \"" << align << "\"." << std::endl;
+        dravik::out() << "Invalid first format argument \"" << align << "\"." << std::endl;
         ok = false;
     }
     if (width == "wide")
         opf.setWideOutput(true);
     else if (width != "short" && !width.empty()) {
-        std::cout << "Invalid second format argument \"" << width << "\"." << std::endl;
+        dravik::out() << "Invalid second format argument \"" << width << "\"." << std::endl;
         ok = false;
     }
     return ok;
@@ -141,13 +141,13 @@ VALUE cNastranDb_writeBdfLines(wrapper::call& c, VALUE self, VALUE argv) {
     }
     c.check();
     if (mode != "w" && mode != "w+") {
-        std::cout << "OpenMode must be \"w\" or \"w+\"." << std::endl;
+        dravik::out() << "OpenMode must be \"w\" or \"w+\"." << std::endl;
         DRAVIK_RAISE(c.name, "invalid open mode");
     }
     if (byName) {
         grp = c.make<group>();
         if (!db->getGroupCopy(groupName, *grp)) {
-            std::cout << "Group Name = \"" << groupName << "\"" << std::endl;
+            dravik::out() << "Group Name = \"" << groupName << "\"" << std::endl;
             DRAVIK_RAISE(c.name, "Group not found in DB");
         }
     }
@@ -204,7 +204,7 @@ bool readCard(VALUE values, const std::string& name, card& c, args::argumentText
         } else if (NIL_P(v)) {
             c.addField();
         } else {
-            std::cout << "Invalid argument " << i << " in table." << std::endl;
+            dravik::out() << "Invalid argument " << i << " in table." << std::endl;
             ok = false;
         }
     }
@@ -223,7 +223,7 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
     if (!nameRead) c.ok = false;
     std::vector<card> cards;
     if (!RB_TYPE_P(table, T_ARRAY)) {
-        std::cout << "Last Argument must be an Array object." << std::endl;
+        dravik::out() << "Last Argument must be an Array object." << std::endl;
         c.ok = false;
     } else if (!several) {
         cards.emplace_back();
@@ -234,7 +234,7 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
         for (long i = 0; i < RARRAY_LEN(table); ++i) {
             VALUE row = rb_ary_entry(table, i);
             if (!RB_TYPE_P(row, T_ARRAY)) {
-                std::cout << "Last Argument must be an Array object." << std::endl;
+                dravik::out() << "Last Argument must be an Array object." << std::endl;
                 c.ok = false;
                 continue;
             }
@@ -243,7 +243,7 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
         }
     }
     if (mode != "w" && mode != "w+") {
-        std::cout << "OpenMode must be \"w\" or \"w+\"." << std::endl;
+        dravik::out() << "OpenMode must be \"w\" or \"w+\"." << std::endl;
         c.ok = false;
     }
     dravik::nastran::opfManip opf;
@@ -252,7 +252,7 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
     // continuation or a statement.
     const char* fault = nameRead ? dravik::nastran::cardNameFault(cardName, opf.getWidth() == 16) : nullptr;
     if (fault) {
-        std::cout << "Invalid card name \"" << cardName << "\": " << fault << "." << std::endl;
+        dravik::out() << "Invalid card name \"" << cardName << "\": " << fault << "." << std::endl;
         c.ok = false;
     }
     if (!c.ok) c.refuse("", "");

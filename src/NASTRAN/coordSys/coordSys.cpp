@@ -105,7 +105,7 @@ coordSys& coordSys::operator=(const coordSys& in) {
 bool coordSys::checkData() const {
     try {
         if (validType()) return true;
-        std::cout << "type of coordinate system is " << type << std::endl;
+        dravik::out() << "type of coordinate system is " << type << std::endl;
         DRAVIK_RAISE("coordSys::checkData", "unknown coordinate system type");
     }
     DRAVIK_TRACE("coordSys::checkData")
@@ -305,7 +305,7 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
             }
             common::coordSysChainFailure::takeUp();
             if (!isNastranCoordSys()) {
-                std::cout << "type of coordinate system is " << type << std::endl;
+                dravik::out() << "type of coordinate system is " << type << std::endl;
                 DRAVIK_RAISE("coordSys::buildWrt0", "unknown coordinate system type");
             }
             if (dynamic_cast<const dataBase*>(&db) == nullptr)
@@ -323,10 +323,10 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
 }
 
 void coordSys::reportFailure() const {
-    std::cout << "CSID = " << id << std::endl;
-    std::cout << "CSTYPE = " << type << std::endl;
+    dravik::out() << "CSID = " << id << std::endl;
+    dravik::out() << "CSTYPE = " << type << std::endl;
     try {
-        write(std::cout);
+        write(dravik::out());
     } catch (...) {
         // A definition too short to be printed: the error says why.
     }

@@ -62,7 +62,7 @@ void coordSys::scanOp2Record(dataBase& db, std::string /*name*/, int nbrWords,
         // A length that the record does not hold, or one without its
         // header, would read past the words.
         if (nbrWords < 3 || static_cast<std::size_t>(nbrWords) > words.size()) {
-            std::cout << "record length " << nbrWords << " for " << words.size() << " words."
+            dravik::out() << "record length " << nbrWords << " for " << words.size() << " words."
                       << std::endl;
             DRAVIK_RAISE("coordSys::scanOp2Record", "invalid record length.");
         }

@@ -50,7 +50,7 @@ void coordSys::scanBdfCard(dataBase& db, const scanBdf::card& card) {
                 setRealWord(cs.words + firstPointWord + k, static_cast<float>(card[2 + k]));
             systems[cs.id] = cs;
         } else {
-            std::cout << "type of coordinate system is " << cs.type << std::endl;
+            dravik::out() << "type of coordinate system is " << cs.type << std::endl;
             DRAVIK_RAISE("coordSys::scanBdfCard", "unknown coordinate system type");
         }
     }

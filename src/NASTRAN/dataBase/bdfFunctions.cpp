@@ -34,21 +34,21 @@ void debugMessage(int line, const char* message) {
 // Right-justified whatever standard output's flags, and laid out apart:
 // standard output, which other threads print to, keeps its state.
 void summaryLine(const std::string& name, int count) {
-    std::cout << inField(9, " ", std::ios::right) << inField(10, name, std::ios::right) << " :  " << count
+    dravik::out() << inField(9, " ", std::ios::right) << inField(10, name, std::ios::right) << " :  " << count
               << std::endl;
 }
 
 // The names of the cards that no family took, with their counts.
 void writeSkippedCards(const std::map<std::string, int>& skipped) {
-    std::cout << "      Skipped Cards :" << std::endl;
+    dravik::out() << "      Skipped Cards :" << std::endl;
     int total = 0;
     for (const auto& entry : skipped) {
         summaryLine(entry.first, entry.second);
         total += entry.second;
     }
-    std::cout << std::endl;
+    dravik::out() << std::endl;
     summaryLine("TOTAL", total);
-    std::cout << std::endl;
+    dravik::out() << std::endl;
 }
 
 } // namespace
@@ -178,9 +178,9 @@ std::size_t readBulk(dataBase& db, scanBdf& scanner, std::map<std::string, int>&
 // nothing skipped, as if the cards were read: a line says that none was.
 void reportNoCard(bool beginBulkFound) {
     if (beginBulkFound)
-        std::cout << "   No card was read." << std::endl;
+        dravik::out() << "   No card was read." << std::endl;
     else
-        std::cout << "   No card was read: the file holds no \"BEGIN BULK\" line." << std::endl;
+        dravik::out() << "   No card was read: the file holds no \"BEGIN BULK\" line." << std::endl;
 }
 
 } // namespace
@@ -193,7 +193,7 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
         scanBdf scanner;
         std::map<std::string, int> skipped;
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "At the beginning of the method");
-        std::cout << "Reading the bdf file \"" << fileName << "\" :" << std::endl;
+        dravik::out() << "Reading the bdf file \"" << fileName << "\" :" << std::endl;
         scanner.open(fileName, includeDirs, extension, symbols, verbose);
         if (!scanner.isOpen()) {
             DRAVIK_RAISE("dataBase::readBdf", "impossible to open file \"" + fileName + "\"");
@@ -212,10 +212,10 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
             model.restore(*this);
             throw;
         }
-        std::cout << "Finished reading bdf file." << std::endl;
+        dravik::out() << "Finished reading bdf file." << std::endl;
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a BDF file");
         if (debug::testVerbosityLevel(2))
-            writeModelSizes(std::cout,
+            writeModelSizes(dravik::out(),
                             {coordinateSystems.size(), elements.size(), materials.size(),
                              rbes.size(), nodes.size(), properties.size(), mpcs.size()},
                             false);
@@ -251,7 +251,7 @@ void dataBase::enableBulkCards(const std::vector<std::string>& names) {
     try {
         for (const std::string& n : names)
             if (!switchCard(n, true))
-                std::cout << "   warning: bulk card   \"" << n << "\" not enabled!" << std::endl;
+                dravik::out() << "   warning: bulk card   \"" << n << "\" not enabled!" << std::endl;
     } catch (...) {
         scanBdf::traceFailure("scanBdf::enableBulkCards");
     }
@@ -261,7 +261,7 @@ void dataBase::disableBulkCards(const std::vector<std::string>& names) {
     try {
         for (const std::string& n : names)
             if (!switchCard(n, false))
-                std::cout << "   warning: bulk card   \"" << n << "\" not disabled!" << std::endl;
+                dravik::out() << "   warning: bulk card   \"" << n << "\" not disabled!" << std::endl;
     } catch (...) {
         scanBdf::traceFailure("scanBdf::disableBulkCards");
     }

@@ -49,7 +49,7 @@ bool dataBase::elementKept::replaces(const element& later, const element& earlie
     // id.
     const element& dropped = a > b ? earlier : later;
     const element& kept = a > b ? later : earlier;
-    std::cout << "      Skipping " << cardName(dropped) << " with ID = " << dropped.getId()
+    dravik::out() << "      Skipping " << cardName(dropped) << " with ID = " << dropped.getId()
               << " (the " << cardName(kept) << " of that ID is kept)" << std::endl;
     if (dropped.getType() == element::elemType::SPOINT) {
         // Noted within the merge of the map, which must not stop half way:

@@ -10,9 +10,9 @@ bool dataBase::elementIsLaminated(int elemId) const {
     try {
         const elementMap::const_iterator it = elements.find(elemId);
         if (it == elements.end()) {
-            std::cout << "No Element with ID = " << elemId << " found in the DataBase."
+            dravik::out() << "No Element with ID = " << elemId << " found in the DataBase."
                       << std::endl;
-            writeSummary(std::cout);
+            writeSummary(dravik::out());
             DRAVIK_RAISE("dataBase::elementIsLaminated",
                          "cannot check element laminate properties");
         }

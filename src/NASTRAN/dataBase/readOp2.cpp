@@ -21,12 +21,12 @@ namespace {
 const char* const function = "op2::readOp2";
 
 void writeNames(const char* title, const std::set<std::string>& names) {
-    std::cout << title << std::endl;
-    for (const std::string& n : names) std::cout << "      \"" << n << "\"" << std::endl;
+    dravik::out() << title << std::endl;
+    for (const std::string& n : names) dravik::out() << "      \"" << n << "\"" << std::endl;
 }
 
 void blockLine(const char* text, const std::string& blockName) {
-    std::cout << text << "\"" << blockName << "\"" << std::endl;
+    dravik::out() << text << "\"" << blockName << "\"" << std::endl;
     err::flushStdStreams();
 }
 
@@ -39,7 +39,7 @@ void readModelBlock(op2::readContext& ctx, dataBase& db, const std::string& bloc
     for (;;) {
         const int length = op2::readTable(ctx, data, closingKey);
         if (closingKey == 0) break;
-        op2::scanIFPRecord(ctx, std::cout, blockName, trailer, db, length, data);
+        op2::scanIFPRecord(ctx, dravik::out(), blockName, trailer, db, length, data);
     }
 }
 
@@ -133,7 +133,7 @@ public:
     // True when the model block is read into the model; writes its line.
     bool readsModelBlock(const std::string& blockName) {
         if (id != unknown && id != 0) {
-            std::cout << "   Skipping IFP Block \"" << blockName << "\" of superelement " << id
+            dravik::out() << "   Skipping IFP Block \"" << blockName << "\" of superelement " << id
                       << std::endl;
             err::flushStdStreams();
             return false;
@@ -141,7 +141,7 @@ public:
         blockLine("   Reading IFP Block ", blockName);
         const int kind = op2::modelBlockKind(blockName);
         if (id == unknown && kindRead[kind]) {
-            std::cout << "      Block \"" << blockName
+            dravik::out() << "      Block \"" << blockName
                       << "\" read again: the file does not say which superelement it belongs to, "
                          "and its entities replace those read before under the same ids"
                       << std::endl;
@@ -166,10 +166,10 @@ void readBlocks(op2::readContext& ctx, dataBase& db, const std::string& fileName
     } catch (...) {
         // A read of the file that failed before the reading line names
         // the file; the messages of the stream do not.
-        if (ctx.is.bad()) std::cout << "   fileName = \"" << fileName << "\"" << std::endl;
+        if (ctx.is.bad()) dravik::out() << "   fileName = \"" << fileName << "\"" << std::endl;
         throw;
     }
-    std::cout << "Reading file \"" << fileName << "\"..." << std::endl;
+    dravik::out() << "Reading file \"" << fileName << "\"..." << std::endl;
 
     std::string blockName;
     int trailer[7] = {0, 0, 0, 0, 0, 0, 0};
@@ -208,14 +208,14 @@ void dataBase::readOp2(std::string fileName, std::string what,
         if (debug::testVerbosityLevel(1))
             DRAVIK_DEBUG_MESSAGE(__LINE__, "dataBase::readOp2", "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
-            std::cout << "Examining the method arguments :" << std::endl;
-            std::cout << "   fileName = \"" << fileName << "\"" << std::endl;
-            std::cout << "   what = " << what << std::endl;
+            dravik::out() << "Examining the method arguments :" << std::endl;
+            dravik::out() << "   fileName = \"" << fileName << "\"" << std::endl;
+            dravik::out() << "   what = " << what << std::endl;
             writeNames("   lcNames :", lcNames);
             writeNames("   scNames :", scNames);
             writeNames("   resNames :", resNames);
-            std::cout << "   postParam = " << postParam << std::endl;
-            std::cout.flush();
+            dravik::out() << "   postParam = " << postParam << std::endl;
+            dravik::out().flush();
         }
         bool readModel, readResults;
         if (what == "Model") {

@@ -29,8 +29,8 @@ auto& lookup(Map& attachments, const std::string& name, const char* function,
              const std::string* lcName = nullptr) {
     const auto it = attachments.find(name);
     if (it == attachments.end()) {
-        std::cout << "Attachment name is \"" << name << "\"" << std::endl;
-        if (lcName) std::cout << "Load Case name is \"" << *lcName << "\"" << std::endl;
+        dravik::out() << "Attachment name is \"" << name << "\"" << std::endl;
+        if (lcName) dravik::out() << "Load Case name is \"" << *lcName << "\"" << std::endl;
         DRAVIK_RAISE(function, "attachment not found");
     }
     return it->second;
@@ -86,7 +86,7 @@ void dataBase::deleteAttachment(const std::string& xdbFileName) {
     try {
         const auto it = xdbAttachments.find(xdbFileName);
         if (it == xdbAttachments.end()) {
-            std::cout << "Attachement not found: \"" << xdbFileName << "\"" << std::endl;
+            dravik::out() << "Attachement not found: \"" << xdbFileName << "\"" << std::endl;
             return;
         }
         eraseAttachment(xdbAttachments, it);
@@ -116,7 +116,7 @@ namespace {
 xdbAttachment& extractionAttachment(dataBase& db, const std::string& name) {
     xdbAttachment* att = db.getAttachment(name);
     if (att == nullptr) {
-        std::cout << "XDB file name = \"" << name << "\"" << std::endl;
+        dravik::out() << "XDB file name = \"" << name << "\"" << std::endl;
         DRAVIK_RAISE("dataBase::getAttachmentResults", "no such attachement in dataBase.");
     }
     return *att;
@@ -337,11 +337,11 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
     try {
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
-            std::cout << "Examining the method arguments :" << std::endl;
-            std::cout << "   lcName = " << lcName << std::endl;
-            std::cout << "   combili :" << std::endl;
+            dravik::out() << "Examining the method arguments :" << std::endl;
+            dravik::out() << "   lcName = " << lcName << std::endl;
+            dravik::out() << "   combili :" << std::endl;
             for (const auto& t : combili)
-                std::cout << "      \"" << t.first.first << "\" - \"" << t.first.second
+                dravik::out() << "      \"" << t.first.first << "\" - \"" << t.first.second
                           << "\" --> " << t.second << std::endl;
             common::writeExtractionRequest(scNames, resNames, method, grp, keyList, keys, iLayerList,
                                    cSubLayerList);
@@ -357,16 +357,16 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
         for (const auto& t : combili) {
             xdbAttachment* att = getAttachment(t.first.first);
             if (att == nullptr) {
-                std::cout << "   xdbFileName=\"" << t.first.first << "\"" << std::endl;
+                dravik::out() << "   xdbFileName=\"" << t.first.first << "\"" << std::endl;
                 DRAVIK_RAISE(fn, "Attachment not found.");
             }
             terms.emplace_back();
             att->getAttachmentResults(this, t.first.second, scNames, resNames, method, grp,
                                       keyList, keys, iLayerList, cSubLayerList, terms.back());
             if (terms.back().empty()) {
-                std::cout << "   xdbFileName=\"" << t.first.first << "\"" << std::endl;
-                std::cout << "   lcName=\"" << lcName << "\"" << std::endl;
-                std::cout << "   counter=\"" << counter << "\"" << std::endl;
+                dravik::out() << "   xdbFileName=\"" << t.first.first << "\"" << std::endl;
+                dravik::out() << "   lcName=\"" << lcName << "\"" << std::endl;
+                dravik::out() << "   counter=\"" << counter << "\"" << std::endl;
                 DRAVIK_RAISE(fn, "No Result found.");
             }
             factors.push_back(t.second);

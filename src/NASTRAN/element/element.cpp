@@ -247,7 +247,7 @@ classification classified(int type, const char* function) {
 void element::checkTypeExists() const {
     try {
         if (elemType::exists(type)) return;
-        std::cout << "type = " << type << std::endl;
+        dravik::out() << "type = " << type << std::endl;
         DRAVIK_RAISE("element::checkTypeExists", "The type does not exist.");
     }
     DRAVIK_TRACE("element::checkTypeExists")
@@ -378,7 +378,7 @@ int element::getNbrNodes() const {
     try {
         nodeRow r;
         if (!nodeRowOf(type, r)) {
-            std::cout << "element type = " << type << std::endl;
+            dravik::out() << "element type = " << type << std::endl;
             DRAVIK_RAISE("element::getNbrNodes", "Unknown element type!");
         }
         switch (r.source) {
@@ -405,7 +405,7 @@ int element::getNbrCornerNodes() const {
     try {
         nodeRow r;
         if (!nodeRowOf(type, r)) {
-            std::cout << "element type = " << type << std::endl;
+            dravik::out() << "element type = " << type << std::endl;
             DRAVIK_RAISE("element::getNbrCornerNodes", "Unknown element type!");
         }
         if (r.source == nodeSource::fastener) return fastenerHasLine(wordData()) ? 2 : 0;

@@ -40,11 +40,11 @@ bool elemprop::fillClaLaminate(cla::laminate& lam) const {
         }
         return true;
     } catch (...) {
-        std::cout << "Fail to fill a CLA laminate :" << std::endl;
+        dravik::out() << "Fail to fill a CLA laminate :" << std::endl;
         // The failure of the conversion is the one reported, last: a card
         // that cannot be listed has printed why.
         try {
-            write(std::cout);
+            write(dravik::out());
         } catch (...) {
         }
         DRAVIK_RAISE("elemprop::fillClaLaminate", "");

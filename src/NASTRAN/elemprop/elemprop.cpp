@@ -170,7 +170,7 @@ int elemprop::fillMaterials(std::vector<int>& ids) const {
             break;
         }
         default:
-            std::cout << type << std::endl;
+            dravik::out() << type << std::endl;
             DRAVIK_RAISE(fn, "Unknown elemprop type!");
         }
         ids.assign(mids.begin(), mids.end());
@@ -184,7 +184,7 @@ int elemprop::fillPlies(std::vector<int>& ids) const {
     try {
         ids.clear();
         if (!isComposite(type)) {
-            std::cout << type << std::endl;
+            dravik::out() << type << std::endl;
             DRAVIK_RAISE(fn, "Invalid elemprop type!");
         }
         const unsigned n = nbrCompositeLayers(fn);
@@ -220,16 +220,16 @@ int elemprop::getSectionNbrDims(const std::string& cardName, const std::string& 
     try {
         if (cardName != "PBARL" && cardName != "PBARL*" && cardName != "PBEAML" &&
             cardName != "PBEAML*") {
-            std::cout << "The name of the elemprop card is \"" << cardName << "\"." << std::endl;
+            dravik::out() << "The name of the elemprop card is \"" << cardName << "\"." << std::endl;
             DRAVIK_RAISE(f, "unknown elemprop type.");
         }
         if (group != "MSCBML0") {
-            std::cout << "The name of the group is \"" << group << "\"." << std::endl;
+            dravik::out() << "The name of the group is \"" << group << "\"." << std::endl;
             DRAVIK_RAISE(f, "unknown group.");
         }
         const int dims = dimsOfSection(type);
         if (dims >= 0) return dims;
-        std::cout << "The type of the section is \"" << type << "\"." << std::endl;
+        dravik::out() << "The type of the section is \"" << type << "\"." << std::endl;
         DRAVIK_RAISE(f, "unknown section type.");
     }
     DRAVIK_TRACE("elemprop::getSectionNbrDims")

@@ -303,7 +303,7 @@ void elemprop::scanOp2Pcompts(propertyMap& props, const std::string&, int nbrWor
                               const std::vector<int>& words, std::vector<int>& table) {
     try {
         if (!propType::isEnabled(propType::PCOMPG)) {
-            std::cout << "      Skipping PCOMPTS" << std::endl;
+            dravik::out() << "      Skipping PCOMPTS" << std::endl;
             return;
         }
         const std::size_t len = static_cast<std::size_t>(
@@ -361,7 +361,7 @@ void elemprop::scanOp2Pcompts(propertyMap& props, const std::string&, int nbrWor
             }
         }
         if (!ok) {
-            std::cout << "      Skipping PCOMPTS records of unexpected shape or naming no PCOMP"
+            dravik::out() << "      Skipping PCOMPTS records of unexpected shape or naming no PCOMP"
                       << std::endl;
             return;
         }

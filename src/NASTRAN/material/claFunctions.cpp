@@ -113,11 +113,11 @@ bool material::fillClaMaterial(cla::material& claMat) const {
         }
         return true;
     } catch (...) {
-        std::cout << "Fail to fill a CLA material :" << std::endl;
+        dravik::out() << "Fail to fill a CLA material :" << std::endl;
         // The failure of the conversion is the one reported, last: a card
         // that cannot be listed has printed why.
         try {
-            write(std::cout);
+            write(dravik::out());
         } catch (...) {
         }
         DRAVIK_RAISE("material::fillClaMaterial", "");

@@ -86,7 +86,7 @@ int idSpaceRank(int kind) {
 }
 
 void writeSkipped(const material& dropped, const material& kept) {
-    std::cout << "      Skipping " << dropped.getTypeName() << " with ID = " << dropped.getId()
+    dravik::out() << "      Skipping " << dropped.getTypeName() << " with ID = " << dropped.getId()
               << " (the " << kept.getTypeName() << " of that ID is kept)" << std::endl;
 }
 

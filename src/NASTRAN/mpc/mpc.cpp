@@ -135,7 +135,7 @@ void mpc::fillNodes(std::vector<int>& nodeIds, const mpcMap& mpcs, std::set<int>
         scanRbe3(ids);
         break;
     default:
-        std::cout << "mpc type = " << type << std::endl;
+        dravik::out() << "mpc type = " << type << std::endl;
         DRAVIK_RAISE("mpc::fillNodes", "Unknown mpc type!");
     }
     nodeIds.assign(ids.begin(), ids.end());

@@ -24,10 +24,10 @@ typedef scanBdf::card card;
 // A rejected card: the reason, then the skipping line with the id when
 // field 0 holds one.
 void skip(const card& c, const char* kind, const char* reason) {
-    std::cout << reason << std::endl;
-    std::cout << "      Skipping " << kind;
-    if (c[0].isInteger()) std::cout << " with ID = " << static_cast<int>(c[0]);
-    std::cout << std::endl;
+    dravik::out() << reason << std::endl;
+    dravik::out() << "      Skipping " << kind;
+    if (c[0].isInteger()) dravik::out() << " with ID = " << static_cast<int>(c[0]);
+    dravik::out() << std::endl;
 }
 
 // The words of the rigid elements and MPC sets whose lists vary: the words

@@ -50,8 +50,8 @@ int readKey(op2::readContext& ctx) {
 // when it is not the value required.
 void expectKey(op2::readContext& ctx, int required, const char* line) {
     if (readKey(ctx) == required) return;
-    std::cout << "Error in op2::iheader:" << std::endl;
-    std::cout << line << std::endl;
+    dravik::out() << "Error in op2::iheader:" << std::endl;
+    dravik::out() << line << std::endl;
     DRAVIK_RAISE("op2::iheader", "unexpected KEY");
 }
 
@@ -136,9 +136,9 @@ bool op2::iheader(readContext& ctx, std::string& name, int* trailer) {
         const int first = readKey(ctx);
         if (first == 0) return true;
         if (first != 2) {
-            std::cout << first << std::endl;
-            std::cout << "Error in op2::iheader:" << std::endl;
-            std::cout << "   KEY is not 2!" << std::endl;
+            dravik::out() << first << std::endl;
+            dravik::out() << "Error in op2::iheader:" << std::endl;
+            dravik::out() << "   KEY is not 2!" << std::endl;
             DRAVIK_RAISE("op2::iheader", "unexpected KEY");
         }
         dravik::util::readWords(is, 2, ctx.scratch, ctx.swap);
@@ -146,8 +146,8 @@ bool op2::iheader(readContext& ctx, std::string& name, int* trailer) {
 
         const int key = readKey(ctx);
         if (key != -1) {
-            std::cout << "Error in op2::iheader:" << std::endl;
-            std::cout << "   KEY is not -1!" << std::endl;
+            dravik::out() << "Error in op2::iheader:" << std::endl;
+            dravik::out() << "   KEY is not -1!" << std::endl;
             DRAVIK_RAISE("op2::iheader", "unexpected KEY");
         }
         expectKey(ctx, 7, "   KEY is not 7!");
@@ -158,8 +158,8 @@ bool op2::iheader(readContext& ctx, std::string& name, int* trailer) {
         expectKey(ctx, 0, "   KEY is not 0!");
         const int n = readKey(ctx);
         if (n < 2) {
-            std::cout << "Error in op2::iheader:" << std::endl;
-            std::cout << "   KEY is < 2!" << std::endl;
+            dravik::out() << "Error in op2::iheader:" << std::endl;
+            dravik::out() << "   KEY is < 2!" << std::endl;
             DRAVIK_RAISE("op2::iheader", "unexpected KEY");
         }
         dravik::util::readWords(is, n, ctx.scratch, ctx.swap);
@@ -226,7 +226,7 @@ void expectMarker(std::istream& is, int n, bool swap, const char* mismatch) {
     if (is.fail()) DRAVIK_RAISE("op2::readTable", "failed read operation");
     if (swap) dravik::util::swapEndiannes4(&marker);
     if (static_cast<std::int64_t>(marker) != 4 * static_cast<std::int64_t>(n)) {
-        std::cout << marker << "!=" << 4 * static_cast<std::int64_t>(n) << std::endl;
+        dravik::out() << marker << "!=" << 4 * static_cast<std::int64_t>(n) << std::endl;
         DRAVIK_RAISE("op2::readTable", mismatch);
     }
 }

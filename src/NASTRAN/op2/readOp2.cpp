@@ -135,9 +135,9 @@ op2::headerVerdict op2::describeHeader(const std::vector<int>& header, bool swap
 namespace {
 
 void writeComplexFormat(const op2::tableHeader& h) {
-    std::cout << "      (FCODE = " << h.fcode << ")" << std::endl;
-    std::cout << "      Skipping complex results!" << std::endl;
-    std::cout.flush();
+    dravik::out() << "      (FCODE = " << h.fcode << ")" << std::endl;
+    dravik::out() << "      Skipping complex results!" << std::endl;
+    dravik::out().flush();
 }
 
 } // namespace
@@ -148,15 +148,15 @@ bool op2::extractHeaderInfo(readContext& ctx, const std::vector<int>& header, ta
         case headerVerdict::read:
             return true;
         case headerVerdict::otherApproach:
-            std::cout << "      Skipping ACODE " << h.acode << std::endl;
+            dravik::out() << "      Skipping ACODE " << h.acode << std::endl;
             return false;
         case headerVerdict::complexOrRandom:
-            std::cout << "      Skipping complex or random results!" << std::endl;
-            std::cout.flush();
+            dravik::out() << "      Skipping complex or random results!" << std::endl;
+            dravik::out().flush();
             return false;
         case headerVerdict::sortedByPoint:
-            std::cout << "      Skipping SORT2 results!" << std::endl;
-            std::cout.flush();
+            dravik::out() << "      Skipping SORT2 results!" << std::endl;
+            dravik::out().flush();
             return false;
         case headerVerdict::complexFormat:
             writeComplexFormat(h);
@@ -191,7 +191,7 @@ void op2::claimSubCaseNames(std::map<std::pair<std::string, std::string>, int>& 
     if (owner->second == h.intIds[0]) return;
     const std::string own = h.lcName + " (sub-case " + std::to_string(h.intIds[0]) + ")";
     if (told != nullptr && told->emplace(h.lcName, h.intIds[0]).second)
-        std::cout << "   Sub-cases " << owner->second << " and " << h.intIds[0]
+        dravik::out() << "   Sub-cases " << owner->second << " and " << h.intIds[0]
                   << " both give the load case name \"" << h.lcName
                   << "\" and the sub-case name \"" << h.scName << "\": the results of sub-case "
                   << h.intIds[0] << " are stored under the load case name \"" << own << "\"."
@@ -307,14 +307,14 @@ void op2::tellTableReadBefore(readContext& ctx, const std::string& blockName,
         const std::array<std::string, 4> line = {blockName, other, h.lcName, h.scName};
         if (line == told) return;
         told = line;
-        std::cout << "      Tables \"" << other << "\" and \"" << blockName << "\" of load case \""
+        dravik::out() << "      Tables \"" << other << "\" and \"" << blockName << "\" of load case \""
                   << h.lcName << "\" and sub-case \"" << h.scName
                   << "\" give the same results: the entries of \"" << blockName
                   << "\" replace those of \"" << other << "\" under the same keys" << std::endl;
         return;
     }
     if (!readBefore) return;
-    std::cout << "      Table \"" << blockName << "\" of load case \"" << h.lcName
+    dravik::out() << "      Table \"" << blockName << "\" of load case \"" << h.lcName
               << "\" and sub-case \"" << h.scName
               << "\" read again: its entries replace those read before under the same keys"
               << std::endl;
@@ -342,25 +342,25 @@ void op2::entryPlan::add(const std::string& resultName, std::size_t entries) {
 }
 
 void op2::writeEntrySizeSkip(int numwde, int expected) {
-    std::cout << "      Skipping table of entries of " << numwde << " words (" << expected
+    dravik::out() << "      Skipping table of entries of " << numwde << " words (" << expected
               << " expected)" << std::endl;
 }
 
 void op2::writeEntrySizeTooSmall(int numwde, int needed) {
-    std::cout << "      Skipping table of entries of " << numwde << " words (at least "
+    dravik::out() << "      Skipping table of entries of " << numwde << " words (at least "
               << needed << " needed)" << std::endl;
 }
 
 void op2::writeUnrecognizedTypes(const std::set<int>& types) {
     if (types.empty()) return;
-    std::cout << "Points of unrecognized types have been skipped: ";
+    dravik::out() << "Points of unrecognized types have been skipped: ";
     bool first = true;
     for (int t : types) {
-        if (!first) std::cout << ", ";
-        std::cout << t;
+        if (!first) dravik::out() << ", ";
+        dravik::out() << t;
         first = false;
     }
-    std::cout << std::endl;
+    dravik::out() << std::endl;
 }
 
 int op2::shellCidOf::operator()(int elemId) {
@@ -375,7 +375,7 @@ int op2::shellCidOf::operator()(int elemId) {
 
 bool op2::elementTypeReadable(int elType) {
     if (resElType::isEnabled(elType)) return true;
-    std::cout << "      Skipping element type \"" << resElType::getNameFromId(elType) << "\""
+    dravik::out() << "      Skipping element type \"" << resElType::getNameFromId(elType) << "\""
               << std::endl;
     return false;
 }
@@ -398,19 +398,19 @@ void op2::tellRefusal(const tableAcceptance& a, const tableHeader& h,
     case tableAcceptance::noEntryLayout:
         break;
     case tableAcceptance::otherContent:
-        std::cout << a.margin << "Skipping table_content " << h.tableCode << std::endl;
+        dravik::out() << a.margin << "Skipping table_content " << h.tableCode << std::endl;
         break;
     case tableAcceptance::typeDisabled:
         elementTypeReadable(h.elType);
         break;
     case tableAcceptance::noFamily:
-        std::cout << a.margin << "Skipping ELTYPE " << h.elType << std::endl;
+        dravik::out() << a.margin << "Skipping ELTYPE " << h.elType << std::endl;
         break;
     case tableAcceptance::strainComponent:
-        std::cout << "      Skipping strain component block " << blockName << std::endl;
+        dravik::out() << "      Skipping strain component block " << blockName << std::endl;
         break;
     case tableAcceptance::shellValuesUntold:
-        std::cout << "      Skipping shell strains of block \"" << blockName << "\" (stress code "
+        dravik::out() << "      Skipping shell strains of block \"" << blockName << "\" (stress code "
                   << h.stressCode << "): the header does not tell fibre strains from curvatures"
                   << std::endl;
         break;
@@ -426,8 +426,8 @@ void op2::tellRefusal(const tableAcceptance& a, const tableHeader& h,
 const element* op2::elementOfEntry(const nastran::dataBase& db, int elemId) {
     const element* e = dynamic_cast<const element*>(db.getElement(elemId));
     if (e == nullptr) {
-        std::cout << "No Element with ID = " << elemId << " found in the DataBase." << std::endl;
-        db.writeSummary(std::cout);
+        dravik::out() << "No Element with ID = " << elemId << " found in the DataBase." << std::endl;
+        db.writeSummary(dravik::out());
     }
     return e;
 }
@@ -527,7 +527,7 @@ op2::tableKind op2::getTableKind(std::vector<int>& header) {
     try {
         const int code = header.at(1) % 1000;
         const tableKind kind = kindOf(code);
-        if (kind == tableKind::none) std::cout << "headerBlock.at(1)%1000 = " << code << std::endl;
+        if (kind == tableKind::none) dravik::out() << "headerBlock.at(1)%1000 = " << code << std::endl;
         return kind;
     }
     DRAVIK_TRACE("op2::getFinalizeId")
@@ -544,7 +544,7 @@ void op2::scanOp2Record(readContext& ctx, dataBase& db, std::string& blockName,
         if (r != nullptr)
             r->read(ctx, db, blockName, headerLength, header, dataLength, data);
         else
-            std::cout << "      Invalid value for header " << blockName << " ("
+            dravik::out() << "      Invalid value for header " << blockName << " ("
                       << header.at(1) % 1000 << ")" << std::endl;
     }
     DRAVIK_TRACE("op2::scanOp2Record")

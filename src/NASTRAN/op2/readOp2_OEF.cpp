@@ -330,7 +330,7 @@ DRAVIK_OP2_TABLE_FINALISER(OEF) {
         return;
     }
     if (a.family == plyFamily() && unknownTheory(ctx, dataLength, data, w.text)) {
-        std::cout << "      Skipping table of failure theory \"" << w.text << "\"" << std::endl;
+        dravik::out() << "      Skipping table of failure theory \"" << w.text << "\"" << std::endl;
         return;
     }
     walkFamily(w, dataLength, data);

@@ -210,8 +210,8 @@ const std::string& scanBdfLines::getCardName(const std::string& line) {
     try {
         const int f = getLineFormat(line);
         if (f == endData || f == includeLine) {
-            std::cout << "The line is :  " << std::endl;
-            std::cout << "   \"" << line << "\"" << std::endl;
+            dravik::out() << "The line is :  " << std::endl;
+            dravik::out() << "   \"" << line << "\"" << std::endl;
             DRAVIK_RAISE("scanBdf::getCardName", "invalid line format");
         }
         if (f == noData) {
@@ -285,13 +285,13 @@ void scanBdf::open(const std::string& fileName, const std::vector<std::string>& 
         currentInput = &inputs.back();
         currentInput->open(fileName);
         if (currentInput->isOpen()) {
-            if (verboseOn(verbose)) std::cout << "Opening \"" << fileName << "\"" << std::endl;
+            if (verboseOn(verbose)) dravik::out() << "Opening \"" << fileName << "\"" << std::endl;
             if (currentInput->getFileIdentity().known())
                 openFiles.insert(currentInput->getFileIdentity());
             openDirs.push_back(input::getDirName(currentInput->getFileName()));
             reallyReadLines = 0;
         } else {
-            std::cout << "Failed to open \"" << fileName << "\"" << std::endl;
+            dravik::out() << "Failed to open \"" << fileName << "\"" << std::endl;
         }
     }
     DRAVIK_TRACE("scanBdf::open")
@@ -322,7 +322,7 @@ bool scanBdf::isOpen() const {
 
 void scanBdf::popInput() {
     if (verboseOn(verbose))
-        std::cout << "   closing \"" << currentInput->getFileName() << "\" at line "
+        dravik::out() << "   closing \"" << currentInput->getFileName() << "\" at line "
                   << currentInput->getLineNumber() << std::endl;
     openFiles.erase(currentInput->getFileIdentity());
     inputs.pop_back();
@@ -681,7 +681,7 @@ bool scanBdf::followSection() {
         const std::string_view t = line.substr(0, line.find('$'));
         const std::size_t b = t.find_first_not_of(wordSeparators);
         const std::size_t e = t.find_last_not_of(wordSeparators);
-        std::cout << "      Skipping bulk data section \"" << t.substr(b, e - b + 1)
+        dravik::out() << "      Skipping bulk data section \"" << t.substr(b, e - b + 1)
                   << "\" (line " << lineNumber << " of \"" << lineFileName << "\")" << std::endl;
     }
     return true;
@@ -861,9 +861,9 @@ bool scanBdf::contInclude(std::string& text) {
             const bool tooLong = nbrCont > 10;
             if (tooLong || !isOk() || !nextLine()) {
                 err::flushStdStreams();
-                std::cout << "Cannot parse include statements... " << std::endl;
-                std::cout << "   FILE = \"" << fileName << "\"" << std::endl;
-                std::cout << "   LINE = " << firstLine << std::endl;
+                dravik::out() << "Cannot parse include statements... " << std::endl;
+                dravik::out() << "   FILE = \"" << fileName << "\"" << std::endl;
+                dravik::out() << "   LINE = " << firstLine << std::endl;
                 DRAVIK_RAISE("scanBdf::contInclude",
                              includeLeftOpen(quotes % 2 != 0, !tooLong, cutLine, cutColumn));
             }
@@ -930,13 +930,13 @@ bool scanBdf::openInclude(const std::string& base, const std::string& suffix,
         std::string path = dir + "/" + candidates[k];
         input::simplifyFileName(path);
         if (!tried.insert(path).second) continue;
-        if (trace) std::cout << "   trying to open \"" << path << "\"... ";
+        if (trace) dravik::out() << "   trying to open \"" << path << "\"... ";
         currentInput->open(path);
         if (currentInput->isOpen()) {
-            if (trace) std::cout << "Success!" << std::endl;
+            if (trace) dravik::out() << "Success!" << std::endl;
             return true;
         }
-        if (trace) std::cout << "Failure!" << std::endl;
+        if (trace) dravik::out() << "Failure!" << std::endl;
     }
     return false;
 }
@@ -948,7 +948,7 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
         const std::string name = includeName(text, symbols);
         const bool trace = verboseOn(verbose);
         if (trace)
-            std::cout << "In \"" << (currentInput ? currentInput->getFileName() : lineFileName)
+            dravik::out() << "In \"" << (currentInput ? currentInput->getFileName() : lineFileName)
                       << "\" at line " << statementLineNumber << " :" << std::endl;
         inputs.emplace_back();
         ++inputsVersion;
@@ -972,7 +972,7 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
         for (auto it = includeDirs.begin(); !found && !absolute && it != includeDirs.end(); ++it)
             found = openInclude(*it + "/" + name, suffix, tried, trace);
         if (!found) {
-            std::cout << "Trying to include \"" << name << "\"" << std::endl;
+            dravik::out() << "Trying to include \"" << name << "\"" << std::endl;
             DRAVIK_RAISE("scanBdf::makeIncludeStatement", "failed!");
         }
         // A file that includes itself, directly or through others, would be
@@ -989,7 +989,7 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
             inputs.pop_back();
             ++inputsVersion;
             currentInput = inputs.empty() ? nullptr : &inputs.back();
-            std::cout << "Trying to include \"" << path << "\"" << std::endl;
+            dravik::out() << "Trying to include \"" << path << "\"" << std::endl;
             DRAVIK_RAISE("scanBdf::makeIncludeStatement", "file included by itself.");
         }
         if (id.known()) openFiles.insert(id);
@@ -1020,12 +1020,12 @@ bool scanBdf::skipUntilBeginBulk() {
 
 void scanBdf::reportRefusedCard(const card& c) const {
     err::flushStdStreams();
-    std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << __LINE__ << std::endl;
-    std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
-    std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
-    std::cout << "CARD is :" << std::endl;
+    dravik::out() << "Error caught in :  " << DRAVIK_FILE << ":" << __LINE__ << std::endl;
+    dravik::out() << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
+    dravik::out() << "reallyReadLines = " << reallyReadLines << std::endl;
+    dravik::out() << "CARD is :" << std::endl;
     try {
-        opfManip opf = listingField(std::cout);
+        opfManip opf = listingField(dravik::out());
         writeValues(opf, c);
     } catch (...) {
     }
@@ -1040,10 +1040,10 @@ void scanBdf::refuseCard(const card& c) const {
 
 void scanBdf::reportFailedStatement() const {
     err::flushStdStreams();
-    std::cout << "Error caught in :  " << DRAVIK_FILE << ":" << __LINE__ << std::endl;
-    std::cout << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
-    std::cout << "reallyReadLines = " << reallyReadLines << std::endl;
-    std::cout << "tmpLine = \"" << bulkInclude << "\"" << std::endl;
+    dravik::out() << "Error caught in :  " << DRAVIK_FILE << ":" << __LINE__ << std::endl;
+    dravik::out() << "   in function :  scanBdf::scanToEndOfFile" << std::endl;
+    dravik::out() << "reallyReadLines = " << reallyReadLines << std::endl;
+    dravik::out() << "tmpLine = \"" << bulkInclude << "\"" << std::endl;
     err::raiseQuiet("scanBdf::scanToEndOfFile", DRAVIK_FILE, __LINE__, "");
 }
 
@@ -1076,17 +1076,17 @@ bool fileWriterSettings(const std::string& mode, const std::string& alignment,
     bool ok = true;
     append = mode == "w+";
     if (mode != "w" && mode != "w+") {
-        std::cout << "OpenMode must be \"w\" or \"w+\"." << std::endl;
+        dravik::out() << "OpenMode must be \"w\" or \"w+\"." << std::endl;
         ok = false;
     }
     right = alignment == "right";
     if (alignment != "left" && alignment != "right" && !alignment.empty()) {
-        std::cout << "Invalid first format argument \"" << alignment << "\"." << std::endl;
+        dravik::out() << "Invalid first format argument \"" << alignment << "\"." << std::endl;
         ok = false;
     }
     wide = width == "wide";
     if (width != "short" && width != "wide" && !width.empty()) {
-        std::cout << "Invalid second format argument \"" << width << "\"." << std::endl;
+        dravik::out() << "Invalid second format argument \"" << width << "\"." << std::endl;
         ok = false;
     }
     return ok;
@@ -1102,7 +1102,7 @@ bool writeCardsToFile(const std::string& fileName, const std::string& mode,
     if (!fileWriterSettings(mode, alignment, width, append, right, wide)) return false;
     fileOutput file;
     if (!file.open(fileName, append ? fileOutput::mode::append : fileOutput::mode::replace)) {
-        std::cout << "Failed to open \"" << fileName << "\"" << causeSuffix(file.cause()) << std::endl;
+        dravik::out() << "Failed to open \"" << fileName << "\"" << causeSuffix(file.cause()) << std::endl;
         return false;
     }
     opfManip opf(file.stream());
@@ -1110,7 +1110,7 @@ bool writeCardsToFile(const std::string& fileName, const std::string& mode,
     opf.setWideOutput(wide);
     for (const scanBdf::card* c : cards) scanBdf::writeValues(opf, *c);
     if (!file.finish()) {
-        std::cout << "Failed to write \"" << fileName << "\"" << causeSuffix(file.cause()) << std::endl;
+        dravik::out() << "Failed to write \"" << fileName << "\"" << causeSuffix(file.cause()) << std::endl;
         return false;
     }
     return true;

@@ -18,12 +18,12 @@ namespace nastran {
 namespace {
 
 [[noreturn]] void refuseField(const std::string& field) {
-    std::cout << "The string is \"" << field << "\"." << std::endl;
-    std::cout << field << std::endl;
+    dravik::out() << "The string is \"" << field << "\"." << std::endl;
+    dravik::out() << field << std::endl;
     std::string bare(field);
     util::removeWhiteCharacters(bare);
     if (!bare.empty() && (bare[0] == '*' || bare[0] == '='))
-        std::cout << "No replication is allowed in Bulk Data File!" << std::endl;
+        dravik::out() << "No replication is allowed in Bulk Data File!" << std::endl;
     DRAVIK_RAISE("scanBdf::value::operator=", "unknown field type");
 }
 
@@ -196,22 +196,22 @@ void scanBdf::value::refuseOtherText() const {
 // names its text, as that of a text of no kind does. A number is not kept as
 // its line wrote it: it is given as the echo of its card shows it.
 void scanBdf::value::showRefusedText() const {
-    std::cout << "The string is \"";
+    dravik::out() << "The string is \"";
     if (type == fieldText::integerKind) {
-        std::cout << intVal;
+        dravik::out() << intVal;
     } else if (type == fieldText::realKind && std::isfinite(realVal)) {
         std::ostringstream field;
         opfManip opf(field);
         opf << realVal;
         std::string text = field.str();
         util::removeWhiteCharacters(text);
-        std::cout << text;
+        dravik::out() << text;
     } else if (type == fieldText::realKind) {
-        std::cout << realVal;
+        dravik::out() << realVal;
     } else {
-        std::cout << charVal;
+        dravik::out() << charVal;
     }
-    std::cout << "\"." << std::endl;
+    dravik::out() << "\"." << std::endl;
 }
 
 int scanBdf::value::badInt() const {
@@ -236,7 +236,7 @@ scanBdf::value::operator const char*() const {
     if (type == fieldText::textKind && form == characterText) return charVal.c_str();
     if (type == fieldText::voidKind) return empty.c_str();
     refuseOtherText();
-    std::cout << "type is " << type << std::endl;
+    dravik::out() << "type is " << type << std::endl;
     showRefusedText();
     DRAVIK_RAISE("scanBdf::value::operator const char*() const", "bad type.");
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "COMMON/util/err.hpp"
+
 namespace dravik {
 namespace nastran {
 namespace op2Entries {
@@ -152,7 +154,7 @@ int formOf(const kindRow& row, const int* w, unsigned len, const fileVersion& v,
 }
 
 void recordLine(const std::string& lead, const int* codes, int length, const std::string& tail) {
-    std::cout << lead + "record(" + std::to_string(codes[0]) + "," + std::to_string(codes[1]) +
+    dravik::out() << lead + "record(" + std::to_string(codes[0]) + "," + std::to_string(codes[1]) +
                      "," + std::to_string(codes[2]) + ") of length " + std::to_string(length) +
                      tail
               << std::endl;

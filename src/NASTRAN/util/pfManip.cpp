@@ -109,7 +109,7 @@ opfManip& opfManip::operator<<(int i) {
         // A field of question marks would be written "successfully" and
         // refused when read back: the caller chooses large fields instead.
         err::flushStdStreams();
-        std::cout << "The integer is " << i << "." << std::endl;
+        dravik::out() << "The integer is " << i << "." << std::endl;
         DRAVIK_RAISE(insertText, "integer too long for a small field.");
     }
     char buf[16];
@@ -142,7 +142,7 @@ void opfManip::writeText(const char* functionText, const char* s, std::size_t n)
     const std::size_t W = static_cast<std::size_t>(width);
     if (t.size() > W && !listing) {
         err::flushStdStreams();
-        std::cout << "The text is \"" << t << "\"." << std::endl;
+        dravik::out() << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText, "text too long for its field.");
     }
     // A comma makes the line one of free fields, a dollar sign starts a
@@ -151,7 +151,7 @@ void opfManip::writeText(const char* functionText, const char* s, std::size_t n)
     // back, nor the fields after it. A listing shows such a text as it is.
     if (!listing && t.find_first_of(",$\t\n\r") != std::string_view::npos) {
         err::flushStdStreams();
-        std::cout << "The text is \"" << t << "\"." << std::endl;
+        dravik::out() << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText, "text holds a comma, a dollar sign, a tab or a line end.");
     }
     // The reader takes the first word of a field: a blank, a vertical tab or
@@ -161,7 +161,7 @@ void opfManip::writeText(const char* functionText, const char* s, std::size_t n)
     if (!listing && last != std::string_view::npos &&
         t.find_first_of(" \v\f", t.find_first_not_of(" \v\f")) < last) {
         err::flushStdStreams();
-        std::cout << "The text is \"" << t << "\"." << std::endl;
+        dravik::out() << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText,
                      "text holds a blank, a vertical tab or a form feed between its characters.");
     }
@@ -170,7 +170,7 @@ void opfManip::writeText(const char* functionText, const char* s, std::size_t n)
     // float range) are refused by every reader of the card.
     if (!listing && !scanBdf::value().assign(t.data(), t.size())) {
         err::flushStdStreams();
-        std::cout << "The text is \"" << t << "\"." << std::endl;
+        dravik::out() << "The text is \"" << t << "\"." << std::endl;
         DRAVIK_RAISE(functionText, "text is a replication mark or a number that cannot be read.");
     }
     putField(t, !rightAlign && t.size() != W);
@@ -191,7 +191,7 @@ opfManip& opfManip::operator<<(double d) {
     } else if (!std::isfinite(d)) {
         // Bulk data has no form for them.
         err::flushStdStreams();
-        std::cout << "The real is " << d << "." << std::endl;
+        dravik::out() << "The real is " << d << "." << std::endl;
         DRAVIK_RAISE(insertText, "real not finite.");
     } else if (d == 0.0) {
         std::memcpy(buf, " 0.", 3);

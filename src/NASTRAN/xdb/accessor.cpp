@@ -23,9 +23,9 @@ bool entityTarget(int value, int entityModulus, int modulus, std::int64_t& targe
 }
 
 void writeTable(const xdb::dictEntryKey& dek) {
-    std::cout << "table = ";
-    dek.write(std::cout);
-    std::cout << std::endl;
+    dravik::out() << "table = ";
+    dek.write(dravik::out());
+    dravik::out() << std::endl;
 }
 
 } // namespace
@@ -215,8 +215,8 @@ void xdb::accessor::loadBlock(const char* function, int blockNbr) {
         buf.clear();
         bValid = false;
         writeTable(dek);
-        std::cout << "block = " << blockNbr << std::endl;
-        std::cout << "count = " << count << std::endl;
+        dravik::out() << "block = " << blockNbr << std::endl;
+        dravik::out() << "count = " << count << std::endl;
         DRAVIK_RAISE(function, "block count exceeds the block");
     }
     curBlock = blockNbr;
@@ -248,7 +248,7 @@ void xdb::accessor::stepChain(const char* function) {
     if (++chainSteps >= locXdb->maxChainLength()) {
         bValid = false;
         writeTable(dek);
-        std::cout << "block = " << nextBlock << std::endl;
+        dravik::out() << "block = " << nextBlock << std::endl;
         DRAVIK_RAISE(function, "block chain loop");
     }
     loadBlock(function, nextBlock);
@@ -271,7 +271,7 @@ int xdb::accessor::prepare(const char* function) {
     // A record lies within one block, after the four words of its header.
     if (size < 1 || size > blockSize - 4) {
         writeTable(dek);
-        std::cout << "record size = " << size << std::endl;
+        dravik::out() << "record size = " << size << std::endl;
         DRAVIK_RAISE(function, "invalid record size");
     }
     fieldSize = size;
@@ -287,7 +287,7 @@ const int* xdb::accessor::restart() {
     try {
         if (locXdb == nullptr) DRAVIK_RAISE("xdb::accessor::restart(void)", "locXdb is no initialized");
         if (algorithm != 1 && algorithm != 2) {
-            std::cout << "algorithm = " << algorithm << std::endl;
+            dravik::out() << "algorithm = " << algorithm << std::endl;
             DRAVIK_RAISE("xdb::accessor::restart(void)", "invalid algorithm");
         }
         const int first = prepare("xdb::accessor::restart(void)");
@@ -353,7 +353,7 @@ const int* xdb::accessor::restartAndGetModulus() {
         }
         if (fieldSize < 2) {
             writeTable(dek);
-            std::cout << "record size = " << fieldSize << std::endl;
+            dravik::out() << "record size = " << fieldSize << std::endl;
             DRAVIK_RAISE("xdb::accessor::restartAndGetModulus(void)", "invalid record size");
         }
         const int* header = searchExactKey(0);
@@ -366,7 +366,7 @@ const int* xdb::accessor::restartAndGetModulus() {
         if (header[1] <= 0) {
             bValid = false;
             writeTable(dek);
-            std::cout << "modulus = " << header[1] << std::endl;
+            dravik::out() << "modulus = " << header[1] << std::endl;
             DRAVIK_RAISE("xdb::accessor::restartAndGetModulus(void)", "invalid modulus");
         }
         modulus = header[1];
@@ -410,8 +410,8 @@ const int* xdb::accessor::operator++() {
         if (algorithm == 1) return nextField();
         if (algorithm != 2) DRAVIK_RAISE("void xdb::accessor::operator++(void)", "invalid algorithm");
         if (modulus <= 0 || entityModulus <= 0) {
-            std::cout << "modulus = " << modulus << std::endl;
-            std::cout << "entityModulus = " << entityModulus << std::endl;
+            dravik::out() << "modulus = " << modulus << std::endl;
+            dravik::out() << "entityModulus = " << entityModulus << std::endl;
             DRAVIK_RAISE("void xdb::accessor::operator++(void)", "invalid modulus");
         }
         std::int64_t target = 0;
@@ -549,8 +549,8 @@ const int* xdb::accessor::searchExactKey(int keyId) {
 void xdb::accessor::checkFieldSize(const char* function, int minWords) const {
     if (fieldSize < minWords) {
         writeTable(dek);
-        std::cout << "record size = " << fieldSize << std::endl;
-        std::cout << "words read = " << minWords << std::endl;
+        dravik::out() << "record size = " << fieldSize << std::endl;
+        dravik::out() << "words read = " << minWords << std::endl;
         DRAVIK_RAISE(function, "record size too small for the table");
     }
 }

@@ -48,9 +48,9 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
     try {
         if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
-            std::cout << "Examining the method arguments :" << std::endl;
-            std::cout << "   xdbName = " << xdbName << std::endl;
-            std::cout << "   swap = " << swap << std::endl;
+            dravik::out() << "Examining the method arguments :" << std::endl;
+            dravik::out() << "   xdbName = " << xdbName << std::endl;
+            dravik::out() << "   swap = " << swap << std::endl;
         }
         startProgressLine("Attaching ", xdbName);
         attached = false;
@@ -75,8 +75,8 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         if (debug::testVerbosityLevel(1))
             DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "After reding load case information");
         if (debug::testVerbosityLevel(2)) {
-            std::cout << "Load case information in XDB : " << std::endl;
-            for (const lcInfo& info : lcInfos) info.write(std::cout);
+            dravik::out() << "Load case information in XDB : " << std::endl;
+            for (const lcInfo& info : lcInfos) info.write(dravik::out());
         }
 
         const std::map<int, std::string>& lcNamesOfScIds = reader.getSubCaseTitles2();
@@ -141,21 +141,21 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         attached = true;
         finishProgressLine();
         for (int i : loneRows)
-            std::cout << "   Table \"GPFV\" of index " << i
+            dravik::out() << "   Table \"GPFV\" of index " << i
                       << " skipped: the file holds no table \"GPFP\" of that index." << std::endl;
         if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "After scanning the blocks");
         if (debug::testVerbosityLevel(2)) {
             std::set<std::string> names;
             getLcNames(names);
-            std::cout << "Name of load cases accessible in XDB : " << std::endl;
-            for (const std::string& n : names) std::cout << "   Load case name : " << n << std::endl;
+            dravik::out() << "Name of load cases accessible in XDB : " << std::endl;
+            for (const std::string& n : names) dravik::out() << "   Load case name : " << n << std::endl;
             getScNames(names);
-            std::cout << "Name of sub-cases accessible in XDB : " << std::endl;
-            for (const std::string& n : names) std::cout << "   Sub-case name : " << n << std::endl;
+            dravik::out() << "Name of sub-cases accessible in XDB : " << std::endl;
+            for (const std::string& n : names) dravik::out() << "   Sub-case name : " << n << std::endl;
             getResNames(names);
-            std::cout << "Name of Results accessible in XDB : " << std::endl;
-            for (const std::string& n : names) std::cout << "   RESULT : " << n << std::endl;
-            std::cout << std::flush;
+            dravik::out() << "Name of Results accessible in XDB : " << std::endl;
+            for (const std::string& n : names) dravik::out() << "   RESULT : " << n << std::endl;
+            dravik::out() << std::flush;
         }
         if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "At the end of the method");
     }
@@ -249,7 +249,7 @@ const std::vector<std::string>& lcResNamesOf(
     const char* function) {
     const auto it = lcResNames.find(lcName);
     if (it == lcResNames.end()) {
-        std::cout << "Load Case Name = " << lcName << std::endl;
+        dravik::out() << "Load Case Name = " << lcName << std::endl;
         DRAVIK_RAISE(function, "load case not found");
     }
     return it->second;
@@ -376,7 +376,7 @@ bool planReading(const xdb& reader, const entitySelection& sel, int typeId, xdb:
         acc.algorithm = 2;
         acc.entityModulus = reader.getEqExInEModulus();
         if (acc.entityModulus <= 0) {
-            std::cout << "element key modulus = " << acc.entityModulus << std::endl;
+            dravik::out() << "element key modulus = " << acc.entityModulus << std::endl;
             DRAVIK_RAISE(fn, "invalid element key modulus");
         }
         // The scalar springs of every kind share one access type.
@@ -445,7 +445,7 @@ void dispatch(xdb::accessor& acc, xdb::accessor& acc2, xdbAttachment::resultMap&
     const char* const fn = "xdb::dispatch";
     try {
         if (xdbDispatch::route(acc, acc2, results, plan) == xdbDispatch::routing::noDecoder) {
-            std::cout << "tableName = \"" << acc.dek.getName() << "\"" << std::endl;
+            dravik::out() << "tableName = \"" << acc.dek.getName() << "\"" << std::endl;
             DRAVIK_RAISE(fn, "no decoder for this table kind");
         }
     }
@@ -457,14 +457,14 @@ void dispatch(xdb::accessor& acc, xdb::accessor& acc2, xdbAttachment::resultMap&
 void writeExtractedResults(const xdbAttachment::resultMap& results) {
     for (const auto& e : results) {
         const result& r = *e.second;
-        std::cout << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
+        dravik::out() << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
                   << " - " << e.first.getResId() << std::endl;
-        std::cout << "      name = " << r.getName() << std::endl;
-        std::cout << "      tensorOrder = " << r.getTensorOrder() << std::endl;
-        std::cout << "      format = " << r.getFormat() << std::endl;
-        std::cout << "      intIds = " << r.getIntId(0) << " " << r.getIntId(1) << std::endl;
-        std::cout << "      realIds = " << r.getRealId(0) << " " << r.getRealId(1) << std::endl;
-        std::cout << "      size = " << r.getSize() << std::endl;
+        dravik::out() << "      name = " << r.getName() << std::endl;
+        dravik::out() << "      tensorOrder = " << r.getTensorOrder() << std::endl;
+        dravik::out() << "      format = " << r.getFormat() << std::endl;
+        dravik::out() << "      intIds = " << r.getIntId(0) << " " << r.getIntId(1) << std::endl;
+        dravik::out() << "      realIds = " << r.getRealId(0) << " " << r.getRealId(1) << std::endl;
+        dravik::out() << "      size = " << r.getSize() << std::endl;
     }
 }
 
@@ -480,13 +480,13 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
         xdb::accessor acc, acc2;
         if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
-            std::cout << "Examining the method arguments :" << std::endl;
-            std::cout << "   lcName = " << lcName << std::endl;
+            dravik::out() << "Examining the method arguments :" << std::endl;
+            dravik::out() << "   lcName = " << lcName << std::endl;
             common::writeExtractionRequest(scNames, resNames, method, grp, keyList, keys, iLayerList,
                                            cSubLayerList);
         }
         if (!attached) {
-            std::cout << "XDB file name = \"" << reader.getFileName() << "\"" << std::endl;
+            dravik::out() << "XDB file name = \"" << reader.getFileName() << "\"" << std::endl;
             DRAVIK_RAISE(fn, "the attachment of the file failed: no result can be read");
         }
 
@@ -496,7 +496,7 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
         for (const std::string& sc : scNames)
             if (known.count(sc)) scSel.insert(sc);
         if (scSel.empty()) {
-            std::cout << "lcName = " << lcName << std::endl;
+            dravik::out() << "lcName = " << lcName << std::endl;
             DRAVIK_RAISE(fn, "invalid combination of load case and subCases selection");
         }
 
@@ -555,7 +555,7 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
             }
         } catch (...) {
             if (reader.readFailed())
-                std::cout << "XDB file name = \"" << reader.getFileName() << "\"" << std::endl;
+                dravik::out() << "XDB file name = \"" << reader.getFileName() << "\"" << std::endl;
             throw;
         }
 

@@ -86,7 +86,7 @@ struct site {
 
 // A table handed to the decoder of another family.
 [[noreturn]] inline void failTableName(const site& at, int line, const std::string& name) {
-    std::cout << "tableName = \"" << name << "\"" << std::endl;
+    dravik::out() << "tableName = \"" << name << "\"" << std::endl;
     fail(at, line, "invalid tableName value");
 }
 
@@ -219,7 +219,7 @@ public:
     void complexFormat() {
         format = xdb::tableType::getFormat(typeId);
         if (format != 2 && format != 3) {
-            std::cout << "format = " << format << std::endl;
+            dravik::out() << "format = " << format << std::endl;
             fail(at, __LINE__, "invalid format");
         }
     }
@@ -236,14 +236,14 @@ public:
         head.modulus = acc.modulus;
         checkModulus(head.modulus);
         if (head.recordSize < minRecordSize) {
-            std::cout << "table \"" << tableName << "\", record size = " << head.recordSize
+            dravik::out() << "table \"" << tableName << "\", record size = " << head.recordSize
                       << ", at least " << minRecordSize << " words needed" << std::endl;
             fail(at, __LINE__, "record too short for the table layout");
         }
     }
     void checkModulus(int modulus) const {
         if (modulus <= 0) {
-            std::cout << "table \"" << tableName << "\", modulus = " << modulus
+            dravik::out() << "table \"" << tableName << "\", modulus = " << modulus
                       << std::endl;
             fail(at, __LINE__, "invalid record key modulus");
         }
@@ -371,8 +371,8 @@ const element& barElement(const tableWalk<Acc>& w, int elemId) {
     const common::element* e = w.acc.locDb ? w.acc.locDb->getElement(elemId) : nullptr;
     const element* ne = dynamic_cast<const element*>(e);
     if (ne == nullptr) {
-        std::cout << "No Element with ID = " << elemId << " found in the DataBase." << std::endl;
-        if (w.acc.locDb) w.acc.locDb->writeSummary(std::cout);
+        dravik::out() << "No Element with ID = " << elemId << " found in the DataBase." << std::endl;
+        if (w.acc.locDb) w.acc.locDb->writeSummary(dravik::out());
         fail(w.at, __LINE__, "cannot read CBAR element forces");
     }
     return *ne;

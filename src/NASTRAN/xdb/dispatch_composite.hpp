@@ -48,7 +48,7 @@ void composite(Acc& acc, resultMap& out, extractionPlan* plan = nullptr) {
 
         const int* header = acc.searchExactKey(0);
         if (header == nullptr) {
-            std::cout << "table \"" << w.tableName << "\" has no header record" << std::endl;
+            dravik::out() << "table \"" << w.tableName << "\" has no header record" << std::endl;
             fail(w.at, __LINE__, "invalid record key modulus");
         }
         Acc aux(acc);

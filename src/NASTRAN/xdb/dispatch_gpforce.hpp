@@ -48,7 +48,7 @@ void gpforce(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullptr
         if (acc2.locHead == nullptr ||
             acc2.locHead->size() <= static_cast<std::size_t>(xdbRecord::dictEntry::recordSize) ||
             acc2.locHead->at(xdbRecord::dictEntry::recordSize) < rowWords) {
-            std::cout << "table \"" << acc2.dek.getName() << "\": rows of fewer than " << rowWords
+            dravik::out() << "table \"" << acc2.dek.getName() << "\": rows of fewer than " << rowWords
                       << " words" << std::endl;
             fail(w.at, __LINE__, "record too short for the table layout");
         }
@@ -107,7 +107,7 @@ void gpforce(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullptr
                             put(slotOf::reaction + 1, rm);
                         }
                     } else {
-                        std::cout << "elemId = " << row.kind << std::endl;
+                        dravik::out() << "elemId = " << row.kind << std::endl;
                         fail(w.at, __LINE__, "invalid element type");
                     }
                 }

@@ -294,7 +294,7 @@ void decodeSolid(tableWalk<Acc>& w, bool strain, const int* rec, workRecords<P>&
     const long long needed = xdbRecord::solidFirstPoint + xdbRecord::words<point>() * n +
                              xdbRecord::words<point>() - point::unread;
     if (n < 0 || needed > w.head.recordSize) {
-        std::cout << "table \"" << w.tableName << "\", corner count = " << n
+        dravik::out() << "table \"" << w.tableName << "\", corner count = " << n
                   << ", record size = " << w.head.recordSize << std::endl;
         fail(w.at, __LINE__, "record too short for the table layout");
     }

@@ -171,7 +171,7 @@ void xdb::open(std::string name, bool verbose) {
         // here, so that a line begun before the opening (the attachment's)
         // goes out whole once it ends.
         if (verbose || debug::testVerbosityLevel(1))
-            std::cout << "Opening unformatted file \"" << name << "\" for reading." << std::endl;
+            dravik::out() << "Opening unformatted file \"" << name << "\" for reading." << std::endl;
         // A file that cannot hold its first block is told for what it is
         // (no XDB file, or one cut short), not as a failed read.
         const std::int64_t bytes = fileSize(xdbFile);
@@ -207,7 +207,7 @@ void xdb::open(std::string name, bool verbose) {
 
 void xdb::close() {
     try {
-        if (closeSilently()) std::cout << "Closing file \"" << xdbFileName << "\"." << std::endl;
+        if (closeSilently()) dravik::out() << "Closing file \"" << xdbFileName << "\"." << std::endl;
     }
     DRAVIK_TRACE("xdb::close")
 }
@@ -299,8 +299,8 @@ std::ios::pos_type blockPosition(int blockNbr, int blockSize) {
 
 void checkBlockNumber(const char* function, int blockNbr, int nbrBlocks) {
     if (blockNbr < 1 || blockNbr > nbrBlocks) {
-        std::cout << "index = " << blockNbr << std::endl;
-        std::cout << "getNbrBlocks() = " << nbrBlocks << std::endl;
+        dravik::out() << "index = " << blockNbr << std::endl;
+        dravik::out() << "getNbrBlocks() = " << nbrBlocks << std::endl;
         DRAVIK_RAISE(function, "invalid index");
     }
 }
@@ -358,7 +358,7 @@ void xdb::walkChain(const char* function, int firstBlock, bool countInRecords, i
         // A chain longer than the blocks the file holds comes back to a
         // block already read.
         if (++visited > maxLength) {
-            std::cout << "block = " << blockNbr << std::endl;
+            dravik::out() << "block = " << blockNbr << std::endl;
             DRAVIK_RAISE(function, "block chain loop");
         }
         const std::int64_t payload = static_cast<std::int64_t>(block.size()) - 4;
@@ -368,8 +368,8 @@ void xdb::walkChain(const char* function, int firstBlock, bool countInRecords, i
         if (countInRecords) n *= recordSize;
         if (count <= 0 || n < 0) n = 0;
         if (n > payload) {
-            std::cout << "block = " << blockNbr << std::endl;
-            std::cout << "count = " << count << std::endl;
+            dravik::out() << "block = " << blockNbr << std::endl;
+            dravik::out() << "count = " << count << std::endl;
             DRAVIK_RAISE(function, "block count exceeds the block");
         }
         words.insert(words.end(), block.begin() + 4, block.begin() + 4 + n);
@@ -388,7 +388,7 @@ void xdb::readBlockSet(int firstBlock, std::vector<int>& words) {
             readBlock(blockNbr, block);
             if (maxLength < 0) maxLength = maxChainLength();
             if (++visited > maxLength) {
-                std::cout << "block = " << blockNbr << std::endl;
+                dravik::out() << "block = " << blockNbr << std::endl;
                 DRAVIK_RAISE("xdb::readBlockSet", "block chain loop");
             }
             const int next = block.at(xdbRecord::chainBlock::next);
@@ -445,15 +445,15 @@ void xdb::fillMap(const dictEntryKey& dek, std::map<int, int>& pairs) {
         const int nbrMapBlocks = index.at(mapIndex::count);
         if (nbrMapBlocks > 0 &&
             mapIndex::firstBlock + 2 * static_cast<std::int64_t>(nbrMapBlocks) > blockSize) {
-            std::cout << "block = " << indexBlock << std::endl;
-            std::cout << "count = " << nbrMapBlocks << std::endl;
+            dravik::out() << "block = " << indexBlock << std::endl;
+            dravik::out() << "count = " << nbrMapBlocks << std::endl;
             DRAVIK_RAISE("xdb::fillMap", "block count exceeds the block");
         }
         // A map has no more data blocks than the file holds: a larger count
         // would read the same blocks over and over.
         if (nbrMapBlocks > maxChainLength()) {
-            std::cout << "block = " << indexBlock << std::endl;
-            std::cout << "count = " << nbrMapBlocks << std::endl;
+            dravik::out() << "block = " << indexBlock << std::endl;
+            dravik::out() << "count = " << nbrMapBlocks << std::endl;
             DRAVIK_RAISE("xdb::fillMap", "invalid number of map blocks");
         }
         std::vector<int> data;
@@ -463,8 +463,8 @@ void xdb::fillMap(const dictEntryKey& dek, std::map<int, int>& pairs) {
             if (data.at(mapData::fieldSize) != 2) DRAVIK_RAISE("xdb::fillMap", "invalid field size");
             const int nbrPairs = data.at(mapData::count);
             if (nbrPairs > 0 && mapData::pairs + 2 * static_cast<std::int64_t>(nbrPairs) > blockSize) {
-                std::cout << "block = " << dataBlock << std::endl;
-                std::cout << "count = " << nbrPairs << std::endl;
+                dravik::out() << "block = " << dataBlock << std::endl;
+                dravik::out() << "count = " << nbrPairs << std::endl;
                 DRAVIK_RAISE("xdb::fillMap", "block count exceeds the block");
             }
             const int* p = data.data() + mapData::pairs;
@@ -479,9 +479,9 @@ void xdb::convertWordsToString(const std::vector<int>& argBlock, int index, int 
     try {
         if (index < 0 || nbr < 0 ||
             static_cast<std::int64_t>(index) + nbr > static_cast<std::int64_t>(argBlock.size())) {
-            std::cout << "index = " << index << std::endl;
-            std::cout << "nbr = " << nbr << std::endl;
-            std::cout << "argBlock.size() = " << argBlock.size() << std::endl;
+            dravik::out() << "index = " << index << std::endl;
+            dravik::out() << "nbr = " << nbr << std::endl;
+            dravik::out() << "argBlock.size() = " << argBlock.size() << std::endl;
             DRAVIK_RAISE("xdb::convertWordsToString", "invalid words definition");
         }
         const std::size_t nbrChars = 4 * static_cast<std::size_t>(nbr);
@@ -633,17 +633,17 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
             startProgressLine("Reading results from XDB ", xdbFileName);
             att.getReader().initReadKeyNames();
             att.getAttachmentResults(&db, lcs, scs, res, stored);
-            std::cout << "finished!" << std::endl;
+            dravik::out() << "finished!" << std::endl;
 
-            std::cout << "The following tables have been skipped:" << std::endl;
-            std::cout << "   ";
+            dravik::out() << "The following tables have been skipped:" << std::endl;
+            dravik::out() << "   ";
             int n = 0;
             for (const std::string& name : att.getReader().getDictKeyNames()) {
                 if (att.getReadTableNames().count(name)) continue;
-                std::cout << inField(12, "\"" + name + "\"");
-                if (++n % 6 == 0) std::cout << std::endl << "   ";
+                dravik::out() << inField(12, "\"" + name + "\"");
+                if (++n % 6 == 0) dravik::out() << std::endl << "   ";
             }
-            std::cout << std::endl;
+            dravik::out() << std::endl;
         } catch (...) {
             // Results made for tables that failed before any value was read
             // would stand in the database as empty results.
@@ -725,9 +725,9 @@ void xdb::printBlocks() {
         const int n = getNbrBlocks();
         std::vector<int> words;
         for (int i = 1; i <= n; ++i) {
-            std::cout << std::endl << "brol:" << std::endl << std::endl;
+            dravik::out() << std::endl << "brol:" << std::endl << std::endl;
             readBlock(i, words);
-            debugBlock(std::cout, " " + util::int2str(i) + ": ", 100, words);
+            debugBlock(dravik::out(), " " + util::int2str(i) + ": ", 100, words);
         }
     }
     DRAVIK_TRACE("xdb::printBlocks")
@@ -754,7 +754,7 @@ void xdb::fillBlocks(const dictEntryKey& dek, std::ostream& os) {
         for (int b = entry.at(xdbRecord::dictEntry::firstDataBlock); b > 0;
              b = words.at(xdbRecord::chainBlock::next)) {
             if (++visited > maxLength) {
-                std::cout << "block = " << b << std::endl;
+                dravik::out() << "block = " << b << std::endl;
                 DRAVIK_RAISE("xdb::fillBlocks", "block chain loop");
             }
             readBlock(b, words);
@@ -806,11 +806,11 @@ void xdb::readXdbTEST(dataBase& db, const std::string& fileName, int swapEndiann
                 acc.dek = dek;
                 acc.algorithm = 1;
                 reader.fillHead(dek, head);
-                dek.write(std::cout);
-                std::cout << std::endl;
+                dek.write(dravik::out());
+                dravik::out() << std::endl;
                 for (std::size_t i = 0; i < head.size(); ++i) {
-                    std::cout << inField(10, head[i]);
-                    if (i % 8 == 7 || i + 1 == head.size()) std::cout << std::endl;
+                    dravik::out() << inField(10, head[i]);
+                    if (i % 8 == 7 || i + 1 == head.size()) dravik::out() << std::endl;
                 }
                 reader.fillMap(dek, blockMap);
                 acc.locHead = &head;
@@ -830,7 +830,7 @@ void xdb::readXdbTEST(dataBase& db, const std::string& fileName, int swapEndiann
                            << inField(8, std::string(text, 6)) << std::endl;
                     }
                 }
-                std::cout << std::endl;
+                dravik::out() << std::endl;
             }
         }
     }

@@ -58,8 +58,8 @@ void xdb::fillDictEntry(const dictEntryKey& dek, std::vector<int>& entry) const 
     try {
         auto it = dictEntryPositions.find(dek);
         if (it == dictEntryPositions.end()) {
-            std::cout << "The invalid entry is ";
-            dek.write(std::cout);
+            dravik::out() << "The invalid entry is ";
+            dek.write(dravik::out());
             DRAVIK_RAISE("xdb::fillDictEntry", "invalid entry");
         }
         const std::size_t first = static_cast<std::size_t>(it->second);

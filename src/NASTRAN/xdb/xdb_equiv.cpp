@@ -47,7 +47,7 @@ bool readEquivalenceTable(xdb& reader, const char* name, std::vector<int>& words
 // by zero or turn the quotients over.
 void checkModulus(const char* function, int modulus) {
     if (modulus < 1) {
-        std::cout << "modulus = " << modulus << std::endl;
+        dravik::out() << "modulus = " << modulus << std::endl;
         DRAVIK_RAISE(function, "invalid modulus");
     }
 }
@@ -126,7 +126,7 @@ void xdb::fillEqExInE() {
                 }
                 if (a < 0) continue;
                 if (modulus == 0) {
-                    std::cout << "element = " << a << std::endl;
+                    dravik::out() << "element = " << a << std::endl;
                     DRAVIK_RAISE(fn, "invalid modulus");
                 }
                 const int q = b / modulus;
@@ -141,7 +141,7 @@ void xdb::fillEqExInE() {
                 } else {
                     // An unknown element kind keeps its id translation; only
                     // its entry among the sets by kind is left out.
-                    std::cout << "Element " << a << " of type code " << r
+                    dravik::out() << "Element " << a << " of type code " << r
                               << " is not listed by type code." << std::endl;
                 }
             }
@@ -178,10 +178,10 @@ void xdb::getElementInfo(int tableElemCode, int intId, int& extId) const {
             extId = *ext;
             return;
         }
-        std::cout << "Problem in search element: " << elementKindName(tableElemCode)
+        dravik::out() << "Problem in search element: " << elementKindName(tableElemCode)
                   << " with XDB intElemId = " << intId << " and accessType = " << accessType
                   << std::endl;
-        std::cout << "Conflicting Element or MPC IDs in model?" << std::endl;
+        dravik::out() << "Conflicting Element or MPC IDs in model?" << std::endl;
         extId = -1;
     }
     DRAVIK_TRACE("xdb::getElementInfo")

@@ -34,8 +34,8 @@ std::string loadCaseName(const std::string& name, int subCaseId) {
 // advance.
 void checkRecordSize(const char* table, int recordSize, int minWords, int nbrRecords) {
     if (nbrRecords > 0 && recordSize < minWords) {
-        std::cout << "table = " << table << std::endl;
-        std::cout << "record size = " << recordSize << std::endl;
+        dravik::out() << "table = " << table << std::endl;
+        dravik::out() << "record size = " << recordSize << std::endl;
         DRAVIK_RAISE("xdb::fillLoadCases", "invalid record size");
     }
 }
@@ -211,7 +211,7 @@ void xdb::fillXdbLcInfos() {
                     // result gets.
                     const int expected = eigen ? 7 : name == "LAMC" ? 6 : 0;
                     if (expected != 0 && entry.at(xdbRecord::dictEntry::recordSize) != expected)
-                        std::cout << "Warning: table " << name << " of sub-case " << s
+                        dravik::out() << "Warning: table " << name << " of sub-case " << s
                                   << " has records of " << entry.at(xdbRecord::dictEntry::recordSize) << " words, "
                                   << expected << " expected" << std::endl;
                     if (eigen) {
@@ -232,7 +232,7 @@ void xdb::fillXdbLcInfos() {
                             const float re = wordToFloat(words[p + 2]);
                             const float im = wordToFloat(words[p + 3]);
                             if (words[p] != position)
-                                std::cout << "Warning: complex mode " << words[p]
+                                dravik::out() << "Warning: complex mode " << words[p]
                                           << " of sub-case " << s << " listed at position "
                                           << position << std::endl;
                             rec.setIntId2(words[p]);
@@ -312,7 +312,7 @@ bool xdb::getLoadCaseInfo(int lcId1, int lcId2, const std::string& resultName, i
         realIds[0] = 0.0f;
         realIds[1] = 0.0f;
         if (approach_code < 1 || approach_code > 7) {
-            std::cout << "approach_code = " << approach_code << std::endl;
+            dravik::out() << "approach_code = " << approach_code << std::endl;
             DRAVIK_RAISE("xdb::getLoadCaseInfo", "invalid approach_code");
         }
         if (approach_code == 1) {

@@ -32,8 +32,8 @@ namespace {
 bool insertMaterialName(VALUE v, std::set<int>& ids, dravik::samcef::dataBase* db,
                         const char* functionText, const char* argName, bool& ok) {
     if (db == nullptr) {
-        std::cout << "Error in function " << functionText << " :" << std::endl;
-        std::cout << "   method valid for Samcef DataBase only!" << std::endl;
+        dravik::out() << "Error in function " << functionText << " :" << std::endl;
+        dravik::out() << "   method valid for Samcef DataBase only!" << std::endl;
         ok = false;
         return false;
     }

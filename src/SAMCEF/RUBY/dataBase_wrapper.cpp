@@ -106,7 +106,7 @@ VALUE cSamcefDb_readDesFac(wrapper::call& c, VALUE self, VALUE argv) {
     } else {
         if (f.n > 3) {
             if (f.lcIds.size() != f.lcNames.size()) {
-                std::cout << "Sizes of lcIds and lcNames must match." << std::endl;
+                dravik::out() << "Sizes of lcIds and lcNames must match." << std::endl;
                 c.ok = false;
             }
         }

@@ -40,7 +40,7 @@ thread_local std::set<const coordSys*> resolvedInPass;
 const common::coordSys::site samcefSite = {DRAVIK_FILE, true, "unknown coordinate system type"};
 
 [[noreturn]] void unknownType(const char* func, int type) {
-    std::cout << "type of coordinate system is " << type << std::endl;
+    dravik::out() << "type of coordinate system is " << type << std::endl;
     DRAVIK_RAISE(func, "unknown coordinate system type");
 }
 
@@ -235,9 +235,9 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
             if (resolvedInPass.count(this) != 0) return;
             if (!resolveDirectly(db)) resolveChain(db, rebuild);
         } catch (...) {
-            std::cout << "CSID = " << id << std::endl;
-            std::cout << "CSTYPE = " << type << std::endl;
-            write(std::cout);
+            dravik::out() << "CSID = " << id << std::endl;
+            dravik::out() << "CSTYPE = " << type << std::endl;
+            write(dravik::out());
             err::flushStdStreams();
             DRAVIK_RAISE("coordSys::buildWrt0", "rethrow.");
         }

@@ -192,7 +192,7 @@ void coordSys::scanSamcef(dataBase& db, std::map<int, std::vector<scanDat::value
             // frames of results: a frame of the deck under one of them would
             // be taken for it.
             if (id <= 0) {
-                std::cout << "frame id = " << id << std::endl;
+                dravik::out() << "frame id = " << id << std::endl;
                 DRAVIK_RAISE(func, "coordSys ID must be > 0.");
             }
             frame.setId(id);

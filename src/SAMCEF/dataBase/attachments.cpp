@@ -75,7 +75,7 @@ void dataBase::deleteAttachment(const std::string& facName) {
     try {
         auto it = attachments.find(facName);
         if (it == attachments.end()) {
-            std::cout << "Attachement not found: \"" << facName << "\"" << std::endl;
+            dravik::out() << "Attachement not found: \"" << facName << "\"" << std::endl;
             return;
         }
         startProgressLine("Delete Attachment ", facName);
@@ -100,7 +100,7 @@ namespace {
 const fac& attached(const dataBase::attachmentMap& m, const std::string& facName) {
     auto it = m.find(facName);
     if (it == m.end()) {
-        std::cout << "FAC file name = \"" << facName << "\"" << std::endl;
+        dravik::out() << "FAC file name = \"" << facName << "\"" << std::endl;
         DRAVIK_RAISE("dataBase::getAttachmentResults", "no such attachement in dataBase.");
     }
     return it->second;
@@ -241,7 +241,7 @@ void dataBase::getAttachmentLcScNames(const std::string& facName, std::set<std::
     try {
         const fac* pair = find(attachments, facName);
         if (!pair) {
-            std::cout << "Attachment name is \"" << facName << "\"" << std::endl;
+            dravik::out() << "Attachment name is \"" << facName << "\"" << std::endl;
             DRAVIK_RAISE("dataBase::getAttachmentLcScNames", "attachment not found");
         }
         // The names come from the same tables as getAttachmentLcNames and
@@ -321,11 +321,11 @@ void dataBase::getAttachmentResultsCombili(
     try {
         if (debug::testVerbosityLevel(1)) headline(524, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
-            std::cout << "Examining the method arguments :\n";
-            std::cout << "   lcName = " << lcName << "\n";
-            std::cout << "   combili :\n";
+            dravik::out() << "Examining the method arguments :\n";
+            dravik::out() << "   lcName = " << lcName << "\n";
+            dravik::out() << "   combili :\n";
             for (const auto& term : combili)
-                std::cout << "      \"" << term.first.first << "\" - \"" << term.first.second
+                dravik::out() << "      \"" << term.first.first << "\" - \"" << term.first.second
                           << "\" --> " << term.second << "\n";
             common::writeExtractionRequest(scNames, resNames, method, grp, keyList, res,
                                             iLayerList, cSubLayerList);
@@ -341,7 +341,7 @@ void dataBase::getAttachmentResultsCombili(
         for (const auto& term : combili) {
             const std::string& facName = term.first.first;
             if (!checkAttachmentExists(facName)) {
-                std::cout << "   facFileName=\"" << facName << "\"" << std::endl;
+                dravik::out() << "   facFileName=\"" << facName << "\"" << std::endl;
                 DRAVIK_RAISE(function, "Attachment not found.");
             }
             auto& m = terms.maps[i];
@@ -349,8 +349,8 @@ void dataBase::getAttachmentResultsCombili(
                                                          resNames, method, grp, keyList, res,
                                                          iLayerList, cSubLayerList, location, m);
             if (m.empty()) {
-                std::cout << "   facFileName=\"" << facName << "\"" << std::endl;
-                std::cout << "   lcName=\"" << lcName << "\"" << std::endl;
+                dravik::out() << "   facFileName=\"" << facName << "\"" << std::endl;
+                dravik::out() << "   lcName=\"" << lcName << "\"" << std::endl;
                 DRAVIK_RAISE(function, "No Result found.");
             }
             factors.push_back(term.second);

@@ -70,14 +70,14 @@ void dataBase::fillCompDB(cla::dataBase& claDb) const {
                 }
                 claDb.insertLaminate(lam);
             } catch (...) {
-                std::cout << "Fail to fill a CLA laminate :" << std::endl;
-                std::cout << "   lamId = " << lamId << std::endl;
-                std::cout << "   nbrPlies = " << nbrPlies << std::endl;
-                std::cout << "   plyIntId = " << plyIntId << std::endl;
-                std::cout << "   plyId = " << plyId << std::endl;
-                std::cout << "   matId = " << matId << std::endl;
-                std::cout << "   theta = " << static_cast<double>(theta) << std::endl;
-                std::cout << "   thickness = " << static_cast<double>(thickness) << std::endl;
+                dravik::out() << "Fail to fill a CLA laminate :" << std::endl;
+                dravik::out() << "   lamId = " << lamId << std::endl;
+                dravik::out() << "   nbrPlies = " << nbrPlies << std::endl;
+                dravik::out() << "   plyIntId = " << plyIntId << std::endl;
+                dravik::out() << "   plyId = " << plyId << std::endl;
+                dravik::out() << "   matId = " << matId << std::endl;
+                dravik::out() << "   theta = " << static_cast<double>(theta) << std::endl;
+                dravik::out() << "   thickness = " << static_cast<double>(thickness) << std::endl;
                 DRAVIK_RAISE("dataBase::fillCompDB", "");
             }
         }

@@ -10,7 +10,7 @@ const common::coordSys* dataBase::getCoordSys(int id) const {
     try {
         const auto it = coordinateSystems.find(id);
         if (it == coordinateSystems.end()) {
-            std::cout << "id of the searched coordinate system is " << id << "." << std::endl;
+            dravik::out() << "id of the searched coordinate system is " << id << "." << std::endl;
             DRAVIK_RAISE("dataBase::getCoordSys", "coordSys not found !");
         }
         return &it->second;

@@ -10,8 +10,8 @@ bool dataBase::elementIsLaminated(int elemId) const {
     try {
         const auto it = elements.find(elemId);
         if (it == elements.end()) {
-            std::cout << "Element with ID = " << elemId << std::endl;
-            writeSummary(std::cout);
+            dravik::out() << "Element with ID = " << elemId << std::endl;
+            writeSummary(dravik::out());
             DRAVIK_RAISE("dataBase::elementIsLaminated(int elemId)", "element not found!");
         }
         const element& e = it->second;
@@ -24,12 +24,12 @@ bool dataBase::elementIsLaminated(int elemId) const {
 float dataBase::getPlyAngle(int lamId, int plyId) const {
     try {
         if (samLaminates.count(lamId) == 0) {
-            std::cout << "index of searched laminate is " << lamId << std::endl;
+            dravik::out() << "index of searched laminate is " << lamId << std::endl;
             DRAVIK_RAISE("dataBase::getPlyAngle", "laminate not found.");
         }
         const auto ply = samPlies.find(plyId);
         if (ply == samPlies.end()) {
-            std::cout << "index of searched ply is " << plyId << std::endl;
+            dravik::out() << "index of searched ply is " << plyId << std::endl;
             DRAVIK_RAISE("dataBase::getPlyAngle", "ply not found.");
         }
         return ply->second.getAngle();

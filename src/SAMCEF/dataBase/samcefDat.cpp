@@ -100,7 +100,7 @@ void finalizeGroups(scanDat& scanner, std::list<group>& grps, const dataBase* mo
 void dataBase::readSamcefDat(std::string fileName, bool, bool verbose) {
     try {
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "At the beginning of the method");
-        std::cout << "Reading the samcef file \"" << fileName << "\" :" << std::endl;
+        dravik::out() << "Reading the samcef file \"" << fileName << "\" :" << std::endl;
         // The deck's model is built apart and checked, then taken in whole.
         dataBase deck;
         {
@@ -111,10 +111,10 @@ void dataBase::readSamcefDat(std::string fileName, bool, bool verbose) {
         checkElementNodes(deck);
         checkFrames(deck);
         adoptModel(deck);
-        std::cout << "End of reading samcef file." << std::endl;
+        dravik::out() << "End of reading samcef file." << std::endl;
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a DAT file");
         if (debug::testVerbosityLevel(2))
-            writeModelSizes(std::cout,
+            writeModelSizes(dravik::out(),
                             {coordinateSystems.size(), elements.size(), materials.size(),
                              rbes.size(), nodes.size(), std::nullopt, mpcs.size()},
                             true);
@@ -125,10 +125,10 @@ void dataBase::readSamcefDat(std::string fileName, bool, bool verbose) {
 void dataBase::readSamcefGroups(std::string fileName, std::list<group>& grps, const dataBase* model) {
     try {
         scanDat scanner;
-        std::cout << "Reading Groups from samcef file \"" << fileName << "\" :" << std::endl;
+        dravik::out() << "Reading Groups from samcef file \"" << fileName << "\" :" << std::endl;
         scanDeck(scanner, fileName, false, "dataBase::readSamcefGroups");
         finalizeGroups(scanner, grps, model);
-        std::cout << "End of reading samcef file." << std::endl;
+        dravik::out() << "End of reading samcef file." << std::endl;
     }
     DRAVIK_TRACE("dataBase::readSamcefGroups")
 }

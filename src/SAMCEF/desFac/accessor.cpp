@@ -246,11 +246,11 @@ bool fac::accessor::setUpReactions() {
     state.nbrValuesPerKey = fac::getNbrValuesPerKey(state.resCode);
     state.values.size = request.itemPtr->nbrValues;
     if (state.table200.size != state.table202.size || state.table200.size != state.values.size) {
-        std::cout << "table200size = " << state.table200.size << "\n";
-        std::cout << "table202size = " << state.table202.size << "\n";
-        std::cout << "tableValuesSize = " << state.values.size << "\n";
-        std::cout << "Incompatible sizes of node indices and results.\n";
-        std::cout << "   Skipping code " << state.resCode << std::endl;
+        dravik::out() << "table200size = " << state.table200.size << "\n";
+        dravik::out() << "table202size = " << state.table202.size << "\n";
+        dravik::out() << "tableValuesSize = " << state.values.size << "\n";
+        dravik::out() << "Incompatible sizes of node indices and results.\n";
+        dravik::out() << "   Skipping code " << state.resCode << std::endl;
         return false;
     }
     return true;
@@ -262,7 +262,7 @@ bool fac::accessor::setUpNodes() {
     const bool nodalDistance = state.resCode == desFacCode::CONTACT_NODAL_DISTANCE;
     if (nodalDistance) state.index100 = 0;
     if (owner.table100Items.find(state.index100) == owner.table100Items.end()) {
-        std::cout << "index100 = " << state.index100 << "\n";
+        dravik::out() << "index100 = " << state.index100 << "\n";
         DRAVIK_RAISE(advanceText, "node table not found");
     }
     state.item100 = &tableItem(owner.table100Items, state.index100, "node table not found");
@@ -271,7 +271,7 @@ bool fac::accessor::setUpNodes() {
     state.nbrValuesPerKey = fac::getNbrValuesPerKey(state.resCode);
     state.values.size = request.itemPtr->nbrValues;
     if (nodalDistance && state.table100.size != state.values.size) {
-        std::cout << "Code " << state.resCode << " cannot be read!" << std::endl;
+        dravik::out() << "Code " << state.resCode << " cannot be read!" << std::endl;
         return false;
     }
     if (state.index100 != 0)
@@ -286,7 +286,7 @@ void fac::accessor::setUpElements() {
     const fac& owner = *request.facPtr;
     if (state.index40 != -1) {
         if (owner.table40Items.find(state.index40) == owner.table40Items.end()) {
-            std::cout << "index40 = " << state.index40 << "\n";
+            dravik::out() << "index40 = " << state.index40 << "\n";
             DRAVIK_RAISE(advanceText, "position table not found");
         }
         state.item40 = &tableItem(owner.table40Items, state.index40, "position table not found");
@@ -305,10 +305,10 @@ void fac::accessor::setUpElements() {
         state.table300Faces.size = 0;
     }
     if (state.index40 != -1 && state.table40.size != state.table300.size) {
-        std::cout << "index40 = " << state.index40 << "\n";
-        std::cout << "index300 = " << state.index300 << "\n";
-        std::cout << "table40size = " << state.table40.size << "\n";
-        std::cout << "table300size = " << state.table300.size << "\n";
+        dravik::out() << "index40 = " << state.index40 << "\n";
+        dravik::out() << "index300 = " << state.index300 << "\n";
+        dravik::out() << "table40size = " << state.table40.size << "\n";
+        dravik::out() << "table300size = " << state.table300.size << "\n";
         DRAVIK_RAISE(advanceText, "incompatible sizes for table 40 and 300");
     }
     state.nbrValuesPerKey = fac::getNbrValuesPerKey(state.resCode);

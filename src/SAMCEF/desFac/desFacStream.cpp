@@ -83,7 +83,7 @@ void fac::desFacStream::open(std::string name, bool bFormatted, bool verbose) {
             DRAVIK_RAISE("fac::desFacStream::open", "impossible to open file \"" + name + "\"");
         fileName = name;
         if (verbose)
-            std::cout << (bFormatted ? "   Opening formatted file " : "   Opening unformatted file ")
+            dravik::out() << (bFormatted ? "   Opening formatted file " : "   Opening unformatted file ")
                       << "\"" << fileName << "\" for reading." << std::endl;
         formatted = bFormatted;
         trace = getFlag(2u);
@@ -107,7 +107,7 @@ void fac::desFacStream::close(bool announce) {
     try {
         if (!std::fstream::is_open()) return;
         std::fstream::close();
-        if (announce) std::cout << "   Closing file \"" << fileName << "\"." << std::endl;
+        if (announce) dravik::out() << "   Closing file \"" << fileName << "\"." << std::endl;
     }
     DRAVIK_TRACE("fac::desFacStream::close")
 }

@@ -57,8 +57,8 @@ void fac::desFacStream::readNextLine(bool skipZeroLine) {
             std::replace(line.begin(), line.end(), '\0', '0');
             ++lineNbr;
             if (trace) {
-                std::cout << "desStream at line " << lineNbr << "\n";
-                std::cout << "   ==> \"" << line << "\"" << std::endl;
+                dravik::out() << "desStream at line " << lineNbr << "\n";
+                dravik::out() << "   ==> \"" << line << "\"" << std::endl;
             }
             if (std::fstream::fail()) break;
             if (!skipZeroLine || !isZeroLine(line)) break;

@@ -35,7 +35,7 @@ void checkRecordTrailer(std::istream& is, bool swap, int length, const char* fun
     if (is.fail()) DRAVIK_RAISE(function, failedRead);
     if (swap) util::swapEndiannes4(&m.bytes);
     if (m.bytes != length) {
-        std::cout << m.bytes << "!=" << length << std::endl;
+        dravik::out() << m.bytes << "!=" << length << std::endl;
         DRAVIK_RAISE(function, "FORTRAN record length last mismatch!");
     }
 }
@@ -49,7 +49,7 @@ void fac::desFacStream::requireUnformatted(const char* function) {
 
 void fac::desFacStream::traceRecordPosition() {
     if (trace)
-        std::cout << "position in facStream " << static_cast<std::int64_t>(std::fstream::tellg())
+        dravik::out() << "position in facStream " << static_cast<std::int64_t>(std::fstream::tellg())
                   << std::endl;
 }
 

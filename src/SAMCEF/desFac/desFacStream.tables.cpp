@@ -37,7 +37,7 @@ bool fac::desFacStream::readNextBlocks(bool cleanFirst) {
         case kindPair(TEXTS, TEXTS):
             return readNextValues(block1, sBlock2, false);
         default:
-            std::cout << "typeSwitch=" << typeSwitch << std::endl;
+            dravik::out() << "typeSwitch=" << typeSwitch << std::endl;
             DRAVIK_RAISE(function, "invalid typeSwitch value");
         }
     }

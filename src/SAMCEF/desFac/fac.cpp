@@ -140,20 +140,20 @@ void fac::attachToDb(dataBase& db, std::string des, std::string facFile,
                      const std::vector<int>& lcIds, const std::vector<std::string>& lcNames) {
     try {
         if (lcIds.size() != lcNames.size()) {
-            std::cout << "lcIds.size() = " << lcIds.size() << "\n";
-            std::cout << "lcNames.size() = " << lcNames.size() << std::endl;
+            dravik::out() << "lcIds.size() = " << lcIds.size() << "\n";
+            dravik::out() << "lcNames.size() = " << lcNames.size() << std::endl;
             DRAVIK_RAISE(attachText, "incompatible sizes");
         }
         if (debug::testVerbosityLevel(1))
             DRAVIK_DEBUG_MESSAGE(236, attachText, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
-            std::cout << "Examining the method arguments :\n";
-            std::cout << "   desName = " << des << "\n";
-            std::cout << "   facName = " << facFile << "\n";
-            std::cout << "   Load cases : \n";
+            dravik::out() << "Examining the method arguments :\n";
+            dravik::out() << "   desName = " << des << "\n";
+            dravik::out() << "   facName = " << facFile << "\n";
+            dravik::out() << "   Load cases : \n";
             for (std::size_t i = 0; i < lcIds.size(); ++i)
-                std::cout << "      " << lcIds[i] << " --> \"" << lcNames[i] << "\"\n";
-            std::cout.flush();
+                dravik::out() << "      " << lcIds[i] << " --> \"" << lcNames[i] << "\"\n";
+            dravik::out().flush();
         }
         startProgressLine("Attaching ", facFile);
         fac scanned(db, des, facFile);
@@ -180,7 +180,7 @@ void fac::attachToDb(dataBase& db, std::string des, std::string facFile,
 void fac::scanPair(const std::vector<int>& lcIds, const std::vector<std::string>& lcNames) {
     desFacStream desStream;
     attachScan scan(lcIds, lcNames);
-    if (scan.context.trace) std::cout << "\nBefore opening Des/Fac files." << std::endl;
+    if (scan.context.trace) dravik::out() << "\nBefore opening Des/Fac files." << std::endl;
     desStream.open(desName, true, false);
     facStream.open(facName, false, false);
     desStream.setTrace(scan.context.trace);
@@ -233,9 +233,9 @@ void fac::scanBlock(desFacStream& desStream, attachScan& scan) {
     std::vector<int>& titleLine = scan.titleLine;
     desStream.readNextValues(scan.first, titleLine, false);
     if (scan.context.trace) {
-        std::cout << "titleLine has been read from desStream (size=" << titleLine.size() << ") :\n";
-        for (int w : titleLine) std::cout << inField(10, w);
-        std::cout << std::endl;
+        dravik::out() << "titleLine has been read from desStream (size=" << titleLine.size() << ") :\n";
+        for (int w : titleLine) dravik::out() << inField(10, w);
+        dravik::out() << std::endl;
     }
     try {
         if (titleLine.size() <= facRecord::tablesWord) DRAVIK_RAISE(attachText, "invalid title line");
@@ -249,8 +249,8 @@ void fac::scanBlock(desFacStream& desStream, attachScan& scan) {
             indexBlock(scan);
         }
     } catch (...) {
-        std::cout << "Error has occured in fac::attach.\n";
-        std::cout << "   Last value of resCode is " << scan.resCode << std::endl;
+        dravik::out() << "Error has occured in fac::attach.\n";
+        dravik::out() << "   Last value of resCode is " << scan.resCode << std::endl;
         DRAVIK_RAISE(attachText, "rethrowing");
     }
 }
@@ -453,15 +453,15 @@ void fac::fileKeyNames(const common::dataBase::key& k, const common::dataBase::k
 void fac::writeContent() const {
     std::set<std::string> names;
     getLcNames(names);
-    std::cout << "Name of load cases accessible in FAC : \n";
-    for (const auto& s : names) std::cout << "   Load case name : " << s << "\n";
+    dravik::out() << "Name of load cases accessible in FAC : \n";
+    for (const auto& s : names) dravik::out() << "   Load case name : " << s << "\n";
     getScNames(names);
-    std::cout << "Name of sub-cases accessible in FAC : \n";
-    for (const auto& s : names) std::cout << "   Sub-case name : " << s << "\n";
+    dravik::out() << "Name of sub-cases accessible in FAC : \n";
+    for (const auto& s : names) dravik::out() << "   Sub-case name : " << s << "\n";
     getResNames(names);
-    std::cout << "Name of Results accessible in FAC : \n";
-    for (const auto& s : names) std::cout << "   RESULT : " << s << "\n";
-    std::cout.flush();
+    dravik::out() << "Name of Results accessible in FAC : \n";
+    for (const auto& s : names) dravik::out() << "   RESULT : " << s << "\n";
+    dravik::out().flush();
 }
 
 // The records of an item lie one after the other from its first position;
@@ -596,7 +596,7 @@ const std::vector<std::string>& resultNamesOf(
     const char* function) {
     auto it = lcResNames.find(lcName);
     if (it == lcResNames.end()) {
-        std::cout << "Load Case Name = " << lcName << std::endl;
+        dravik::out() << "Load Case Name = " << lcName << std::endl;
         DRAVIK_RAISE(function, "load case not found");
     }
     return it->second;
@@ -769,18 +769,18 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
         if (debug::testVerbosityLevel(1))
             DRAVIK_DEBUG_MESSAGE(972, function, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
-            std::cout << "Examining the method arguments :\n";
-            std::cout << "   lcName = " << lcName << "\n";
+            dravik::out() << "Examining the method arguments :\n";
+            dravik::out() << "   lcName = " << lcName << "\n";
             common::writeExtractionRequest(scNames, resNames, method, grp, keyList, res,
                                             iLayerList, cSubLayerList);
-            std::cout << "   location = " << location << std::endl;
+            dravik::out() << "   location = " << location << std::endl;
         }
         std::set<std::string> lcSc, selectedSc;
         getScNames(lcName, lcSc);
         for (const auto& s : scNames)
             if (lcSc.count(s)) selectedSc.insert(s);
         if (selectedSc.empty()) {
-            std::cout << "lcName = " << lcName << std::endl;
+            dravik::out() << "lcName = " << lcName << std::endl;
             DRAVIK_RAISE(function, "invalid combination of load case and subCases selection");
         }
         extractionScope scope;
@@ -826,7 +826,7 @@ void fac::getAttachmentResults(const common::dataBase* db, const std::string& lc
             dispatchAll(acc, jobs);
         } catch (...) {
             // The messages of a failed read do not name the file.
-            if (facStream.bad()) std::cout << "   facName = " << facName << std::endl;
+            if (facStream.bad()) dravik::out() << "   facName = " << facName << std::endl;
             throw;
         }
         if (debug::testVerbosityLevel(1))

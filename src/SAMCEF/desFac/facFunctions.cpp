@@ -288,10 +288,10 @@ bool fac::bCheckTableData(int resCode, int nbrValuesPerElem, const std::vector<i
     try {
         if (resCode >= 1305 && resCode <= 1307) {
             if (elemList && posList && elemList->size() == posList->size()) return true;
-            std::cout << "resCode = " << resCode << "\n";
-            std::cout << "elemList->size() = " << sizeOf(elemList, elemList ? elemList->size() : 0)
+            dravik::out() << "resCode = " << resCode << "\n";
+            dravik::out() << "elemList->size() = " << sizeOf(elemList, elemList ? elemList->size() : 0)
                       << "\n";
-            std::cout << "posList->size() = " << sizeOf(posList, posList ? posList->size() : 0)
+            dravik::out() << "posList->size() = " << sizeOf(posList, posList ? posList->size() : 0)
                       << std::endl;
             return false;
         }
@@ -313,11 +313,11 @@ template <class T>
 void checkTables(int resCode, int nbrValuesPerElem, const std::vector<int>* elemList,
                  const std::vector<int>* posList, const std::vector<T>* table, const char* label) {
     if (fac::bCheckTableData(resCode, nbrValuesPerElem, elemList, posList, table)) return;
-    std::cout << "   resCode = " << resCode << "\n";
-    if (elemList) std::cout << "   elemList->size() = " << elemList->size() << "\n";
-    if (posList) std::cout << "   posList->size() = " << posList->size() << "\n";
-    if (table) std::cout << label << table->size() << "\n";
-    std::cout.flush();
+    dravik::out() << "   resCode = " << resCode << "\n";
+    if (elemList) dravik::out() << "   elemList->size() = " << elemList->size() << "\n";
+    if (posList) dravik::out() << "   posList->size() = " << posList->size() << "\n";
+    if (table) dravik::out() << label << table->size() << "\n";
+    dravik::out().flush();
     DRAVIK_RAISE("checkTableData", "incompatible table sizes");
 }
 } // namespace
@@ -366,16 +366,16 @@ bool skipBlock(std::ostream& os, int type, int size) {
 void fac::writeResultMap(const std::map<common::dataBase::key, result*>& results) {
     for (const auto& e : results) {
         const result& r = *e.second;
-        std::cout << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
+        dravik::out() << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
                   << " - " << e.first.getResId() << "\n";
-        std::cout << "      name = " << r.getName() << "\n";
-        std::cout << "      tensorOrder = " << r.getTensorOrder() << "\n";
-        std::cout << "      format = " << r.getFormat() << "\n";
-        std::cout << "      intIds = " << r.getIntId(0) << " " << r.getIntId(1) << "\n";
-        std::cout << "      realIds = " << r.getRealId(0) << " " << r.getRealId(1) << "\n";
-        std::cout << "      size = " << r.getSize() << "\n";
+        dravik::out() << "      name = " << r.getName() << "\n";
+        dravik::out() << "      tensorOrder = " << r.getTensorOrder() << "\n";
+        dravik::out() << "      format = " << r.getFormat() << "\n";
+        dravik::out() << "      intIds = " << r.getIntId(0) << " " << r.getIntId(1) << "\n";
+        dravik::out() << "      realIds = " << r.getRealId(0) << " " << r.getRealId(1) << "\n";
+        dravik::out() << "      size = " << r.getSize() << "\n";
     }
-    std::cout.flush();
+    dravik::out().flush();
 }
 
 void fac::writeBlock(std::ostream& os, int type, int size, int first,

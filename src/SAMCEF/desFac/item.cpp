@@ -137,9 +137,9 @@ void fac::item::getBuffer(readContext& context, int index, int& shift,
     const char* function = "fac::item::getBuffer";
     try {
         auto fail = [&](const char* message) {
-            std::cout << "index = " << index << "\n";
-            std::cout << "nbrValues = " << nbrValues << "\n";
-            write(std::cout);
+            dravik::out() << "index = " << index << "\n";
+            dravik::out() << "nbrValues = " << nbrValues << "\n";
+            write(dravik::out());
             DRAVIK_RAISE(function, message);
         };
         if (index < 0 || index > nbrValues) fail("index out of range");
@@ -163,10 +163,10 @@ void fac::item::getBuffer(readContext& context, int indexMin, int indexMax, int&
     const char* function = "fac::item::getBuffer";
     try {
         auto fail = [&](const char* message) {
-            std::cout << "indexMin = " << indexMin << "\n";
-            std::cout << "indexMax = " << indexMax << "\n";
-            std::cout << "nbrValues = " << nbrValues << "\n";
-            write(std::cout);
+            dravik::out() << "indexMin = " << indexMin << "\n";
+            dravik::out() << "indexMax = " << indexMax << "\n";
+            dravik::out() << "nbrValues = " << nbrValues << "\n";
+            write(dravik::out());
             DRAVIK_RAISE(function, message);
         };
         if (indexMin < 0 || indexMin > nbrValues) fail("indexMin out of range");

@@ -12,13 +12,13 @@ namespace samcef {
 namespace {
 
 void listNames(const char* label, const std::set<std::string>& names) {
-    std::cout << label << std::endl;
-    for (const auto& n : names) std::cout << "      \"" << n << "\"" << std::endl;
+    dravik::out() << label << std::endl;
+    for (const auto& n : names) dravik::out() << "      \"" << n << "\"" << std::endl;
 }
 
 void listCodes(const char* label, const std::set<int>& codes) {
-    std::cout << label << std::endl;
-    for (int c : codes) std::cout << "      " << c << std::endl;
+    dravik::out() << label << std::endl;
+    for (int c : codes) dravik::out() << "      " << c << std::endl;
 }
 
 template <class T>
@@ -39,13 +39,13 @@ void fac::readDesFac(dataBase& db, const std::string& desName, const std::string
     try {
         if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, function, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
-            std::cout << "Examining the method arguments :" << std::endl;
-            std::cout << "   desFileName = \"" << desName << "\"" << std::endl;
-            std::cout << "   facFileName = \"" << facName << "\"" << std::endl;
-            std::cout << "   lcIds :" << std::endl;
-            for (int id : lcIds) std::cout << "      \"" << id << "\"" << std::endl;
-            std::cout << "   lcNames :" << std::endl;
-            for (const auto& n : lcNames) std::cout << "      \"" << n << "\"" << std::endl;
+            dravik::out() << "Examining the method arguments :" << std::endl;
+            dravik::out() << "   desFileName = \"" << desName << "\"" << std::endl;
+            dravik::out() << "   facFileName = \"" << facName << "\"" << std::endl;
+            dravik::out() << "   lcIds :" << std::endl;
+            for (int id : lcIds) dravik::out() << "      \"" << id << "\"" << std::endl;
+            dravik::out() << "   lcNames :" << std::endl;
+            for (const auto& n : lcNames) dravik::out() << "      \"" << n << "\"" << std::endl;
             listNames("   scNames :", scSelection);
             listNames("   resNames :", resSelection);
             listCodes("   codes :", codeSelection);
@@ -77,7 +77,7 @@ void fac::importResultsInDb(const std::set<std::string>& lcSelection,
     try {
         if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, function, "At the beginning of the method");
         if (debug::testVerbosityLevel(2)) {
-            std::cout << "Examining the method arguments :" << std::endl;
+            dravik::out() << "Examining the method arguments :" << std::endl;
             listNames("   lcNames :", lcSelection);
             listNames("   scNames :", scSelection);
             listNames("   resNames :", resSelection);
@@ -112,7 +112,7 @@ void fac::importResultsInDb(const std::set<std::string>& lcSelection,
                 getScNames(it.lcName, caseScNames);
                 selectedSc = intersection(caseScNames, scSelection);
                 if (selectedSc.empty()) {
-                    std::cout << "Load Case Name = " << it.lcName << std::endl;
+                    dravik::out() << "Load Case Name = " << it.lcName << std::endl;
                     DRAVIK_RAISE(function, "invalid combination of load case and subCases selection");
                 }
                 ok = selectedSc.count(it.scName) > 0 &&
@@ -138,13 +138,13 @@ void fac::importResultsInDb(const std::set<std::string>& lcSelection,
         }
         dispatchAll(acc, jobs);
         if (!skipped.empty()) {
-            std::cout << "   Following codes have been skipped :" << std::endl << "      ";
+            dravik::out() << "   Following codes have been skipped :" << std::endl << "      ";
             int n = 0;
             for (int c : skipped) {
-                std::cout << inField(6, c);
-                if (++n % 10 == 0) std::cout << std::endl << "      ";
+                dravik::out() << inField(6, c);
+                if (++n % 10 == 0) dravik::out() << std::endl << "      ";
             }
-            std::cout << std::endl;
+            dravik::out() << std::endl;
         }
         if (debug::testVerbosityLevel(1))
             DRAVIK_DEBUG_MESSAGE(__LINE__, function, "Just after reading DES/FAC files");

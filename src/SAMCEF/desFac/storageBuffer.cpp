@@ -10,8 +10,8 @@ namespace samcef {
 namespace {
 
 void writeSizes(const std::vector<int>& buffer, int bufSize) {
-    std::cout << "buffer.size() = " << buffer.size() << std::endl;
-    std::cout << "bufSize = " << bufSize << std::endl;
+    dravik::out() << "buffer.size() = " << buffer.size() << std::endl;
+    dravik::out() << "bufSize = " << bufSize << std::endl;
 }
 
 } // namespace

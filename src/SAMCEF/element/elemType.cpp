@@ -106,10 +106,10 @@ int element::elemType::getSamcefElemTopo(const std::vector<int>& connectivity) {
             default: break;
             }
         }
-        std::cout << "nbrGrids = " << connectivity.size() << std::endl;
-        std::cout << "nbrZeros = " << nbrZeros << std::endl;
-        std::cout << "nbrPos = " << nbrPos << std::endl;
-        std::cout << "nbrNeg = " << nbrNeg << std::endl;
+        dravik::out() << "nbrGrids = " << connectivity.size() << std::endl;
+        dravik::out() << "nbrZeros = " << nbrZeros << std::endl;
+        dravik::out() << "nbrPos = " << nbrPos << std::endl;
+        dravik::out() << "nbrNeg = " << nbrNeg << std::endl;
         DRAVIK_RAISE("element::elemType::getSamcefElemTopo", "unexpected number of corner nodes");
     }
     DRAVIK_TRACE("element::elemType::getSamcefElemTopo")

@@ -120,7 +120,7 @@ bool element::isSamcefElement() const {
 void element::checkTypeExists() const {
     try {
         if (!elemType::exists(type)) {
-            std::cout << "type = " << type << std::endl;
+            dravik::out() << "type = " << type << std::endl;
             DRAVIK_RAISE("element::checkTypeExists", "The type does not exist.");
         }
     }
@@ -130,7 +130,7 @@ void element::checkTypeExists() const {
 unsigned element::firstNodeWord(const char* func, bool printType) const {
     if (elemType::isSamcefStructElement(type)) return structNodeWord;
     if (elemType::isSamcefMecanoElement(type)) return mecanoNodeWord;
-    if (printType) std::cout << "element type = " << type << std::endl;
+    if (printType) dravik::out() << "element type = " << type << std::endl;
     DRAVIK_RAISE(func, "Unknown element type!");
 }
 

@@ -212,7 +212,7 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
                                 // One line per name, however many elements
                                 // name it.
                                 if (!known && unknownMaterials.insert(name).second)
-                                    std::cout << "WARNING: in .AEL, no material is named '" << name
+                                    dravik::out() << "WARNING: in .AEL, no material is named '" << name
                                               << "' (first named by element " << elemId
                                               << "): material 0 is kept." << std::endl;
                                 mat.values.push_back(known ? it->second : 0);

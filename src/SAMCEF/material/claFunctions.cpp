@@ -203,13 +203,13 @@ bool material::fillClaMaterial(cla::material& claMat) const {
         }
         // The material goes without data: its behaviour is none that is
         // read ('ELASTIC' is not 'Elastic').
-        std::cout << "WARNING: material " << id << " has the behaviour '" << behaviour
+        dravik::out() << "WARNING: material " << id << " has the behaviour '" << behaviour
                   << "', none of 'Elastic', 'Thermal' and 'Hydrique': none of its data is exported."
                   << std::endl;
         return true;
     } catch (...) {
-        std::cout << "Fail to fill a CLA material :" << std::endl;
-        write(std::cout);
+        dravik::out() << "Fail to fill a CLA material :" << std::endl;
+        write(dravik::out());
         DRAVIK_RAISE("material::fillClaMaterial", "");
     }
 }

@@ -73,8 +73,8 @@ void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instr
                     c = 3;
                     break;
                 default:
-                    std::cout << "The card is :" << std::endl << "   ";
-                    scanDat::value::writeInstruction(std::cout, std::vector<scanDat::value>(tokens.begin(), tokens.end()));
+                    dravik::out() << "The card is :" << std::endl << "   ";
+                    scanDat::value::writeInstruction(dravik::out(), std::vector<scanDat::value>(tokens.begin(), tokens.end()));
                     DRAVIK_RAISE(func, "unexpected parameter");
                 }
                 previousIsKeyword = false;

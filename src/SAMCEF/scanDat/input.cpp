@@ -192,7 +192,7 @@ bool scanDat::input::getLine(std::string& line, bool verbose) {
             if (isLabelOrCommand(line, word) && word == startLabel) {
                 labelFound = true;
                 if (verbose || debug::testVerbosityLevel(1))
-                    std::cout << "   starting to read after line " << lineNumber << "\n";
+                    dravik::out() << "   starting to read after line " << lineNumber << "\n";
             }
         }
         line.clear();

@@ -91,11 +91,11 @@ void scanDat::close() {
 
 void scanDat::closeAllAndThrowError() {
     try {
-        std::cout << "Total number of read lines is " << nbrReadLines << std::endl;
-        std::cout << "Closing the following files:" << std::endl;
+        dravik::out() << "Total number of read lines is " << nbrReadLines << std::endl;
+        dravik::out() << "Closing the following files:" << std::endl;
         while (!inputs.empty()) {
             input& top = inputs.back();
-            std::cout << "   \"" << top.getFileName() << "\" at line " << top.getLineNumber() << std::endl;
+            dravik::out() << "   \"" << top.getFileName() << "\" at line " << top.getLineNumber() << std::endl;
             top.close();
             inputs.pop_back();
             currentInput = inputs.empty() ? nullptr : &inputs.back();
@@ -109,7 +109,7 @@ void scanDat::closeAllAndThrowError() {
 
 void scanDat::popTopFile() {
     input& top = inputs.back();
-    if (trace()) std::cout << "   closing \"" << top.getFileName() << "\" at line " << top.getLineNumber() << std::endl;
+    if (trace()) dravik::out() << "   closing \"" << top.getFileName() << "\" at line " << top.getLineNumber() << std::endl;
     top.close();
     inputs.pop_back();
     currentInput = inputs.empty() ? nullptr : &inputs.back();
@@ -165,17 +165,17 @@ void scanDat::makeInputStatement(const std::string& fileName, const std::string&
                 DRAVIK_RAISE("scanDat::makeInputStatement", "recursive INPUT of \"" + name + "\".");
         if (trace() && !inputs.empty()) {
             const input& holder = inputs.back();
-            std::cout << "In \"" << holder.getFileName() << "\" at line " << holder.getLineNumber() << " :"
+            dravik::out() << "In \"" << holder.getFileName() << "\" at line " << holder.getLineNumber() << " :"
                       << std::endl;
         }
         inputs.emplace_back();
         currentInput = &inputs.back();
         if (isDeckFile(name)) currentInput->open(name, label);
         if (currentInput->isOpen()) {
-            if (trace()) std::cout << "   opening \"" << name << "\"" << std::endl;
+            if (trace()) dravik::out() << "   opening \"" << name << "\"" << std::endl;
             return;
         }
-        std::cout << "Trying to include \"" << name << "\"" << std::endl;
+        dravik::out() << "Trying to include \"" << name << "\"" << std::endl;
         DRAVIK_RAISE("scanDat::makeInputStatement", "failed!");
     }
     DRAVIK_TRACE("scanDat::makeInputStatement")
@@ -306,7 +306,7 @@ void scanDat::interpretInstruction(std::vector<value>& instruction) {
             break;
         }
     } catch (...) {
-        std::cout << "Closing all streams and exiting!" << std::endl;
+        dravik::out() << "Closing all streams and exiting!" << std::endl;
         closeAllAndThrowError();
     }
 }

@@ -14,7 +14,7 @@ public:
     constexpr oneShotWarning(const char* warningText) : text(warningText), printed(false) {}
     void print() {
         if (printed.exchange(true)) return;
-        std::cout << text << std::endl;
+        dravik::out() << text << std::endl;
     }
 
 private:

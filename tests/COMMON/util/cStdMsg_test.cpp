@@ -159,9 +159,9 @@ TEST(CStdMsg, TheMessageFileHoldsEveryLineAsItIsPrinted) {
 }
 
 // With no message file, a message the console cannot take (a full disk
-// under standard output) is not lost in silence: standard output turns bad,
-// as a stream does whose write failed; the messages before it are whole in
-// the file.
+// under standard output) is not lost in silence: the library's standard
+// output turns bad, as a stream does whose write failed, std::cout staying
+// as it is; the messages before it are whole in the file.
 TEST(CStdMsg, AMessageTheConsoleCannotTakeTurnsStandardOutputBad) {
     const std::string name = tempName("console");
     const pid_t child = ::fork();
@@ -172,10 +172,10 @@ TEST(CStdMsg, AMessageTheConsoleCannotTakeTurnsStandardOutputBad) {
         ::signal(SIGXFSZ, SIG_IGN);
         const struct rlimit limit = {64, RLIM_INFINITY};
         if (fd < 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
-        std::cout << "taken" << std::endl;
-        const bool before = std::cout.good();
+        dravik::out() << "taken" << std::endl;
+        const bool before = dravik::out().good();
         cStdMsg::writeLine("printing", std::string(100, 'x'));
-        const bool after = std::cout.bad();
+        const bool after = dravik::out().bad() && std::cout.good();
         ::_exit(before && after ? 0 : 1);
     }
     int status = 0;

@@ -214,15 +214,16 @@ TEST(Err, DestructorsTraceAndLetNothingOut) {
         EXPECT_EQ(caught.rfind("Error caught in :  ", 0), 0u) << caught;
         EXPECT_NE(caught.find("tests/COMMON/util/err_test:"), std::string::npos) << caught;
     }
-    // Standard output that refuses every character, and throws for it.
+    // Standard output that refuses every character, and the library's
+    // standard output set to throw for it.
     struct refusingBuffer : std::streambuf {
         int overflow(int) override { return traits_type::eof(); }
     } refusing;
     std::streambuf* const kept = std::cout.rdbuf(&refusing);
-    std::cout.exceptions(std::ios::badbit);
+    dravik::out().exceptions(std::ios::badbit);
     EXPECT_NO_THROW({ failingInDestructor d{anInt}; });
-    std::cout.exceptions(std::ios::goodbit);
-    std::cout.clear();
+    dravik::out().exceptions(std::ios::goodbit);
+    dravik::out().clear();
     std::cout.rdbuf(kept);
 }
 

@@ -55,7 +55,7 @@ TEST(ProgressLine, ShownAtOnceOnATerminal) {
         stdoutTo terminal(slave);
         dravik::startProgressLine("Attaching ", "a.xdb");
         early = available(master, 2000);
-        std::cout << " finished." << std::endl;
+        dravik::finishProgressLine();
         later = available(master, 2000);
     }
     ::close(slave);
@@ -75,7 +75,7 @@ TEST(ProgressLine, HeldUntilItsLineEndsElsewhere) {
         stdoutTo pipe(ends[1]);
         dravik::startProgressLine("Attaching ", "a.xdb");
         early = available(ends[0], 200);
-        std::cout << " finished." << std::endl;
+        dravik::finishProgressLine();
         later = available(ends[0], 2000);
     }
     ::close(ends[0]);
@@ -87,7 +87,7 @@ TEST(ProgressLine, HeldUntilItsLineEndsElsewhere) {
     dravik::cStdMsg::openFile(path, "w");
     dravik::startProgressLine("Delete Attachment ", "a.xdb");
     early = contentOf(path);
-    std::cout << " finished." << std::endl;
+    dravik::finishProgressLine();
     later = contentOf(path);
     dravik::cStdMsg::closeFile();
     std::remove(path.c_str());

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/util/threadText.hpp"
+#include "support/sourceCode.hpp"
 
 using dravik::inField;
 using dravik::inForm;
@@ -97,39 +98,6 @@ TEST(ThreadText, FieldsAreWhatTheStreamGivesWithTheWidthAndTheForm) {
 
 namespace {
 
-// The text of a source with its comments and the insides of its string and
-// character literals turned to blanks (its line ends kept).
-std::string codeOf(const std::string& s) {
-    std::string out = s;
-    for (std::size_t i = 0; i < s.size();) {
-        if (s.compare(i, 2, "//") == 0) {
-            while (i < s.size() && s[i] != '\n') out[i++] = ' ';
-        } else if (s.compare(i, 2, "/*") == 0) {
-            const std::size_t close = s.find("*/", i + 2);
-            const std::size_t end = close == std::string::npos ? s.size() : close + 2;
-            for (; i < end; ++i)
-                if (s[i] != '\n') out[i] = ' ';
-        } else if (s[i] == 'R' && i + 1 < s.size() && s[i + 1] == '"' && (i == 0 || !std::isalnum(static_cast<unsigned char>(s[i - 1])))) {
-            const std::size_t open = s.find('(', i);
-            const std::string close = ")" + s.substr(i + 2, open - i - 2) + "\"";
-            const std::size_t end = std::min(s.size(), s.find(close, open) + close.size());
-            for (i += 2; i < end - 1; ++i)
-                if (s[i] != '\n') out[i] = ' ';
-            ++i;
-        } else if (s[i] == '"' || (s[i] == '\'' && (i == 0 || !std::isxdigit(static_cast<unsigned char>(s[i - 1]))))) {
-            const char quote = s[i++];
-            for (; i < s.size() && s[i] != quote && s[i] != '\n'; ++i) {
-                if (s[i] == '\\' && i + 1 < s.size()) out[i++] = ' ';
-                out[i] = ' ';
-            }
-            ++i;
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
-
 // The stream at the head of the statement that holds position at.
 std::string headAt(const std::string& code, std::size_t at) {
     int depth = 0;
@@ -144,17 +112,19 @@ std::string headAt(const std::string& code, std::size_t at) {
         if (depth == 0 && (c == ';' || c == '{' || c == '}')) break;
         --start;
     }
-    static const std::regex head(R"(^[\s*(]*([A-Za-z_][\w:]*(?:\s*(?:\.|->)\s*[A-Za-z_]\w*(?:\(\))?)*))");
+    static const std::regex head(R"(^[\s*(]*([A-Za-z_][\w:]*(?:\(\))?(?:\s*(?:\.|->)\s*[A-Za-z_]\w*(?:\(\))?)*))");
     std::smatch m;
     const std::string rest = code.substr(start, at - start);
     return std::regex_search(rest, m, head) ? m[1].str() : "";
 }
 
-// The stream whose member is called just before position at.
+// The stream whose member is called just before position at: a name, or a
+// call without arguments that gives the stream (dravik::out()).
 std::string objectAt(const std::string& code, std::size_t at) {
     std::size_t end = at;
     while (end > 0 && (code[end - 1] == ' ' || code[end - 1] == '.' || code[end - 1] == '>' || code[end - 1] == '-')) --end;
     std::size_t start = end;
+    if (start >= 2 && code[start - 1] == ')' && code[start - 2] == '(') start -= 2;
     while (start > 0 && (std::isalnum(static_cast<unsigned char>(code[start - 1])) || code[start - 1] == '_' || code[start - 1] == ':'))
         --start;
     return code.substr(start, end - start);
@@ -188,7 +158,7 @@ struct finding {
 // precision, fill or locale): manipulators inserted into it, and its
 // setters called.
 std::vector<finding> formatSettings(const std::string& source) {
-    const std::string code = codeOf(source);
+    const std::string code = testing_support::codeOnly(source);
     const auto lineOf = [&code](std::size_t at) {
         return 1 + static_cast<int>(std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     };
@@ -282,6 +252,10 @@ TEST(ThreadText, TheCheckOfStreamFormatsFindsEveryKindOfSetting) {
         {"os.setf(std::ios::scientific, std::ios::floatfield);", 1, "os"},
         {"out->precision(6); os.fill('*'); os.width(4); os.imbue(std::locale());", 4, "out"},
         {"using namespace std; cout << setw(4) << n;", 1, "cout"},
+        // The library's standard output, as std::cout.
+        {"dravik::out() << std::left << inField(8, id);", 1, "dravik::out()"},
+        {"out().precision(3); dravik::out().setf(std::ios::fixed);", 2, "out()"},
+        {"{ dravik::out() << setw(4) << n << std::endl; }", 1, "dravik::out()"},
         // Not settings: getters, a fill of another kind, flags as values,
         // texts and comments.
         {"const auto p = os.precision(); fields.fill(k, 0); std::fill(a, b, 0);", 0, ""},
@@ -298,10 +272,12 @@ TEST(ThreadText, TheCheckOfStreamFormatsFindsEveryKindOfSetting) {
     }
 }
 
-// No line of the library sets the format of a stream it shares: standard
-// output, which other threads print to (a width set there pads another
-// thread's next line, and ThreadSanitizer reports the race), and the streams
-// callers give. Fields and forms are made in the thread's own text
+// No line of the library sets the format of a stream it shares: the
+// library's standard output (dravik::out(), whose state every later message
+// of the thread takes, a width set there padding another function's line),
+// std::cout, which the caller's threads print to (a width set there pads
+// another thread's next line, and ThreadSanitizer reports the race), and the
+// streams callers give. Fields and forms are made in the thread's own text
 // (COMMON/util/threadText.hpp). Only streams a function makes for itself are
 // set, each listed here with why.
 TEST(ThreadText, NoLineOfTheLibrarySetsTheFormatOfAStreamItShares) {
@@ -312,6 +288,7 @@ TEST(ThreadText, NoLineOfTheLibrarySetsTheFormatOfAStreamItShares) {
     };
     const std::vector<own> owned = {
         {"COMMON/util/threadText.cpp", "", "the thread's own text stream, which makes the fields"},
+        {"COMMON/util/threadMessages.cpp", "made", "a thread's standard output, given its form as it is made"},
         {"COMMON/dataBase/gmsh.cpp", "w", "the string stream of a warning, made and printed whole by writeWarningOf"},
         {"COMMON/dataBase/gmsh.cpp", "stream", "the writer's own file"},
     };
