@@ -574,9 +574,9 @@ class DocsClaimsNastranDbTest < Minitest::Test
     ["readOp2: a file of 64-bit words is refused",
      lambda do |m|
        path = m.path("w64.op2")
-       File.binwrite(path, [8, 3, 8, 8, 20261229, 8].pack("q<*"))
+       File.binwrite(path, [8].pack("l<") + [3].pack("q<") + [8, 24].pack("l<*") + [12, 29, 26].pack("q<*"))
        NastranDb.new.readOp2(path, "Model")
-     end, raises("FORTRAN record length first mismatch!")],
+     end, raises("w64.op2\" holds 8-byte words: 64-bit OP2 files are not read")],
     ["readOp2: the model blocks of another superelement are passed over with their line",
      lambda do |m|
        db = NastranDb.new

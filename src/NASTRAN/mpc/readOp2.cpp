@@ -25,8 +25,9 @@ const passedOver spcs[] = {{5501, 55, 16, "SPC"},
 // the forms of their entries (op2Entries), with the versions that real
 // files show writing each. RROD entries of 5 words, or of 6 with ALPHA; RBAR
 // entries of 7, or of 8 and 9 with ALPHA and TREF. The forms of RBE2 and
-// RBE3 are the words after each entity's closing word: none, or ALPHA and
-// TREF. MPC, MPCADD and RBE1 are told apart by their closing words alone.
+// RBE3 are the words after each entity's closing word: none, ALPHA alone
+// (RBE2), or ALPHA and TREF. MPC, MPCADD and RBE1 are told apart by their
+// closing words alone.
 // The ids ascend in every record of more than one entry of the fixtures and
 // the corpus, but for MPC, whose entries of one set share its id; a kind
 // none of whose records there holds two entries has notShown.
@@ -46,10 +47,13 @@ const op2Entries::kindRow* recordRow(const int* w) {
           form("IGGFFFFR", 8), form("IGGFFFFRR", 9)}},
         {6801, 68, 294, t::RBE1, notShown, {}},
         // None: cqra00366.op2 (NX2019.2) to nx_sine.op2 (NX2022.1),
-        // randvar2.op2 (XXXXXXXX), bah_plane2.op2 (no tape header).
+        // randvar2.op2 (XXXXXXXX), bah_plane2.op2 (no tape header); ALPHA:
+        // rigid_rbe2--v2020.op2 (XXXXXXXX 20200); ALPHA and TREF:
+        // rigid_rbe2--v2021.1.op2 (XXXXXXXX 20211).
         {6901, 69, 295, t::RBE2, sorted,
          {form::afterClosing(0, nx("2019.2"), nx("2022.1"), tapeHeader("XXXXXXXX"), noTapeHeader()),
-          form::afterClosing(2)}},
+          form::afterClosing(1, tapeHeader("XXXXXXXX 20200")),
+          form::afterClosing(2, tapeHeader("XXXXXXXX 20211"))}},
         // None: gpsc1.op2 (NX8.0) to wing_b1.op2 (NX2312), r4_conn_exa.op2
         // (XXXXXXXX); ALPHA and TREF: a file of XXXXXXXX beyond the fixtures
         // and the corpus, so that for XXXXXXXX the files do not tell.

@@ -46,13 +46,54 @@ int readKey(op2::readContext& ctx) {
     return ctx.scratch[0];
 }
 
-// Reads the KEY of a block header and fails, after the two message lines,
-// when it is not the value required.
-void expectKey(op2::readContext& ctx, int required, const char* line) {
+// Reads the KEY of a header and fails, after the two message lines, when it
+// is not the value required.
+void expectKey(op2::readContext& ctx, int required, const char* line,
+               const char* function = "op2::iheader") {
     if (readKey(ctx) == required) return;
-    dravik::out() << "Error in op2::iheader:" << std::endl;
+    dravik::out() << "Error in " << function << ":" << std::endl;
     dravik::out() << line << std::endl;
-    DRAVIK_RAISE("op2::iheader", "unexpected KEY");
+    DRAVIK_RAISE(function, "unexpected KEY");
+}
+
+// The KEY that closes the name of a tape or block header: -1, or the
+// length of a version record that some writers put there, followed by the
+// -1. The release is the text of the record's first three words (empty
+// without a record). Returns the length of the version record, 0 when there
+// is none.
+int versionRecord(op2::readContext& ctx, int key, const char* function, std::string& release) {
+    release.clear();
+    if (key <= 0) return 0;
+    dravik::util::readWords(ctx.is, key, ctx.scratch, ctx.swap);
+    if (key >= 3)
+        nastran::util::convertOp2WordsToString(ctx.scratch.data(), 3, release, 1, ctx.swap);
+    expectKey(ctx, -1, "   KEY is not -1!", function);
+    return key;
+}
+
+// A file of 8-byte words opens with a record of one such word that holds
+// a KEY of a tape or block header (3 or 2): its length markers are 8 where
+// those of a file of 4-byte words are 4. The bytes are in the order that
+// the first one tells (checkEndiannes); the stream is put back at the first
+// byte. A file of known size shorter than that record is none.
+bool wordsOf8Bytes(std::istream& is, std::int64_t fileBytes) {
+    unsigned char bytes[16];
+    is.read(reinterpret_cast<char*>(bytes), 16);
+    const bool whole = is.gcount() == 16 && !is.fail();
+    if (!whole && (fileBytes == 0 || fileBytes >= 16))
+        DRAVIK_RAISE("op2::iopen", "failed read operation");
+    is.clear();
+    is.seekg(0, std::ios::beg);
+    if (!whole) return false;
+    const bool bigEndianFile = bytes[0] == 0;
+    auto number = [&](int at, int n) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v |= static_cast<std::uint64_t>(bytes[at + (bigEndianFile ? n - 1 - i : i)]) << (8 * i);
+        return v;
+    };
+    const std::uint64_t key = number(4, 8);
+    return number(0, 4) == 8 && number(12, 4) == 8 && (key == 2 || key == 3);
 }
 
 } // namespace
@@ -93,6 +134,10 @@ void op2::iopen(std::string fileName, readContext& ctx) {
             is.seekg(0, std::ios::beg);
         }
         ctx.swap = checkEndiannes(is);
+        if (wordsOf8Bytes(is, ctx.fileBytes))
+            DRAVIK_RAISE("dataBase::readOp2", "file \"" + fileName +
+                                                  "\" holds 8-byte words: 64-bit OP2 files are "
+                                                  "not read");
         ctx.version = op2Entries::fileVersion();
         swapEndiannes = ctx.swap;
 
@@ -115,8 +160,9 @@ void op2::iopen(std::string fileName, readContext& ctx) {
         dravik::util::readWords(is, 2, ctx.scratch, ctx.swap);
         std::string version;
         nastran::util::convertOp2WordsToString(ctx.scratch.data(), 2, version, 1, ctx.swap);
-        ctx.version = op2Entries::fileVersion(version);
-        readKey(ctx);
+        std::string release;
+        versionRecord(ctx, readKey(ctx), "dataBase::op_iopen", release);
+        ctx.version = op2Entries::fileVersion(version, release);
         readKey(ctx);
     }
     DRAVIK_TRACE("dataBase::op_iopen")
@@ -144,8 +190,10 @@ bool op2::iheader(readContext& ctx, std::string& name, int* trailer) {
         dravik::util::readWords(is, 2, ctx.scratch, ctx.swap);
         nastran::util::convertOp2WordsToString(ctx.scratch.data(), 2, name, 1, ctx.swap);
 
+        // The version is the tape header's: that of a block is read over.
         const int key = readKey(ctx);
-        if (key != -1) {
+        std::string release;
+        if (versionRecord(ctx, key, "op2::iheader", release) == 0 && key != -1) {
             dravik::out() << "Error in op2::iheader:" << std::endl;
             dravik::out() << "   KEY is not -1!" << std::endl;
             DRAVIK_RAISE("op2::iheader", "unexpected KEY");

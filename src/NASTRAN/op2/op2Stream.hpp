@@ -41,11 +41,12 @@ bool getSwapEndiannes();
 
 // Opens the file for binary input into the context, decides its byte order
 // and moves past the tape header when the file has one; the stream then
-// stands at the first block header. Files of 64-bit words (length markers of
-// 8) and files whose tape header carries a version record (a KEY 6 and its
-// 6 words after the label) are not read: they fail at that record, whose
-// length is not the one asked for ("FORTRAN record length first mismatch!"
-// after "8!=4" or "24!=4").
+// stands at the first block header. The version is that of the tape
+// header: its text, and the release of the version record that some
+// writers put after it (a KEY that is not -1 where the -1 stands gives the
+// length of that record, and the -1 follows it). A file of 8-byte words
+// (its first record of one such word holding the KEY 3 or 2, between
+// length markers of 8) is refused at once: such files are not read.
 void iopen(std::string fileName, readContext& ctx);
 
 // True when every word of the file must be byte-reversed, decided from the
@@ -56,7 +57,9 @@ bool checkEndiannes(std::ifstream& is);
 // Reads a block header: true at the end of the file (a KEY 0, or the end of
 // the data right at a block boundary), name and trailer untouched; false with
 // the block's name (trailing blanks dropped) and its seven trailer words;
-// the block's header record is then in ctx.blockHeader.
+// the block's header record is then in ctx.blockHeader. A version record
+// after the name (a KEY that is not -1 where the -1 stands, then the -1) is
+// read over: the version is the tape header's.
 bool iheader(readContext& ctx, std::string& name, int* trailer);
 
 // 1 for a model block, 2 for a result block, 0 for any other block.

@@ -71,21 +71,29 @@ constexpr bool releaseOf(const char* t, release& r) {
 
 // The solver version that wrote a file, as its tape header names it in
 // eight characters: "NX" and a release ("NX2019.2", "NX10.1  "), or the text
-// of the other writers ("XXXXXXXX", "V2005R3B"). A file without a tape
-// header names none.
+// of the other writers ("XXXXXXXX", "V2005R3B"). Some writers follow the
+// text with a version record whose first characters number their release
+// ("20200   0   "): the version is then the text and that number, as lines
+// name it ("XXXXXXXX 20200"). A file without a tape header names none.
 class fileVersion {
 public:
     enum family { unnamed, nx, other };
 
     fileVersion() = default;
-    explicit fileVersion(const std::string& text) : name(text) {
+    explicit fileVersion(const std::string& text, const std::string& record = std::string())
+        : name(text) {
         std::size_t end = name.find_last_not_of(' ');
         name.erase(end == std::string::npos ? 0 : end + 1);
-        if (name.empty()) return;
-        kind = other;
-        if (name.compare(0, 2, "NX") != 0) return;
-        kind = nx;
-        numbered = releaseOf(name.c_str() + 2, number);
+        if (name.compare(0, 2, "NX") == 0) {
+            kind = nx;
+            numbered = releaseOf(name.c_str() + 2, number);
+        }
+        const std::size_t first = record.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            const std::size_t last = record.find(' ', first);
+            name += (name.empty() ? "" : " ") + record.substr(first, last - first);
+        }
+        if (!name.empty() && kind == unnamed) kind = other;
     }
     family writer() const { return kind; }
     // Whether the text of an NX version numbers its release, and the

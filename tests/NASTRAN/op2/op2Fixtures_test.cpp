@@ -525,3 +525,38 @@ TEST_F(op2FixtureTest, twoEnergyBlocksOfTheSameTablesSaySo) {
     expectValues(at("Element Strain Energy", 13, -999), {5.4758310E-20f});
     expectValues(at("Element Strain Energy", 50, -999), {4.4916749E-01f});
 }
+
+// Two files whose tape and block headers carry a version record, their
+// grid points in double precision; the RBE2 entries of the first end with
+// ALPHA, those of the second with ALPHA and TREF. Both hold the same model
+// and stresses.
+TEST_F(op2FixtureTest, filesWithVersionRecordsReadWhole) {
+    for (const char* file : {"rigid_rbe2--v2020.op2", "rigid_rbe2--v2021.1.op2"}) {
+        SCOPED_TRACE(file);
+        const std::string rel = std::string("../../corpus/nastran/models/bugs/msc_RBE_tests/") + file;
+        PELOMARIX_NEEDS_FIXTURE(rel);
+        dravik::nastran::dataBase model;
+        {
+            CoutCapture quiet;
+            model.readOp2(nastranFixture(rel), "Model/Results", {}, {}, {}, -1);
+        }
+        EXPECT_EQ(model.getNbrNodes(), 252);
+        EXPECT_EQ(model.getNbrElements(), 129);
+        EXPECT_EQ(model.getNbrRbes(), 2);
+        const std::pair<int, std::vector<float>> points[] = {{90, {0.0f, 0.0500068f, 0.0499987f}},
+                                                             {254, {0.1f, 0.1f, 0.3f}}};
+        for (const auto& p : points) {
+            dravik::algebra::vector3 x;
+            model.getNodeCoords(p.first, 0, x);
+            for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(x(i), p.second[static_cast<std::size_t>(i)]);
+        }
+        for (const auto& r : {std::make_pair(132, 253), std::make_pair(133, 254)}) {
+            ASSERT_NE(model.getRbe(r.first), nullptr);
+            EXPECT_EQ(model.getRbe(r.first)->getGmshTopNode(), r.second);
+        }
+        expectValues(entry(model, "EVENT 1", "Statics", "Stress Tensor", 1, -999, -999, 0),
+                     {-1439.1333f, -1439.6755f, -6552.5366f, 3.0167048f, 864.90521f, -864.74969f}, 0);
+        expectValues(entry(model, "EVENT 1", "Statics", "Displacements, Translational", -999, 254, -999, 0),
+                     {-5.8352156e-10f, 2.6115130e-10f, -3.9315341e-06f});
+    }
+}

@@ -231,24 +231,18 @@ TEST_F(op2StreamTest, damagedAndUnsupportedFilesFailWithTheirMessage) {
         w.record(numbers(1, 7)).key(-2).key(1).key(0).key(0x20000000).raw(0x7fffffff);
         cases.push_back({"huge header record", w, "FORTRAN record length first mismatch!"});
     }
-    // Files of other forms fail on the first record of the wrong length, or
-    // on the first KEY of the wrong value.
+    // A version record not followed by its -1, in a tape or a block header.
     {
-        op2Writer w(be);
-        w.raw(8).raw(3).raw(0).raw(8);
-        cases.push_back({"64-bit words", w, "FORTRAN record length first mismatch!"});
-    }
-    {
-        // A version record where the tape header's seventh record stands.
         op2Writer w(be);
         w.key(3).record(numbers(1, 3)).key(7).record(op2Text("NASTRAN FORT TAPE ID CODE - "));
-        w.key(2).record(op2Text("XXXXXXXX")).key(6).record(op2Text("20141   0   "));
-        w.key(-1).key(0);
-        cases.push_back({"tape header version", w, "FORTRAN record length first mismatch!"});
+        w.key(2).record(op2Text("XXXXXXXX")).key(6).record(op2Text("20141   0   ", 6));
+        w.key(0);
+        cases.push_back({"tape header version", w, "unexpected KEY"});
     }
     {
         op2Writer w(be);
-        w.tapeHeader().key(2).record(op2Text("OUGV1   ")).key(6).record(op2Text("20141   0   "));
+        w.tapeHeader().key(2).record(op2Text("OUGV1   ")).key(6).record(op2Text("20141   0   ", 6));
+        w.key(7);
         cases.push_back({"block header version", w, "unexpected KEY"});
     }
     {
@@ -277,6 +271,83 @@ TEST_F(op2StreamTest, damagedAndUnsupportedFilesFailWithTheirMessage) {
         expectErr([&] { readAll(m.first); });
         EXPECT_NE(out.str().find("   " + m.second + "\n"), std::string::npos) << out.str();
     }
+}
+
+// A version record after the name of the tape header and of each block
+// header (a KEY that is not -1 where the -1 stands, its record, then the
+// -1): the blocks read as without them, and the version is the tape
+// header's text with the release its record numbers.
+TEST_F(op2StreamTest, versionRecordsOfTapeAndBlockHeadersAreRead) {
+    const auto version = [](const std::string& tail) {
+        std::vector<op2Word> r = op2Text("20200   0   ");
+        const std::vector<op2Word> t = op2Text(tail, 3);
+        r.insert(r.end(), t.begin(), t.end());
+        return r;
+    };
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        op2Writer w(bigEndian);
+        w.key(3).record(numbers(7, 3)).key(7).record(op2Text("NASTRAN FORT TAPE ID CODE - "));
+        std::vector<op2Word> tapeVersion = version("");
+        tapeVersion[3] = op2Num(0);
+        w.key(2).record(op2Text("XXXXXXXX")).key(6).record(tapeVersion).key(-1).key(0);
+        for (const char* block : {"GEOM1", "OUGV1"}) {
+            std::vector<op2Word> blockVersion = version(std::string("    ") + block);
+            blockVersion[3] = op2Num(-100001);
+            w.key(2).record(op2Text(block, 2)).key(6).record(blockVersion).key(-1);
+            w.key(7).record(op2Nums({101, 0, 0, 8, 0, 0, 0})).key(-2).key(1).key(0);
+            w.key(2).record(op2Text(block, 2)).key(-3);
+            w.blockRecord(numbers(4501, 3), 0);
+        }
+        w.fileEnd();
+        const std::string path = w.write(scratchFile());
+        const std::vector<readBlock> blocks = readAll(path);
+        ASSERT_EQ(blocks.size(), 2u);
+        EXPECT_EQ(blocks[0].name, "GEOM1");
+        EXPECT_EQ(blocks[1].name, "OUGV1");
+        EXPECT_EQ(blocks[1].trailer, (std::array<int, 7>{101, 0, 0, 8, 0, 0, 0}));
+        ASSERT_EQ(blocks[1].records.size(), 1u);
+        EXPECT_EQ(blocks[1].records[0].words, (std::vector<int>{4501, 4502, 4503}));
+        op2::readContext ctx;
+        op2::iopen(path, ctx);
+        EXPECT_EQ(ctx.version.text(), "XXXXXXXX 20200");
+        EXPECT_EQ(ctx.version.writer(), dravik::nastran::op2Entries::fileVersion::other);
+    }
+}
+
+// A file of 8-byte words, its first record one word holding the KEY of a
+// tape or a block header between length markers of 8, is refused at once,
+// in either byte order, and a database keeps what it held.
+TEST_F(op2StreamTest, filesOf8ByteWordsAreRefused) {
+    for (bool bigEndian : {false, true}) {
+        for (int key : {3, 2}) {
+            SCOPED_TRACE(std::to_string(bigEndian) + " KEY " + std::to_string(key));
+            op2Writer w(bigEndian);
+            w.raw(8);
+            if (bigEndian) w.raw(0).raw(static_cast<std::uint32_t>(key));
+            else w.raw(static_cast<std::uint32_t>(key)).raw(0);
+            w.raw(8).raw(24);
+            const std::string path = w.write(scratchFile());
+            CoutCapture out;
+            op2::readContext ctx;
+            const dravik::err e = expectErr([&] { op2::iopen(path, ctx); });
+            EXPECT_EQ(std::vector<std::string>(withoutLineNumbers(out.lines())).at(1),
+                      "   file \"" + path + "\" holds 8-byte words: 64-bit OP2 files are not read");
+            EXPECT_EQ(e.getFunctionText(), "dataBase::op_iopen");
+        }
+    }
+    op2Writer good(!hostIsBigEndian());
+    good.tapeHeader().blockHeader("GEOM1").blockRecord(op2Nums({4501, 45, 1, 7, 0, 0, 0, 0, 0, 0, 0}), -1);
+    good.blockEnd().fileEnd();
+    op2Writer wide(!hostIsBigEndian());
+    wide.raw(8).raw(0).raw(3).raw(8);
+    dravik::nastran::dataBase db;
+    CoutCapture out;
+    db.readOp2(good.write(scratchFile("_good")), "Model", {}, {}, {}, -1);
+    ASSERT_EQ(db.getNbrNodes(), 1);
+    expectErr([&] { db.readOp2(wide.write(scratchFile("_wide")), "Model", {}, {}, {}, -1); });
+    EXPECT_EQ(db.getNbrNodes(), 1);
+    EXPECT_NE(out.str().find("holds 8-byte words"), std::string::npos);
 }
 
 TEST_F(op2StreamTest, blockHeaderKeysAreCheckedWithTheirMessageLines) {

@@ -51,8 +51,7 @@ std::string writerOf(const op2Entries::fileVersion& v) {
 struct walked {
     unsigned files = 0, checked = 0, tied = 0, ofNoForm = 0;
     // The files that the stream does not open, as it refuses files of words
-    // of 64 bits and tape headers of a version record: no record of theirs
-    // is read.
+    // of 8 bytes: no record of theirs is read.
     std::vector<std::string> notOpened;
 };
 
@@ -65,7 +64,7 @@ void checkFile(const std::string& path, walked& counts) {
         try {
             op2::iopen(path, ctx);
         } catch (const dravik::err&) {
-            EXPECT_NE(refusal.str().find("FORTRAN record length first mismatch!"),
+            EXPECT_NE(refusal.str().find("holds 8-byte words: 64-bit OP2 files are not read"),
                       std::string::npos)
                 << refusal.str();
             counts.notOpened.push_back(std::filesystem::path(path).filename().string());
