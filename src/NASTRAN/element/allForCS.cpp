@@ -209,6 +209,22 @@ void tangentsWrt0(const element& el, const common::dataBase& db, int posNodeId, 
     }
 }
 
+// The unit tangents and normal of a shell at posNodeId (see tangentsWrt0).
+// Tangents that span no plane (the nodes on one line or at one point, where
+// a tangent may vanish) give the element no normal, and no axes: the
+// vectors they would be normalized to are none of the element's.
+void unitShellFrame(const element& el, const common::dataBase& db, int posNodeId, vector3& T1,
+                    vector3& T2, vector3& N, const char* function) {
+    tangentsWrt0(el, db, posNodeId, T1, T2);
+    N.mult(T1, T2);
+    const float longer = std::max(T1.norm(), T2.norm());
+    if (!(N.norm() > 1.0e-6f * longer * longer))
+        DRAVIK_RAISE(function, "degenerate element geometry.");
+    N.normalize(1.0f);
+    T1.normalize(1.0f);
+    T2.normalize(1.0f);
+}
+
 } // namespace
 
 void element::fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posNodeId,
@@ -216,11 +232,7 @@ void element::fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posN
                                             vector3& normal) const {
     try {
         vector3 T1, T2, N;
-        tangentsWrt0(*this, db, posNodeId, T1, T2);
-        N.mult(T1, T2);
-        N.normalize(1.0f);
-        T1.normalize(1.0f);
-        T2.normalize(1.0f);
+        unitShellFrame(*this, db, posNodeId, T1, T2, N, "element::fill2DTangentLocalVectorsWrt0");
         tangent1 = T1;
         tangent2 = T2;
         normal = N;
@@ -519,17 +531,7 @@ bool triangleAxes(const element& e, const common::dataBase& db, coordSys& cs) {
 bool curvedShellAxes(const element& e, int type, const common::dataBase& db, coordSys& cs,
                      int posNodeId) {
     vector3 t1, t2, nrm;
-    tangentsWrt0(e, db, posNodeId, t1, t2);
-    nrm.mult(t1, t2);
-    // Tangents that span no plane (the nodes on one line or at one point,
-    // where a tangent may vanish) give the element no normal: the ones they
-    // would be normalized to are none of the element's.
-    const float longer = std::max(t1.norm(), t2.norm());
-    if (!(nrm.norm() > 1.0e-6f * longer * longer))
-        DRAVIK_RAISE("element::fillLocalCoordSys", "degenerate element geometry.");
-    nrm.normalize(1.0f);
-    t1.normalize(1.0f);
-    t2.normalize(1.0f);
+    unitShellFrame(e, db, posNodeId, t1, t2, nrm, "element::fillLocalCoordSys");
     // The centre: the mean of the nodes present.
     const int nbr = e.getNbrNodes();
     const int* ids = e.getNodes();

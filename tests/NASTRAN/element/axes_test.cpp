@@ -606,5 +606,15 @@ TEST(NastranElementAxes, ElementsWhoseGridPointsGiveNoAxesAreRefused) {
         CoutCapture out;
         expectErr([&] { e.fillLocalCoordSys(m.db, held, -999); });
         EXPECT_EQ(firstRaised(out.lines()), "degenerate element geometry.");
+        // A shell's projected system takes its normal from the same
+        // tangents, and refuses them alike.
+        const bool shell = c.name == "CTRIA3" || c.name == "CQUAD4" || c.name == "CQUAD" ||
+                           c.name == "CQUAD8" || c.name == "CTRIA6";
+        if (!shell) continue;
+        dravik::nastran::coordSys basic;
+        basic.setToZero();
+        CoutCapture projected;
+        expectErr([&] { e.fillProjectedCoordSys(m.db, -999, basic, vec(0, 1, 0), held); });
+        EXPECT_EQ(firstRaised(projected.lines()), "degenerate element geometry.");
     }
 }
