@@ -29,10 +29,11 @@ protected:
 // (the library's standard output): what each thread prints is gathered
 // apart, however long, until a piece of it ends its line or the thread
 // flushes its stream; that message is then sent whole to the outlet, the
-// gathering of the other threads going on meanwhile (a send may wait for a lock that a thread
-// holding the lock of a table of the library has, which may print). So the
-// messages of the threads never come inside one another, whatever the
-// outlet. Its put area stays empty: every character printed reaches it.
+// gathering of the other threads going on meanwhile (a send may wait for a
+// lock that a thread holding the lock of a table of the library has, which
+// may print). So the messages of the threads never come inside one
+// another, whatever the outlet. Its put area stays empty: every character
+// printed reaches it.
 //
 // A fork leaves the child the messages its forking thread was gathering;
 // those of the other threads of the parent, which the child does not have,
