@@ -113,6 +113,14 @@ TEST_F(bridge, loadRunsTheFileAtEachCallRequireOnce) {
     EXPECT_EQ(callInt("$calc_loads", "itself"), 3);
     EXPECT_EQ(reported(), "");
 
+    // A bare name, as a macro gives it, is the file of the current directory.
+    std::ofstream("local.rb") << "$local_loads = ($local_loads || 0) + 1\n";
+    var local = str("local.rb");
+    EXPECT_EQ(RubyLoad(&local.v), -1);
+    EXPECT_EQ(RubyLoad(&local.v), -1);
+    EXPECT_EQ(callInt("$local_loads", "itself"), 2);
+    EXPECT_EQ(reported(), "");
+
     struct {
         var name;
         bool load;
