@@ -9,21 +9,16 @@
 // folder whose src/ is the sources' and whose build/release/ is this build,
 // and a c++ on the PATH that is this build's compiler with its sanitizers.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "MAIN/process.hpp"
 
 namespace fs = std::filesystem;
 
@@ -71,21 +66,13 @@ std::vector<block> examples(const fs::path& page) {
     return found;
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class page : public ::testing::Test {
 protected:
     fs::path dir;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/bridgePageXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = process::scratchDir("bridgePage");
+        ASSERT_FALSE(dir.empty());
         fs::create_directories(dir / "project" / "build");
         fs::create_directories(dir / "bin");
         fs::create_directories(dir / "work");
@@ -94,6 +81,18 @@ protected:
         fs::path cxx = dir / "bin" / "c++";
         std::ofstream(cxx) << "#!/bin/sh\nexec '" EXAMPLE_COMPILER "' \"$@\" " EXAMPLE_FLAGS "\n";
         fs::permissions(cxx, fs::perms::owner_all);
+        // The examples embed the interpreter: under the sanitizers its
+        // memory, kept until the end, is no leak, and its collector needs
+        // the locals on the machine stack.
+        const char* asan = getenv("ASAN_OPTIONS");
+        const char* lsan = getenv("LSAN_OPTIONS");
+        setenv("ASAN_OPTIONS",
+               ((asan ? std::string(asan) + ":" : "") + "detect_stack_use_after_return=0").c_str(), 1);
+        setenv("LSAN_OPTIONS",
+               ((lsan ? std::string(lsan) + ":" : "") +
+                "suppressions=" INTERPRETER_LEAKS ":print_suppressions=0")
+                   .c_str(),
+               1);
         setenv("PELOMARIX", (dir / "project").c_str(), 1);
         setenv("PATH", ((dir / "bin").string() + ":" + getenv("PATH")).c_str(), 1);
     }
@@ -103,25 +102,10 @@ protected:
     // what it wrote on standard output and standard error.
     int run(const std::string& script, std::string& printed) {
         std::ofstream(dir / "script.sh") << script;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir / "printed.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::string scriptPath = (dir / "script.sh").string();
-        char* argv[] = {const_cast<char*>("/bin/sh"), &scriptPath[0], nullptr};
-        std::string cwd = fs::current_path();
-        fs::current_path(dir / "work");
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
-        fs::current_path(cwd);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        printed = readFile(dir / "printed.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        int status = process::run({"/bin/sh", (dir / "script.sh").string()}, dir / "work",
+                                  "/dev/null", dir / "printed.txt", true);
+        printed = process::readFile(dir / "printed.txt");
+        return status;
     }
 };
 

@@ -3,23 +3,19 @@
 // component keeps its registrations in a file and a stub server program logs
 // the arguments it was started with.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "MAIN/process.hpp"
 
 namespace fs = std::filesystem;
+using process::readFile;
 
 namespace {
 
@@ -28,21 +24,13 @@ struct outcome {
     std::string transcript;
 };
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class installer : public ::testing::Test {
 protected:
     fs::path dir;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/registrySetupXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = process::scratchDir("registrySetup");
+        ASSERT_FALSE(dir.empty());
         setenv("PELOMARIX_TEST_REGISTRY", (dir / "registry.txt").c_str(), 1);
         setenv("PELOMARIX_TEST_SERVERLOG", (dir / "server.log").c_str(), 1);
         unsetenv("PELOMARIX_TEST_SERVER_STATUS");
@@ -53,28 +41,11 @@ protected:
     // the test's directory.
     outcome run(const std::string& script, const std::vector<std::string>& args = {}) {
         std::ofstream(dir / "script.txt") << script;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, (dir / "script.txt").c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir / "out.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> argv{const_cast<char*>(REGISTRY_SETUP)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::string cwd = fs::current_path();
-        fs::current_path(dir);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, REGISTRY_SETUP, &actions, nullptr, argv.data(), environ);
-        fs::current_path(cwd);
-        posix_spawn_file_actions_destroy(&actions);
+        std::vector<std::string> argv{REGISTRY_SETUP};
+        argv.insert(argv.end(), args.begin(), args.end());
         outcome o;
-        if (rc != 0) {
-            ADD_FAILURE() << "the installer did not start";
-            return o;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        o.status = process::run(argv, dir, dir / "script.txt", dir / "out.txt", false);
+        if (o.status < 0) ADD_FAILURE() << "the installer did not start or did not exit";
         o.transcript = readFile(dir / "out.txt");
         return o;
     }

@@ -12,6 +12,15 @@
 
 using namespace host;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The interpreter's collector looks for live values on the machine stack:
+// locals stay there, in no fake frame of use-after-return detection (unless
+// the options of the run say otherwise).
+extern "C" const char* __asan_default_options() {
+    return "detect_stack_use_after_return=0";
+}
+#endif
+
 namespace {
 
 // recv.method(*args) through the bridge; rc is the entry point's result.
