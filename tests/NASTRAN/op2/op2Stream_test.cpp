@@ -537,6 +537,59 @@ TEST_F(op2StreamTest, onlyTheEndRecordOfABlockIsPassedOverWithoutALine) {
     }
 }
 
+// A model record whose third code word carries the size of its entries and
+// their precision ahead of the usual code is read under that code where the
+// size is that of the form of its kind that the record's length leaves, and
+// entries of one word a value; any other keeps its codes and their line.
+TEST_F(op2StreamTest, modelRecordsWithTheSizeInTheirCodeAreReadWhereItFits) {
+    auto real = [](float f) {
+        int w;
+        std::memcpy(&w, &f, sizeof w);
+        return w;
+    };
+    auto entries = [](std::vector<int> codes, const std::vector<int>& entry) {
+        codes.insert(codes.end(), entry.begin(), entry.end());
+        return codes;
+    };
+    const std::vector<int> mat1 = {1, real(2.0e6f), 0, real(0.3f), real(7.8e-4f), 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<int> cbeam = {7, 1, 1, 2, 0, 0, 0, 0, real(1.f), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* block;
+        std::vector<int> record;
+        std::size_t read;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"MPTS", entries({103, 1, 1210077}, mat1), 1, ""},
+        {"GEOM2", entries({5408, 54, 1810261}, cbeam), 1, ""},
+        // A size of no form of the kind, of reals of double precision, or
+        // that the length does not hold.
+        {"MPTS", entries({103, 1, 610077}, mat1), 0,
+         "      Skipping IFP record(103,1,610077) of length 15\n"},
+        {"MPTS", entries({103, 1, 1220077}, mat1), 0,
+         "      Skipping IFP record(103,1,1220077) of length 15\n"},
+        {"GEOM2", entries({5408, 54, 1710261}, cbeam), 0,
+         "         Skipping IFP record(5408,54,1710261) of length 21\n"},
+        // Entries closed by a word of their own.
+        {"GEOM4", {6901, 69, 520295, 5, 1, 123, 2, -1}, 0,
+         "      Skipping unknown IFP record(6901,69,520295) of length 8\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + " " + std::to_string(c.record[2]));
+        op2::readContext ctx;
+        dravik::nastran::dataBase db;
+        std::vector<int> record = c.record;
+        int trailer[7] = {};
+        std::ostringstream skipped;
+        CoutCapture out;
+        op2::scanIFPRecord(ctx, skipped, c.block, trailer, db, static_cast<int>(record.size()),
+                           record);
+        EXPECT_EQ(out.str(), c.line);
+        EXPECT_EQ(skipped.str(), "");
+        EXPECT_EQ(db.getMaterials().size() + static_cast<std::size_t>(db.getNbrElements()), c.read);
+    }
+}
+
 TEST_F(op2StreamTest, blockKinds) {
     for (const char* n : {"GEOM1", "GEOM1S", "GEOM4", "EPTS", "MPTS", "PCOMPTS"})
         EXPECT_EQ(op2::getTableBlockType(n), 1) << n;
