@@ -615,3 +615,22 @@ TEST_F(op2FixtureTest, modelRecordsWithTheSizeInTheirCodeReadAsTheDeck) {
     EXPECT_EQ(part(fromOp2, 5, 21), part(fromDeck, 5, 21));
     EXPECT_EQ(part(fromOp2, 181, 197), part(fromDeck, 181, 197));
 }
+
+// The ply results of CHEXA elements on a PCOMPS (element type 269, which
+// the registry does not name) are passed over with the line of their code,
+// in both blocks.
+TEST_F(op2FixtureTest, plyTablesOfAnUnnamedElementTypeAreToldByTheirCode) {
+    const std::string rel = "../../corpus/nastran/models/nx/composite_solids/test_nx_corner.op2";
+    PELOMARIX_NEEDS_FIXTURE(rel);
+    std::string out;
+    {
+        CoutCapture lines;
+        db.readOp2(nastranFixture(rel), "Model/Results", {}, {}, {}, -1);
+        out = lines.str();
+    }
+    for (const char* block : {"OES1C", "OSTR1C"}) {
+        const std::string at = "   Reading OFP Block \"" + std::string(block) + "\"\n";
+        EXPECT_NE(out.find(at + "      Skipping element type 269\n"), std::string::npos) << out;
+    }
+    EXPECT_EQ(out.find("Skipping element type \"\""), std::string::npos) << out;
+}
