@@ -2,7 +2,6 @@
 // solver versions, and the records that are skipped.
 
 #include <cstring>
-#include <list>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,7 @@
 
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
-#include "NASTRAN/util/pfManip.hpp"
+#include "NASTRAN/support/bdfText.hpp"
 #include "support/capture.hpp"
 #include "support/fixtures.hpp"
 
@@ -190,13 +189,7 @@ TEST(NastranMpcOp2, RigidElementsOfBothWritersOfOneModelWriteBack) {
             CoutCapture quiet;
             db.readOp2(nastranFixture(rel), "Model", {}, {}, {}, -1);
         }
-        dravik::nastran::opfManip opf;
-        opf.setWideOutput(wide);
-        std::list<std::string> lines;
-        db.writeBdfLines(opf, kinds, lines);
-        std::string text;
-        for (const std::string& l : lines) text += l + "\n";
-        return text;
+        return bdfLinesText(db, kinds, wide);
     };
     for (const bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "wide" : "small");

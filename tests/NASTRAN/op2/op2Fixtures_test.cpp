@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -14,8 +13,8 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/op2ResultsSupport.hpp"
+#include "NASTRAN/support/bdfText.hpp"
 #include "NASTRAN/support/op2Records.hpp"
-#include "NASTRAN/util/pfManip.hpp"
 #include "support/capture.hpp"
 
 using namespace testing_support;
@@ -585,20 +584,11 @@ TEST_F(op2FixtureTest, modelRecordsWithTheSizeInTheirCodeReadAsTheDeck) {
         CoutCapture quiet;
         deck.readBdf(nastranFixture("msc/cantilever_2014.1.bdf"), {}, "", {}, false, false);
     }
-    auto cards = [](const dravik::nastran::dataBase& m, const char* kinds) {
-        dravik::nastran::opfManip opf;
-        opf.setWideOutput(true);
-        std::list<std::string> lines;
-        m.writeBdfLines(opf, kinds, lines);
-        std::string text;
-        for (const std::string& l : lines) text += l + "\n";
-        return text;
-    };
     for (const char* kinds : {"Elements", "Materials"}) {
         SCOPED_TRACE(kinds);
-        const std::string read = cards(db, kinds);
+        const std::string read = bdfLinesText(db, kinds, true);
         EXPECT_GT(read.size(), 1u);
-        EXPECT_EQ(read, cards(deck, kinds));
+        EXPECT_EQ(read, bdfLinesText(deck, kinds, true));
     }
     // The PBEAM: its ids and end A, and the words after the stations. The
     // solver writes one station of zeros in place of the end B that the deck

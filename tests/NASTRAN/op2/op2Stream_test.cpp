@@ -443,6 +443,23 @@ TEST_F(op2StreamTest, gridRecordOfAnotherCodeFails) {
     EXPECT_EQ(db.getNbrNodes(), 0);
 }
 
+namespace {
+
+// One model record handed to the driver's reader of model records, into a
+// model of its own; the lines of records of no reader go to skipped.
+struct recordScan {
+    op2::readContext ctx;
+    dravik::nastran::dataBase db;
+    std::ostringstream skipped;
+    void operator()(const std::string& block, std::vector<int> record) {
+        int trailer[7] = {};
+        op2::scanIFPRecord(ctx, skipped, block, trailer, db, static_cast<int>(record.size()),
+                           record);
+    }
+};
+
+} // namespace
+
 // A model record too short for the code words its path reads fails out of
 // range; others reach their reader whatever their length.
 TEST_F(op2StreamTest, shortModelRecordsFailOnTheCodeWordsTheirPathReads) {
@@ -469,16 +486,9 @@ TEST_F(op2StreamTest, shortModelRecordsFailOnTheCodeWordsTheirPathReads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.block) + " of " + std::to_string(c.record.size()) + " words");
-        op2::readContext ctx;
-        dravik::nastran::dataBase db;
-        std::vector<int> record = c.record;
-        int trailer[7] = {};
-        std::ostringstream skipped;
+        recordScan r;
         CoutCapture out;
-        auto scan = [&] {
-            op2::scanIFPRecord(ctx, skipped, c.block, trailer, db, static_cast<int>(record.size()),
-                               record);
-        };
+        auto scan = [&] { r(c.block, c.record); };
         if (!c.fails) {
             scan();
             EXPECT_TRUE(out.lines().empty());
@@ -494,8 +504,8 @@ TEST_F(op2StreamTest, shortModelRecordsFailOnTheCodeWordsTheirPathReads) {
                 EXPECT_EQ(lines, outOfRange);
             }
         }
-        EXPECT_EQ(skipped.str(), "");
-        EXPECT_EQ(db.getNbrNodes(), 0);
+        EXPECT_EQ(r.skipped.str(), "");
+        EXPECT_EQ(r.db.getNbrNodes(), 0);
     }
 }
 
@@ -525,14 +535,10 @@ TEST_F(op2StreamTest, onlyTheEndRecordOfABlockIsPassedOverWithoutALine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.block) + " " + std::to_string(c.third));
-        op2::readContext ctx;
-        dravik::nastran::dataBase db;
-        std::vector<int> record = {65535, 65535, c.third};
-        int trailer[7] = {};
-        std::ostringstream skipped;
+        recordScan r;
         CoutCapture out;
-        op2::scanIFPRecord(ctx, skipped, c.block, trailer, db, 3, record);
-        EXPECT_EQ(skipped.str(), c.skipped);
+        r(c.block, {65535, 65535, c.third});
+        EXPECT_EQ(r.skipped.str(), c.skipped);
         EXPECT_EQ(out.str(), c.readerLine);
     }
 }
@@ -576,17 +582,13 @@ TEST_F(op2StreamTest, modelRecordsWithTheSizeInTheirCodeAreReadWhereItFits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.block) + " " + std::to_string(c.record[2]));
-        op2::readContext ctx;
-        dravik::nastran::dataBase db;
-        std::vector<int> record = c.record;
-        int trailer[7] = {};
-        std::ostringstream skipped;
+        recordScan r;
         CoutCapture out;
-        op2::scanIFPRecord(ctx, skipped, c.block, trailer, db, static_cast<int>(record.size()),
-                           record);
+        r(c.block, c.record);
         EXPECT_EQ(out.str(), c.line);
-        EXPECT_EQ(skipped.str(), "");
-        EXPECT_EQ(db.getMaterials().size() + static_cast<std::size_t>(db.getNbrElements()), c.read);
+        EXPECT_EQ(r.skipped.str(), "");
+        EXPECT_EQ(r.db.getMaterials().size() + static_cast<std::size_t>(r.db.getNbrElements()),
+                  c.read);
     }
 }
 
