@@ -619,12 +619,15 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
         const std::set<std::string>& lcs = lcNames.empty() ? fileLcNames : lcNames;
         const std::set<std::string>& scs = scNames.empty() ? fileScNames : scNames;
         const std::set<std::string>& res = resNames.empty() ? fileResNames : resNames;
-        // The results that were empty before the call are the caller's: a
-        // failure removes only the empty results that the call made.
-        std::set<common::dataBase::key> emptyBefore;
-        for (const auto& entry : stored)
-            if (entry.second == nullptr || entry.second->getData().empty())
-                emptyBefore.insert(entry.first);
+        // A reading stores under the load cases it reads alone: the results
+        // stored before under them are copied aside, so that a failure puts
+        // back every result as it was and removes those the call made.
+        std::set<common::dataBase::key> before;
+        std::map<common::dataBase::key, result> saved;
+        for (const auto& entry : stored) {
+            before.insert(before.end(), entry.first);
+            if (lcs.count(entry.first.getCaseId())) saved.emplace(entry.first, *entry.second);
+        }
         try {
             // The reader of the call closes its file on every path.
             xdbAttachment att;
@@ -645,14 +648,18 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
             }
             dravik::out() << std::endl;
         } catch (...) {
-            // Results made for tables that failed before any value was read
-            // would stand in the database as empty results.
-            std::vector<common::dataBase::key> made;
-            for (const auto& entry : stored)
-                if ((entry.second == nullptr || entry.second->getData().empty()) &&
-                    emptyBefore.count(entry.first) == 0)
-                    made.push_back(entry.first);
-            for (const common::dataBase::key& k : made) db.removeResult(k);
+            for (auto it = stored.begin(); it != stored.end();) {
+                const common::dataBase::key& k = it->first;
+                const auto copy = saved.find(k);
+                if (copy != saved.end()) *it->second = std::move(copy->second);
+                if (before.count(k) != 0) {
+                    ++it;
+                    continue;
+                }
+                const common::dataBase::key made = k;
+                ++it;
+                db.removeResult(made);
+            }
             throw;
         }
         db.mergeStoredResults();
