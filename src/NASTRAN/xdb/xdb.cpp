@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "COMMON/dataBase/resultsAside.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
@@ -619,15 +620,8 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
         const std::set<std::string>& lcs = lcNames.empty() ? fileLcNames : lcNames;
         const std::set<std::string>& scs = scNames.empty() ? fileScNames : scNames;
         const std::set<std::string>& res = resNames.empty() ? fileResNames : resNames;
-        // A reading stores under the load cases it reads alone: the results
-        // stored before under them are copied aside, so that a failure puts
-        // back every result as it was and removes those the call made.
-        std::set<common::dataBase::key> before;
-        std::map<common::dataBase::key, result> saved;
-        for (const auto& entry : stored) {
-            before.insert(before.end(), entry.first);
-            if (lcs.count(entry.first.getCaseId())) saved.emplace(entry.first, *entry.second);
-        }
+        // A failure leaves the stored results as they were.
+        common::resultsAside aside(db, lcs);
         try {
             // The reader of the call closes its file on every path.
             xdbAttachment att;
@@ -648,18 +642,7 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
             }
             dravik::out() << std::endl;
         } catch (...) {
-            for (auto it = stored.begin(); it != stored.end();) {
-                const common::dataBase::key& k = it->first;
-                const auto copy = saved.find(k);
-                if (copy != saved.end()) *it->second = std::move(copy->second);
-                if (before.count(k) != 0) {
-                    ++it;
-                    continue;
-                }
-                const common::dataBase::key made = k;
-                ++it;
-                db.removeResult(made);
-            }
+            aside.putBack(db);
             throw;
         }
         db.mergeStoredResults();
