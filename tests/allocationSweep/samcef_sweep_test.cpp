@@ -153,7 +153,7 @@ TEST(SamcefAllocationSweep, ReadSamcefGroups) {
         r.hold = [deck] {
             auto h = std::make_unique<heldGroups>();
             const sweep::silence quiet;
-            h->model.readSamcefDat(examples + "samcef_plate.dat", true, false);
+            h->model.readSamcefDat(deck, true, false);
             group held("held");
             held.addNodeEntity(1);
             h->groups.push_back(held);

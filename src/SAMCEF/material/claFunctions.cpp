@@ -42,21 +42,25 @@ float interaction(float ti, float ci, float tj, float cj, float b) {
     return p > 0.0 ? static_cast<float>(-0.5 / std::sqrt(p)) : 0.0f;
 }
 
-// The keys of a conductivity or diffusivity list of 1, 3 or 6 values; the
-// laminate type, or 0 for another count.
-int fillTransport(const std::vector<float>& vals, const char* prefix, std::map<std::string, float>& keys) {
+// The keys of a conductivity or diffusivity list of 1, 3 or 6 values, and
+// the laminate type that the count gives, set on claMat; false for another
+// count.
+bool fillTransport(const std::vector<float>& vals, const char* prefix, cla::material& claMat,
+                   std::map<std::string, float>& keys) {
     static const char* const suffixes[6] = {"1", "2", "3", "12", "31", "23"};
     const std::string p(prefix);
     switch (vals.size()) {
     case 1:
         keys[p] = vals[0];
-        return 1;
+        claMat.setType(1);
+        return true;
     case 3:
     case 6:
         for (std::size_t i = 0; i < vals.size(); ++i) keys[p + suffixes[i]] = vals[i];
-        return vals.size() == 3 ? 2 : 3;
+        claMat.setType(vals.size() == 3 ? 2 : 3);
+        return true;
     default:
-        return 0;
+        return false;
     }
 }
 
@@ -198,9 +202,7 @@ bool fillAllowables(const definition& d, cla::material& claMat) {
 // A "Thermal" material: its conductivities, density and heat capacity.
 bool fillThermal(const definition& d, cla::material& claMat) {
     std::map<std::string, float> keys;
-    const int type = fillTransport(d.lists[COND], "lambdaT", keys);
-    if (type == 0) return false;
-    claMat.setType(type);
+    if (!fillTransport(d.lists[COND], "lambdaT", claMat, keys)) return false;
     if (d.lists[M].size() > 1 || d.lists[CP].size() > 1) return false;
     if (d.lists[M].size() == 1) keys["rho"] = d.lists[M][0];
     if (d.lists[CP].size() == 1) keys["Cp"] = d.lists[CP][0];
@@ -211,9 +213,7 @@ bool fillThermal(const definition& d, cla::material& claMat) {
 // A "Hydrique" material: its diffusivities.
 bool fillMoisture(const definition& d, cla::material& claMat) {
     std::map<std::string, float> keys;
-    const int type = fillTransport(d.lists[DIFF], "lambdaH", keys);
-    if (type == 0) return false;
-    claMat.setType(type);
+    if (!fillTransport(d.lists[DIFF], "lambdaH", claMat, keys)) return false;
     claMat.fillMoistureData(keys);
     return true;
 }
