@@ -479,26 +479,30 @@ tally run(const reader<Held>& r) {
         return reached;
     };
     // The leak check says what was lost and where it was taken, once a
-    // reader.
+    // reader; true when it found blocks that nothing reaches.
     bool leakReported = false;
     const auto reportLeak = [&] {
-        if (leakReported || __lsan_do_recoverable_leak_check == nullptr) return;
-        leakReported = true;
-        __lsan_do_recoverable_leak_check();
+        if (leakReported || __lsan_do_recoverable_leak_check == nullptr) return false;
+        leakReported = __lsan_do_recoverable_leak_check() != 0;
+        return leakReported;
     };
     for (const bool every : {false, true}) {
         for (long k = 0;; ++k) {
             long leftOver = 0;
             const bool reached = once(k, every, leftOver, true);
             // A table made on the first use of a path (a message of a failure
-            // met for the first time) stays for the process: only blocks left
-            // over by the same reading twice are lost.
+            // met for the first time) stays for the process: blocks left over
+            // by the same reading twice are lost, and those left over the
+            // first time only where the leak check finds them unreachable.
             if (leftOver != 0) {
+                const long first = leftOver;
                 once(k, every, leftOver, false);
+                const std::string at = (every ? "from allocation " : "at allocation ") + std::to_string(k) + ": ";
                 if (leftOver != 0) {
-                    report((every ? "from allocation " : "at allocation ") + std::to_string(k) + ": " +
-                           std::to_string(leftOver) + " blocks left over");
+                    report(at + std::to_string(leftOver) + " blocks left over");
                     reportLeak();
+                } else if (reportLeak()) {
+                    report(at + std::to_string(first) + " blocks left over the first time, and lost");
                 }
             }
             if (!reached) break;
