@@ -12,10 +12,11 @@
 //
 // After each failed call: a library error and nothing else, the held
 // object as it was (compared as a dump), and no block left over once it is
-// destroyed, of those counted nor of the whole heap where the sanitizer
-// tells of every block of the C allocator (a stream's FILE, a block of the C
-// library), its leak report then printed; a call that survived its failure (a fallback took over) gives
-// what a call without failure gives. The readers that keep what they
+// destroyed, neither of those counted nor of the whole heap where the
+// sanitizer tells of every block of the C allocator (a stream's FILE, a
+// block of the C library), its leak report then printed; a call that
+// survived its failure (a fallback took over) gives what a call without
+// failure gives. The readers that keep what they
 // stored before a failure (results of XDB and DES/FAC files) are held to
 // that instead: the model and groups as they were, every stored record one
 // from before or from the file, none of those from before lost. The
@@ -448,7 +449,8 @@ tally run(const reader<Held>& r) {
             std::string fault;
             if (!reached) {
                 if (outcome != (r.refused ? libraryError : done))
-                    fault = r.refused ? "the reading is not refused" : "the reading failed without a failed allocation";
+                    fault = r.refused ? "the reading is not refused"
+                                      : "the reading failed without a failed allocation";
                 else if (!(after == full))
                     fault = "the reading gives another state: " + unchanged(full, after);
             } else if (outcome == otherError) {
