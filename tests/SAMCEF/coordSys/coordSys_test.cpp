@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/coordSys/nearAxis_support.hpp"
 #include "COMMON/dataBase/dataBase_core_support.hpp"
 #include "SAMCEF/coordSys/coordSys_support.hpp"
 #include "support/capture.hpp"
@@ -404,6 +405,20 @@ TEST(SamcefFrame, PointsOnThePoleOfASphericalFrameHavePolarAngleZero) {
         EXPECT_FALSE(std::isnan(local(1))) << t;
         EXPECT_NEAR(local(0), static_cast<float>(t), 1e-4f * static_cast<float>(t)) << t;
         EXPECT_NEAR(local(1), 0.0f, 0.05f) << t;
+    }
+}
+
+TEST(SamcefFrame, PointsNearTheAxisOrAPoleKeepTheirDigits) {
+    samcefDb db;
+    const samcefFrame& cyl = resolvedFrame(db, frameLine(1, std::string("TYPE CYL ORIGIN 0. 0. 0. ") + identity));
+    const samcefFrame& sph = resolvedFrame(db, frameLine(2, std::string("TYPE SPH ORIGIN 0. 0. 0. ") + identity));
+    for (const nearAxisPoint& p : nearAxisPoints()) {
+        SCOPED_TRACE(testing::Message() << p.basic[0] << " " << p.basic[1] << " " << p.basic[2]);
+        vector3 out;
+        cyl.changeCoords02B(vec(p.basic[0], p.basic[1], p.basic[2]), out);
+        expectCoords(out, p.cylindrical);
+        sph.changeCoords02B(vec(p.basic[0], p.basic[1], p.basic[2]), out);
+        expectCoords(out, p.spherical);
     }
 }
 
