@@ -16,8 +16,9 @@ namespace common {
 //
 // Everything is held in single precision and summed in a fixed order, so that
 // every solver's systems give the same numbers as the stored models were made
-// with; only the radii of curvilinear coordinates are summed in double
-// precision, where single precision would lose them near an axis. Inputs are read before any output is written: an output may be an
+// with; only the radii and the polar angle of curvilinear coordinates are
+// worked out in double precision, where single precision would lose them near
+// an axis or a pole. Inputs are read before any output is written: an output may be an
 // input.
 namespace frameMath {
 
@@ -98,10 +99,12 @@ inline bool toBasic(shape s, const algebra::vector3& O, const algebra::vector3& 
 // taken from x1 and x2 alone, summed in double precision, never as the whole
 // distance less the axial part (which cancels near the axis in single
 // precision: (1.3, 0.7, 2999.3) would be 1.41421 from the axis, not 1.47648).
-inline float axisDistance(float x1, float x2) {
-    return static_cast<float>(
-        std::sqrt(static_cast<double>(x1) * x1 + static_cast<double>(x2) * x2));
+inline double axisDistance(float x1, float x2) {
+    return std::sqrt(static_cast<double>(x1) * x1 + static_cast<double>(x2) * x2);
 }
+
+// Radians to degrees in double precision.
+constexpr double degPerRad = 57.295779513082320876798;
 
 // Basic coordinates to coordinates in the system (the radius from the local
 // components normal to the axis, the angles by atan2). False, and nothing
@@ -120,16 +123,18 @@ inline bool fromBasic(shape s, const algebra::vector3& O, const algebra::vector3
         coordsB.fillComponents(x1, x2, x3);
         break;
     case cylindrical:
-        coordsB.fillComponents(axisDistance(x1, x2), factPi * std::atan2(x2, x1), x3);
+        coordsB.fillComponents(static_cast<float>(axisDistance(x1, x2)),
+                               factPi * std::atan2(x2, x1), x3);
         break;
     default: {  // spherical
-        // The polar angle from the distance to the axis and the axial part:
-        // no cosine taken, so a point near a pole keeps its digits. At the
-        // origin both angles are 0; a point that is no number has none.
-        const double r2 = static_cast<double>(x1) * x1 + static_cast<double>(x2) * x2 +
-                          static_cast<double>(x3) * x3;
-        coordsB.fillComponents(static_cast<float>(std::sqrt(r2)),
-                               factPi * std::atan2(axisDistance(x1, x2), x3),
+        // The polar angle from the distance to the axis and the axial part,
+        // in double precision: no cosine taken, so a point near a pole keeps
+        // its digits. At the origin both angles are 0; a point that is no
+        // number has none.
+        const double rho = axisDistance(x1, x2);
+        const double r = std::sqrt(rho * rho + static_cast<double>(x3) * x3);
+        coordsB.fillComponents(static_cast<float>(r),
+                               static_cast<float>(degPerRad * std::atan2(rho, static_cast<double>(x3))),
                                factPi * std::atan2(x2, x1));
         break;
     }
