@@ -768,7 +768,8 @@ coordSys::heldDefinition::heldDefinition(const coordSys& cs)
       V1(cs.V1), V2(cs.V2), V3(cs.V3), spilled(nullptr), former(nullptr), replaced(false) {
     std::int32_t* to = inlined;
     if (nbrWords > inlineWords) to = spilled = new std::int32_t[nbrWords];
-    if (nbrWords > 0) std::memcpy(to, cs.words, sizeof(std::int32_t) * static_cast<size_t>(nbrWords));
+    if (nbrWords > 0)
+        std::memcpy(to, cs.words, sizeof(std::int32_t) * static_cast<size_t>(nbrWords));
 }
 
 coordSys::heldDefinition::~heldDefinition() {

@@ -132,9 +132,10 @@ inline bool fromBasic(shape s, const algebra::vector3& O, const algebra::vector3
         // its digits. At the origin both angles are 0; a point that is no
         // number has none.
         const double rho = axisDistance(x1, x2);
-        const double r = std::sqrt(rho * rho + static_cast<double>(x3) * x3);
+        const double z = x3;
+        const double r = std::sqrt(rho * rho + z * z);
         coordsB.fillComponents(static_cast<float>(r),
-                               static_cast<float>(degPerRad * std::atan2(rho, static_cast<double>(x3))),
+                               static_cast<float>(degPerRad * std::atan2(rho, z)),
                                factPi * std::atan2(x2, x1));
         break;
     }

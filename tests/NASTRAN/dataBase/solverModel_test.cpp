@@ -130,6 +130,14 @@ TEST(NastranSolverModel, entitiesOfTwoIdSpacesKeepTheElementAndSayWhichIsSkipped
             if (l.find("Skipping") != std::string::npos) skipping.push_back(l);
         EXPECT_EQ(skipping, c.lines);
     }
+    // A scalar point left out for an element of its id, which names no
+    // scalar point, is still a scalar point of the model.
+    dataBase left;
+    readDeck(left, grids + "SPOINT,7,9\nCROD,7,7,1,2\nCROD,8,7,1,2\n");
+    EXPECT_TRUE(left.isScalarPoint(7));
+    EXPECT_TRUE(left.isScalarPoint(9));
+    EXPECT_FALSE(left.isScalarPoint(8));
+    EXPECT_FALSE(left.isScalarPoint(1));
 
     // The runs of the fixtures, from their decks and from their OP2
     // geometry alike: CELAS2 1 and CONM2 1, CVISC 50 and 51 and CONM2 50 and
