@@ -939,8 +939,8 @@ public:
     // basic system). The entries left as they were (their system or the
     // target has no axes where they lie: a scalar point, a point without
     // analysis system, an element without grid point in a system whose axes
-    // vary) are counted, in a line when whoPrints is changePrintsLine; the count is
-    // returned.
+    // vary) are counted, in a line when whoPrints is changePrintsLine; the
+    // count is returned.
     // The system of toCsId -2000 and the reference and direction of -1000
     // are kept with the result (see copyTurnedSystems). On failure the
     // result is left as it was.
