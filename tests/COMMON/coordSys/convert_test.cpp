@@ -14,6 +14,7 @@
 #include "support/alloc_failure.hpp"
 
 using testing_support::expectCoords;
+using testing_support::expectNearAxisConversions;
 using testing_support::nearAxisPoint;
 using testing_support::nearAxisPoints;
 
@@ -111,17 +112,12 @@ TEST(CoordSysCoords, SphericalOriginAndPoles) {
 }
 
 TEST(CoordSysCoords, PointsNearTheAxisOrAPoleKeepTheirDigits) {
-    const coordSys cyl = atOrigin(1), sph = atOrigin(3);
+    expectNearAxisConversions(atOrigin(1), atOrigin(3));
     // The same local points about an axis along basic -x through (5, 0, 0):
     // the coordinates come from the local components, whatever the basic ones.
     const coordSys turned = resolved(1, vec(5, 0, 0), Y, vec(-1, 0, 0));
     for (const nearAxisPoint& p : nearAxisPoints()) {
-        SCOPED_TRACE(testing::Message() << p.basic[0] << " " << p.basic[1] << " " << p.basic[2]);
         vector3 out;
-        cyl.changeCoords02B(vec(p.basic[0], p.basic[1], p.basic[2]), out);
-        expectCoords(out, p.cylindrical);
-        sph.changeCoords02B(vec(p.basic[0], p.basic[1], p.basic[2]), out);
-        expectCoords(out, p.spherical);
         turned.changeCoords02B(vec(5 - p.basic[2], p.basic[0], -p.basic[1]), out);
         expectCoords(out, p.cylindrical);
     }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
 
 namespace testing_support {
 
@@ -43,6 +44,21 @@ inline void expectCoords(const dravik::algebra::vector3& v, const double (&expec
     for (int k = 0; k < 3; ++k) {
         const double tol = 4e-7 * std::max(std::fabs(expected[k]), 1e-3);
         EXPECT_NEAR(v(k), expected[k], tol) << "coordinate " << k;
+    }
+}
+
+// Every point through a cylindrical and a spherical system of either kind,
+// both at the basic origin with the basic axes.
+inline void expectNearAxisConversions(const dravik::common::coordSys& cyl,
+                                      const dravik::common::coordSys& sph) {
+    for (const nearAxisPoint& p : nearAxisPoints()) {
+        SCOPED_TRACE(testing::Message() << p.basic[0] << " " << p.basic[1] << " " << p.basic[2]);
+        dravik::algebra::vector3 in, out;
+        in.fillComponents(p.basic[0], p.basic[1], p.basic[2]);
+        cyl.changeCoords02B(in, out);
+        expectCoords(out, p.cylindrical);
+        sph.changeCoords02B(in, out);
+        expectCoords(out, p.spherical);
     }
 }
 

@@ -416,14 +416,7 @@ TEST(SamcefFrame, PointsNearTheAxisOrAPoleKeepTheirDigits) {
     samcefDb db;
     const samcefFrame& cyl = resolvedFrame(db, frameLine(1, std::string("TYPE CYL ORIGIN 0. 0. 0. ") + identity));
     const samcefFrame& sph = resolvedFrame(db, frameLine(2, std::string("TYPE SPH ORIGIN 0. 0. 0. ") + identity));
-    for (const nearAxisPoint& p : nearAxisPoints()) {
-        SCOPED_TRACE(testing::Message() << p.basic[0] << " " << p.basic[1] << " " << p.basic[2]);
-        vector3 out;
-        cyl.changeCoords02B(vec(p.basic[0], p.basic[1], p.basic[2]), out);
-        expectCoords(out, p.cylindrical);
-        sph.changeCoords02B(vec(p.basic[0], p.basic[1], p.basic[2]), out);
-        expectCoords(out, p.spherical);
-    }
+    testing_support::expectNearAxisConversions(cyl, sph);
 }
 
 TEST(SamcefFrame, CoordinateChangeErrors) {
