@@ -307,7 +307,7 @@ inline bool isKnownCsId(int id) {
 // which has no position and no axes. Another id the model lacks fails.
 const node* gridPointOf(common::entityLookup& look, int n, const char* function) {
     const node* nd = look.gridPointIfAny(n);
-    if (nd == nullptr && !look.model().isScalarPoint(n)) {
+    if (nd == nullptr && common::kindOfPoint(look.model(), n) == common::pointKind::absent) {
         dravik::out() << "nodeId = " << n << std::endl;
         DRAVIK_RAISE(function, "Node not found in DB");
     }
@@ -747,7 +747,7 @@ void realTorseur(const dataBase& db, result forces, result moments, const coordS
 // True for the key of an entry at a scalar point.
 bool atScalarPoint(const dataBase& db, const result::key& k) {
     const int n = k.getNodeId();
-    return n > 0 && db.getNode(n) == nullptr && db.isScalarPoint(n);
+    return n > 0 && common::kindOfPoint(db, n) == common::pointKind::withoutPosition;
 }
 
 std::size_t scalarPointEntries(const dataBase& db, const result& r) {
@@ -790,7 +790,7 @@ void splitParts(const result& res, const char* refusal, result& re, result& im) 
 std::size_t result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys& fromCs,
                                       const vector3& fromDirWrt0, int toCsId,
                                       const coordSys& toCs, const vector3& toDirWrt0,
-                                      leftEntries tell) {
+                                      leftEntries whoPrints) {
     try {
         // Scalars have no components to turn: they lie in no system.
         if (tensorOrder == 0) {
@@ -811,8 +811,8 @@ std::size_t result::modifyRefCoordSys(const dataBase& db, int fromCsId, const co
             pending.add(out.getCid(), out.getConstVals(), out.getNbrVals());
         }
         const std::size_t left = changer.unturnedEntries();
-        const std::string warning =
-            left > 0 && tell == leftEntries::told ? unturnedLine(left) : std::string();
+        const bool printed = left > 0 && whoPrints == leftEntries::changePrintsLine;
+        const std::string warning = printed ? unturnedLine(left) : std::string();
         // The system given for "userCS" or "projCS" is kept with the entries
         // turned to it: the remappings tell their axes with it.
         std::unique_ptr<turnedSystems> systems = withSystemsOf(toCsId, toCs, toDirWrt0);

@@ -533,16 +533,15 @@ bool curvedShellAxes(const element& e, int type, const common::dataBase& db, coo
     vector3 t1, t2, nrm;
     unitShellFrame(e, db, posNodeId, t1, t2, nrm, "element::fillLocalCoordSys");
     // The centre: the mean of the nodes present.
-    const int nbr = e.getNbrNodes();
-    const int* ids = e.getNodes();
     vector3 O;
-    int count = 0;
-    for (int k = 0; k < nbr; ++k) {
-        if (ids[k] == 0) continue;
-        O += basicPosition(db, ids[k]);
-        ++count;
-    }
-    O.div(O, static_cast<float>(count));
+    common::meanOfPositions(
+        e.getNbrNodes(), e.getNodes(),
+        [&db](int id, vector3& P) {
+            if (id == 0) return false;
+            P = basicPosition(db, id);
+            return true;
+        },
+        O);
     const float s = offset(O);
     vector3 x = t1;
     if (type == elemType::CQUAD8) {

@@ -254,7 +254,7 @@ TEST(ResultModifyRefCoordSys, EntriesThatStayAsTheyAre) {
     CoutCapture quiet;
     const coordSys none;
     EXPECT_EQ(atNodes.modifyRefCoordSys(m.db, -9999, none, vector3(), 0, none, vector3(),
-                                        result::leftEntries::toldByCaller),
+                                        result::leftEntries::callerPrintsLine),
               2u);
     EXPECT_EQ(quiet.str(), "");
 }
