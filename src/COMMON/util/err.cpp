@@ -1,6 +1,5 @@
 #include "COMMON/util/err.hpp"
 
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>

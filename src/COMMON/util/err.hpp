@@ -61,8 +61,8 @@ public:
     int getLine() const { return line; }
     std::string getMessage() const { return std::string(messageView()); }
 
-    // Raising procedure: flush the standard streams, print the record on
-    // standard output, flush it and throw the record.
+    // Raising procedure: flush the library's standard output, print the
+    // record on it, flush it and throw the record.
     [[noreturn]] static void raise(const char* functionText, const char* sourcePath, int line,
                                    const std::string& message);
     [[noreturn]] static void raise(const char* functionText, const char* sourcePath, int line,
