@@ -5,7 +5,7 @@ require "docs_claims"
 class DocsClaimsIndexTest < Minitest::Test
   include DocsClaims
   DOCS = File.expand_path("../../docs", __dir__)
-  PAGES = ["README.md", "errors.md", "criteria.md", "samcef_deck.md", "design.md", "ruby/DataBase.md", "ruby/NastranDb.md", "ruby/SamcefDb.md",
+  PAGES = ["README.md", "errors.md", "criteria.md", "samcef_deck.md", "design.md", "bridge_installer.md", "ruby/DataBase.md", "ruby/NastranDb.md", "ruby/SamcefDb.md",
            "ruby/Group.md", "ruby/Ulmek.md", "ruby/Result.md", "ruby/ClaLam.md", "ruby/ClaMat.md"].freeze
 
   # The anchors of the headings of a page, as the links write them.

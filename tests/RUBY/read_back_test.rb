@@ -443,6 +443,37 @@ class ReadBackTest < Minitest::Test
     end
   end
 
+  # A deck written card by card, its BEGIN BULK and ENDDATA lines included,
+  # is read back whole, in every format; the card after ENDDATA is not read.
+  # A statement given fields is refused, the file as it was.
+  def test_bulk_data_deck_written_card_by_card
+    Dir.mktmpdir("readback") do |dir|
+      write = Pelomarix::NastranDb.method(:writeNastranCard)
+      %w[left right].product(%w[short wide]).each do |align, width|
+        path = File.join(dir, "#{align}_#{width}.bdf")
+        write.(path, "w", align, width, "begin bulk", [])
+        Pelomarix::NastranDb.writeNastranCards(path, "w+", align, width, "GRID",
+                                               [[1, nil, 0.0, 0.0, 0.0], [2, nil, 1.0, 0.0, 0.0],
+                                                [3, nil, 1.0, 1.0, 0.0], [4, nil, 0.0, 1.0, 0.0]])
+        write.(path, "w+", align, width, "CQUAD4", [10, 1, 1, 2, 3, 4])
+        write.(path, "w+", align, width, "ENDDATA", [])
+        write.(path, "w+", align, width, "GRID", [5, nil, 2.0, 0.0, 0.0])
+        assert_equal "BEGIN BULK\n", File.readlines(path).first, path
+        assert_includes File.readlines(path), "ENDDATA\n", path
+        db = Pelomarix::NastranDb.new
+        quietly(dir) { db.readBdf(path) }
+        assert_equal [4, 1, [1.0, 1.0, 0.0]], [db.NbrNodes, db.NbrElements, db.getNodeCoords(3)], path
+        nodes = []
+        db.each_nodeOfElement(10) { |n| nodes << n }
+        assert_equal [1, 2, 3, 4], nodes, path
+        %w[ENDDATA BEGIN\ BULK].each do |name|
+          printed = refused_keeping(path) { write.(path, "w+", align, width, name, [1]) }
+          assert_includes printed, "Invalid card name \"#{name}\": it is a statement, whose line holds no field."
+        end
+      end
+    end
+  end
+
   # A card of every name of NAMES, and of names of one character of each
   # byte, in both widths: the reader gives back every name the writer takes
   # (in upper case, as a card that no family reads, in its summary), and the

@@ -22,6 +22,7 @@
 #include <iostream>
 #include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -451,6 +452,11 @@ TEST(Threads, ChildrenForkedWhileAThreadHoldsEachLock) {
         const char* lock;
         std::function<void()> call;
         bool takesMemory = false;
+        // A step of the call that rebuilds the caller's own data under no
+        // lock of the library: a fork in its middle would leave the child a
+        // half-cleared database, which is the caller's to avoid, so the test
+        // forks only between two such steps.
+        std::function<void()> unlocked = nullptr;
     };
     const std::vector<use> uses = {
         {"storage cache",
@@ -467,14 +473,15 @@ TEST(Threads, ChildrenForkedWhileAThreadHoldsEachLock) {
         {"result types", [] { dataBase::resTypes::initMappings(); }},
         {"criteria", [] { (void)dravik::cla::allowables::critType::getCritId("Tresca2D"); }},
         {"DES/FAC names", [] { dravik::samcef::desFacShared::registerLayer(1001); }},
-        {"element tables of a database", [&] {
-             // Built again at each query.
-             db.makeAllCrossTables();
+        {"element tables of a database",
+         [&] {
              dravik::group g;
              db.getElementsAssociatedToProperties(properties, g);
              if (g.getElements().size() != 1) std::abort();
          },
-         true},
+         true,
+         // Empties the tables, which the next query builds again under the lock.
+         [&] { db.makeAllCrossTables(); }},
     };
     constexpr int children = 40, calls = 20;
     for (const use& u : uses) {
@@ -482,17 +489,30 @@ TEST(Threads, ChildrenForkedWhileAThreadHoldsEachLock) {
         if (u.takesMemory && !allocatorForks) continue;
         std::atomic<bool> stop{false};
         std::atomic<long> made{0};
+        std::mutex betweenSteps;
         std::thread taker([&] {
-            for (; !stop; ++made) u.call();
+            for (; !stop; ++made) {
+                if (u.unlocked) {
+                    const std::lock_guard<std::mutex> hold(betweenSteps);
+                    u.unlocked();
+                }
+                u.call();
+            }
         });
         while (made == 0) std::this_thread::yield();
         std::vector<pid_t> pids;
         for (int c = 0; c < children; ++c) {
+            std::unique_lock<std::mutex> hold(betweenSteps, std::defer_lock);
+            if (u.unlocked) hold.lock();
             const pid_t pid = ::fork();
             if (pid == 0) {
-                for (int k = 0; k < calls; ++k) u.call();
+                for (int k = 0; k < calls; ++k) {
+                    if (u.unlocked) u.unlocked();
+                    u.call();
+                }
                 ::_exit(0);
             }
+            if (hold.owns_lock()) hold.unlock();
             if (pid > 0) pids.push_back(pid);
             pause(500);
         }

@@ -210,7 +210,9 @@ private:
     // Registration or unregistration; the exit status: 0 when every step
     // given succeeded, 1 when one failed (each failure shown to the user).
     // Without a chosen scope nothing is done: the user is told so and the
-    // window stays, for a scope to be chosen.
+    // window stays, for a scope to be chosen. Without a library or a server
+    // program there is no step to take: that is a failure too, not a
+    // registration that did nothing.
     std::optional<int> act(bool registering) {
         std::string dll = window.getText(idDllEdit);
         std::string exe = window.getText(idExeEdit);
@@ -223,6 +225,11 @@ private:
             fail(std::string("No installation type is chosen: nothing is ") +
                  (registering ? "registered." : "unregistered."));
             return std::nullopt;
+        }
+        if (dll.empty() && exe.empty()) {
+            fail(std::string("Could not ") + (registering ? "register" : "unregister") +
+                 " the COM component: no DLL or EXE path is given.");
+            return 1;
         }
         bool failed = false;
 

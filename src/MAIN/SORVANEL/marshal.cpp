@@ -21,9 +21,11 @@ char programName[20] = "Sorvanel.dll";
 char* startArgv[2] = {programName, nullptr};
 int startArgc = 1;
 
+// Through Kernel#load, as a script loads a file: a relative name is found
+// in the current directory when the load path does not hold it.
 SORVANEL_UNWOUND VALUE wrap_ruby_load(VALUE name) {
     StringValue(name);
-    rb_load(name, 0);
+    rb_funcall(rb_cObject, rb_intern("load"), 1, name);
     return Qnil;
 }
 

@@ -28,9 +28,10 @@ extern "C" {
 // started.
 SORVANEL_EXPORT std::int32_t SORVANEL_CALL RubyInit(void);
 
-// Runs the Ruby file named by the string value (again at every call), or
-// requires the library. A Ruby error is reported on Ruby's $stderr. Both
-// give -1 in every case.
+// Runs the Ruby file named by the string value (again at every call), as
+// Ruby's load does (a relative name not found along the load path is taken
+// from the current directory), or requires the library. A Ruby error is
+// reported on Ruby's $stderr. Both give -1 in every case.
 SORVANEL_EXPORT std::int32_t SORVANEL_CALL RubyLoad(dravik::ole::variant* name);
 SORVANEL_EXPORT std::int32_t SORVANEL_CALL RubyRequire(dravik::ole::variant* name);
 

@@ -25,6 +25,7 @@ namespace nastran {
 //   RBE1   (68) EID (GN CN)* -2 -2 (GM CM)* -1 -1 [ALPHA]
 //   RBE2   (69) EID GN CM GM1..GMm -1 [ALPHA]
 //   RBE3   (71) EID REFGRID REFC (WT C G* -1)* -2 (GM CM)* -3 [ALPHA]
+// An RBE3 without UM list holds the -2 too, whatever form its file gives.
 // Every scan of the words stops at the word count, whatever the markers.
 class mpc : public common::mpc {
 public:

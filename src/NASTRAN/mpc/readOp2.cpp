@@ -57,6 +57,12 @@ const op2Entries::kindRow* recordRow(const int* w) {
         // None: gpsc1.op2 (NX8.0) to wing_b1.op2 (NX2312), r4_conn_exa.op2
         // (XXXXXXXX); ALPHA and TREF: a file of XXXXXXXX beyond the fixtures
         // and the corpus, so that for XXXXXXXX the files do not tell.
+        // Within the entity, NX closes the weight groups of an RBE3
+        // without UM list by the -3 alone (gpsc1.op2, NX8.0; cqra00366.op2
+        // and dbxdra2.op2, NX2019.2; wing_b1.op2, NX2312), and by -2, the
+        // list and -3 where it has one (cqra00366.op2); XXXXXXXX writes the
+        // -2 always (randvar2.op2, r4_conn_exa.op2). The words tell which:
+        // the -2 is put in where the file leaves it out (cut).
         {7101, 71, 187, t::RBE3, sorted,
          {form::afterClosing(0, nx("8.0"), nx("2312"), tapeHeader("XXXXXXXX")),
           form::afterClosing(2, tapeHeader("XXXXXXXX"))}},
@@ -95,6 +101,10 @@ bool cut(int kind, const int* w, unsigned len, unsigned fixed, unsigned tail,
             while (q < len && w[q] != end) ++q;
             if (q >= len || q + 1 + tail > len) return false;
             e.assign(w + p, w + q + 1);
+            // An RBE3 without UM list whose groups the -3 closes alone (the
+            // NX form) gets the -2 of the stored layout before it.
+            if (kind == 71 && std::find(e.begin(), e.end(), -2) == e.end())
+                e.insert(e.end() - 1, -2);
             if (tail > 0) e.push_back(w[q + 1]); // ALPHA
             p = q + 1 + tail;
             break;

@@ -510,6 +510,35 @@ bool isCoordSysRecord(const codeWords& w) {
 
 } // namespace
 
+op2Entries::recordForms op2::modelRecordForms(int blockKind, const int* w, unsigned len) {
+    switch (blockKind) {
+    case 1: return element::op2RecordForms(w, len);
+    case 3: return mpc::op2RecordForms(w, len);
+    case 4: return elemprop::op2RecordForms(w, len);
+    case 5: return material::op2RecordForms(w, len);
+    default: return {};
+    }
+}
+
+bool op2::untagModelRecord(int blockKind, std::vector<int>& record, int len) {
+    if (len <= 3 || static_cast<std::size_t>(len) > record.size()) return false;
+    const int tagged = record[2];
+    if (tagged < 100000) return false;
+    const int words = tagged / 100000, precision = tagged / 10000 % 10, code = tagged % 10000;
+    if (precision != 1 || (len - 3) % words != 0) return false;
+    record[2] = code;
+    const op2Entries::recordForms f =
+        modelRecordForms(blockKind, record.data(), static_cast<unsigned>(len));
+    if (f.row != nullptr && f.left != 0 && (f.left & (f.left - 1)) == 0) {
+        unsigned k = 0;
+        while ((f.left >> k & 1u) == 0) ++k;
+        const op2Entries::form& form = f.row->forms[k];
+        if (!form.afterClosingWord() && form.words() == static_cast<unsigned>(words)) return true;
+    }
+    record[2] = tagged;
+    return false;
+}
+
 void op2::scanIFPRecord(readContext& ctx, std::ostream& os, std::string blockName,
                         int* /*trailer*/, dataBase& db, int recordLength,
                         std::vector<int>& record) {
@@ -522,6 +551,7 @@ void op2::scanIFPRecord(readContext& ctx, std::ostream& os, std::string blockNam
                                      ctx.pcomptsTable);
             return;
         }
+        untagModelRecord(modelBlockKind(blockName), record, recordLength);
         const codeWords w(record, recordLength);
         if (startsWith(blockName, "GEOM1")) {
             if (isCoordSysRecord(w)) {

@@ -71,6 +71,23 @@ const int modelBlockKinds = 7;
 // The kind of a model block (0 to modelBlockKinds - 1), -1 for another block.
 int modelBlockKind(const std::string& name);
 
+// The forms of a record of a model block of the kind (modelBlockKind) by
+// the reader of the block's entities: those of GEOM2, GEOM4, EPT and MPT
+// (op2Entries::recordForms); none for the other blocks.
+op2Entries::recordForms modelRecordForms(int blockKind, const int* w, unsigned len);
+
+// Some writers put the size of the entries of a model record and their
+// precision ahead of the usual code in its third code word: words * 100000
+// + precision * 10000 + code, precision 1 for values of one word each and 2
+// for reals of double precision in two words ((5408,54,1810261): CBEAM
+// entries of 18 words, of code 261; (4501,45,1120001): GRID entries of 11
+// words with coordinates of double precision). A record of a block of
+// modelRecordForms tagged so, of values of one word, whose tagged size is
+// that of the one form of its kind that the record's length and ids leave
+// under the usual code, gets that code in its third word (true); any other
+// record keeps its words (false).
+bool untagModelRecord(int blockKind, std::vector<int>& record, int len);
+
 // Reads the next record of the current block, joining its pieces; the
 // closing KEY is negative when another record of the block follows, 0 at the
 // end of the block. Returns the number of words of the record.
@@ -148,7 +165,8 @@ void skipBlock(readContext& ctx);
 
 // Hands one record of a model block (GEOM1 to GEOM4, EPT, MPT, PCOMPTS,
 // chosen by the leading characters of the block name) to the reader of its
-// entities; records of no reader get a line on os. The end record of a
+// entities, with the usual code in its third word where untagModelRecord
+// gives it; records of no reader get a line on os. The end record of a
 // block (65535, 65535, 65535) is passed over without a line, but in a
 // PCOMPTS block, whose reader gets every record.
 void scanIFPRecord(readContext& ctx, std::ostream& os, std::string blockName, int* trailer,

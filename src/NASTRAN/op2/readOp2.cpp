@@ -375,8 +375,13 @@ int op2::shellCidOf::operator()(int elemId) {
 
 bool op2::elementTypeReadable(int elType) {
     if (resElType::isEnabled(elType)) return true;
-    dravik::out() << "      Skipping element type \"" << resElType::getNameFromId(elType) << "\""
-              << std::endl;
+    // A type that the registry does not name is told by its code: an empty
+    // name would leave the line saying nothing of the tables passed over.
+    const std::string name = resElType::getNameFromId(elType);
+    const std::string line = name.empty()
+                                 ? "      Skipping element type " + std::to_string(elType) + "\n"
+                                 : "      Skipping element type \"" + name + "\"\n";
+    dravik::out() << line << std::flush;
     return false;
 }
 

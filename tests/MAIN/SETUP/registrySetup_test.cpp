@@ -3,23 +3,19 @@
 // component keeps its registrations in a file and a stub server program logs
 // the arguments it was started with.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "MAIN/process.hpp"
 
 namespace fs = std::filesystem;
+using process::readFile;
 
 namespace {
 
@@ -28,21 +24,13 @@ struct outcome {
     std::string transcript;
 };
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class installer : public ::testing::Test {
 protected:
     fs::path dir;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/registrySetupXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = process::scratchDir("registrySetup");
+        ASSERT_FALSE(dir.empty());
         setenv("PELOMARIX_TEST_REGISTRY", (dir / "registry.txt").c_str(), 1);
         setenv("PELOMARIX_TEST_SERVERLOG", (dir / "server.log").c_str(), 1);
         unsetenv("PELOMARIX_TEST_SERVER_STATUS");
@@ -53,28 +41,11 @@ protected:
     // the test's directory.
     outcome run(const std::string& script, const std::vector<std::string>& args = {}) {
         std::ofstream(dir / "script.txt") << script;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, (dir / "script.txt").c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir / "out.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> argv{const_cast<char*>(REGISTRY_SETUP)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::string cwd = fs::current_path();
-        fs::current_path(dir);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, REGISTRY_SETUP, &actions, nullptr, argv.data(), environ);
-        fs::current_path(cwd);
-        posix_spawn_file_actions_destroy(&actions);
+        std::vector<std::string> argv{REGISTRY_SETUP};
+        argv.insert(argv.end(), args.begin(), args.end());
         outcome o;
-        if (rc != 0) {
-            ADD_FAILURE() << "the installer did not start";
-            return o;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        o.status = process::run(argv, dir, dir / "script.txt", dir / "out.txt", false);
+        if (o.status < 0) ADD_FAILURE() << "the installer did not start or did not exit";
         o.transcript = readFile(dir / "out.txt");
         return o;
     }
@@ -141,8 +112,9 @@ TEST_F(installer, showsItsWindowAndEndsWhenClosed) {
 }
 
 TEST_F(installer, windowEventsAndStartUpFailures) {
-    outcome o = run("size 640 480\nclick 202\nclick 999\nclose\n");
+    outcome o = run("size 640 480\nclick 202\nclick 999\nwave hello\nclose\n");
     EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(has(o.transcript, "ignored \"wave hello\"")) << o.transcript;
     EXPECT_TRUE(has(o.transcript, "move 200 0,0 640x480")) << o.transcript;
     EXPECT_TRUE(has(o.transcript, "check 202")) << o.transcript;
     EXPECT_TRUE(has(o.transcript, "destroy\nexit 0")) << o.transcript;
@@ -218,7 +190,6 @@ TEST_F(installer, theServerAloneGetsTheTypeLibrary) {
         {"type 351 " TEST_SERVER "\ntype 401 /opt/a.tlb\nclick 501\n",
          "--\n" TEST_SERVER "\n-RegServer\n" TEST_SERVER "\n/opt/a.tlb\n"},
         {"type 351 " TEST_SERVER "\nclick 601\n", "--\n" TEST_SERVER "\n-UnregServer\n" TEST_SERVER "\n"},
-        {"type 401 /opt/a.tlb\nclick 501\n", ""},
     };
     for (const auto& c : cases) {
         fs::remove(dir / "server.log");
@@ -264,6 +235,14 @@ TEST_F(installer, aFailedStepIsShownAndEndsWithAFailureStatus) {
          "Could not start the server program /no/such/server."},
         {"type 351 " TEST_SERVER "\nclick 501\n", "3",
          "The server program " TEST_SERVER " failed with status 3."},
+        // Nothing to load or run: the type and proxy libraries are only
+        // handed to the library or the server.
+        {"click 501\n", nullptr,
+         "Could not register the COM component: no DLL or EXE path is given."},
+        {"click 202\nclick 601\n", nullptr,
+         "Could not unregister the COM component: no DLL or EXE path is given."},
+        {"type 401 /opt/a.tlb\ntype 451 /opt/proxy.dll\nclick 501\n", nullptr,
+         "Could not register the COM component: no DLL or EXE path is given."},
     };
     for (const auto& c : cases) {
         if (c.serverStatus)
@@ -273,14 +252,25 @@ TEST_F(installer, aFailedStepIsShownAndEndsWithAFailureStatus) {
         outcome o = run(c.script);
         EXPECT_EQ(o.status, 1) << o.transcript;
         EXPECT_TRUE(has(o.transcript, "messagebox \"Error\" \"" + c.message + "\" icon 16")) << o.transcript;
-        EXPECT_TRUE(has(o.transcript, "exit 1")) << o.transcript;
+        const std::string end = "\nexit 1\n";
+        EXPECT_EQ(o.transcript.substr(o.transcript.size() - std::min(o.transcript.size(), end.size())),
+                  end)
+            << o.transcript;
         EXPECT_EQ(registry(), "");
     }
+
+    // A component that throws: its message is shown.
+    outcome o = run("type 301 " TEST_COMPONENT "\nclick 501\n", {"throw"});
+    EXPECT_EQ(o.status, 1) << o.transcript;
+    EXPECT_TRUE(has(o.transcript,
+                    "messagebox \"Error\" \"The component library failed: told to throw\" icon 16"))
+        << o.transcript;
+    EXPECT_EQ(registry(), "");
 
     // A bad component path does not keep a good server from running.
     unsetenv("PELOMARIX_TEST_SERVER_STATUS");
     fs::remove(dir / "server.log");
-    outcome o = run("type 301 /no/such/component.so\ntype 351 " TEST_SERVER "\nclick 501\n");
+    o = run("type 301 /no/such/component.so\ntype 351 " TEST_SERVER "\nclick 501\n");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(serverLog(), "--\n" TEST_SERVER "\n-RegServer\n" TEST_SERVER "\n");
 }
@@ -292,8 +282,7 @@ TEST_F(installer, browseFillsTheEditOnlyWhenAFileIsChosen) {
                     "dialog cancel\nclick 452\n"
                     "dialog /no/such/file.dll\nclick 452\n"
                     "click 452\n"
-                    "dialog " + proxy + "\nclick 452\n"
-                    "click 601\n");
+                    "dialog " + proxy + "\nclick 452\n");
     EXPECT_EQ(o.status, 0) << o.transcript;
     std::string dialog =
         "dialog \"Proxy Files (*.dll)\" \"*.dll\" \"All Files (*.*)\" \"*.*\" ext dll in \".\" flags 528388";

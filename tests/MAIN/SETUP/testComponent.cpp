@@ -2,10 +2,11 @@
 // of a file standing for the registry, named by PELOMARIX_TEST_REGISTRY:
 // "root=HKCU" for the current user, "root=HKLM" for all users, followed by
 // the paths and the threading text. Unregistration removes the line of its
-// root.
+// root. Registration throws when the threading text is "throw".
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -40,6 +41,7 @@ void write(const std::vector<std::string>& lines) {
 
 extern "C" __attribute__((visibility("default"))) void registerDllAndTlb(
     std::string& dll, std::string& tlb, std::string& proxy, int type, std::string threading) {
+    if (threading == "throw") throw std::runtime_error("told to throw");
     auto lines = linesNotOf(root(type));
     lines.push_back("root=" + root(type) + " dll=" + dll + " tlb=" + tlb + " proxy=" + proxy +
                     " threading=" + threading);

@@ -12,6 +12,15 @@
 
 using namespace host;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The interpreter's collector looks for live values on the machine stack:
+// locals stay there, in no fake frame of use-after-return detection (unless
+// the options of the run say otherwise).
+extern "C" const char* __asan_default_options() {
+    return "detect_stack_use_after_return=0";
+}
+#endif
+
 namespace {
 
 // recv.method(*args) through the bridge; rc is the entry point's result.
@@ -111,6 +120,14 @@ TEST_F(bridge, loadRunsTheFileAtEachCallRequireOnce) {
     EXPECT_EQ(RubyRequire(&f.v), -1);
     EXPECT_EQ(RubyRequire(&f.v), -1);
     EXPECT_EQ(callInt("$calc_loads", "itself"), 3);
+    EXPECT_EQ(reported(), "");
+
+    // A bare name, as a macro gives it, is the file of the current directory.
+    std::ofstream("local.rb") << "$local_loads = ($local_loads || 0) + 1\n";
+    var local = str("local.rb");
+    EXPECT_EQ(RubyLoad(&local.v), -1);
+    EXPECT_EQ(RubyLoad(&local.v), -1);
+    EXPECT_EQ(callInt("$local_loads", "itself"), 2);
     EXPECT_EQ(reported(), "");
 
     struct {

@@ -20,6 +20,7 @@
 #include "MAIN/SORVANEL/conversion.hpp"
 #include "MAIN/SORVANEL/marshal.hpp"
 #include "MAIN/SORVANEL/oleauto.hpp"
+#include "MAIN/process.hpp"
 
 namespace host {
 
@@ -107,12 +108,7 @@ struct countingObject : dispatch {
     std::uint32_t release() override { return --count; }
 };
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using process::readFile;
 
 // Moves the process into a fresh directory for its lifetime, so that
 // "debug.log" is its own; the directory is removed at the end.

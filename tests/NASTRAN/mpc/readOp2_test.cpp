@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/mpc/mpc.hpp"
+#include "NASTRAN/support/bdfText.hpp"
 #include "support/capture.hpp"
+#include "support/fixtures.hpp"
 
 using dravik::nastran::mpc;
 using dravik::nastran::op2Entries::fileVersion;
@@ -130,4 +133,69 @@ TEST(NastranMpcOp2, FormsThatNoFileShowsTieWithALine) {
         EXPECT_EQ(s.read(*c.rec, fileVersion(c.version)), c.line + "\n");
         EXPECT_EQ(s.rbes.size(), c.read);
     }
+}
+
+// The RBE3 10601 of one model as two writers put it: NX closes the weight
+// groups of an RBE3 without UM list by the -3 alone (cqra00366.op2), the
+// other writer writes the -2 before it (randvar2.op2). Both read to the
+// same words, whose six weight groups the card gives back; the -2 of an
+// RBE3 with UM list (10611) is kept as it is.
+TEST(NastranMpcOp2, Rbe3WithoutUmListOfEitherWriterReadsToOneLayout) {
+    const int one = bits(1.f), two = bits(2.f), wt = bits(0.001f);
+    const std::vector<int> groups = {10601, 10605, 123456, two, 123, 10601, -1, two, 12, 10602, -1,
+                                     one, 12, 10603, -1, one, 1, 10604, -1, two, 2, 10604, -1,
+                                     one, 3, 10602, 10603, 10604, -1};
+    const std::vector<int> withUm = {10611, 10614, 123, wt, 123, 10611, 10612, 10613, -1, -2,
+                                     10611, 123, -3};
+    auto record = [&](bool minusTwo) {
+        std::vector<int> r = {7101, 71, 187};
+        r.insert(r.end(), groups.begin(), groups.end());
+        if (minusTwo) r.push_back(-2);
+        r.push_back(-3);
+        r.insert(r.end(), withUm.begin(), withUm.end());
+        return r;
+    };
+    std::vector<int> stored = groups;
+    stored.push_back(-2);
+    stored.push_back(-3);
+    const struct {
+        const char* writer;
+        bool minusTwo;
+    } cases[] = {{"NX2019.2", false}, {"XXXXXXXX", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        store s;
+        EXPECT_EQ(s.read(record(c.minusTwo), fileVersion(c.writer)), "");
+        ASSERT_EQ(s.rbes.size(), 2u);
+        EXPECT_EQ(wordsOf(s.rbes.at(10601)), stored);
+        EXPECT_EQ(wordsOf(s.rbes.at(10611)), withUm);
+        EXPECT_EQ(written(s.rbes.at(10601)),
+                  "RBE3     10601           10605   123456  2.      123     10601   2.     \n"
+                  "         12      10602   1.      12      10603   1.      1       10604  \n"
+                  "         2.      2       10604   1.      3       10602   10603   10604  \n");
+        std::vector<int> nodes;
+        EXPECT_EQ(s.rbes.at(10601).fillNodes(nodes, s.mpcs), 5);
+    }
+}
+
+// The rigid elements of both real files, written as cards in small and in
+// wide fields: the same cards, RBE3 10601 whole.
+TEST(NastranMpcOp2, RigidElementsOfBothWritersOfOneModelWriteBack) {
+    PELOMARIX_NEEDS_FIXTURE("wild/cqra00366.op2");
+    PELOMARIX_NEEDS_FIXTURE("other/randvar2.op2");
+    auto cards = [](const std::string& rel, const std::string& kinds, bool wide) {
+        dravik::nastran::dataBase db;
+        {
+            CoutCapture quiet;
+            db.readOp2(nastranFixture(rel), "Model", {}, {}, {}, -1);
+        }
+        return bdfLinesText(db, kinds, wide);
+    };
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "small");
+        const std::string nx = cards("wild/cqra00366.op2", "RBEs", wide);
+        EXPECT_EQ(nx, cards("other/randvar2.op2", "RBEs", wide));
+        EXPECT_NE(nx.find("RBE3"), std::string::npos) << nx;
+    }
+    EXPECT_NO_THROW(cards("wild/cqra00366.op2", "All", true));
 }

@@ -13,6 +13,7 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/op2/op2ResultsSupport.hpp"
+#include "NASTRAN/support/bdfText.hpp"
 #include "NASTRAN/support/op2Records.hpp"
 #include "support/capture.hpp"
 
@@ -559,4 +560,67 @@ TEST_F(op2FixtureTest, filesWithVersionRecordsReadWhole) {
         expectValues(entry(model, "EVENT 1", "Statics", "Displacements, Translational", -999, 254, -999, 0),
                      {-5.8352156e-10f, 2.6115130e-10f, -3.9315341e-06f});
     }
+}
+
+// The writer of cantilever_2014.1.op2 (XXXXXXXX 20141) puts the size of the
+// entries in the third code word of its model records: CBEAM
+// (5408,54,1810261), PBEAM (5402,54,19710262) and MAT1 (103,1,1210077), of
+// 18, 197 and 12 words a value each, are read as the records of codes 261,
+// 262 and 77, and give the elements, the property and the material of the
+// deck as its cards.
+TEST_F(op2FixtureTest, modelRecordsWithTheSizeInTheirCodeReadAsTheDeck) {
+    std::string out;
+    {
+        CoutCapture lines;
+        db.readOp2(nastranFixture("msc/cantilever_2014.1.op2"), "Model/Results", {}, {}, {}, -1);
+        out = lines.str();
+    }
+    for (const char* key : {"1810261", "19710262", "1210077"})
+        EXPECT_EQ(out.find(key), std::string::npos) << out;
+    EXPECT_EQ(db.getNbrNodes(), 11);
+    EXPECT_EQ(db.getNbrElements(), 10);
+    dravik::nastran::dataBase deck;
+    {
+        CoutCapture quiet;
+        deck.readBdf(nastranFixture("msc/cantilever_2014.1.bdf"), {}, "", {}, false, false);
+    }
+    for (const char* kinds : {"Elements", "Materials"}) {
+        SCOPED_TRACE(kinds);
+        const std::string read = bdfLinesText(db, kinds, true);
+        EXPECT_GT(read.size(), 1u);
+        EXPECT_EQ(read, bdfLinesText(deck, kinds, true));
+    }
+    // The PBEAM: its ids and end A, and the words after the stations. The
+    // solver writes one station of zeros in place of the end B that the deck
+    // leaves blank: the stations differ.
+    const dravik::nastran::elemprop* fromOp2 = db.getProperty(1);
+    const dravik::nastran::elemprop* fromDeck = deck.getProperty(1);
+    ASSERT_TRUE(fromOp2 != nullptr && fromDeck != nullptr);
+    ASSERT_EQ(fromOp2->getNbrWords(), 197u);
+    ASSERT_EQ(fromDeck->getNbrWords(), 197u);
+    auto part = [](const dravik::nastran::elemprop* p, unsigned first, unsigned end) {
+        return std::vector<int>(p->getWords() + first, p->getWords() + end);
+    };
+    EXPECT_EQ(part(fromOp2, 0, 2), part(fromDeck, 0, 2));
+    EXPECT_EQ(part(fromOp2, 5, 21), part(fromDeck, 5, 21));
+    EXPECT_EQ(part(fromOp2, 181, 197), part(fromDeck, 181, 197));
+}
+
+// The ply results of CHEXA elements on a PCOMPS (element type 269, which
+// the registry does not name) are passed over with the line of their code,
+// in both blocks.
+TEST_F(op2FixtureTest, plyTablesOfAnUnnamedElementTypeAreToldByTheirCode) {
+    const std::string rel = "../../corpus/nastran/models/nx/composite_solids/test_nx_corner.op2";
+    PELOMARIX_NEEDS_FIXTURE(rel);
+    std::string out;
+    {
+        CoutCapture lines;
+        db.readOp2(nastranFixture(rel), "Model/Results", {}, {}, {}, -1);
+        out = lines.str();
+    }
+    for (const char* block : {"OES1C", "OSTR1C"}) {
+        const std::string at = "   Reading OFP Block \"" + std::string(block) + "\"\n";
+        EXPECT_NE(out.find(at + "      Skipping element type 269\n"), std::string::npos) << out;
+    }
+    EXPECT_EQ(out.find("Skipping element type \"\""), std::string::npos) << out;
 }

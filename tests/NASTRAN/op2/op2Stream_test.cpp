@@ -443,6 +443,23 @@ TEST_F(op2StreamTest, gridRecordOfAnotherCodeFails) {
     EXPECT_EQ(db.getNbrNodes(), 0);
 }
 
+namespace {
+
+// One model record handed to the driver's reader of model records, into a
+// model of its own; the lines of records of no reader go to skipped.
+struct recordScan {
+    op2::readContext ctx;
+    dravik::nastran::dataBase db;
+    std::ostringstream skipped;
+    void operator()(const std::string& block, std::vector<int> record) {
+        int trailer[7] = {};
+        op2::scanIFPRecord(ctx, skipped, block, trailer, db, static_cast<int>(record.size()),
+                           record);
+    }
+};
+
+} // namespace
+
 // A model record too short for the code words its path reads fails out of
 // range; others reach their reader whatever their length.
 TEST_F(op2StreamTest, shortModelRecordsFailOnTheCodeWordsTheirPathReads) {
@@ -469,16 +486,9 @@ TEST_F(op2StreamTest, shortModelRecordsFailOnTheCodeWordsTheirPathReads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.block) + " of " + std::to_string(c.record.size()) + " words");
-        op2::readContext ctx;
-        dravik::nastran::dataBase db;
-        std::vector<int> record = c.record;
-        int trailer[7] = {};
-        std::ostringstream skipped;
+        recordScan r;
         CoutCapture out;
-        auto scan = [&] {
-            op2::scanIFPRecord(ctx, skipped, c.block, trailer, db, static_cast<int>(record.size()),
-                               record);
-        };
+        auto scan = [&] { r(c.block, c.record); };
         if (!c.fails) {
             scan();
             EXPECT_TRUE(out.lines().empty());
@@ -494,8 +504,8 @@ TEST_F(op2StreamTest, shortModelRecordsFailOnTheCodeWordsTheirPathReads) {
                 EXPECT_EQ(lines, outOfRange);
             }
         }
-        EXPECT_EQ(skipped.str(), "");
-        EXPECT_EQ(db.getNbrNodes(), 0);
+        EXPECT_EQ(r.skipped.str(), "");
+        EXPECT_EQ(r.db.getNbrNodes(), 0);
     }
 }
 
@@ -525,15 +535,60 @@ TEST_F(op2StreamTest, onlyTheEndRecordOfABlockIsPassedOverWithoutALine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.block) + " " + std::to_string(c.third));
-        op2::readContext ctx;
-        dravik::nastran::dataBase db;
-        std::vector<int> record = {65535, 65535, c.third};
-        int trailer[7] = {};
-        std::ostringstream skipped;
+        recordScan r;
         CoutCapture out;
-        op2::scanIFPRecord(ctx, skipped, c.block, trailer, db, 3, record);
-        EXPECT_EQ(skipped.str(), c.skipped);
+        r(c.block, {65535, 65535, c.third});
+        EXPECT_EQ(r.skipped.str(), c.skipped);
         EXPECT_EQ(out.str(), c.readerLine);
+    }
+}
+
+// A model record whose third code word carries the size of its entries and
+// their precision ahead of the usual code is read under that code where the
+// size is that of the form of its kind that the record's length leaves, and
+// entries of one word a value; any other keeps its codes and their line.
+TEST_F(op2StreamTest, modelRecordsWithTheSizeInTheirCodeAreReadWhereItFits) {
+    auto real = [](float f) {
+        int w;
+        std::memcpy(&w, &f, sizeof w);
+        return w;
+    };
+    auto entries = [](std::vector<int> codes, const std::vector<int>& entry) {
+        codes.insert(codes.end(), entry.begin(), entry.end());
+        return codes;
+    };
+    const std::vector<int> mat1 = {1, real(2.0e6f), 0, real(0.3f), real(7.8e-4f), 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<int> cbeam = {7, 1, 1, 2, 0, 0, 0, 0, real(1.f), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* block;
+        std::vector<int> record;
+        std::size_t read;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"MPTS", entries({103, 1, 1210077}, mat1), 1, ""},
+        {"GEOM2", entries({5408, 54, 1810261}, cbeam), 1, ""},
+        // A size of no form of the kind, of reals of double precision, or
+        // that the length does not hold.
+        {"MPTS", entries({103, 1, 610077}, mat1), 0,
+         "      Skipping IFP record(103,1,610077) of length 15\n"},
+        {"MPTS", entries({103, 1, 1220077}, mat1), 0,
+         "      Skipping IFP record(103,1,1220077) of length 15\n"},
+        {"GEOM2", entries({5408, 54, 1710261}, cbeam), 0,
+         "         Skipping IFP record(5408,54,1710261) of length 21\n"},
+        // Entries closed by a word of their own.
+        {"GEOM4", {6901, 69, 520295, 5, 1, 123, 2, -1}, 0,
+         "      Skipping unknown IFP record(6901,69,520295) of length 8\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + " " + std::to_string(c.record[2]));
+        recordScan r;
+        CoutCapture out;
+        r(c.block, c.record);
+        EXPECT_EQ(out.str(), c.line);
+        EXPECT_EQ(r.skipped.str(), "");
+        EXPECT_EQ(r.db.getMaterials().size() + static_cast<std::size_t>(r.db.getNbrElements()),
+                  c.read);
     }
 }
 

@@ -905,6 +905,11 @@ TEST_F(op2TablesTest, filtersSwitchesAndElementTypes) {
         read(file(false, "OES1X1", {{op2TableHeader(1, 5, 74, 1, 17), tria}}, "tria"));
     EXPECT_NE(out.find("      Skipping element type \"TRIA3\"\n"), std::string::npos) << out;
     EXPECT_EQ(stored(db, lc, sc, "Stress Tensor"), nullptr);
+    // A type that the registry does not name, by its code.
+    const std::string unnamed =
+        read(file(false, "OES1C", {{op2TableHeader(1, 5, 269, 1, 11), ply}}, "unnamed"));
+    EXPECT_NE(unnamed.find("      Skipping element type 269\n"), std::string::npos) << unnamed;
+    EXPECT_EQ(unnamed.find("Skipping element type \""), std::string::npos) << unnamed;
 }
 
 TEST_F(op2TablesTest, emptyHeaderRecordsTakeTheLastHeaderOfTheReading) {
