@@ -52,9 +52,11 @@ sweep::reader<dataBase> databaseReader(const std::string& name, const std::strin
 } // namespace
 
 TEST(ClaAllocationSweep, ReadNeutralFile) {
-    sweep::run(databaseReader("readNeutralFile", edfFile, [] {
-        return [](dataBase& db) { db.readNeutralFile(neutralFile); };
-    }));
+    // The example and the fuzz target's seed, which holds every kind of block.
+    for (const std::string& file : {neutralFile, root + "/fuzz/seeds/claneutral/db.neutral"})
+        sweep::run(databaseReader("readNeutralFile " + file, edfFile, [file] {
+            return [file](dataBase& db) { db.readNeutralFile(file); };
+        }));
 }
 
 TEST(ClaAllocationSweep, ReadEdf) {

@@ -2,10 +2,12 @@
 // into a model, and model with results) and XDB files, each into a database
 // holding a model of its own, a group and a result.
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,45 @@ TEST(NastranAllocationSweep, ReadXdb) {
     });
     r.failedRule = sweep::rule::keepsWhatItStored;
     sweep::run(r);
+}
+
+// The readers over the fuzz targets' seeds, each into an empty database:
+// the bulk data of every family, OP2 files of either byte order, and XDB
+// files; the refused ones among them (a deck in error, XDB tables without
+// their model, a loop in a block chain) as well.
+TEST(NastranAllocationSweep, ReadersOverTheSeeds) {
+    const std::string seeds = std::string(PELOMARIX_PROJECT_ROOT) + "/fuzz/seeds/";
+    struct reading {
+        std::string file;
+        std::function<void(dataBase&, std::string&)> read;
+        sweep::rule failedRule;
+        bool refused;
+    };
+    const auto bdf = [](dataBase& db, std::string& path) { db.readBdf(path, {}, "", {}, false, false); };
+    const auto op2 = [](dataBase& db, std::string& path) {
+        db.readOp2(std::move(path), "Model/Results", {}, {}, {}, -1);
+    };
+    const auto xdb = [](dataBase& db, std::string& path) { db.readXdb(path, 0, {}, {}, {}); };
+    const sweep::rule unchanged = sweep::rule::unchanged, kept = sweep::rule::keepsWhatItStored;
+    const std::vector<reading> readings = {
+        {"bdf/freefields.bdf", bdf, unchanged, false},   {"bdf/lines.bdf", bdf, unchanged, true},
+        {"bdf/sections.bdf", bdf, unchanged, false},     {"bdf/shells.bdf", bdf, unchanged, false},
+        {"bdf/solids.bdf", bdf, unchanged, true},       {"op2/small_be.op2", op2, unchanged, false},
+        {"op2/small_le.op2", op2, unchanged, false},     {"op2/strains_of_stress_code.op2", op2, unchanged, false},
+        {"op2/two_blocks_one_table.op2", op2, unchanged, false},
+        {"xdb/tables_le.xdb", xdb, kept, true},         {"xdb/empty-block-chain.xdb", xdb, kept, true}};
+    for (const reading& g : readings) {
+        sweep::reader<dataBase> r;
+        r.name = g.file;
+        r.hold = [] { return std::make_unique<dataBase>(); };
+        r.read = [path = seeds + g.file, read = g.read] {
+            return [path, read](dataBase& db) mutable { read(db, path); };
+        };
+        r.dump = stateOf;
+        r.failedRule = g.failedRule;
+        r.refused = g.refused;
+        sweep::run(r);
+    }
 }
 
 // The operations that change a database in place: its groups, its stored

@@ -3,6 +3,7 @@
 // a database holding the model of the pair.
 
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -104,6 +105,73 @@ TEST(SamcefAllocationSweep, ReadSamcefDat) {
             db.readSamcefDat(std::move(path), true, false);
         };
     }));
+}
+
+// Every deck of the tests and of the fuzz target's seeds, each into an
+// empty database: frames, elements of every family, labels and RETURN
+// statements, groups, the scanner's own cases, and decks refused (elements
+// without their nodes, a selection in error).
+TEST(SamcefAllocationSweep, ReadSamcefDatOfEveryDeck) {
+    const std::string root = PELOMARIX_PROJECT_ROOT;
+    const struct {
+        const char* deck;
+        bool refused;
+    } decks[] = {{"/tests/SAMCEF/dataBase/decks/model.dat", false},
+                 {"/tests/SAMCEF/scanDat/decks/parts.dat", false},
+                 {"/tests/SAMCEF/scanDat/decks/label_last.dat", false},
+                 {"/tests/SAMCEF/coordSys/decks/frames.dat", false},
+                 {"/tests/SAMCEF/attach/decks/seam.dat", false},
+                 {"/fuzz/seeds/samdat/frames_elements.dat", false},
+                 {"/tests/SAMCEF/element/decks/elements.dat", true},
+                 {"/fuzz/seeds/samdat/scanner.dat", true}};
+    for (const auto& d : decks) {
+        const std::string deck = d.deck;
+        sweep::reader<dataBase> r;
+        r.name = "readSamcefDat " + deck;
+        r.refused = d.refused;
+        r.hold = [] { return std::make_unique<dataBase>(); };
+        r.read = [path = root + deck] {
+            return [path](dataBase& db) mutable { db.readSamcefDat(std::move(path), true, false); };
+        };
+        r.dump = stateOf;
+        sweep::run(r);
+    }
+}
+
+// The groups of a deck, appended to a list that holds one already, alone
+// and matched with a model. A failure keeps the groups of the selections
+// before it: the list holds its own, then part of what the call appends.
+TEST(SamcefAllocationSweep, ReadSamcefGroups) {
+    struct heldGroups {
+        dataBase model;
+        std::list<group> groups;
+    };
+    const std::string deck = std::string(PELOMARIX_PROJECT_ROOT) + "/tests/SAMCEF/dataBase/decks/model.dat";
+    for (const bool matched : {false, true}) {
+        sweep::reader<heldGroups> r;
+        r.name = matched ? "readSamcefGroups (matched with a model)" : "readSamcefGroups";
+        r.hold = [deck] {
+            auto h = std::make_unique<heldGroups>();
+            const sweep::silence quiet;
+            h->model.readSamcefDat(deck, true, false);
+            group held("held");
+            held.addNodeEntity(1);
+            h->groups.push_back(held);
+            return h;
+        };
+        r.read = [deck, matched] {
+            return [path = deck, matched](heldGroups& h) mutable {
+                dataBase::readSamcefGroups(std::move(path), h.groups, matched ? &h.model : nullptr);
+            };
+        };
+        r.dump = [](const heldGroups& h) {
+            sweep::state s;
+            for (const group& g : h.groups) (g.getName() == "held" ? s.output : s.model) += sweep::groupText(g);
+            return s;
+        };
+        r.failedRule = sweep::rule::partOfTheCall;
+        sweep::run(r);
+    }
 }
 
 TEST(SamcefAllocationSweep, ReadDesFac) {

@@ -12,8 +12,11 @@
 //
 // After each failed call: a library error and nothing else, the held
 // object as it was (compared as a dump), and no block left over once it is
-// destroyed; a call that survived its failure (a fallback took over) gives
-// what a call without failure gives. The readers that keep what they
+// destroyed, neither of those counted nor of the whole heap where the
+// sanitizer tells of every block of the C allocator (a stream's FILE, a
+// block of the C library), its leak report then printed; a call that
+// survived its failure (a fallback took over) gives what a call without
+// failure gives. The readers that keep what they
 // stored before a failure (results of XDB and DES/FAC files) are held to
 // that instead: the model and groups as they were, every stored record one
 // from before or from the file, none of those from before lost. The
@@ -22,7 +25,9 @@
 // receiver and fill it (the laminate exports) to a receiver holding part of
 // what they give.
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -46,7 +51,26 @@
 #include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 
+// The hooks of the sanitizer's allocator, which sees every block of the
+// heap, and its leak check; absent from a build without it.
+extern "C" {
+__attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                                    void (*)(const volatile void*));
+__attribute__((weak)) int __lsan_do_recoverable_leak_check();
+}
+
 namespace sweep {
+
+// The blocks of the whole heap not given back yet, followed where the
+// sanitizer's allocator tells of them: those of operator new and of the
+// library's own C blocks, which support/alloc_failure.cpp counts, but also
+// those that the C library takes for itself (a FILE opened) or that a call
+// of the C allocator takes, which only the allocator sees.
+inline std::atomic<long> heapBlocks{0};
+inline void heapTaken(const volatile void*, std::size_t) { ++heapBlocks; }
+inline void heapGiven(const volatile void*) { --heapBlocks; }
+inline const bool heapFollowed = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                                 __sanitizer_install_malloc_and_free_hooks(heapTaken, heapGiven) != 0;
 
 // What a call may change, in a form that compares: the model (entities,
 // cross tables, groups, names) as text, the stored results record by
@@ -311,6 +335,9 @@ struct reader {
     std::function<std::function<void(Held&)>()> read;
     std::function<state(const Held&)> dump;
     rule failedRule = rule::unchanged;
+    // The reading is refused without any failure (a deck in error): every
+    // failure is then a library error too, the held object as it was.
+    bool refused = false;
 };
 
 // An operation on a held object, swept as a reading: call is copied out
@@ -376,8 +403,15 @@ tally run(const reader<Held>& r) {
         auto held = r.hold();
         auto read = r.read();
         const long count = allocationCount();
-        read(*held);
+        bool refusedHere = false;
+        try {
+            read(*held);
+        } catch (const dravik::err&) {
+            if (!r.refused) throw;
+            refusedHere = true;
+        }
         t.allocations = allocationCount() - count;
+        if (r.refused && !refusedHere) ADD_FAILURE() << r.name << ": the reading is not refused";
         full = r.dump(*held);
     }
 
@@ -386,11 +420,13 @@ tally run(const reader<Held>& r) {
         if (++reported <= 5) ADD_FAILURE() << r.name << ": " << what;
     };
     // One reading with allocation k failing; false once it no longer
-    // reaches k. leftOver is set to the blocks left over. A reading run
-    // again (judged false) only counts its blocks.
+    // reaches k. leftOver is set to the blocks left over, of those counted
+    // or, where they are followed, of the heap. A reading run again (judged
+    // false) only counts its blocks.
     const auto once = [&](long k, bool every, long& leftOver, bool judged) {
         const silence quiet;
         const long live = liveBlockCount();
+        const long heap = heapBlocks.load();
         bool reached = false;
         {
             auto held = r.hold();
@@ -412,8 +448,9 @@ tally run(const reader<Held>& r) {
             const state after = r.dump(*held);
             std::string fault;
             if (!reached) {
-                if (outcome != done)
-                    fault = "the reading failed without a failed allocation";
+                if (outcome != (r.refused ? libraryError : done))
+                    fault = r.refused ? "the reading is not refused"
+                                      : "the reading failed without a failed allocation";
                 else if (!(after == full))
                     fault = "the reading gives another state: " + unchanged(full, after);
             } else if (outcome == otherError) {
@@ -440,20 +477,35 @@ tally run(const reader<Held>& r) {
             }
         }
         leftOver = liveBlockCount() - live;
+        if (leftOver == 0 && heapFollowed) leftOver = heapBlocks.load() - heap;
         return reached;
+    };
+    // The leak check says what was lost and where it was taken, once a
+    // reader; true when it found blocks that nothing reaches.
+    bool leakReported = false;
+    const auto reportLeak = [&] {
+        if (leakReported || __lsan_do_recoverable_leak_check == nullptr) return false;
+        leakReported = __lsan_do_recoverable_leak_check() != 0;
+        return leakReported;
     };
     for (const bool every : {false, true}) {
         for (long k = 0;; ++k) {
             long leftOver = 0;
             const bool reached = once(k, every, leftOver, true);
             // A table made on the first use of a path (a message of a failure
-            // met for the first time) stays for the process: only blocks left
-            // over by the same reading twice are lost.
+            // met for the first time) stays for the process: blocks left over
+            // by the same reading twice are lost, and those left over the
+            // first time only where the leak check finds them unreachable.
             if (leftOver != 0) {
+                const long first = leftOver;
                 once(k, every, leftOver, false);
-                if (leftOver != 0)
-                    report((every ? "from allocation " : "at allocation ") + std::to_string(k) + ": " +
-                           std::to_string(leftOver) + " blocks left over");
+                const std::string at = (every ? "from allocation " : "at allocation ") + std::to_string(k) + ": ";
+                if (leftOver != 0) {
+                    report(at + std::to_string(leftOver) + " blocks left over");
+                    reportLeak();
+                } else if (reportLeak()) {
+                    report(at + std::to_string(first) + " blocks left over the first time, and lost");
+                }
             }
             if (!reached) break;
         }

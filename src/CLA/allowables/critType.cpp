@@ -72,7 +72,11 @@ std::map<std::string, int>& allowables::critType::critIds() {
     static std::map<std::string, int> ids;
     return ids;
 }
-const madeAtLoad allowables::critType::tablesMade{[] { return critNames().empty() && critIds().empty(); }};
+void allowables::critType::makeTables() {
+    critNames();
+    critIds();
+}
+const madeAtLoad allowables::critType::tablesMade{makeTables};
 
 namespace {
 

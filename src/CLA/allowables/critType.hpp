@@ -68,7 +68,8 @@ private:
     static void fillLists();
     static std::map<int, std::string>& critNames();
     static std::map<std::string, int>& critIds();
-    // Makes both (empty) while the library loads.
+    // Makes both (empty): while the library loads, by tablesMade.
+    static void makeTables();
     static const madeAtLoad tablesMade;
 };
 

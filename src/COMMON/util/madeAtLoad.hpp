@@ -7,6 +7,9 @@ namespace dravik {
 // loaded, before any of its threads runs, by calling the function once from
 // a static initialiser: one at namespace scope right after the function,
 // in its own file (so that what the function reaches there is made already).
+// The function is named for what it makes: the accessor of the static, or a
+// maker that reaches each one (makeNamesIds, makeTables), never a lookup
+// called with an argument of no use.
 //
 // The making of a function-local static is guarded by a lock of the C++
 // runtime that no fork handler knows of: made on its first use, a fork that

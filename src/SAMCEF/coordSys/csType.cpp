@@ -8,6 +8,23 @@ namespace samcef {
 
 std::map<std::string, int> coordSys::csType::mapNamesIds;
 
+namespace {
+// Fills the ids of the frame kind names once: while the library loads
+// (below), or first for a static initialiser of another file that looks a
+// name up before.
+void makeNamesIds() {
+    static const bool filled = [] {
+        std::map<std::string, int>& ids = coordSys::csType::mapNamesIds;
+        ids["SAMCORC"] = coordSys::SAMCORC;
+        ids["SAMCORR"] = coordSys::SAMCORR;
+        ids["SAMCORS"] = coordSys::SAMCORS;
+        return true;
+    }();
+    (void)filled;
+}
+const madeAtLoad namesIdsMade{makeNamesIds};
+} // namespace
+
 std::string coordSys::csType::getNameFromId(int id) {
     try {
         switch (id) {
@@ -22,20 +39,12 @@ std::string coordSys::csType::getNameFromId(int id) {
 
 int coordSys::csType::getIdFromName(const std::string& name) {
     try {
-        // Filled once, while the library loads (below).
-        static const bool filled = [] {
-            mapNamesIds["SAMCORC"] = SAMCORC;
-            mapNamesIds["SAMCORR"] = SAMCORR;
-            mapNamesIds["SAMCORS"] = SAMCORS;
-            return true;
-        }();
-        (void)filled;
+        makeNamesIds();
         const auto mSIit = mapNamesIds.find(name);
         return mSIit == mapNamesIds.end() ? -1 : mSIit->second;
     }
     DRAVIK_TRACE("coordSys::csType::getIdFromName")
 }
-const madeAtLoad idsMade{[] { return coordSys::csType::getIdFromName(""); }};
 
 } // namespace samcef
 } // namespace dravik

@@ -47,6 +47,22 @@ const char* nameOf(int id) {
     return nullptr;
 }
 
+// Fills the ids of the names once: while the library loads (below), or
+// first for a static initialiser of another file that looks a name up
+// before.
+void makeNamesIds() {
+    static const bool filled = [] {
+        std::map<std::string, int>& ids = element::elemType::mapNamesIds;
+        for (const row& r : structuralRows) ids[r.name] = r.id;
+        for (int k = 0; k < 70; ++k) ids[mecanoNames[k]] = 1300 + k;
+        for (int k = 0; k < 7; ++k) ids[furtherMecanoNames[k]] = 1401 + k;
+        ids["UNKNOWN"] = element::elemType::unknownId;
+        return true;
+    }();
+    (void)filled;
+}
+const madeAtLoad namesIdsMade{makeNamesIds};
+
 } // namespace
 
 std::string element::elemType::getNameFromId(int id) {
@@ -59,21 +75,12 @@ std::string element::elemType::getNameFromId(int id) {
 
 int element::elemType::getIdFromName(const std::string& name) {
     try {
-        // Filled once, while the library loads (below).
-        static const bool filled = [] {
-            for (const row& r : structuralRows) mapNamesIds[r.name] = r.id;
-            for (int k = 0; k < 70; ++k) mapNamesIds[mecanoNames[k]] = 1300 + k;
-            for (int k = 0; k < 7; ++k) mapNamesIds[furtherMecanoNames[k]] = 1401 + k;
-            mapNamesIds["UNKNOWN"] = unknownId;
-            return true;
-        }();
-        (void)filled;
+        makeNamesIds();
         const auto mSIit = mapNamesIds.find(name);
         return mSIit == mapNamesIds.end() ? unknownId : mSIit->second;
     }
     DRAVIK_TRACE("element::elemType::getIdFromName")
 }
-const madeAtLoad idsMade{[] { return element::elemType::getIdFromName(""); }};
 
 bool element::elemType::exists(int id) {
     return id == SAM_GENERIC || (id >= SAM_POINT && id <= SAM_HEXA) || (id >= 1300 && id <= 1369) || (id >= 1401 && id <= 1407);

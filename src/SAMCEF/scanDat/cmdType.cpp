@@ -17,22 +17,28 @@ const row rows[] = {
 #include "SAMCEF/scanDat/cmdTypeList.hpp"
 #undef DRAVIK_SAMCEF_CMD
 };
+
+// Fills the ids of the command names once: while the library loads (below),
+// or first for a static initialiser of another file that looks a name up
+// before.
+void makeNamesIds() {
+    static const bool filled = [] {
+        for (const row& r : rows) scanDat::cmdType::mapNamesIds[r.name] = r.id;
+        return true;
+    }();
+    (void)filled;
+}
+const madeAtLoad namesIdsMade{makeNamesIds};
 } // namespace
 
 int scanDat::cmdType::getIdFromName(const std::string& name) {
     try {
-        // Filled once, while the library loads (below).
-        static const bool filled = [] {
-            for (const row& r : rows) mapNamesIds[r.name] = r.id;
-            return true;
-        }();
-        (void)filled;
+        makeNamesIds();
         const auto it = mapNamesIds.find(name);
         return it == mapNamesIds.end() ? ANY : it->second;
     }
     DRAVIK_TRACE("scanDat::cmdType::getIdFromName")
 }
-const madeAtLoad idsMade{[] { return scanDat::cmdType::getIdFromName(""); }};
 
 std::string scanDat::cmdType::getNameFromId(int id) {
     try {
