@@ -1,7 +1,8 @@
 # Shared by the Ruby tests: minitest, and a way to run a script in a child
-# process and read what it printed (the library prints on C++ std::cout, which
-# Ruby's $stdout does not capture). Each test file requires the extension it
-# tests: "Pelomarix", or the test extension "PelomarixProbe" (never both).
+# process and read what it printed (the library prints on standard output's
+# descriptor, which Ruby's $stdout does not capture). Each test file requires
+# the extension it tests: "Pelomarix", or the test extension "PelomarixProbe"
+# (never both).
 require "minitest/autorun"
 require "open3"
 require "rbconfig"

@@ -1,12 +1,23 @@
 #ifndef PELOMARIX_TESTS_SUPPORT_CAPTURE_HPP
 #define PELOMARIX_TESTS_SUPPORT_CAPTURE_HPP
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <iostream>
 #include <cctype>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <mutex>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,86 +27,193 @@
 
 namespace testing_support {
 
-// Sends std::cout into a string for the lifetime of the object, and with
-// it what the library prints (its console is std::cout's buffer).
+// Standard output while the object lives: its descriptor, where the
+// library's messages go whatever buffer std::cout has, is sent into a file
+// in memory, and std::cout and stdout with it (through the C library's
+// buffer, which str() hands over first), so that the host's text and the
+// library's lines stay in their order. What was printed before is handed
+// over first. A failure of the test met meanwhile, whose lines go there
+// too, shows what was printed as the object goes.
 class CoutCapture {
 public:
-    CoutCapture() : old(std::cout.rdbuf(buf.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(old); }
+    CoutCapture() : failedBefore(::testing::Test::HasFailure()) {
+        handOver();
+        file = ::memfd_create("pelomarix-capture", MFD_CLOEXEC);
+        saved = ::dup(STDOUT_FILENO);
+        if (file < 0 || saved < 0 || ::dup2(file, STDOUT_FILENO) < 0) ADD_FAILURE() << "no capture of standard output";
+    }
+    ~CoutCapture() {
+        handOver();
+        if (saved >= 0) {
+            ::dup2(saved, STDOUT_FILENO);
+            ::close(saved);
+        }
+        if (!failedBefore && ::testing::Test::HasFailure()) {
+            const std::string text = str();
+            std::fprintf(stdout, "What was printed meanwhile:\n%s", text.c_str());
+            std::fflush(stdout);
+        }
+        if (file >= 0) ::close(file);
+    }
     CoutCapture(const CoutCapture&) = delete;
     CoutCapture& operator=(const CoutCapture&) = delete;
 
-    std::string str() const { return buf.str(); }
+    std::string str() const {
+        handOver();
+        std::string text;
+        char block[65536];
+        off_t at = 0;
+        for (ssize_t n; (n = ::pread(file, block, sizeof block, at)) > 0; at += n)
+            text.append(block, static_cast<std::size_t>(n));
+        return text;
+    }
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
-        std::istringstream in(buf.str());
+        std::istringstream in(str());
         for (std::string l; std::getline(in, l);) out.push_back(l);
         return out;
     }
-    void clear() { buf.str(""); }
+    // What was printed so far, into sink, in blocks: for runs that print
+    // too much to keep as one text.
+    void feed(std::streambuf& sink) const {
+        handOver();
+        char block[65536];
+        off_t at = 0;
+        for (ssize_t n; (n = ::pread(file, block, sizeof block, at)) > 0; at += n) sink.sputn(block, n);
+    }
+    void clear() {
+        handOver();
+        (void)!::ftruncate(file, 0);
+        ::lseek(file, 0, SEEK_SET);
+    }
 
 private:
-    std::ostringstream buf;
-    std::streambuf* old;
+    static void handOver() {
+        std::cout.flush();
+        std::fflush(stdout);
+    }
+    bool failedBefore;
+    int file = -1;
+    int saved = -1;
 };
 
-// Sends std::cout nowhere for the lifetime of the object, without
-// allocating: for code run while allocations fail, whose messages a capture
-// would grow through allocations of its own. The stream's state is cleared
-// at the end.
+// Standard output sent nowhere while the object lives, without allocating:
+// for code run while allocations fail, whose messages a capture would grow
+// through allocations of its own. std::cout's state is cleared at the end.
 class CoutDiscard {
 public:
-    CoutDiscard() : old(std::cout.rdbuf(&sink)) {}
+    CoutDiscard() {
+        std::cout.flush();
+        std::fflush(stdout);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        saved = ::dup(STDOUT_FILENO);
+        if (nowhere >= 0) {
+            ::dup2(nowhere, STDOUT_FILENO);
+            ::close(nowhere);
+        }
+    }
     ~CoutDiscard() {
-        std::cout.rdbuf(old);
+        std::cout.flush();
+        std::fflush(stdout);
+        if (saved >= 0) {
+            ::dup2(saved, STDOUT_FILENO);
+            ::close(saved);
+        }
         std::cout.clear();
     }
     CoutDiscard(const CoutDiscard&) = delete;
     CoutDiscard& operator=(const CoutDiscard&) = delete;
 
 private:
-    struct nowhere : std::streambuf {
-        int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-    };
-    nowhere sink;
-    std::streambuf* old;
+    int saved = -1;
 };
 
-// Standard output while the object lives: the text printed, and the start
-// of each line that a flush handed over before its end (the message file
-// hands a message to the system at each line end and at each flush: such a
-// line would go out in two writes, with room for another writer's message
-// between them).
-class CoutHandOvers : public std::streambuf {
+// Standard output while the object lives, write by write: the text printed,
+// and the start of each line that a write handed over before its end (the
+// library hands a message to the system at each line end and at each
+// flush: such a line would go out in two writes, with room for another
+// writer's message between them). The descriptor is one end of a socket
+// that keeps the writes apart, read by a thread of the object's own.
+class CoutHandOvers {
 public:
-    CoutHandOvers() : old(std::cout.rdbuf(this)) {}
-    ~CoutHandOvers() override { std::cout.rdbuf(old); }
+    CoutHandOvers() {
+        std::cout.flush();
+        std::fflush(stdout);
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+            ADD_FAILURE() << "no socket for standard output";
+            return;
+        }
+        saved = ::dup(STDOUT_FILENO);
+        ::dup2(ends[1], STDOUT_FILENO);
+        reader = std::thread([this] { readWrites(); });
+    }
+    ~CoutHandOvers() {
+        if (!reader.joinable()) return;
+        std::cout.flush();
+        std::fflush(stdout);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        ::close(ends[1]);
+        reader.join();
+        ::close(ends[0]);
+    }
     CoutHandOvers(const CoutHandOvers&) = delete;
     CoutHandOvers& operator=(const CoutHandOvers&) = delete;
 
-    std::string text;
-    std::vector<std::string> cutLines;
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
+    std::string text() {
+        settle();
+        const std::lock_guard<std::mutex> hold(lock);
+        return got;
     }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        text.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-    int sync() override {
-        if (!text.empty() && text.back() != '\n') {
-            const std::size_t start = text.rfind('\n');
-            cutLines.push_back(text.substr(start == std::string::npos ? 0 : start + 1));
-        }
-        return 0;
+    std::vector<std::string> cutLines() {
+        settle();
+        const std::lock_guard<std::mutex> hold(lock);
+        return cut;
     }
 
 private:
-    std::streambuf* old;
+    static constexpr const char mark[] = "\x01settled\x01";
+
+    // Every write made before the call read.
+    void settle() {
+        std::cout.flush();
+        std::fflush(stdout);
+        std::unique_lock<std::mutex> hold(lock);
+        const long wanted = ++marks;
+        hold.unlock();
+        (void)!::write(STDOUT_FILENO, mark, sizeof mark);
+        hold.lock();
+        seen.wait(hold, [&] { return settled >= wanted; });
+    }
+    void readWrites() {
+        std::vector<char> block(1 << 20);
+        for (;;) {
+            const ssize_t n = ::recv(ends[0], block.data(), block.size(), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            const std::lock_guard<std::mutex> hold(lock);
+            const std::size_t k = static_cast<std::size_t>(n);
+            if (k == sizeof mark && std::memcmp(block.data(), mark, k) == 0) {
+                ++settled;
+                seen.notify_all();
+                continue;
+            }
+            got.append(block.data(), k);
+            if (got.back() != '\n') {
+                const std::size_t start = got.rfind('\n');
+                cut.push_back(got.substr(start == std::string::npos ? 0 : start + 1));
+            }
+        }
+    }
+
+    int ends[2] = {-1, -1};
+    int saved = -1;
+    std::thread reader;
+    std::mutex lock;
+    std::condition_variable seen;
+    long marks = 0, settled = 0;
+    std::string got;
+    std::vector<std::string> cut;
 };
 
 // The lines of a text.

@@ -44,6 +44,7 @@ namespace {
 
 using testing_support::linesOf;
 using testing_support::stdoutTo;
+using threads_support::inChild;
 using threads_support::readFile;
 using threads_support::scratch;
 
@@ -177,17 +178,17 @@ bool readAtOnce(path p, int verbosity) {
     for (const reading& r : readings()) files.push_back(testing_support::nastranFixture(r.fixture));
     constexpr int threads = 3, rounds = 2;
     for (std::size_t k = 0; k < readings().size(); ++k) {
-        std::ostringstream alone;
-        std::streambuf* const console = std::cout.rdbuf(alone.rdbuf());
-        try {
-            readings()[k].run(files[k]);
-        } catch (...) {
-            std::cout.rdbuf(console);
-            std::fprintf(stderr, "%s alone:\n%s", readings()[k].what, alone.str().c_str());
-            throw;
+        std::string text;
+        {
+            testing_support::CoutCapture alone;
+            try {
+                readings()[k].run(files[k]);
+            } catch (...) {
+                std::fprintf(stderr, "%s alone:\n%s", readings()[k].what, alone.str().c_str());
+                throw;
+            }
+            text = alone.str();
         }
-        std::cout.rdbuf(console);
-        std::string text = alone.str();
         if (p == path::terminal) text = std::regex_replace(text, progressStart, "\n");
         for (const std::string& l : linesOf(text))
             if (p != path::terminal || !l.empty()) expected[l] += threads * rounds;
@@ -275,39 +276,6 @@ bool readAtOnce(path p, int verbosity) {
                  p == path::fullDisk ? (reportedOnce ? ", the failure reported once" : ", the failure not reported once")
                                      : "");
     return ok;
-}
-
-// Runs body in a child: 0 when it returned true, 1 when it failed, -1 when
-// it still ran after the time given (it is then killed).
-template <class Body>
-int inChild(std::chrono::seconds within, Body&& body) {
-    std::cout.flush();
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        bool ok = false;
-        try {
-            ok = body();
-        } catch (const dravik::err& e) {
-            std::fprintf(stderr, "a reading raised \"%s\"\n", e.getMessage().c_str());
-        } catch (...) {
-            std::fprintf(stderr, "a reading raised an exception\n");
-        }
-        ::_exit(ok ? 0 : 1);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    int status = 0;
-    pid_t r;
-    while ((r = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-        const struct timespec pause = {0, 5000000};
-        ::nanosleep(&pause, nullptr);
-    }
-    if (r == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }
 
 void readAtOnceEverywhere(std::initializer_list<path> paths) {

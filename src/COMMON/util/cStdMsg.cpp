@@ -227,7 +227,6 @@ void cStdMsg::takeCout() {
     if (std::cout.rdbuf() != &messages) {
         coutBuf = std::cout.rdbuf();
         coutState = std::cout.rdstate();
-        consoleBehind(coutBuf);
     }
     std::cout.rdbuf(&messages);
     coutTaken = true;

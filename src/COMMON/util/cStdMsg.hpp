@@ -17,12 +17,11 @@ namespace dravik {
 // The library prints to a stream of its own (out(), one of each thread's),
 // std::cout left as the process has it. Its buffer (standardMessages())
 // gathers each thread's message and sends it whole, to the console
-// (standard output as it is at the moment: std::cout's buffer, through
-// stdout's descriptor where that is the C library's usual one) or, while it
-// is open, to the message file. Any number of threads may print at once,
-// through writeLine or out(), the message file open or not, and wherever
-// the console goes (a file, a pipe, a terminal, a buffer the caller gave
-// std::cout): each thread's message (what it prints, in pieces or not, up
+// (standard output's descriptor, whatever buffer std::cout has: console())
+// or, while it is open, to the message file. Any number of threads may
+// print at once, through writeLine or out(), the message file open or not,
+// and wherever the console goes (a file, a pipe, a terminal): each thread's
+// message (what it prints, in pieces or not, up
 // to a line end that ends a piece, or up to a flush) goes out whole and
 // once, no other thread's message inside it. On a terminal a progress line
 // shows its start at once, and the rest of its line may come after other

@@ -1,6 +1,5 @@
 #include "COMMON/util/err.hpp"
 
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -83,11 +82,7 @@ void err::exec() const {
 
 void err::exec(std::ostream& os) const { write(os); }
 
-void err::flushStdStreams() {
-    dravik::out().flush();
-    std::fflush(stdout);
-    std::fflush(stderr);
-}
+void err::flushStdStreams() { dravik::out().flush(); }
 
 void err::setOk(bool ok) { Ok = ok; }
 

@@ -13,9 +13,9 @@ namespace dravik {
 // The library's standard output, which every message of the library is
 // printed to: a stream of each thread's own (its state and format shared
 // with no other thread), all of them sending each thread's message whole,
-// to standard output as the process has it or to the message file while it
-// is open (COMMON/util/threadMessages.hpp). std::cout is left as the
-// process has it.
+// to standard output's descriptor or to the message file while it is open
+// (COMMON/util/threadMessages.hpp). std::cout is left as the process has
+// it, and no message goes into its buffer.
 std::ostream& out();
 
 // The one exception type of the library, thrown by value.
@@ -46,9 +46,11 @@ public:
     void exec() const;
     void exec(std::ostream& os) const;
 
-    // The library's standard output, then the C stdout and stderr files, so
-    // that everything printed before through either layer lands before the
-    // error lines.
+    // Flushes the library's standard output, the one stream the library
+    // prints to: what it printed before lands before the error lines. The
+    // host's streams are the host's (a child forked while stdout held text
+    // would write that text again); the console puts the whole lines stdout
+    // holds before each message all the same.
     static void flushStdStreams();
 
     static void setOk(bool ok);
@@ -59,8 +61,8 @@ public:
     int getLine() const { return line; }
     std::string getMessage() const { return std::string(messageView()); }
 
-    // Raising procedure: flush the standard streams, print the record on
-    // standard output, flush it and throw the record.
+    // Raising procedure: flush the library's standard output, print the
+    // record on it, flush it and throw the record.
     [[noreturn]] static void raise(const char* functionText, const char* sourcePath, int line,
                                    const std::string& message);
     [[noreturn]] static void raise(const char* functionText, const char* sourcePath, int line,

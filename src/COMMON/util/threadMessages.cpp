@@ -3,18 +3,22 @@
 #include <errno.h>
 #include <poll.h>
 #include <stdio.h>
+#include <stdio_ext.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
-#include <ext/stdio_sync_filebuf.h>
-#include <iostream>
 #include <locale>
 #include <new>
 #include <ostream>
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/madeAtLoad.hpp"
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace dravik {
 
@@ -77,6 +81,10 @@ libMutex& everyBuffer() {
 }
 const madeAtLoad everyBufferMade{everyBuffer};
 
+// Whether stdout holds text a forked child found there: the parent's, which
+// the parent hands over itself (changed under the lock of stdout).
+bool stdoutHoldsTheParents = false;
+
 } // namespace
 
 threadMessages* threadMessages::all = nullptr;
@@ -104,7 +112,8 @@ bool threadMessages::sendAll() noexcept {
     std::unique_lock<libMutex> hold(pieces);
     bool ok = true;
     for (std::size_t i = 0; i < messages.size(); ++i)
-        if (messages[i]->held > 0 && !messages[i]->going) ok = goOut(*messages[i], hold, false) && ok;
+        if (messages[i]->held > 0 && !messages[i]->going)
+            ok = goOut(*messages[i], hold, false) && ok;
     return ok;
 }
 
@@ -127,7 +136,8 @@ std::streamsize threadMessages::xsputn(const char* s, std::streamsize n) {
 }
 
 threadMessages::int_type threadMessages::overflow(int_type c) {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return sync() == 0 ? traits_type::not_eof(c) : c;
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return sync() == 0 ? traits_type::not_eof(c) : c;
     const char ch = traits_type::to_char_type(c);
     return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
 }
@@ -177,7 +187,8 @@ bool threadMessages::goOut(message& m, std::unique_lock<libMutex>& hold, bool sh
 
 // The n bytes at p go to the outlet as one message, pieces given up
 // meanwhile: a send may wait for a thread that prints.
-bool threadMessages::sendUnheld(const char* p, std::size_t n, std::unique_lock<libMutex>& hold) noexcept {
+bool threadMessages::sendUnheld(const char* p, std::size_t n,
+                                std::unique_lock<libMutex>& hold) noexcept {
     messageOutlet* const to = outlet.load();
     hold.unlock();
     const bool ok = to->send(p, n);
@@ -187,8 +198,9 @@ bool threadMessages::sendUnheld(const char* p, std::size_t n, std::unique_lock<l
 
 // In a child just forked, every mutex of the library held by the forking
 // thread: the messages other threads of the parent were gathering are
-// theirs, and dropped.
+// theirs, and dropped; so is the text stdout holds, for the console.
 void threadMessages::putRightInChild() noexcept {
+    stdoutHoldsTheParents = ::__fpending(stdout) > 0;
     const pthread_t self = ::pthread_self();
     for (threadMessages* b = all; b != nullptr; b = b->next) {
         for (const std::unique_ptr<message>& m : b->messages) {
@@ -224,57 +236,58 @@ bool writeWhole(int fd, const char* p, std::size_t n) noexcept {
     return true;
 }
 
-// Whether b is the C library's usual buffer of std::cout, which writes
-// through stdout.
-bool throughStdout(std::streambuf* b) noexcept {
-    auto* const usual = dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(b);
-    return usual != nullptr && usual->file() == stdout;
+// The whole lines the C library's stdout holds are handed over, under its
+// lock, and the piece after the last of them, a line the host is still
+// printing, is kept: a message written to the descriptor next comes after
+// those lines and before that piece, which goes out with the rest of its
+// line. The stream is left as a flush of those lines leaves it, the piece
+// printed again.
+void handOverWholeLines() noexcept {
+#if defined(__GLIBC__)
+    FILE* const f = stdout;
+    char* const base = f->_IO_write_base;
+    char* const held = f->_IO_write_ptr;
+    if (f->_mode > 0 || base == nullptr || held <= base) return;
+    const void* const last = ::memrchr(base, '\n', static_cast<std::size_t>(held - base));
+    if (last == nullptr) return;
+    char* const piece = static_cast<char*>(const_cast<void*>(last)) + 1;
+    const std::size_t rest = static_cast<std::size_t>(held - piece);
+    f->_IO_write_ptr = piece;
+    (void)::fflush_unlocked(f);
+    // The flush starts the buffer again (whether its write failed or not),
+    // its bytes left as they were; one that could not start leaves it.
+    char* const start = f->_IO_write_ptr;
+    if (rest > 0 && start != piece) std::memmove(start, piece, rest);
+    f->_IO_write_ptr = start + rest;
+#else
+    (void)std::fflush(stdout);
+#endif
 }
+
+// The lock of stdout orders what the sends read and write of stdout, which
+// ThreadSanitizer, unaware of that lock, is told.
+#if defined(__SANITIZE_THREAD__)
+void turnTaken() noexcept { __tsan_acquire(stdout); }
+void turnGiven() noexcept { __tsan_release(stdout); }
+#else
+void turnTaken() noexcept {}
+void turnGiven() noexcept {}
+#endif
 
 class consoleOutlet final : public messageOutlet {
 public:
-    // The buffer std::cout has at load is, in nearly every process, the
-    // usual one: it is told at once, without a look at its kind.
-    consoleOutlet() noexcept : usual(throughStdout(std::cout.rdbuf()) ? std::cout.rdbuf() : nullptr) {}
-
     bool send(const char* p, std::size_t n) noexcept override {
-        std::streambuf* const to = buffer();
-        if (to == nullptr) return false;
-        if (to != usual && !throughStdout(to)) {
-            const std::lock_guard<libMutex> turn(one);
-            try {
-                return to->sputn(p, static_cast<std::streamsize>(n)) == static_cast<std::streamsize>(n) &&
-                       to->pubsync() == 0;
-            } catch (...) {
-                return false;
-            }
-        }
         ::flockfile(stdout);
-        // What the C library holds of standard output goes first: the
-        // order stays that of the printing.
-        (void)std::fflush(stdout);
-        const bool ok = writeWhole(::fileno(stdout), p, n);
+        turnTaken();
+        // What a child found in stdout is the parent's: until the host
+        // hands it over, nothing of stdout is.
+        if (stdoutHoldsTheParents && ::__fpending(stdout) == 0) stdoutHoldsTheParents = false;
+        if (!stdoutHoldsTheParents) handOverWholeLines();
+        const bool ok = writeWhole(::fileno_unlocked(stdout), p, n);
+        turnGiven();
         ::funlockfile(stdout);
         return ok;
     }
-
-    // Standard output as it is now: std::cout's buffer, or, where that is
-    // the library's, the one it had before the message file took it.
-    std::streambuf* buffer() const noexcept {
-        std::streambuf* const now = std::cout.rdbuf();
-        return now != &standardMessages() ? now : behind.load(std::memory_order_acquire);
-    }
-    bool onTheCLibrary() const noexcept {
-        std::streambuf* const to = buffer();
-        return to != nullptr && (to == usual || throughStdout(to));
-    }
-
-    std::atomic<std::streambuf*> behind{nullptr};
-
-private:
-    std::streambuf* const usual;
-    // The turn of the messages of a buffer of another kind.
-    libMutex one;
 };
 
 consoleOutlet& theConsole() {
@@ -308,8 +321,6 @@ std::ostream* makeStream(threadStream& s) {
 
 messageOutlet& console() { return theConsole(); }
 
-void consoleBehind(std::streambuf* found) noexcept { theConsole().behind.store(found, std::memory_order_release); }
-
 // Made while the library is loaded, before any of its threads prints.
 threadMessages& standardMessages() {
     static threadMessages out(console());
@@ -326,7 +337,7 @@ std::ostream& out() {
 }
 
 bool standardOutputShownAtOnce() {
-    return standardMessages().sendsTo(console()) && theConsole().onTheCLibrary() && ::isatty(STDOUT_FILENO) == 1;
+    return standardMessages().sendsTo(console()) && ::isatty(STDOUT_FILENO) == 1;
 }
 
 } // namespace dravik

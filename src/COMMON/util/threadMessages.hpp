@@ -79,26 +79,23 @@ private:
     static const bool forkHandled;
 };
 
-// The console: standard output as it is at the moment of each send, which
-// takes each message whole. Where std::cout's buffer is the C library's
-// usual one (on stdout), a message goes to stdout's descriptor in one write,
-// continued where the system takes only part of it or a signal interrupts
-// it, and waited for where the descriptor does not wait, under the lock of
-// the C library's stdout, after what stdout holds: so no other thread's
-// line, printed through the C library or std::cout, comes inside it, even
-// on a pipe or a terminal that takes it in parts. Where the caller gave
-// std::cout another buffer, the message goes into that buffer in one piece,
-// one message at a time, and the buffer is flushed. Where std::cout has the
-// library's buffer (the message file took it), the console is the buffer
-// std::cout had before (consoleBehind). A send that fails loses the message
-// (the stream that printed it turns bad).
+// The console: standard output's descriptor (stdout's), which takes each
+// message whole, in one write, continued where the system takes only part
+// of it or a signal interrupts it, and waited for where the descriptor does
+// not wait, under the lock of the C library's stdout: so no other message
+// and no line printed through the C library comes inside it, even on a pipe
+// or a terminal that takes it in parts. It goes after the whole lines stdout
+// holds and before the piece of a line after them, which the host is still
+// printing (that piece goes out with the rest of its line); in a child
+// forked while stdout held text, which is the parent's, before all of it,
+// until the child hands it over. Whatever buffer std::cout has, no message
+// goes into it: where it is the C library's usual one, what the host prints
+// there is in stdout; another (a capture, sync_with_stdio(false)) is the
+// host's, written without a lock the library could share, and what it holds
+// reaches the descriptor as the host flushes it, after the library's lines
+// sent meanwhile. A send that fails loses the message (the stream that
+// printed it turns bad).
 messageOutlet& console();
-
-// The buffer std::cout had when the message file gave it the library's
-// (cStdMsg::openFile), which is the console wherever std::cout has the
-// library's buffer: while the message file is open, after it failed, or
-// where a caller gave it back to std::cout (nullptr: no console).
-void consoleBehind(std::streambuf* found) noexcept;
 
 // The buffer of the library's standard output (out()), which all threads
 // share: each thread's message goes out whole, to the console or to the

@@ -45,6 +45,7 @@ std::ostream& start(const std::ostream& os, int width, std::ios::fmtflags set, b
     s.out.clear();
     s.out.flags(flags | set);
     s.out.precision(plain ? 6 : os.precision());
+    s.out.fill(plain ? ' ' : os.fill());
     const std::locale wanted = plain ? std::locale::classic() : os.getloc();
     if (s.out.getloc() != wanted) s.out.imbue(wanted);
     s.out.width(width);

@@ -14,9 +14,9 @@ namespace dravik {
 // written to the stream in one piece: the library's way of padding and
 // forming what it prints, in place of std::setw, std::hex and the like,
 // which set the state of the stream itself. The value takes the stream's
-// form (its flags, precision and locale), but for what the field names,
-// which takes the place of the stream's in its group (adjustment, base,
-// notation); blanks fill the field. Nothing of the stream's state changes:
+// form (its flags, precision, fill and locale), but for what the field
+// names, which takes the place of the stream's in its group (adjustment,
+// base, notation). Nothing of the stream's state changes:
 // a stream that other threads print to (standard output), or that a caller
 // gave, keeps it as it was, and no other thread's output takes the field's
 // width or form.
@@ -47,7 +47,8 @@ fieldOf<T> inForm(const T& value, std::ios::fmtflags set) {
 
 // value in a field of width columns (none for 0) in the plain form, as a
 // stream fresh from its making prints it (decimal, right-justified, reals in
-// 6 significant digits), but for what set names, whatever the stream's form.
+// 6 significant digits, blanks filling the field), but for what set names,
+// whatever the stream's form.
 template <class T>
 fieldOf<T> plainField(int width, const T& value, std::ios::fmtflags set = std::ios::fmtflags()) {
     return {value, width, set, true};

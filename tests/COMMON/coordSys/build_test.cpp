@@ -325,9 +325,9 @@ TEST(CoordSysBuild, DeepLoopsAreRefused) {
     fillChain(db, n);
     db.at(1).setRid(n);
     endsOfOutput sink;
-    std::streambuf* const old = std::cout.rdbuf(&sink);
+    testing_support::CoutCapture printed;
     const err e = expectErr([&] { db.at(n).buildWrt0(db, false); });
-    std::cout.rdbuf(old);
+    printed.feed(sink);
     EXPECT_EQ(e.getFunctionText(), "coordSys::buildWrt0");
     const Lines circular = raised("coordSys::buildWrt0", "circular chain of reference systems.");
     const Lines first = failureListing(db.at(1));

@@ -55,11 +55,16 @@ TEST(CStdMsg, FramedLinesAre68Wide) {
     EXPECT_EQ(cap.str(), "     " + std::string(63, '*') + "\n");
 }
 
+// The banner starts with two empty lines (written through stdout, so that
+// they go to the console even while a message file is open).
 TEST(CStdMsg, BannerLayout) {
     CoutCapture cap;
     cStdMsg::writeInformation();
-    auto lines = cap.lines();
-    ASSERT_EQ(lines.size(), 15u);
+    auto all = cap.lines();
+    ASSERT_EQ(all.size(), 17u);
+    EXPECT_EQ(all[0], "");
+    EXPECT_EQ(all[1], "");
+    const std::vector<std::string> lines(all.begin() + 2, all.end());
     const std::string stars = "     " + std::string(63, '*');
     const std::string empty = "     *" + std::string(61, ' ') + "*";
     EXPECT_EQ(lines[0], stars);

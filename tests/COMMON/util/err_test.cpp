@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <initializer_list>
 #include <iostream>
 #include <new>
@@ -11,6 +14,7 @@
 #include "COMMON/util/err.hpp"
 #include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
+#include "support/stdoutTo.hpp"
 
 using dravik::err;
 using testing_support::CoutCapture;
@@ -214,51 +218,31 @@ TEST(Err, DestructorsTraceAndLetNothingOut) {
         EXPECT_EQ(caught.rfind("Error caught in :  ", 0), 0u) << caught;
         EXPECT_NE(caught.find("tests/COMMON/util/err_test:"), std::string::npos) << caught;
     }
-    // Standard output that refuses every character, and the library's
-    // standard output set to throw for it.
-    struct refusingBuffer : std::streambuf {
-        int overflow(int) override { return traits_type::eof(); }
-    } refusing;
-    std::streambuf* const kept = std::cout.rdbuf(&refusing);
-    dravik::out().exceptions(std::ios::badbit);
-    EXPECT_NO_THROW({ failingInDestructor d{anInt}; });
-    dravik::out().exceptions(std::ios::goodbit);
-    dravik::out().clear();
-    std::cout.rdbuf(kept);
+    // Standard output that refuses every write (a full disk), and the
+    // library's standard output set to throw for it.
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    {
+        testing_support::stdoutTo refusing(full);
+        ::close(full);
+        dravik::out().exceptions(std::ios::badbit);
+        EXPECT_NO_THROW({ failingInDestructor d{anInt}; });
+        dravik::out().exceptions(std::ios::goodbit);
+        dravik::out().clear();
+    }
 }
 
 namespace {
 
-// Standard output into a fixed buffer: a capture that allocates nothing
-// while memory is made to run out.
+// Standard output captured by a file in memory, which takes what is
+// printed without allocating while memory is made to run out; its lines,
+// path locations ":N" as withoutLineNumbers gives them.
 class FixedCapture {
 public:
-    FixedCapture() : old(std::cout.rdbuf(&buffer)) {}
-    ~FixedCapture() { std::cout.rdbuf(old); }
-    FixedCapture(const FixedCapture&) = delete;
-    FixedCapture& operator=(const FixedCapture&) = delete;
-    // The lines, path locations ":N" as withoutLineNumbers gives them.
-    std::vector<std::string> lines() const {
-        std::vector<std::string> out;
-        std::string line;
-        for (const char* c = buffer.chars; c != buffer.end(); ++c) {
-            if (*c != '\n') {
-                line += *c;
-                continue;
-            }
-            out.push_back(line);
-            line.clear();
-        }
-        return testing_support::withoutLineNumbers(out);
-    }
+    std::vector<std::string> lines() const { return testing_support::withoutLineNumbers(cap.lines()); }
 
 private:
-    struct fixed : std::streambuf {
-        char chars[8192];
-        fixed() { setp(chars, chars + sizeof chars); }
-        const char* end() const { return pptr(); }
-    } buffer;
-    std::streambuf* old;
+    testing_support::CoutCapture cap;
 };
 
 const std::string longMessage(300, 'm');

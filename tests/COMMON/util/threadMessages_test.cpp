@@ -1,8 +1,9 @@
 // The library's standard output and the process's: the library prints to a
 // stream of its own and leaves std::cout as the process has it (its buffer,
 // format and state), but while the message file the caller opened is open;
-// what the host prints itself, through std::cout, the C library or the
-// descriptor, keeps its order with the library's lines.
+// what the host prints itself through the C library's stdout (std::cout as
+// the process has it, printf) or the descriptor keeps its order with the
+// library's lines, and a buffer of std::cout's own is the host's alone.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -135,12 +136,14 @@ TEST(StandardOutput, TheLibraryLeavesStdCoutAsTheProcessHasIt) {
          [&] {
              std::ostringstream mine;
              std::streambuf* const kept = std::cout.rdbuf(mine.rdbuf());
+             std::cout << "the host's line into its buffer" << std::endl;
              printThroughTheLibrary();
              cStdMsg::openFile(log, "w");
              cStdMsg::closeFile();
              EXPECT_EQ(std::cout.rdbuf(), mine.rdbuf());
              std::cout.rdbuf(kept);
-             EXPECT_EQ(mine.str().rfind("a line\npieces 12 and 1.5\n", 0), 0u) << mine.str();
+             // The library's lines went to the console, none into it.
+             EXPECT_EQ(mine.str(), "the host's line into its buffer\n");
          }},
     };
     std::string printed;
@@ -159,8 +162,10 @@ TEST(StandardOutput, TheLibraryLeavesStdCoutAsTheProcessHasIt) {
         EXPECT_EQ(stateOfCout(), loaded);
         EXPECT_TRUE(dravik::out().good());
     }
-    // What the host printed after the failure went to the console.
+    // What the host printed after the failure went to the console, and the
+    // library's lines printed while std::cout had the caller's buffer.
     EXPECT_NE(printed.find("the host's line after the failure\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.rfind("a line\npieces 12 and 1.5\n"), printed.find("a line\npieces 12 and 1.5\n")) << printed;
     std::remove(log.c_str());
 }
 
@@ -184,6 +189,11 @@ void printInTurns() {
     std::cout << "host: std::cout 7" << std::endl;
     dravik::finishProgressLine();
     std::cout << "host: std::cout 8\n";
+    // A line the host is printing in pieces: the library's message goes
+    // before its piece, after the whole lines stdout holds.
+    std::cout << "host: std::cout " << 10;
+    cStdMsg::writeLine("printing", "library: a line 9");
+    std::printf(" in pieces\n");
 }
 
 const std::string inTurns = std::string("host: std::cout 1\n"
@@ -197,7 +207,9 @@ const std::string inTurns = std::string("host: std::cout 1\n"
                              "   Function is \"f\" and message is \"library: a trace\"\n"
                              "host: std::cout 7\n"
                              "Attaching \"a.xdb\"... finished.\n"
-                             "host: std::cout 8\n";
+                             "host: std::cout 8\n"
+                             "library: a line 9\n"
+                             "host: std::cout 10 in pieces\n";
 
 } // namespace
 
@@ -230,11 +242,12 @@ TEST(StandardOutput, TheHostsOwnOutputKeepsItsOrderWithTheLibrarysLines) {
     }
 }
 
-// A host that gives std::cout a buffer of its own after the library is
-// loaded (std::ios::sync_with_stdio(false), which the library no longer
-// defeats): the library's lines go through that buffer, in their order
-// with the host's.
-TEST(StandardOutput, TheLibrarysLinesGoThroughABufferTheHostGaveStdCout) {
+// A host that gives std::cout a buffer of its own (sync_with_stdio(false)):
+// the library's lines go to the descriptor, never into that buffer, which
+// hands the host's text over as the host flushes it: a line the host
+// flushes keeps its order with the library's, one it leaves in its buffer
+// comes after the library's lines printed meanwhile.
+TEST(StandardOutput, ABufferTheHostGaveStdCoutHoldsTheHostsTextAlone) {
     const std::string file = tempName("unsynced");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -243,17 +256,24 @@ TEST(StandardOutput, TheLibrarysLinesGoThroughABufferTheHostGaveStdCout) {
         const bool unsynced = dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(std::cout.rdbuf()) == nullptr;
         const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) ::_exit(2);
-        std::cout << "host: std::cout 1\n";
+        std::cout << "host: flushed 1" << std::endl;
         cStdMsg::writeLine("printing", "library: a line 2");
-        std::cout << "host: std::cout 3\n";
+        std::cout << "host: held 3\n";
         dravik::out() << "library: pieces " << 4 << std::endl;
-        std::cout << "host: std::cout 5" << std::endl;
+        expectErr([] { DRAVIK_RAISE("printing", "library: a failure 5"); });
+        std::cout << "host: flushed 6" << std::endl;
         ::_exit(unsynced ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "std::cout kept the C library's buffer";
-    EXPECT_EQ(contentOf(file),
-              "host: std::cout 1\nlibrary: a line 2\nhost: std::cout 3\nlibrary: pieces 4\nhost: std::cout 5\n");
+    const std::vector<std::string> expected = {"host: flushed 1",
+                                               "library: a line 2",
+                                               "library: pieces 4",
+                                               "Error in function printing (" + std::string(DRAVIK_FILE) + ":N) :",
+                                               "   library: a failure 5",
+                                               "host: held 3",
+                                               "host: flushed 6"};
+    EXPECT_EQ(testing_support::withoutLineNumbers(testing_support::linesOf(contentOf(file))), expected);
     std::remove(file.c_str());
 }

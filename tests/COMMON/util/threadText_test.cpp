@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "COMMON/algebra/matrixMN.hpp"
+#include "COMMON/algebra/matrixN.hpp"
 #include "COMMON/util/threadText.hpp"
 #include "support/sourceCode.hpp"
 
@@ -59,7 +61,7 @@ TEST(ThreadText, FieldsAreWhatTheStreamGivesWithTheWidthAndTheForm) {
     // takes the stream's form but where it names its own, a plain field the
     // fresh stream's.
     std::ostringstream fresh, callers;
-    callers << std::left << std::hex << std::setprecision(9);
+    callers << std::left << std::hex << std::setprecision(9) << std::setfill('*');
     const std::ios::fmtflags none{};
     for (const std::ostringstream* like : {&fresh, &callers}) {
         SCOPED_TRACE(like == &fresh ? "a fresh stream" : "a stream in a form of the caller's");
@@ -94,6 +96,32 @@ TEST(ThreadText, FieldsAreWhatTheStreamGivesWithTheWidthAndTheForm) {
     os << inField(4, 1);
     os << 2;
     EXPECT_EQ(os.str(), "   1     2");
+}
+
+// The listings of the library on a stream whose fill is a star pad their
+// fields with it, as std::setw pads them there.
+TEST(ThreadText, ListingsPadTheirFieldsWithTheStreamsFill) {
+    const auto field = [](std::ostream& os, const auto& v) -> std::ostream& { return os << std::setw(14) << v; };
+    std::ostringstream square, rectangle, expectSquare, expectRectangle;
+    for (std::ostringstream* os : {&square, &rectangle, &expectSquare, &expectRectangle}) os->fill('*');
+    dravik::algebra::matrixN(2).write(square);
+    dravik::algebra::matrixMN(1, 2).write(rectangle);
+    expectSquare << "matrixN of size 2:\n";
+    expectRectangle << "matrixMN of size 1 * 2:\n";
+    for (std::ostringstream* os : {&expectSquare, &expectRectangle}) {
+        field(*os, "");
+        field(*os, "COLUMN 1");
+        field(*os, "COLUMN 2") << "\n";
+    }
+    for (int r = 1; r <= 2; ++r) {
+        field(expectSquare, "LINE " + std::to_string(r));
+        field(field(expectSquare, 0.0), 0.0) << "\n";
+    }
+    field(expectRectangle, "LINE 1");
+    field(field(expectRectangle, 0.0), 0.0) << "\n";
+    EXPECT_EQ(square.str(), expectSquare.str());
+    EXPECT_EQ(rectangle.str(), expectRectangle.str());
+    EXPECT_EQ(square.fill(), '*');
 }
 
 namespace {

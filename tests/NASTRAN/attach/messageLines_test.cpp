@@ -90,12 +90,12 @@ TEST(XdbMessageLines, ProgressLinesAreHandedOverWhole) {
                 verbosity v(level);
                 op.run(db, a, b);
             }
-            EXPECT_EQ(out.cutLines, std::vector<std::string>{});
+            EXPECT_EQ(out.cutLines(), std::vector<std::string>{});
             if (level == 0) {
-                EXPECT_NE(out.text.find(op.line), std::string::npos) << out.text;
+                EXPECT_NE(out.text().find(op.line), std::string::npos) << out.text();
                 // Attaching and removing print their lines alone.
                 if (&op != &operations.back()) {
-                    EXPECT_EQ(out.text, op.line);
+                    EXPECT_EQ(out.text(), op.line);
                 }
             }
         }
@@ -110,7 +110,7 @@ TEST(XdbMessageLines, AFailureHandsTheStartOverBeforeTheErrorLines) {
     testing_support::CoutHandOvers out;
     dataBase db;
     EXPECT_THROW(db.attachXdb(missing, 0), dravik::err);
-    EXPECT_EQ(out.cutLines, std::vector<std::string>{"Attaching \"" + missing + "\"..."});
+    EXPECT_EQ(out.cutLines(), std::vector<std::string>{"Attaching \"" + missing + "\"..."});
     const std::string start = "Attaching \"" + missing + "\"...Error in function xdb::open (";
-    EXPECT_EQ(out.text.substr(0, start.size()), start);
+    EXPECT_EQ(out.text().substr(0, start.size()), start);
 }

@@ -470,9 +470,9 @@ TEST(samcefAttachments, progressLinesAreHandedOverWhole) {
             db.removeAllAttachments();
             dravik::debug::setVerbosityLevel(0);
         }
-        EXPECT_EQ(out.cutLines, std::vector<std::string>{});
+        EXPECT_EQ(out.cutLines(), std::vector<std::string>{});
         if (level == 0) {
-            EXPECT_EQ(out.text, "Attaching \"" + files.facPath + "\"... finished.\nAttaching \"" + files.facPath +
+            EXPECT_EQ(out.text(), "Attaching \"" + files.facPath + "\"... finished.\nAttaching \"" + files.facPath +
                                     "\"... finished.\nDelete Attachment \"" + files.facPath +
                                     "\"... finished.\nAttaching \"" + files.facPath +
                                     "\"... finished.\nDelete Attachment \"" + files.facPath + "\"... finished.\n");

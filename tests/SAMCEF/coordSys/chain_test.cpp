@@ -103,12 +103,12 @@ TEST(SamcefFrameChain, DeepLoopsAreRefused) {
     auto& frames = db.getCoordinateSystems();
     const_cast<std::int32_t*>(wordPeek::of(frames.at(1)))[3] = n;
 
-    // Every frame of the chain lists itself: the listing goes nowhere but
-    // its start and its end.
+    // Every frame of the chain lists itself: the listing is kept at
+    // its start and its end, as it is fed from the capture.
     endsOfOutput sink;
-    std::streambuf* const old = std::cout.rdbuf(&sink);
+    testing_support::CoutCapture printed;
     const dravik::err e = expectErr([&] { frames.at(n).buildWrt0(db, false); });
-    std::cout.rdbuf(old);
+    printed.feed(sink);
     EXPECT_EQ(e.getFunctionText(), "coordSys::buildWrt0");
 
     // Frame 1 meets frame n again; frame 1 reports first, frame n last.
