@@ -400,6 +400,17 @@ bool fastenerAxes(const element& e, const common::dataBase& db, coordSys& cs) {
     return true;
 }
 
+// The local unit base vectors of system k of the model at the basic point
+// P, in basic: the point is read in k's own coordinates, whatever system
+// gives the position of the grid point there.
+void baseAt(const common::dataBase& db, int k, const vector3& P, vector3 base[3]) {
+    const common::coordSys* ref = db.getCoordSys(k);
+    const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
+    vector3 local;
+    ref->changeCoords02B(P, local);
+    ref->fillLocVectsWrt0(local, base[0], base[1], base[2]);
+}
+
 // The local systems of the element kinds, one rule per family of kinds. Each
 // leaves the system it defines in cs and tells whether the element has one.
 
@@ -409,16 +420,14 @@ bool massAxes(const element& e, const common::dataBase& db, coordSys& cs) {
     const int g = e.getNodes()[0];
     const vector3 O = basicPosition(db, g);
     const float s = offset(O);
-    vector3 e1, e2, e3;
+    vector3 base[3];
     if (cid == 0) {
-        e1.fillComponents(1, 0, 0);
-        e3.fillComponents(0, 0, 1);
+        base[0].fillComponents(1, 0, 0);
+        base[2].fillComponents(0, 0, 1);
     } else {
-        const common::coordSys* ref = db.getCoordSys(cid);
-        const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
-        ref->fillLocVectsWrt0(db.getNode(g)->getCoords(), e1, e2, e3);
+        baseAt(db, cid, O, base);
     }
-    threePoints(cs, db, O, along(O, e3, s), along(O, e1, s), -1);
+    threePoints(cs, db, O, along(O, base[2], s), along(O, base[0], s), -1);
     return true;
 }
 
@@ -447,35 +456,95 @@ bool rodAxes(const element& e, int type, const common::dataBase& db, coordSys& c
     return true;
 }
 
-// The orientation vector of a line element: to the grid point GO, or the
-// vector of the element, in the displacement system of GA when the flag asks.
-vector3 lineOrientation(const element& e, const common::dataBase& db, int flag, int ga,
-                        const vector3& O) {
-    vector3 v;
-    if (flag == 2) {
-        v.diff(basicPosition(db, e.get1DNodeDirect()), O);
-        return v;
-    }
-    vector3 w;
-    e.get1DVectDirect(w);
-    const int a = db.getNode(ga)->getACid();
-    if (flag != 1 || a == 0) return w;
-    const common::coordSys* ref = db.getCoordSys(a);
-    const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
-    vector3 base[3], t;
-    ref->fillLocVectsWrt0(db.getNode(ga)->getCoords(), base[0], base[1], base[2]);
-    for (int k = 0; k < 3; ++k) {
-        t.mult(base[k], w(k));
+// The components c read in system k of the model at the basic point P
+// (basic for k 0): the sum of c(i) times the local base vectors of k there.
+vector3 inSystemAt(const common::dataBase& db, int k, const vector3& P, const vector3& c) {
+    if (k == 0) return c;
+    vector3 base[3], t, v;
+    baseAt(db, k, P, base);
+    for (int i = 0; i < 3; ++i) {
+        t.mult(base[i], c(i));
         v += t;
     }
     return v;
 }
 
-// A gap, bar, bush, bend or beam: x from GA to GB, z across x and the
+// The orientation vector of a line element: to the grid point GO, or the
+// vector of the element, in the displacement system of GA when the form
+// asks (read at GA's position in that system).
+vector3 lineOrientation(const element& e, const common::dataBase& db, int form, int ga,
+                        const vector3& O) {
+    vector3 v;
+    if (form == 2) {
+        v.diff(basicPosition(db, e.get1DNodeDirect()), O);
+        return v;
+    }
+    vector3 w;
+    e.get1DVectDirect(w);
+    if (form != 1) return w;
+    return inSystemAt(db, db.getNode(ga)->getACid(), O, w);
+}
+
+// The first of the six offset words of a bar (W1A to W3B) or beam; -1 for
+// the line kinds without offsets.
+int offsetWords(int type) {
+    return type == elemType::CBAR ? 10 : type == elemType::CBEAM ? 12 : -1;
+}
+
+// The ends A and B of a bar or beam in basic: its grid points PA and PB
+// moved by their offsets, each read in the system its flag word names
+// (element::offsetSystem); the ends are the grid points for an element
+// without offsets.
+void lineEnds(const element& e, int type, int flag, const common::dataBase& db, const vector3& v,
+              vector3& PA, vector3& PB) {
+    const int first = offsetWords(type);
+    if (first < 0 || e.getNbrWords() < static_cast<unsigned>(first + 6)) return;
+    float W[6];
+    std::memcpy(W, e.getWords() + first, sizeof W);
+    if (W[0] == 0 && W[1] == 0 && W[2] == 0 && W[3] == 0 && W[4] == 0 && W[5] == 0) return;
+    // The offset system: x from GA to GB, z across x and v, y = z x x.
+    vector3 x, y, z;
+    x.diff(PB, PA);
+    z.mult(x, v);
+    y.mult(z, x);
+    const vector3 GA = PA, GB = PB;
+    for (int end = 0; end < 2; ++end) {
+        vector3 w;
+        w.fillComponents(W + 3 * end);
+        if (w.norm() == 0.0f) continue;
+        const vector3& G = end == 0 ? GA : GB;
+        vector3 d;
+        switch (element::offsetSystemOf(flag, end)) {
+        case element::offsetInBasic:
+            d = w;
+            break;
+        case element::offsetInElement: {
+            const vector3 ex = along(vector3(), x, 1.0f), ey = along(vector3(), y, 1.0f),
+                          ez = along(vector3(), z, 1.0f);
+            vector3 t;
+            d.mult(ex, w(0));
+            t.mult(ey, w(1));
+            d += t;
+            t.mult(ez, w(2));
+            d += t;
+            break;
+        }
+        default:
+            d = inSystemAt(db, db.getNode(e.getNodes()[end])->getACid(), G, w);
+            break;
+        }
+        (end == 0 ? PA : PB) += d;
+    }
+}
+
+// A gap, bar, bush, bend or beam: x from end A to end B (the grid points
+// GA and GB, moved by the offsets of a bar or beam), z across x and the
 // orientation vector.
 bool lineAxes(const element& e, int type, const common::dataBase& db, coordSys& cs) {
     const int* w = e.getWords();
-    const int f = type == elemType::CBEAM ? w[9] : w[7];
+    const bool offsets = offsetWords(type) >= 0;
+    const int flag = type == elemType::CBEAM ? w[9] : w[7];
+    const int f = offsets ? element::orientationForm(flag) : flag;
     // A gap with a system, and any line whose orientation a CID
     // gives, takes that system (0: the basic one).
     const bool bySystem = (type == elemType::CGAP && w[8] >= 0) || (type != elemType::CGAP && f == -1);
@@ -497,11 +566,18 @@ bool lineAxes(const element& e, int type, const common::dataBase& db, coordSys& 
     if (f < -1 || f > 2 || f == -1) return false;
     const int ga = e.getNodes()[0];
     const int gb = e.getNodes()[1];
-    const vector3 O = basicPosition(db, ga);
-    const vector3 C = basicPosition(db, gb);
+    vector3 O = basicPosition(db, ga);
+    vector3 C = basicPosition(db, gb);
+    const vector3 v = lineOrientation(e, db, f, ga, O);
+    // A vector of zeros is none: the card left its orientation fields
+    // blank, and no BAROR or BEAMOR gave them.
+    if (f != 2 && v(0) == 0 && v(1) == 0 && v(2) == 0)
+        DRAVIK_RAISE("element::fillLocalCoordSys",
+                     "no orientation given: neither a vector nor a grid point G0.");
+    lineEnds(e, type, flag, db, v, O, C);
     vector3 L, Z;
     L.diff(C, O);
-    Z.mult(L, lineOrientation(e, db, f, ga, O));
+    Z.mult(L, v);
     threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
     return true;
 }

@@ -53,8 +53,9 @@ class opfManip;
 //   CFAST(P)      EID, PID, TYPE (1 PROP, 2 ELEM), IDA, IDB, GS, GA, GB,
 //                 XS-ZS R.
 // Orientation flags: CBAR, CBEAM 0 vector in basic, 1 vector in GA's
-// displacement system, 2 node G0; CGAP 1 vector, 2 G0; CBUSH 0 vector, 2 G0,
-// -1 given by CID; CBEND 1 vector, 2 G0, 0 none.
+// displacement system, 2 node G0, in bits 0 to 2, and above them the
+// systems of the end offsets (offsetSystem); CGAP 1 vector, 2 G0; CBUSH 0
+// vector, 2 G0, -1 given by CID; CBEND 1 vector, 2 G0, 0 none.
 class element : public common::element {
 public:
     // The kinds of Nastran elements, their card names and codes.
@@ -111,6 +112,25 @@ public:
     // Orientation data.
     // 0 none, 1 vector, 2 node G0, 3 coordinate system.
     int get1DDirectType() const;
+    // The system in which an end offset of a CBAR or CBEAM is given (the
+    // letters of the card's OFFT field after the first): the displacement
+    // system of the end's grid point (G), basic (B), or the element's offset
+    // system (O): x from GA to GB, y in the plane of x and the orientation
+    // vector. Held in the orientation flag word, end A in bits 3 and 4, end
+    // B in bits 5 and 6; the OP2 records give offsets in the displacement
+    // systems.
+    enum offsetSystem { offsetInDisplacement = 0, offsetInBasic = 1, offsetInElement = 2 };
+    // The orientation form of a bar's or beam's flag word (0 to 2, -1 and
+    // below as they are) and the system of the offset of its end 0 (A) or 1
+    // (B); the word of both.
+    static int orientationForm(int flag) { return flag < 0 ? flag : flag & 7; }
+    static offsetSystem offsetSystemOf(int flag, int end) {
+        return flag < 0 ? offsetInDisplacement
+                        : static_cast<offsetSystem>((flag >> (3 + 2 * end)) & 3);
+    }
+    static int orientationWord(int form, offsetSystem a, offsetSystem b) {
+        return form | (a << 3) | (b << 5);
+    }
     void get1DVectDirect(algebra::vector3& v) const;
     int get1DNodeDirect() const override;
     // The THETA/MCID word of a shell kind as stored, or -1.

@@ -26,10 +26,12 @@ int element::get1DDirectType() const {
     switch (type) {
     case elemType::CGAP:
         return wordData()[8] >= 0 ? 3 : flagRule(wordData()[7]);
-    case elemType::CBAR: case elemType::CBUSH: case elemType::CBEND:
+    case elemType::CBUSH: case elemType::CBEND:
         return flagRule(wordData()[7]);
+    case elemType::CBAR:
+        return flagRule(orientationForm(wordData()[7]));
     case elemType::CBEAM:
-        return flagRule(wordData()[9]);
+        return flagRule(orientationForm(wordData()[9]));
     case elemType::CBUSH1D:
         return wordData()[4] >= 0 ? 3 : 0;
     default:

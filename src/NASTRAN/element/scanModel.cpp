@@ -34,20 +34,30 @@ std::string keyword(const card& c, unsigned i) {
     return s;
 }
 
-// The offset field of a bar or beam given with an orientation vector: 0
-// when the vector is in basic (first letter B), 1 when it is in GA's
-// displacement system. Offsets in the element system ("O") cannot be held by
-// the words: refused. Older decks give the flag of the orientation there
-// instead: 1 for a vector in GA's displacement system, as the solver reads
-// it. Any other number is read as the text the field must hold, and refused.
-int offtFlag(const card& c, unsigned i) {
+// The system of an end offset named by a letter of the OFFT field: B
+// basic, O (or E) the element's offset system, G or any other the
+// displacement system of the end's grid point.
+element::offsetSystem offsetLetter(const std::string& t, std::size_t k) {
+    if (k >= t.size()) return element::offsetInDisplacement;
+    if (t[k] == 'B') return element::offsetInBasic;
+    if (t[k] == 'O' || t[k] == 'E') return element::offsetInElement;
+    return element::offsetInDisplacement;
+}
+
+// The flag word of a bar or beam from its OFFT field i and its orientation
+// (form 2 for a grid point G0, else a vector): the vector in basic when the
+// first letter is B, else in GA's displacement system; the offsets in the
+// systems of the other two letters. Older decks give the flag of the
+// orientation there instead: 1 for a vector in GA's displacement system, as
+// the solver reads it, any number with a G0. Any other number is read as
+// the text the field must hold, and refused.
+int offtFlag(const card& c, unsigned i, int form) {
+    if (form == 2 && !c[i].isChar()) return 2;
     if (c[i].isInteger() && static_cast<int>(c[i]) == 1) return 1;
     const std::string t = keyword(c, i);
     if (!c[i].isVoid() && !c[i].isChar()) static_cast<void>(static_cast<const char*>(c[i]));
-    if (t.find('O') != std::string::npos) {
-        DRAVIK_RAISE("element::scanBdfCard", "offsets in the element system are not supported.");
-    }
-    return !t.empty() && t[0] == 'B' ? 0 : 1;
+    if (form != 2) form = !t.empty() && t[0] == 'B' ? 0 : 1;
+    return element::orientationWord(form, offsetLetter(t, 1), offsetLetter(t, 2));
 }
 
 // The THETA or MCID word of a shell (real angle or integer id, blank an
@@ -146,7 +156,7 @@ void orientedLineWords(const card& c, int kind, int* w) {
         w[8] = c[7].isVoid() ? -1 : intField(c, 7);
         break;
     case elemType::CBAR:
-        if (lineHead(c, w, true, 0) == orientation::vector) w[7] = offtFlag(c, 7);
+        if (lineHead(c, w, true, 0) != orientation::none) w[7] = offtFlag(c, 7, w[7]);
         if (c.getNbrFields() > 8) {
             w[8] = intField(c, 8);
             w[9] = intField(c, 9);
@@ -187,7 +197,8 @@ void orientedLineWords(const card& c, int kind, int* w) {
             w[4] = intField(c, 16);
             w[5] = intField(c, 17);
         }
-        if (orientationOf(c, w + 6, w[9], true, 0) == orientation::vector) w[9] = offtFlag(c, 7);
+        if (orientationOf(c, w + 6, w[9], true, 0) != orientation::none)
+            w[9] = offtFlag(c, 7, w[9]);
         if (c.getNbrFields() > 8) {
             w[10] = intField(c, 8);
             w[11] = intField(c, 9);

@@ -67,6 +67,19 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
          "CBAR     21      2       1       2       7\n"},
         {"CBAR", {"22", "2", "1", "2", "0.", "0.", "1.", "gg"},
          {}, "CBAR     22      2       1       2       0.      0.      1.\n"},
+        // The offsets in the systems the OFFT letters name (G the grid
+        // point's displacement system, B basic, O the offset system), held
+        // above the orientation form in its flag word: 1 + 2*8 + 1*32, and
+        // for a G0 2 + 2*8 + 2*32.
+        {"CBAR", {"23", "2", "1", "2", "0.", "1.", "0.", "GOB", "", "", "1.", "", "", "", "", "2."},
+         {23, 2, 1, 2, 0, bits(1.f), 0, 49, 0, 0, bits(1.f), 0, 0, 0, 0, bits(2.f)},
+         "CBAR     23      2       1       2       0.      1.      0.      GOB\n"
+         "         0       0       1.      0.      0.      0.      0.      2.\n"},
+        {"CBAR", {"24", "2", "1", "2", "7", "", "", "goo"}, {24, 2, 1, 2, 7, 0, 0, 82, 0, 0, 0, 0, 0, 0, 0, 0},
+         "CBAR     24      2       1       2       7                       GOO\n"},
+        {"CBEAM", {"14", "5", "22", "26", "0.", "1.", "0.", "BBG"},
+         {14, 5, 22, 26, 0, 0, 0, bits(1.f), 0, 8, 0, 0, 0, 0, 0, 0, 0, 0},
+         "CBEAM    14      5       22      26      0.      1.      0.      BBG\n"},
         // A CBEND without orientation keeps its blank fields, a blank GEOM
         // (not given, -1) included.
         {"CBEND", {"1", "10", "", "2", "", "", "", "1"}, {1, 10, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1},
@@ -261,9 +274,6 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         // test accepts is refused with its text.
         {"CQUAD4", {"1", "1", "1", "2", "3", "4", "?0."}, "unknown field type", "The string is \"?0.\"."},
         {"CTRIA6", {"1", "1", "1", "2", "3", "4", "5", "6", "X"}, "bad type."},
-        // Offsets in the element system cannot be held by the words.
-        {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "GOO"},
-         "offsets in the element system are not supported."},
         // An OFFT number other than the flag 1 of older decks is no text:
         // the text conversion names the kind first.
         {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "2"}, "bad type.", "type is 1"},
