@@ -200,8 +200,41 @@ public:
     // stored in the database's element map under its id, replacing any
     // former one.
     static void scanBdfCard(dataBase& db, const scanBdf::card& card);
-    // The same for a card whose kind code (from its name) the caller knows.
-    static void scanBdfCard(dataBase& db, const scanBdf::card& card, int kind);
+    // The defaults that a deck's BAROR and BEAMOR cards give the blank
+    // fields of its CBAR and CBEAM cards (the property, the orientation
+    // vector or G0, OFFT), wherever they stand in the bulk data: the reader
+    // notes which fields each bar or beam left blank, and the defaults are
+    // given once the deck is read, as GRDSET gives its own to the grid
+    // points. A later card of a kind replaces the defaults of the former.
+    struct orientationDefaults {
+        struct card {
+            bool given = false;
+            int pid = 0;         // 0 when blank
+            int form = -1;       // 2 G0, 0 or 1 a vector, -1 blank fields
+            int words[3] = {0, 0, 0};
+            bool offtGiven = false;
+            int offt = 0;        // the flag word of the OFFT field
+            int vectorForm = 1;  // the form it gives a vector
+        };
+        card bar, beam;
+        // The bars and beams read, and the fields each left blank.
+        struct blanks {
+            int id;
+            int kind;
+            unsigned fields;
+        };
+        std::vector<blanks> read;
+    };
+    // The same for a card whose kind code (from its name) the caller knows;
+    // with defaults, a CBAR or CBEAM notes there which fields it left blank.
+    static void scanBdfCard(dataBase& db, const scanBdf::card& card, int kind,
+                            orientationDefaults* defaults = nullptr);
+    // Reads a BAROR or BEAMOR card (_ PID _ _ X1/G0 X2 X3 OFFT) into
+    // defaults; a field of the wrong type is refused before they change.
+    static void scanOrientationCard(const scanBdf::card& c, orientationDefaults& defaults);
+    // Gives the bars and beams noted in defaults the defaults of their
+    // blank fields.
+    static void applyOrientationDefaults(dataBase& db, orientationDefaults& defaults);
     // The OP2 record, read in the entry layout of its kind that its entries
     // fill, chosen by the version the file names where several fill it (the
     // 16-word CQUAD8 entries of some versions among them); a record that

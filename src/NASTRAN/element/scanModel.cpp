@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
@@ -299,7 +301,84 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
     scanBdfCard(db, c, elemType::getIdFromName(c.getName()));
 }
 
-void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
+namespace {
+
+// The fields of a bar or beam that BAROR and BEAMOR give when blank.
+enum blankField : unsigned { blankPid = 1, blankOrientation = 2, blankOfft = 4 };
+
+unsigned blankFields(const card& c) {
+    unsigned f = 0;
+    if (c[1].isVoid()) f |= blankPid;
+    if (c[4].isVoid() && c[5].isVoid() && c[6].isVoid()) f |= blankOrientation;
+    if (c[7].isVoid()) f |= blankOfft;
+    return f;
+}
+
+// The bar or beam of words w (flag word fi, orientation from word first)
+// given the defaults d of its blank fields.
+void giveDefaults(int* w, int fi, int first, unsigned blank,
+                  const element::orientationDefaults::card& d) {
+    if ((blank & blankPid) != 0 && d.pid > 0) w[1] = d.pid;
+    int form = element::orientationForm(w[fi]);
+    element::offsetSystem a = element::offsetSystemOf(w[fi], 0), b = element::offsetSystemOf(w[fi], 1);
+    if ((blank & blankOfft) != 0 && d.offtGiven) {
+        a = element::offsetSystemOf(d.offt, 0);
+        b = element::offsetSystemOf(d.offt, 1);
+        if (form != 2) form = d.vectorForm;
+    }
+    if ((blank & blankOrientation) != 0 && d.form >= 0) {
+        for (int i = 0; i < 3; ++i) w[first + i] = d.words[i];
+        if (d.form == 2) form = 2;
+    }
+    w[fi] = element::orientationWord(form, a, b);
+}
+
+} // namespace
+
+void element::scanOrientationCard(const scanBdf::card& c, orientationDefaults& defaults) {
+    try {
+        orientationDefaults::card d;
+        d.given = true;
+        d.pid = c[1].isVoid() ? 0 : intField(c, 1);
+        int flag = 1;
+        if (orientationOf(c, d.words, flag, false, 1) != orientation::none) d.form = flag;
+        d.offtGiven = !c[7].isVoid();
+        if (d.offtGiven) {
+            d.offt = offtFlag(c, 7, d.form == 2 ? 2 : 1);
+            d.vectorForm = d.form == 2 ? (keyword(c, 7).compare(0, 1, "B") == 0 ? 0 : 1)
+                                       : orientationForm(d.offt);
+        }
+        (c.getName() == "BEAMOR" ? defaults.beam : defaults.bar) = d;
+    }
+    DRAVIK_TRACE("element::scanOrientationCard")
+}
+
+void element::applyOrientationDefaults(dataBase& db, orientationDefaults& defaults) {
+    try {
+        std::vector<orientationDefaults::blanks>& read = defaults.read;
+        if (defaults.bar.given || defaults.beam.given) {
+            // The last card of an id holds the element.
+            std::stable_sort(read.begin(), read.end(),
+                             [](const orientationDefaults::blanks& x,
+                                const orientationDefaults::blanks& y) { return x.id < y.id; });
+            dataBase::elementMap& elements = db.getElements();
+            for (std::size_t k = 0; k < read.size(); ++k) {
+                const orientationDefaults::blanks& r = read[k];
+                if (r.fields == 0 || (k + 1 < read.size() && read[k + 1].id == r.id)) continue;
+                const auto it = elements.find(r.id);
+                if (it == elements.end() || it->second.getType() != r.kind) continue;
+                const bool beam = r.kind == elemType::CBEAM;
+                giveDefaults(it->second.wordData(), beam ? 9 : 7, beam ? 6 : 4, r.fields,
+                             beam ? defaults.beam : defaults.bar);
+            }
+        }
+        read.clear();
+    }
+    DRAVIK_TRACE("element::applyOrientationDefaults")
+}
+
+void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind,
+                          orientationDefaults* defaults) {
     try {
         dataBase::elementMap& elements = db.getElements();
         const int id = intField(c, 0);
@@ -361,7 +440,15 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
             DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
         }
         if (pidDefaultsToEid(kind) && c[1].isVoid()) w[1] = id;
-        elements.emplace_or_assign(id, id, kind, w, static_cast<unsigned>(n));
+        // The note is taken back when the element cannot be stored.
+        const bool note = defaults != nullptr && (kind == elemType::CBAR || kind == elemType::CBEAM);
+        if (note) defaults->read.push_back({id, kind, blankFields(c)});
+        try {
+            elements.emplace_or_assign(id, id, kind, w, static_cast<unsigned>(n));
+        } catch (...) {
+            if (note) defaults->read.pop_back();
+            throw;
+        }
     }
     DRAVIK_TRACE("element::scanBdfCard")
 }

@@ -459,3 +459,63 @@ TEST(NastranElementCards, WriteAndDump) {
     EXPECT_TRUE(os.flags() & std::ios::hex);
     EXPECT_EQ(os.precision(), 2);
 }
+
+TEST(NastranElementCards, BarorAndBeamorGiveTheBlankFieldsOfBarsAndBeams) {
+    // The defaults hold wherever the cards stand: BAROR after the first bar,
+    // BEAMOR before the beams. A field the card gives is kept; the last
+    // card of an id holds the element; a deck without BAROR leaves a bar
+    // without orientation, refused as such.
+    const std::string deck = "BEGIN BULK\n"
+                             "GRID,1,,0.,0.,0.\n"
+                             "GRID,2,,10.,0.,0.\n"
+                             "GRID,5,,0.,1.,0.\n"
+                             "CBAR,1,,1,2\n"
+                             "BAROR,,7,,,0.,0.,1.,1\n"
+                             "CBAR,2,3,1,2,0.,1.,0.\n"
+                             "CBAR,3,,1,2,,,,BOO\n"
+                             "CBAR,4,,1,2,5\n"
+                             "CBAR,6,,1,2\n"
+                             "CBAR,6,3,1,2,1.,1.,0.\n"
+                             "BEAMOR,,8,,,5,,,GGB\n"
+                             "CBEAM,10,,1,2\n"
+                             "CBEAM,11,9,1,2,0.,0.,1.\n"
+                             "ENDDATA\n";
+    testing_support::deckDir dir;
+    dataBase db;
+    {
+        CoutCapture quiet;
+        db.readBdf(dir.write("baror.bdf", deck), {}, "", {}, false, false);
+    }
+    const struct {
+        int id;
+        std::vector<int> words;  // PID, orientation words and flag
+    } expected[] = {
+        {1, {7, 0, 0, bits(1.f), 1}},
+        {2, {3, 0, bits(1.f), 0, 1}},
+        // OFFT of the card: its vector in basic, offsets in the offset system.
+        {3, {7, 0, 0, bits(1.f), 0 + 2 * 8 + 2 * 32}},
+        {4, {7, 5, 0, 0, 2}},
+        {6, {3, bits(1.f), bits(1.f), 0, 1}},
+        // BEAMOR's G0 and OFFT: end B offset in basic.
+        {10, {8, 5, 0, 0, 2 + 32}},
+        {11, {9, 0, 0, bits(1.f), 1 + 32}},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.id);
+        const std::vector<int> w = wordsOf(db.getElements().at(e.id));
+        const int first = w.size() == 18 ? 6 : 4;
+        EXPECT_EQ((std::vector<int>{w[1], w[first], w[first + 1], w[first + 2], w[first + 3]}), e.words);
+    }
+    EXPECT_NO_THROW(db.generateElemAxesResults("A", "S", 0));
+
+    dataBase none;
+    {
+        CoutCapture quiet;
+        none.readBdf(dir.write("none.bdf", "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,10.,0.,0.\n"
+                                           "CBAR,1,,1,2\nENDDATA\n"),
+                     {}, "", {}, false, false);
+    }
+    CoutCapture out;
+    expectErr([&] { none.generateElemAxesResults("A", "S", 0); });
+    EXPECT_TRUE(printed(out.lines(), "no orientation given: neither a vector nor a grid point G0."));
+}
