@@ -214,12 +214,12 @@ void tangentsWrt0(const element& el, const common::dataBase& db, int posNodeId, 
 // a tangent may vanish) give the element no normal, and no axes: the
 // vectors they would be normalized to are none of the element's.
 void unitShellFrame(const element& el, const common::dataBase& db, int posNodeId, vector3& T1,
-                    vector3& T2, vector3& N, const char* function) {
+                    vector3& T2, vector3& N) {
     tangentsWrt0(el, db, posNodeId, T1, T2);
     N.mult(T1, T2);
     const float longer = std::max(T1.norm(), T2.norm());
     if (!(N.norm() > 1.0e-6f * longer * longer))
-        DRAVIK_RAISE(function, "degenerate element geometry.");
+        DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "degenerate element geometry.");
     N.normalize(1.0f);
     T1.normalize(1.0f);
     T2.normalize(1.0f);
@@ -232,7 +232,7 @@ void element::fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posN
                                             vector3& normal) const {
     try {
         vector3 T1, T2, N;
-        unitShellFrame(*this, db, posNodeId, T1, T2, N, "element::fill2DTangentLocalVectorsWrt0");
+        unitShellFrame(*this, db, posNodeId, T1, T2, N);
         tangent1 = T1;
         tangent2 = T2;
         normal = N;
@@ -607,7 +607,7 @@ bool triangleAxes(const element& e, const common::dataBase& db, coordSys& cs) {
 bool curvedShellAxes(const element& e, int type, const common::dataBase& db, coordSys& cs,
                      int posNodeId) {
     vector3 t1, t2, nrm;
-    unitShellFrame(e, db, posNodeId, t1, t2, nrm, "element::fillLocalCoordSys");
+    e.fill2DTangentLocalVectorsWrt0(db, posNodeId, t1, t2, nrm);
     // The centre: the mean of the nodes present.
     const int nbr = e.getNbrNodes();
     const int* ids = e.getNodes();

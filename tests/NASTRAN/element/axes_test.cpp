@@ -727,3 +727,36 @@ TEST(NastranElementAxes, ABarGivenNoOrientationIsRefusedAsSuch) {
         EXPECT_EQ(firstRaised(out.lines()), c.message);
     }
 }
+
+TEST(NastranElementAxes, TheLocalSystemOfAHigherOrderShellFailsThroughItsTangents) {
+    // The local system of a shell with mid-side nodes takes its tangents:
+    // a failure there is printed as raised in the tangents' function, traced
+    // there, then in the local system's.
+    model m;
+    m.grid(1, 0, 0, 0);
+    m.grid(2, 1, 0, 0);
+    m.grid(3, 2, 0, 0);
+    m.grid(4, 0, 1, 0);
+    const struct {
+        std::string name;
+        std::vector<std::string> fields;
+        std::string message;
+    } cases[] = {
+        {"CQUAD8", {"1", "1", "1", "2", "99", "4"}, "Element node cannot be found."},
+        {"CTRIA6", {"2", "1", "1", "2", "3"}, "degenerate element geometry."},
+        {"CQUAD", {"3", "1", "1", "2", "0", "4"}, "unexpected NULL node."},
+    };
+    using testing_support::operator+;
+    const std::string at = "NASTRAN/element/allForCS:N";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const element& e = m.add(c.name, c.fields);
+        std::unique_ptr<dravik::common::coordSys> held;
+        CoutCapture out;
+        expectErr([&] { e.fillLocalCoordSys(m.db, held, -999); });
+        EXPECT_EQ(testing_support::withoutLineNumbers(out.lines()),
+                  testing_support::raisedLines(at, "element::fill2DTangentLocalVectorsWrt0", c.message) +
+                      testing_support::tracedLines(at, "element::fill2DTangentLocalVectorsWrt0") +
+                      testing_support::tracedLines(at, "element::fillLocalCoordSys"));
+    }
+}
