@@ -786,8 +786,6 @@ bool element::fillIjkCoordSys(const common::dataBase& db,
         case elemType::CTRIAR:
             firstThreeAxes(cs, db, getCornerNodes(), -5);
             return true;
-        case elemType::CONM1:  // held without a row of the kind table
-            return fillLocalCoordSys(db, holder, -999);
         default:
             checkTypeExists();
             return fillLocalCoordSys(db, holder, -999);
@@ -908,8 +906,6 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
             threePoints(cs, db, O, along(O, e3, s), along(O, e1, s), -3);
             return true;
         }
-        case elemType::CONM1:
-            return fillLocalCoordSys(db, holder, posNodeId);
         default:
             checkTypeExists();
             return fillLocalCoordSys(db, holder, posNodeId);
@@ -921,7 +917,7 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
 bool element::fillLaminateCoordSys(const common::dataBase& db, const vector3& coords,
                                    std::unique_ptr<common::coordSys>& cs, int) const {
     try {
-        if (type != elemType::CONM1) checkTypeExists();
+        checkTypeExists();
         return fillMaterialCoordSys(db, coords, cs, -999);
     }
     DRAVIK_TRACE("element::fillLaminateCoordSys")
@@ -951,8 +947,6 @@ bool element::fillPlyCoordSys(const common::dataBase& db, const vector3& coords,
             threePoints(cs, db, O, along(O, z, s), along(O, x, s), -4);
             return true;
         }
-        case elemType::CONM1:
-            return fillMaterialCoordSys(db, coords, holder, -999);
         default:
             checkTypeExists();
             return fillMaterialCoordSys(db, coords, holder, -999);

@@ -623,16 +623,13 @@ bool pointElementFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
         f.ir(2, 3);
         break;
     case elemType::CONM1: {
+        // The terms up to the last that is not zero, zeros included: a
+        // line of blank fields would be no line to the reader of a deck.
         f.ir(0, 2);
         int last = 2;
         for (int k = 3; k <= 23; ++k)
             if (realOf(w[k]) != 0.0f) last = k;
-        for (int k = 3; k <= last; ++k) {
-            if (realOf(w[k]) == 0.0f)
-                f.blank();
-            else
-                f.r(k);
-        }
+        f.rr(3, last);
         break;
     }
     case elemType::CONM2: {

@@ -416,6 +416,12 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind,
         case elemType::CQUADR: case elemType::CTRIA3: case elemType::CTRIAR:
             shellWords(c, kind, w);
             break;
+        case elemType::CONM1:
+            // G, CID, then the 21 terms of the mass matrix, row by row of
+            // its lower triangle.
+            for (unsigned i = 1; i <= 2; ++i) w[i] = intField(c, i);
+            for (unsigned i = 3; i <= 23; ++i) w[i] = realField(c, i);
+            break;
         case elemType::CONM2:
             for (unsigned i = 1; i <= 2; ++i) w[i] = intField(c, i);
             for (unsigned i = 3; i <= 6; ++i) w[i] = realField(c, i);

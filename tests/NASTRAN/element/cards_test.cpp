@@ -63,6 +63,13 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
         {"CBAR", {"20", "2", "1", "2", "0.", "1.", "0.", "BGG"},
          {20, 2, 1, 2, 0, bits(1.f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          "CBAR     20      2       1       2       0.      1.      0.      BGG\n"},
+        // The mass matrix of a CONM1, its lower triangle row by row.
+        {"CONM1", {"2", "7", "3", "1.", "", "2.", "", "", "", "", "", "", "", "", "", "", "", "", "",
+                   "", "", "", "", "6."},
+         {2, 7, 3, bits(1.f), 0, bits(2.f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, bits(6.f)},
+         "CONM1    2       7       3       1.      0.      2.      0.      0.\n"
+         "         0.      0.      0.      0.      0.      0.      0.      0.\n"
+         "         0.      0.      0.      0.      0.      0.      0.      6.\n"},
         {"CBAR", {"21", "2", "1", "2", "7"}, {21, 2, 1, 2, 7, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0},
          "CBAR     21      2       1       2       7\n"},
         {"CBAR", {"22", "2", "1", "2", "0.", "0.", "1.", "gg"},
@@ -425,7 +432,7 @@ TEST(NastranElementCards, WriteAndDump) {
     os.str("");
     dravik::nastran::opfManip opf(os);
     opf << e;
-    EXPECT_EQ(os.str(), "UNKNOWN  1       0       0      \n");
+    EXPECT_EQ(os.str(), "CONM1    1       0       0      \n");
 
     // No card for a code without kind: the words are dumped.
     dataBase db;

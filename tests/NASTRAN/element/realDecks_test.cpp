@@ -126,7 +126,8 @@ TEST(NastranElementRealDecks, BarsWithOrientationFlagsOfTheOlderForm) {
     dataBase bulk, op2;
     readBulkElements(bulk, "other/randvar2.bdf");
     readOp2Elements(op2, "other/randvar2.op2");
-    for (int id : {3401, 3403, 3410}) {
+    // And the CONM1 2901 and 2904, their mass matrices row by row.
+    for (int id : {3401, 3403, 3410, 2901, 2904}) {
         SCOPED_TRACE(id);
         ASSERT_EQ(op2.getElements().count(id), 1u);
         ASSERT_EQ(bulk.getElements().count(id), 1u);
