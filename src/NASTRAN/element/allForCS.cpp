@@ -415,9 +415,14 @@ void baseAt(const common::dataBase& db, int k, const vector3& P, vector3 base[3]
 // leaves the system it defines in cs and tells whether the element has one.
 
 // A mass at a grid point: the axes of its CID (basic when 0) at that point.
+// A mass at a scalar point has neither position nor axes.
 bool massAxes(const element& e, const common::dataBase& db, coordSys& cs) {
     const int cid = e.getWords()[2];
     const int g = e.getNodes()[0];
+    if (db.getNode(g) == nullptr && db.isScalarPoint(g)) {
+        basicNone(cs);
+        return false;
+    }
     const vector3 O = basicPosition(db, g);
     const float s = offset(O);
     vector3 base[3];

@@ -142,6 +142,7 @@ TEST(NastranElementAxes, LocalAndIjkSystems) {
     m.grid(9, 10, 0, 0);
     m.grid(11, 0, 0, 0);
     m.grid(12, 0, 0, 0);
+    m.add("SPOINT", {"77"});
     m.db.getCoordinateSystems()[3] = dravik::nastran::coordSys();
     {
         dravik::nastran::coordSys cs3;
@@ -178,6 +179,9 @@ TEST(NastranElementAxes, LocalAndIjkSystems) {
          {vec(10, 0, 0), vec(0, 1, 0), vec(-1, 0, 0), vec(0, 0, 1)}},
         {"hexahedron", "CHEXA", {"10", "1", "1", "2", "3", "4", "5", "6", "7", "8"}, true, -1,
          {vec(1, 0.5f, 0.5f), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
+        // A mass at a scalar point has neither position nor axes.
+        {"mass at a scalar point", "CONM2", {"13", "77", "", "1."}, false, -9999,
+         {vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
         {"rod", "CROD", {"11", "1", "1", "2"}, false, -9999,
          {vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
         // A bush given neither a vector, a node nor a system: the model
