@@ -278,13 +278,15 @@ namespace {
 // The position of grid point g in basic coordinates; a grid point the model
 // lacks is an error, never read, with the text of every operation that needs
 // the positions of an element's nodes (its centre, its coordinates).
-vector3 basicPosition(const common::dataBase& db, int g) {
+// Its displacement system, when cd is given.
+vector3 basicPosition(const common::dataBase& db, int g, int* cd = nullptr) {
     const common::node* n = db.getNode(g);
     if (n == nullptr) {
         DRAVIK_RAISE("element::fillLocalCoordSys", "Element node cannot be found.");
     }
     vector3 p;
     n->fillCoords(db, 0, p);
+    if (cd != nullptr) *cd = n->getACid();
     return p;
 }
 
@@ -402,13 +404,16 @@ bool fastenerAxes(const element& e, const common::dataBase& db, coordSys& cs) {
 
 // The local unit base vectors of system k of the model at the basic point
 // P, in basic: the point is read in k's own coordinates, whatever system
-// gives the position of the grid point there.
-void baseAt(const common::dataBase& db, int k, const vector3& P, vector3 base[3]) {
+// gives the position of the grid point there. True when k is rectangular:
+// its base is then the same at every point.
+bool baseAt(const common::dataBase& db, int k, const vector3& P, vector3 base[3]) {
     const common::coordSys* ref = db.getCoordSys(k);
     const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
+    const bool rectangular = ref->rectangularType();
     vector3 local;
-    ref->changeCoords02B(P, local);
+    if (!rectangular) ref->changeCoords02B(P, local);
     ref->fillLocVectsWrt0(local, base[0], base[1], base[2]);
+    return rectangular;
 }
 
 // The local systems of the element kinds, one rule per family of kinds. Each
@@ -461,33 +466,62 @@ bool rodAxes(const element& e, int type, const common::dataBase& db, coordSys& c
     return true;
 }
 
-// The components c read in system k of the model at the basic point P
-// (basic for k 0): the sum of c(i) times the local base vectors of k there.
-vector3 inSystemAt(const common::dataBase& db, int k, const vector3& P, const vector3& c) {
-    if (k == 0) return c;
-    vector3 base[3], t, v;
-    baseAt(db, k, P, base);
+// The components c along the base e, in basic.
+vector3 along3(const vector3 e[3], const vector3& c) {
+    vector3 v, t;
     for (int i = 0; i < 3; ++i) {
-        t.mult(base[i], c(i));
+        t.mult(e[i], c(i));
         v += t;
     }
     return v;
 }
 
+// The ends GA and GB of a line element: their basic positions, and vectors
+// given in their displacement systems there turned to basic. The base of
+// each end is worked out once, on first use (GA's serves the orientation
+// vector and the offset of end A), and a rectangular system of GA serves GB
+// when it is GB's too.
+struct lineEndPoints {
+    const common::dataBase& db;
+    int cd[2];
+    vector3 P[2];
+    vector3 base[2][3];
+    bool known[2] = {false, false};
+    bool rectangular[2] = {false, false};
+
+    lineEndPoints(const common::dataBase& d, int ga, int gb) : db(d) {
+        P[0] = basicPosition(db, ga, cd);
+        P[1] = basicPosition(db, gb, cd + 1);
+    }
+    vector3 inDisplacementSystem(int end, const vector3& c) {
+        if (cd[end] == 0) return c;
+        if (!known[end]) {
+            if (end == 1 && known[0] && rectangular[0] && cd[1] == cd[0]) {
+                for (int i = 0; i < 3; ++i) base[1][i] = base[0][i];
+                rectangular[1] = true;
+            } else {
+                rectangular[end] = baseAt(db, cd[end], P[end], base[end]);
+            }
+            known[end] = true;
+        }
+        return along3(base[end], c);
+    }
+};
+
 // The orientation vector of a line element: to the grid point GO, or the
 // vector of the element, in the displacement system of GA when the form
 // asks (read at GA's position in that system).
-vector3 lineOrientation(const element& e, const common::dataBase& db, int form, int ga,
-                        const vector3& O) {
+vector3 lineOrientation(const element& e, const common::dataBase& db, int form,
+                        lineEndPoints& ends) {
     vector3 v;
     if (form == 2) {
-        v.diff(basicPosition(db, e.get1DNodeDirect()), O);
+        v.diff(basicPosition(db, e.get1DNodeDirect()), ends.P[0]);
         return v;
     }
     vector3 w;
     e.get1DVectDirect(w);
     if (form != 1) return w;
-    return inSystemAt(db, db.getNode(ga)->getACid(), O, w);
+    return ends.inDisplacementSystem(0, w);
 }
 
 // The first of the six offset words of a bar (W1A to W3B) or beam; -1 for
@@ -496,49 +530,44 @@ int offsetWords(int type) {
     return type == elemType::CBAR ? 10 : type == elemType::CBEAM ? 12 : -1;
 }
 
-// The ends A and B of a bar or beam in basic: its grid points PA and PB
-// moved by their offsets, each read in the system its flag word names
+// The ends A and B of a bar or beam in basic: its grid points moved by
+// their offsets, each read in the system its flag word names
 // (element::offsetSystem); the ends are the grid points for an element
 // without offsets.
-void lineEnds(const element& e, int type, int flag, const common::dataBase& db, const vector3& v,
-              vector3& PA, vector3& PB) {
+void lineEnds(const element& e, int type, int flag, const vector3& v, lineEndPoints& ends,
+              vector3& A, vector3& B) {
+    A = ends.P[0];
+    B = ends.P[1];
     const int first = offsetWords(type);
     if (first < 0 || e.getNbrWords() < static_cast<unsigned>(first + 6)) return;
     float W[6];
     std::memcpy(W, e.getWords() + first, sizeof W);
     if (W[0] == 0 && W[1] == 0 && W[2] == 0 && W[3] == 0 && W[4] == 0 && W[5] == 0) return;
-    // The offset system: x from GA to GB, z across x and v, y = z x x.
-    vector3 x, y, z;
-    x.diff(PB, PA);
-    z.mult(x, v);
-    y.mult(z, x);
-    const vector3 GA = PA, GB = PB;
     for (int end = 0; end < 2; ++end) {
         vector3 w;
         w.fillComponents(W + 3 * end);
-        if (w.norm() == 0.0f) continue;
-        const vector3& G = end == 0 ? GA : GB;
+        if (w(0) == 0 && w(1) == 0 && w(2) == 0) continue;
         vector3 d;
         switch (element::offsetSystemOf(flag, end)) {
         case element::offsetInBasic:
             d = w;
             break;
         case element::offsetInElement: {
-            const vector3 ex = along(vector3(), x, 1.0f), ey = along(vector3(), y, 1.0f),
-                          ez = along(vector3(), z, 1.0f);
-            vector3 t;
-            d.mult(ex, w(0));
-            t.mult(ey, w(1));
-            d += t;
-            t.mult(ez, w(2));
-            d += t;
+            // The offset system: x from GA to GB, z across x and v, y = z x x.
+            vector3 e3[3], t;
+            t.diff(ends.P[1], ends.P[0]);
+            e3[0] = along(vector3(), t, 1.0f);
+            t.mult(e3[0], v);
+            e3[2] = along(vector3(), t, 1.0f);
+            e3[1].mult(e3[2], e3[0]);
+            d = along3(e3, w);
             break;
         }
         default:
-            d = inSystemAt(db, db.getNode(e.getNodes()[end])->getACid(), G, w);
+            d = ends.inDisplacementSystem(end, w);
             break;
         }
-        (end == 0 ? PA : PB) += d;
+        (end == 0 ? A : B) += d;
     }
 }
 
@@ -569,17 +598,15 @@ bool lineAxes(const element& e, int type, const common::dataBase& db, coordSys& 
         return true;
     }
     if (f < -1 || f > 2 || f == -1) return false;
-    const int ga = e.getNodes()[0];
-    const int gb = e.getNodes()[1];
-    vector3 O = basicPosition(db, ga);
-    vector3 C = basicPosition(db, gb);
-    const vector3 v = lineOrientation(e, db, f, ga, O);
+    lineEndPoints ends(db, e.getNodes()[0], e.getNodes()[1]);
+    const vector3 v = lineOrientation(e, db, f, ends);
     // A vector of zeros is none: the card left its orientation fields
     // blank, and no BAROR or BEAMOR gave them.
     if (f != 2 && v(0) == 0 && v(1) == 0 && v(2) == 0)
         DRAVIK_RAISE("element::fillLocalCoordSys",
                      "no orientation given: neither a vector nor a grid point G0.");
-    lineEnds(e, type, flag, db, v, O, C);
+    vector3 O, C;
+    lineEnds(e, type, flag, v, ends, O, C);
     vector3 L, Z;
     L.diff(C, O);
     Z.mult(L, v);
