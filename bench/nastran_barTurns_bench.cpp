@@ -3,7 +3,8 @@
 // centre of each of 1,000,000 CBARs, whose axes are worked out for each
 // entry. Rows by the bars' orientation and offsets:
 //   0  vector in basic, no offsets (the axis from GA to GB);
-//   1  vector in basic, offsets WA and WB in basic;
+//   1  vector in basic, offsets WA and WB in the displacement systems of
+//      the grid points, the basic one;
 //   2  vector and offsets in the displacement system 1 of the grid points
 //      (a rectangular system turned about z).
 // The time is that of the turn alone (the copy of the result it turns is
@@ -64,8 +65,8 @@ struct barModel {
         }
         for (int g = 1; g <= nbrBars + 1; ++g) {
             const float a = 0.001f * static_cast<float>(g);
-            db.getNodes()[g] =
-                dravik::nastran::node(g, 0, vec(100.0f * std::cos(a), 100.0f * std::sin(a), 0.01f * g), cd);
+            const vector3 at = vec(100.0f * std::cos(a), 100.0f * std::sin(a), 0.01f * g);
+            db.getNodes()[g] = dravik::nastran::node(g, 0, at, cd);
         }
         const bool offsets = variant != 0;
         const int flag = variant == 2 ? 1 : 0;
@@ -115,8 +116,8 @@ void BM_BarTurns(benchmark::State& state) {
         r.clear();
         state.ResumeTiming();
     }
-    state.counters["entries/s"] =
-        benchmark::Counter(static_cast<double>(nbrBars), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["entries/s"] = benchmark::Counter(static_cast<double>(nbrBars),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
 
 } // namespace

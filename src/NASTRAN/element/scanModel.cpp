@@ -320,7 +320,8 @@ void giveDefaults(int* w, int fi, int first, unsigned blank,
                   const element::orientationDefaults::card& d) {
     if ((blank & blankPid) != 0 && d.pid > 0) w[1] = d.pid;
     int form = element::orientationForm(w[fi]);
-    element::offsetSystem a = element::offsetSystemOf(w[fi], 0), b = element::offsetSystemOf(w[fi], 1);
+    element::offsetSystem a = element::offsetSystemOf(w[fi], 0);
+    element::offsetSystem b = element::offsetSystemOf(w[fi], 1);
     if ((blank & blankOfft) != 0 && d.offtGiven) {
         a = element::offsetSystemOf(d.offt, 0);
         b = element::offsetSystemOf(d.offt, 1);
@@ -447,7 +448,8 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind,
         }
         if (pidDefaultsToEid(kind) && c[1].isVoid()) w[1] = id;
         // The note is taken back when the element cannot be stored.
-        const bool note = defaults != nullptr && (kind == elemType::CBAR || kind == elemType::CBEAM);
+        const bool note =
+            defaults != nullptr && (kind == elemType::CBAR || kind == elemType::CBEAM);
         if (note) defaults->read.push_back({id, kind, blankFields(c)});
         try {
             elements.emplace_or_assign(id, id, kind, w, static_cast<unsigned>(n));

@@ -684,6 +684,31 @@ TEST(NastranElementAxes, BarsAndBeamsRunFromEndAToEndBOfTheirOffsets) {
         EXPECT_GT(dravik::algebra::scalMult(got.V2, v), 0.0f);
     }
 
+    // A displacement system is read at the grid point's place in it,
+    // whatever system gives its position: GA 8 at basic (0, 5, 0), given in
+    // system 3 as (5, 0, 0), with the cylindrical displacement system 4
+    // about basic z, where the radial direction is basic y. Its vector
+    // (1, 0, 0) there orients the bar by basic y, and a mass with CID 4
+    // there takes the same axes.
+    dravik::nastran::coordSys cs4;
+    cs4.initWithOViVj("CORD2C", m.db, 0, vec(0, 0, 0), 1, vec(1, 0, 0), 2, vec(0, 1, 0));
+    cs4.setId(4);
+    m.db.getCoordinateSystems()[4] = cs4;
+    m.grid(8, 5, 0, 0, 3, 4);
+    m.grid(9, 10, 5, 0);
+    const struct {
+        std::string name;
+        std::vector<std::string> fields;
+    } atGa[] = {{"CBAR", {"8", "1", "8", "9", "1.", "0.", "0."}}, {"CONM2", {"9", "8", "4", "1."}}};
+    for (const auto& c : atGa) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<dravik::common::coordSys> held;
+        ASSERT_TRUE(m.add(c.name, c.fields).fillLocalCoordSys(m.db, held, -999));
+        const axes got = axesOf(*held);
+        expectNear(got.O, vec(0, 5, 0));
+        expectNear(c.name == "CBAR" ? got.V2 : got.V1, vec(0, 1, 0));
+    }
+
     // The axial force 100 of the first bar, turned from its axes to basic.
     dravik::result force;
     force.setTensorOrder(1);
@@ -711,15 +736,15 @@ TEST(NastranElementAxes, ABarGivenNoOrientationIsRefusedAsSuch) {
     model m;
     m.grid(1, 0, 0, 0);
     m.grid(2, 10, 0, 0);
+    const std::string none = "no orientation given: neither a vector nor a grid point G0.";
     const struct {
         std::string name;
         std::vector<std::string> fields;
         std::string message;
     } cases[] = {
-        {"CBAR", {"1", "1", "1", "2"}, "no orientation given: neither a vector nor a grid point G0."},
-        {"CBEAM", {"2", "1", "1", "2", "0.", "0.", "0."},
-         "no orientation given: neither a vector nor a grid point G0."},
-        {"CGAP", {"3", "1", "1", "2"}, "no orientation given: neither a vector nor a grid point G0."},
+        {"CBAR", {"1", "1", "1", "2"}, none},
+        {"CBEAM", {"2", "1", "1", "2", "0.", "0.", "0."}, none},
+        {"CGAP", {"3", "1", "1", "2"}, none},
         {"CBAR", {"4", "1", "1", "2", "1.", "0.", "0."}, "degenerate element geometry."},
     };
     for (const auto& c : cases) {
@@ -752,6 +777,7 @@ TEST(NastranElementAxes, TheLocalSystemOfAHigherOrderShellFailsThroughItsTangent
     };
     using testing_support::operator+;
     const std::string at = "NASTRAN/element/allForCS:N";
+    const std::string tangents = "element::fill2DTangentLocalVectorsWrt0";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const element& e = m.add(c.name, c.fields);
@@ -759,8 +785,8 @@ TEST(NastranElementAxes, TheLocalSystemOfAHigherOrderShellFailsThroughItsTangent
         CoutCapture out;
         expectErr([&] { e.fillLocalCoordSys(m.db, held, -999); });
         EXPECT_EQ(testing_support::withoutLineNumbers(out.lines()),
-                  testing_support::raisedLines(at, "element::fill2DTangentLocalVectorsWrt0", c.message) +
-                      testing_support::tracedLines(at, "element::fill2DTangentLocalVectorsWrt0") +
+                  testing_support::raisedLines(at, tangents, c.message) +
+                      testing_support::tracedLines(at, tangents) +
                       testing_support::tracedLines(at, "element::fillLocalCoordSys"));
     }
 }

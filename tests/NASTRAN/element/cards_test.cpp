@@ -64,9 +64,11 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
          {20, 2, 1, 2, 0, bits(1.f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          "CBAR     20      2       1       2       0.      1.      0.      BGG\n"},
         // The mass matrix of a CONM1, its lower triangle row by row.
-        {"CONM1", {"2", "7", "3", "1.", "", "2.", "", "", "", "", "", "", "", "", "", "", "", "", "",
-                   "", "", "", "", "6."},
-         {2, 7, 3, bits(1.f), 0, bits(2.f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, bits(6.f)},
+        {"CONM1",
+         {"2", "7", "3", "1.", "", "2.", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+          "", "", "6."},
+         {2, 7, 3, bits(1.f), 0, bits(2.f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          bits(6.f)},
          "CONM1    2       7       3       1.      0.      2.      0.      0.\n"
          "         0.      0.      0.      0.      0.      0.      0.      0.\n"
          "         0.      0.      0.      0.      0.      0.      0.      6.\n"},
@@ -82,7 +84,8 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
          {23, 2, 1, 2, 0, bits(1.f), 0, 49, 0, 0, bits(1.f), 0, 0, 0, 0, bits(2.f)},
          "CBAR     23      2       1       2       0.      1.      0.      GOB\n"
          "         0       0       1.      0.      0.      0.      0.      2.\n"},
-        {"CBAR", {"24", "2", "1", "2", "7", "", "", "goo"}, {24, 2, 1, 2, 7, 0, 0, 82, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"CBAR", {"24", "2", "1", "2", "7", "", "", "goo"},
+         {24, 2, 1, 2, 7, 0, 0, 82, 0, 0, 0, 0, 0, 0, 0, 0},
          "CBAR     24      2       1       2       7                       GOO\n"},
         {"CBEAM", {"14", "5", "22", "26", "0.", "1.", "0.", "BBG"},
          {14, 5, 22, 26, 0, 0, 0, bits(1.f), 0, 8, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -511,7 +514,8 @@ TEST(NastranElementCards, BarorAndBeamorGiveTheBlankFieldsOfBarsAndBeams) {
         SCOPED_TRACE(e.id);
         const std::vector<int> w = wordsOf(db.getElements().at(e.id));
         const int first = w.size() == 18 ? 6 : 4;
-        EXPECT_EQ((std::vector<int>{w[1], w[first], w[first + 1], w[first + 2], w[first + 3]}), e.words);
+        EXPECT_EQ((std::vector<int>{w[1], w[first], w[first + 1], w[first + 2], w[first + 3]}),
+                  e.words);
     }
     EXPECT_NO_THROW(db.generateElemAxesResults("A", "S", 0));
 
@@ -524,5 +528,6 @@ TEST(NastranElementCards, BarorAndBeamorGiveTheBlankFieldsOfBarsAndBeams) {
     }
     CoutCapture out;
     expectErr([&] { none.generateElemAxesResults("A", "S", 0); });
-    EXPECT_TRUE(printed(out.lines(), "no orientation given: neither a vector nor a grid point G0."));
+    EXPECT_TRUE(
+        printed(out.lines(), "no orientation given: neither a vector nor a grid point G0."));
 }
