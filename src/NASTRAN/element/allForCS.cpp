@@ -508,7 +508,7 @@ struct lineEndPoints {
     }
 };
 
-// The orientation vector of a line element: to the grid point GO, or the
+// The orientation vector of a line element: to the grid point G0, or the
 // vector of the element, in the displacement system of GA when the form
 // asks (read at GA's position in that system).
 vector3 lineOrientation(const element& e, const common::dataBase& db, int form,
