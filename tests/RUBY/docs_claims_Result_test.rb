@@ -924,6 +924,15 @@ class DocsClaimsResultTest < Minitest::Test
        f = res(1, 2, [["NONE", 1], [0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0]])
        Result.calcResultingFM(m.nastran, f, res(1, 2), 0)[0][2]
      end, returns(Complex(1.0, 1.0))],
+    ["modifyRefCoordSys: the axial force 100 of a bar with the offset WB (0, 0, 2) turned from elemCS to basic",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("offset.bdf", "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,10.,0.,0.\n" \
+                                          "CBAR,1,1,1,2,0.,1.,0.,,+B1\n+B1,,,,,,,,2.\nENDDATA\n"))
+       force = res(1, 1, [[1], ["elemCS", 100.0, 0.0, 0.0]])
+       force.modifyRefCoordSys(db, 0)
+       force.getData[0][5, 3].map { |c| c.round(2) }
+     end, returns([98.06, 0.0, 19.61])],
     ["a wrong form of calcResultingFM prints the four usage lines",
      ->(m) { Result.calcResultingFM(m.nastran, res(1, 1), res(1, 1)) },
      raises("Usage :", "   Result::calcResultingFM(DB,Forces,Moments,Cs,Position)", "   OR Result::calcResultingFM(DB,Forces,Moments,CsId)")]

@@ -261,7 +261,7 @@ class ReadBackTest < Minitest::Test
       end
       # The rows, the rigid legs and the points of each; the types of all.
       assert_equal({ "satellite" => [1516, 6, 16], "hd15901" => [7, 0, 0], "plate" => [25, 0, 0],
-                     "pcomp" => [25, 0, 0], "elements" => [41, 0, 0], "randvar2" => [42, 10, 2],
+                     "pcomp" => [25, 0, 0], "elements" => [41, 0, 0], "randvar2" => [44, 10, 4],
                      "cbus129" => [3, 0, 0] },
                    rows.transform_values { |r| [r.size, r.count { |row| row[0].negative? }, r.count { |row| row[1] == 15 }] })
       assert_equal [1, 2, 3, 4, 5, 6, 15], rows.values.flatten(1).map { |r| r[1] }.uniq.sort
