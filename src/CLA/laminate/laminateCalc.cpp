@@ -853,7 +853,7 @@ void laminate::calcResponse(const dataBase& db, float theta, const load& ldIn, b
             if (componentTypes[i] >= 1 && componentTypes[i] <= 3) continue;
             err::flushStdStreams();
             dravik::out() << "Component is " << i << " and type is "
-                      << load::loadType::getTypeName(componentTypes[i]) << std::endl;
+                          << load::loadType::getTypeName(componentTypes[i]) << std::endl;
             DRAVIK_RAISE("laminate::calcResponse", "all component types of Load must be set.");
         }
         for (const ply& p : plies)

@@ -135,8 +135,7 @@ static inline void prepareScalarResults(const std::vector<femCalc::fiRfReq>& req
             result* res = nullptr;
             bool usable = !allowables::critType::getLongCritName(req.critId).empty();
             if (outputs.find(req.name) != outputs.end()) {
-                dravik::out() << "Cannot return more than one Result \"" << req.name << "\""
-                          << std::endl;
+                dravik::out() << "Cannot return more than one Result \"" << req.name << "\"" << std::endl;
                 dravik::out().flush();
                 usable = false;
             }

@@ -55,7 +55,7 @@ void symConvert(VALUE& v, std::string& target, const char* functionText, const c
             if (firstHere) {
                 dravik::out() << "Warning from function " << functionText << " :" << std::endl;
                 dravik::out() << "   \"" << argName
-                          << "\" argument should be replaced by the corresponding symbol." << std::endl;
+                              << "\" argument should be replaced by the corresponding symbol." << std::endl;
                 dravik::out() << "      (This warning is given only once.)" << std::endl;
                 firstHere = false;
             }

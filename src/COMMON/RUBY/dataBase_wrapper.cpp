@@ -788,8 +788,7 @@ VALUE cDataBase_writeGmsh(wrapper::call& c, VALUE self, VALUE argv) {
                 // touched, every time.
                 if (!isGmshLocation(loc)) {
                     if (locationHint) {
-                        dravik::out() << "Possible locations: Nodes, ElemCenters, ElemCorners,"
-                                  << std::endl;
+                        dravik::out() << "Possible locations: Nodes, ElemCenters, ElemCorners," << std::endl;
                         dravik::out() << "   and ElemCenterPoints." << std::endl;
                         locationHint = false;
                     }

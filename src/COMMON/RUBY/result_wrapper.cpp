@@ -312,8 +312,7 @@ VALUE cResult_insertRklVals(wrapper::call& c, VALUE self, VALUE rklArg, VALUE va
         args::convert(rklArg, keys, c.name, "Rkl", c.ok);
     } else {
         dravik::out() << "Error in " << c.name << ":" << std::endl;
-        dravik::out() << "   invalid first argument (must be ResKeyList or Result object)."
-                  << std::endl;
+        dravik::out() << "   invalid first argument (must be ResKeyList or Result object)." << std::endl;
         c.ok = false;
     }
     c.check();

@@ -154,8 +154,8 @@ void traceCall(const char* functionText, const char* sourcePath, int line) noexc
     try {
         dravik::err::flushStdStreams();
         dravik::out() << "Error caught in :  " << sourcePath << ":" << line << "\n"
-                  << "   in function :  " << functionText << "\n"
-                  << "   with message :  " << "\n";
+                      << "   in function :  " << functionText << "\n"
+                      << "   with message :  " << "\n";
         dravik::out().flush();
     } catch (...) {
         // Nothing more can be reported; the Ruby exception still follows.

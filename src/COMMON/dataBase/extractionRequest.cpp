@@ -24,20 +24,18 @@ void writeExtractionRequest(const std::set<std::string>& scNames,
     dravik::out() << "   method = \"" << method << "\"" << std::endl;
     if (grp) {
         dravik::out() << "   group named \"" << grp->getName() << "\"" << std::endl;
-        dravik::out() << "      nbrCoordinateSystems = " << grp->getNbrCoordinateSystems()
-                  << std::endl;
+        dravik::out() << "      nbrCoordinateSystems = " << grp->getNbrCoordinateSystems() << std::endl;
         dravik::out() << "                  nbrNodes = " << grp->getNbrNodes() << std::endl;
         dravik::out() << "               nbrElements = " << grp->getNbrElements() << std::endl;
         dravik::out() << "                   nbrRbes = " << grp->getNbrRbes() << std::endl;
     }
     if (keys)
-        dravik::out() << "   result named \"" << keys->getName() << "\" and of size "
-                  << keys->getSize() << std::endl;
+        dravik::out() << "   result named \"" << keys->getName() << "\" and of size " << keys->getSize()
+                      << std::endl;
     if (keyList)
         dravik::out() << "   resKeyList named \"" << keyList->getName() << "\" and of size "
-                  << keyList->getSize() << std::endl;
-    if (!iLayerList.empty())
-        dravik::out() << "   iLayerList.size() = " << iLayerList.size() << std::endl;
+                      << keyList->getSize() << std::endl;
+    if (!iLayerList.empty()) dravik::out() << "   iLayerList.size() = " << iLayerList.size() << std::endl;
     if (!cSubLayerList.empty())
         dravik::out() << "   cSubLayerList.size() = " << cSubLayerList.size() << std::endl;
     dravik::out() << std::flush;

@@ -265,8 +265,7 @@ void dataBase::removeAllResults() {
             auto runEnd = std::next(it);
             while (runEnd != results.end() && runEnd->first.getCaseId() == it->first.getCaseId())
                 ++runEnd;
-            dravik::out() << "Deleting results for load case \"" << it->first.getCaseId() << '"'
-                      << std::endl;
+            dravik::out() << "Deleting results for load case \"" << it->first.getCaseId() << '"' << std::endl;
             while (it != runEnd) it = eraseEntry(results, it);
         }
     }

@@ -22,8 +22,7 @@ bool material::fillClaModuli(cla::material& claMat, const std::map<std::string, 
     // As after any material without a laminate counterpart.
     claMat.initialize();
     dravik::out() << "      Skipping " << what
-              << ": its moduli give a singular matrix, which no laminate material holds."
-              << std::endl;
+                  << ": its moduli give a singular matrix, which no laminate material holds." << std::endl;
     return false;
 }
 

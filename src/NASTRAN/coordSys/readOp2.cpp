@@ -63,7 +63,7 @@ void coordSys::scanOp2Record(dataBase& db, std::string /*name*/, int nbrWords,
         // header, would read past the words.
         if (nbrWords < 3 || static_cast<std::size_t>(nbrWords) > words.size()) {
             dravik::out() << "record length " << nbrWords << " for " << words.size() << " words."
-                      << std::endl;
+                          << std::endl;
             DRAVIK_RAISE("coordSys::scanOp2Record", "invalid record length.");
         }
         const int h0 = util::convertWordToInt(&words[0]);

@@ -35,7 +35,7 @@ void debugMessage(int line, const char* message) {
 // standard output, which other threads print to, keeps its state.
 void summaryLine(const std::string& name, int count) {
     dravik::out() << inField(9, " ", std::ios::right) << inField(10, name, std::ios::right) << " :  " << count
-              << std::endl;
+                  << std::endl;
 }
 
 // The names of the cards that no family took, with their counts.
@@ -231,8 +231,8 @@ void dataBase::readBdf(const std::string& fileName, const std::vector<std::strin
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a BDF file");
         if (debug::testVerbosityLevel(2))
             writeModelSizes(dravik::out(),
-                            {coordinateSystems.size(), elements.size(), materials.size(),
-                             rbes.size(), nodes.size(), properties.size(), mpcs.size()},
+                            {coordinateSystems.size(), elements.size(), materials.size(), rbes.size(),
+                             nodes.size(), properties.size(), mpcs.size()},
                             false);
     }
     DRAVIK_TRACE("dataBase::readBdf")

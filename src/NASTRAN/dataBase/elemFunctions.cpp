@@ -50,8 +50,8 @@ bool dataBase::elementKept::replaces(const element& later, const element& earlie
     // id.
     const element& dropped = a > b ? earlier : later;
     const element& kept = a > b ? later : earlier;
-    dravik::out() << "      Skipping " << cardName(dropped) << " with ID = " << dropped.getId()
-              << " (the " << cardName(kept) << " of that ID is kept)" << std::endl;
+    dravik::out() << "      Skipping " << cardName(dropped) << " with ID = " << dropped.getId() << " (the "
+                  << cardName(kept) << " of that ID is kept)" << std::endl;
     if (dropped.getType() == element::elemType::SPOINT) {
         try {
             scalarPointsLeft.push_back(dropped.getId());

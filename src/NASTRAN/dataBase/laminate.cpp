@@ -10,8 +10,7 @@ bool dataBase::elementIsLaminated(int elemId) const {
     try {
         const elementMap::const_iterator it = elements.find(elemId);
         if (it == elements.end()) {
-            dravik::out() << "No Element with ID = " << elemId << " found in the DataBase."
-                      << std::endl;
+            dravik::out() << "No Element with ID = " << elemId << " found in the DataBase." << std::endl;
             writeSummary(dravik::out());
             DRAVIK_RAISE("dataBase::elementIsLaminated",
                          "cannot check element laminate properties");

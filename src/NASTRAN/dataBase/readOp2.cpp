@@ -134,7 +134,7 @@ public:
     bool readsModelBlock(const std::string& blockName) {
         if (id != unknown && id != 0) {
             dravik::out() << "   Skipping IFP Block \"" << blockName << "\" of superelement " << id
-                      << std::endl;
+                          << std::endl;
             err::flushStdStreams();
             return false;
         }
@@ -142,9 +142,9 @@ public:
         const int kind = op2::modelBlockKind(blockName);
         if (id == unknown && kindRead[kind]) {
             dravik::out() << "      Block \"" << blockName
-                      << "\" read again: the file does not say which superelement it belongs to, "
-                         "and its entities replace those read before under the same ids"
-                      << std::endl;
+                          << "\" read again: the file does not say which superelement it belongs to, "
+                             "and its entities replace those read before under the same ids"
+                          << std::endl;
             err::flushStdStreams();
         }
         kindRead[kind] = true;

@@ -341,8 +341,8 @@ void dataBase::getAttachmentResultsCombili(const std::string& lcName, const comb
             dravik::out() << "   lcName = " << lcName << std::endl;
             dravik::out() << "   combili :" << std::endl;
             for (const auto& t : combili)
-                dravik::out() << "      \"" << t.first.first << "\" - \"" << t.first.second
-                          << "\" --> " << t.second << std::endl;
+                dravik::out() << "      \"" << t.first.first << "\" - \"" << t.first.second << "\" --> "
+                              << t.second << std::endl;
             common::writeExtractionRequest(scNames, resNames, method, grp, keyList, keys, iLayerList,
                                    cSubLayerList);
         }

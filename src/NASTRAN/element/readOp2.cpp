@@ -166,8 +166,8 @@ void element::scanOp2Record(dataBase& db, std::string /*tableName*/, int recordL
         // A length that the record does not hold, or one without its
         // header, would read past the words.
         if (recordLength < 3 || static_cast<std::size_t>(recordLength) > record.size()) {
-            dravik::out() << "record length " << recordLength << " for " << record.size()
-                      << " words." << std::endl;
+            dravik::out() << "record length " << recordLength << " for " << record.size() << " words."
+                          << std::endl;
             DRAVIK_RAISE("element::scanOp2Record", "invalid record length.");
         }
         element e;

@@ -362,7 +362,7 @@ void elemprop::scanOp2Pcompts(propertyMap& props, const std::string&, int nbrWor
         }
         if (!ok) {
             dravik::out() << "      Skipping PCOMPTS records of unexpected shape or naming no PCOMP"
-                      << std::endl;
+                          << std::endl;
             return;
         }
         for (const change& ch : changes) {

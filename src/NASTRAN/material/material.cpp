@@ -87,7 +87,7 @@ int idSpaceRank(int kind) {
 
 void writeSkipped(const material& dropped, const material& kept) {
     dravik::out() << "      Skipping " << dropped.getTypeName() << " with ID = " << dropped.getId()
-              << " (the " << kept.getTypeName() << " of that ID is kept)" << std::endl;
+                  << " (the " << kept.getTypeName() << " of that ID is kept)" << std::endl;
 }
 
 } // namespace

@@ -192,10 +192,9 @@ void op2::claimSubCaseNames(std::map<std::pair<std::string, std::string>, int>& 
     const std::string own = h.lcName + " (sub-case " + std::to_string(h.intIds[0]) + ")";
     if (told != nullptr && told->emplace(h.lcName, h.intIds[0]).second)
         dravik::out() << "   Sub-cases " << owner->second << " and " << h.intIds[0]
-                  << " both give the load case name \"" << h.lcName
-                  << "\" and the sub-case name \"" << h.scName << "\": the results of sub-case "
-                  << h.intIds[0] << " are stored under the load case name \"" << own << "\"."
-                  << std::endl;
+                      << " both give the load case name \"" << h.lcName << "\" and the sub-case name \""
+                      << h.scName << "\": the results of sub-case " << h.intIds[0]
+                      << " are stored under the load case name \"" << own << "\"." << std::endl;
     h.lcName = own;
 }
 
@@ -308,16 +307,15 @@ void op2::tellTableReadBefore(readContext& ctx, const std::string& blockName,
         if (line == told) return;
         told = line;
         dravik::out() << "      Tables \"" << other << "\" and \"" << blockName << "\" of load case \""
-                  << h.lcName << "\" and sub-case \"" << h.scName
-                  << "\" give the same results: the entries of \"" << blockName
-                  << "\" replace those of \"" << other << "\" under the same keys" << std::endl;
+                      << h.lcName << "\" and sub-case \"" << h.scName
+                      << "\" give the same results: the entries of \"" << blockName
+                      << "\" replace those of \"" << other << "\" under the same keys" << std::endl;
         return;
     }
     if (!readBefore) return;
-    dravik::out() << "      Table \"" << blockName << "\" of load case \"" << h.lcName
-              << "\" and sub-case \"" << h.scName
-              << "\" read again: its entries replace those read before under the same keys"
-              << std::endl;
+    dravik::out() << "      Table \"" << blockName << "\" of load case \"" << h.lcName << "\" and sub-case \""
+                  << h.scName << "\" read again: its entries replace those read before under the same keys"
+                  << std::endl;
 }
 
 const result* op2::tableResults::stored(const std::string& name) const {
@@ -342,13 +340,13 @@ void op2::entryPlan::add(const std::string& resultName, std::size_t entries) {
 }
 
 void op2::writeEntrySizeSkip(int numwde, int expected) {
-    dravik::out() << "      Skipping table of entries of " << numwde << " words (" << expected
-              << " expected)" << std::endl;
+    dravik::out() << "      Skipping table of entries of " << numwde << " words (" << expected << " expected)"
+                  << std::endl;
 }
 
 void op2::writeEntrySizeTooSmall(int numwde, int needed) {
-    dravik::out() << "      Skipping table of entries of " << numwde << " words (at least "
-              << needed << " needed)" << std::endl;
+    dravik::out() << "      Skipping table of entries of " << numwde << " words (at least " << needed
+                  << " needed)" << std::endl;
 }
 
 void op2::writeUnrecognizedTypes(const std::set<int>& types) {
@@ -416,8 +414,8 @@ void op2::tellRefusal(const tableAcceptance& a, const tableHeader& h,
         break;
     case tableAcceptance::shellValuesUntold:
         dravik::out() << "      Skipping shell strains of block \"" << blockName << "\" (stress code "
-                  << h.stressCode << "): the header does not tell fibre strains from curvatures"
-                  << std::endl;
+                      << h.stressCode << "): the header does not tell fibre strains from curvatures"
+                      << std::endl;
         break;
     case tableAcceptance::wrongEntrySize:
         writeEntrySizeSkip(h.numwde, a.entryWords);
@@ -549,8 +547,8 @@ void op2::scanOp2Record(readContext& ctx, dataBase& db, std::string& blockName,
         if (r != nullptr)
             r->read(ctx, db, blockName, headerLength, header, dataLength, data);
         else
-            dravik::out() << "      Invalid value for header " << blockName << " ("
-                      << header.at(1) % 1000 << ")" << std::endl;
+            dravik::out() << "      Invalid value for header " << blockName << " (" << header.at(1) % 1000
+                          << ")" << std::endl;
     }
     DRAVIK_TRACE("op2::scanOp2Record")
 }

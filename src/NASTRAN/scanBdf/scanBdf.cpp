@@ -323,7 +323,7 @@ bool scanBdf::isOpen() const {
 void scanBdf::popInput() {
     if (verboseOn(verbose))
         dravik::out() << "   closing \"" << currentInput->getFileName() << "\" at line "
-                  << currentInput->getLineNumber() << std::endl;
+                      << currentInput->getLineNumber() << std::endl;
     openFiles.erase(currentInput->getFileIdentity());
     inputs.pop_back();
     ++inputsVersion;
@@ -681,8 +681,8 @@ bool scanBdf::followSection() {
         const std::string_view t = line.substr(0, line.find('$'));
         const std::size_t b = t.find_first_not_of(wordSeparators);
         const std::size_t e = t.find_last_not_of(wordSeparators);
-        dravik::out() << "      Skipping bulk data section \"" << t.substr(b, e - b + 1)
-                  << "\" (line " << lineNumber << " of \"" << lineFileName << "\")" << std::endl;
+        dravik::out() << "      Skipping bulk data section \"" << t.substr(b, e - b + 1) << "\" (line "
+                      << lineNumber << " of \"" << lineFileName << "\")" << std::endl;
     }
     return true;
 }
@@ -949,7 +949,7 @@ void scanBdf::makeIncludeStatement(const std::string& text) {
         const bool trace = verboseOn(verbose);
         if (trace)
             dravik::out() << "In \"" << (currentInput ? currentInput->getFileName() : lineFileName)
-                      << "\" at line " << statementLineNumber << " :" << std::endl;
+                          << "\" at line " << statementLineNumber << " :" << std::endl;
         inputs.emplace_back();
         ++inputsVersion;
         currentInput = &inputs.back();

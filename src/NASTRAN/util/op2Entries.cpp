@@ -154,10 +154,9 @@ int formOf(const kindRow& row, const int* w, unsigned len, const fileVersion& v,
 }
 
 void recordLine(const std::string& lead, const int* codes, int length, const std::string& tail) {
-    dravik::out() << lead + "record(" + std::to_string(codes[0]) + "," + std::to_string(codes[1]) +
-                     "," + std::to_string(codes[2]) + ") of length " + std::to_string(length) +
-                     tail
-              << std::endl;
+    dravik::out() << lead + "record(" + std::to_string(codes[0]) + "," + std::to_string(codes[1]) + "," +
+                         std::to_string(codes[2]) + ") of length " + std::to_string(length) + tail
+                  << std::endl;
 }
 
 } // namespace op2Entries

@@ -142,7 +142,7 @@ void xdbAttachment::attachToDbAndOpen(dataBase& db, const std::string& xdbName, 
         finishProgressLine();
         for (int i : loneRows)
             dravik::out() << "   Table \"GPFV\" of index " << i
-                      << " skipped: the file holds no table \"GPFP\" of that index." << std::endl;
+                          << " skipped: the file holds no table \"GPFP\" of that index." << std::endl;
         if (debug::testVerbosityLevel(1)) DRAVIK_DEBUG_MESSAGE(__LINE__, fn, "After scanning the blocks");
         if (debug::testVerbosityLevel(2)) {
             std::set<std::string> names;
@@ -457,8 +457,8 @@ void dispatch(xdb::accessor& acc, xdb::accessor& acc2, xdbAttachment::resultMap&
 void writeExtractedResults(const xdbAttachment::resultMap& results) {
     for (const auto& e : results) {
         const result& r = *e.second;
-        dravik::out() << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
-                  << " - " << e.first.getResId() << std::endl;
+        dravik::out() << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId() << " - "
+                      << e.first.getResId() << std::endl;
         dravik::out() << "      name = " << r.getName() << std::endl;
         dravik::out() << "      tensorOrder = " << r.getTensorOrder() << std::endl;
         dravik::out() << "      format = " << r.getFormat() << std::endl;

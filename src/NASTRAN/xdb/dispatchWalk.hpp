@@ -237,14 +237,13 @@ public:
         checkModulus(head.modulus);
         if (head.recordSize < minRecordSize) {
             dravik::out() << "table \"" << tableName << "\", record size = " << head.recordSize
-                      << ", at least " << minRecordSize << " words needed" << std::endl;
+                          << ", at least " << minRecordSize << " words needed" << std::endl;
             fail(at, __LINE__, "record too short for the table layout");
         }
     }
     void checkModulus(int modulus) const {
         if (modulus <= 0) {
-            dravik::out() << "table \"" << tableName << "\", modulus = " << modulus
-                      << std::endl;
+            dravik::out() << "table \"" << tableName << "\", modulus = " << modulus << std::endl;
             fail(at, __LINE__, "invalid record key modulus");
         }
     }

@@ -49,7 +49,7 @@ void gpforce(Acc& acc, Acc& acc2, resultMap& out, extractionPlan* plan = nullptr
             acc2.locHead->size() <= static_cast<std::size_t>(xdbRecord::dictEntry::recordSize) ||
             acc2.locHead->at(xdbRecord::dictEntry::recordSize) < rowWords) {
             dravik::out() << "table \"" << acc2.dek.getName() << "\": rows of fewer than " << rowWords
-                      << " words" << std::endl;
+                          << " words" << std::endl;
             fail(w.at, __LINE__, "record too short for the table layout");
         }
         if (!w.anyWanted()) return;

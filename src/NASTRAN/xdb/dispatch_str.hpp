@@ -295,7 +295,7 @@ void decodeSolid(tableWalk<Acc>& w, bool strain, const int* rec, workRecords<P>&
                              xdbRecord::words<point>() - point::unread;
     if (n < 0 || needed > w.head.recordSize) {
         dravik::out() << "table \"" << w.tableName << "\", corner count = " << n
-                  << ", record size = " << w.head.recordSize << std::endl;
+                      << ", record size = " << w.head.recordSize << std::endl;
         fail(w.at, __LINE__, "record too short for the table layout");
     }
     const float shear = strain ? 0.5f : 1.0f;

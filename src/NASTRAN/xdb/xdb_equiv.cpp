@@ -142,7 +142,7 @@ void xdb::fillEqExInE() {
                     // An unknown element kind keeps its id translation; only
                     // its entry among the sets by kind is left out.
                     dravik::out() << "Element " << a << " of type code " << r
-                              << " is not listed by type code." << std::endl;
+                                  << " is not listed by type code." << std::endl;
                 }
             }
             byKey.finish();
@@ -179,8 +179,7 @@ void xdb::getElementInfo(int tableElemCode, int intId, int& extId) const {
             return;
         }
         dravik::out() << "Problem in search element: " << elementKindName(tableElemCode)
-                  << " with XDB intElemId = " << intId << " and accessType = " << accessType
-                  << std::endl;
+                      << " with XDB intElemId = " << intId << " and accessType = " << accessType << std::endl;
         dravik::out() << "Conflicting Element or MPC IDs in model?" << std::endl;
         extId = -1;
     }

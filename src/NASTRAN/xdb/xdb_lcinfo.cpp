@@ -212,8 +212,8 @@ void xdb::fillXdbLcInfos() {
                     const int expected = eigen ? 7 : name == "LAMC" ? 6 : 0;
                     if (expected != 0 && entry.at(xdbRecord::dictEntry::recordSize) != expected)
                         dravik::out() << "Warning: table " << name << " of sub-case " << s
-                                  << " has records of " << entry.at(xdbRecord::dictEntry::recordSize) << " words, "
-                                  << expected << " expected" << std::endl;
+                                      << " has records of " << entry.at(xdbRecord::dictEntry::recordSize)
+                                      << " words, " << expected << " expected" << std::endl;
                     if (eigen) {
                         const bool lama = name == "LAMA";
                         for (std::size_t p = 0; p + 7 <= size; p += 7) {
@@ -232,9 +232,8 @@ void xdb::fillXdbLcInfos() {
                             const float re = wordToFloat(words[p + 2]);
                             const float im = wordToFloat(words[p + 3]);
                             if (words[p] != position)
-                                dravik::out() << "Warning: complex mode " << words[p]
-                                          << " of sub-case " << s << " listed at position "
-                                          << position << std::endl;
+                                dravik::out() << "Warning: complex mode " << words[p] << " of sub-case " << s
+                                              << " listed at position " << position << std::endl;
                             rec.setIntId2(words[p]);
                             rec.setRealId1(re);
                             rec.setRealId2(im);

@@ -46,8 +46,8 @@ void registerLayer(int layerId);
 // The line that precedes the errors of a head that cannot be read:
 // "Head = " and the five fields in columns of six.
 inline void writeHeadLine(const facRecord::headWords& h) {
-    dravik::out() << "Head = " << inField(6, h.type1) << inField(6, h.type2) << inField(6, h.size1) << inField(6, h.size2)
-              << inField(6, h.nextBlock) << std::endl;
+    dravik::out() << "Head = " << inField(6, h.type1) << inField(6, h.type2) << inField(6, h.size1)
+                  << inField(6, h.size2) << inField(6, h.nextBlock) << std::endl;
 }
 
 // A field of a DES line as the C conversion of an integer reads it (leading

@@ -84,7 +84,7 @@ void fac::desFacStream::open(std::string name, bool bFormatted, bool verbose) {
         fileName = name;
         if (verbose)
             dravik::out() << (bFormatted ? "   Opening formatted file " : "   Opening unformatted file ")
-                      << "\"" << fileName << "\" for reading." << std::endl;
+                          << "\"" << fileName << "\" for reading." << std::endl;
         formatted = bFormatted;
         trace = getFlag(2u);
         maxSize2 = 0;

@@ -50,7 +50,7 @@ void fac::desFacStream::requireUnformatted(const char* function) {
 void fac::desFacStream::traceRecordPosition() {
     if (trace)
         dravik::out() << "position in facStream " << static_cast<std::int64_t>(std::fstream::tellg())
-                  << std::endl;
+                      << std::endl;
 }
 
 void fac::desFacStream::readNextRecord() {

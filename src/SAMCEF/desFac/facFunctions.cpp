@@ -290,9 +290,9 @@ bool fac::bCheckTableData(int resCode, int nbrValuesPerElem, const std::vector<i
             if (elemList && posList && elemList->size() == posList->size()) return true;
             dravik::out() << "resCode = " << resCode << "\n";
             dravik::out() << "elemList->size() = " << sizeOf(elemList, elemList ? elemList->size() : 0)
-                      << "\n";
+                          << "\n";
             dravik::out() << "posList->size() = " << sizeOf(posList, posList ? posList->size() : 0)
-                      << std::endl;
+                          << std::endl;
             return false;
         }
         if (resCode >= 1000 && resCode <= 1999)
@@ -366,8 +366,8 @@ bool skipBlock(std::ostream& os, int type, int size) {
 void fac::writeResultMap(const std::map<common::dataBase::key, result*>& results) {
     for (const auto& e : results) {
         const result& r = *e.second;
-        dravik::out() << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId()
-                  << " - " << e.first.getResId() << "\n";
+        dravik::out() << "   RESULT = " << e.first.getCaseId() << " - " << e.first.getSubCaseId() << " - "
+                      << e.first.getResId() << "\n";
         dravik::out() << "      name = " << r.getName() << "\n";
         dravik::out() << "      tensorOrder = " << r.getTensorOrder() << "\n";
         dravik::out() << "      format = " << r.getFormat() << "\n";

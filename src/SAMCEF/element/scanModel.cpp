@@ -213,8 +213,8 @@ void element::scanSamcefMAI(dataBase& db, const scanDat::entityStore& mai, instr
                                 // name it.
                                 if (!known && unknownMaterials.insert(name).second)
                                     dravik::out() << "WARNING: in .AEL, no material is named '" << name
-                                              << "' (first named by element " << elemId
-                                              << "): material 0 is kept." << std::endl;
+                                                  << "' (first named by element " << elemId
+                                                  << "): material 0 is kept." << std::endl;
                                 mat.values.push_back(known ? it->second : 0);
                             } else if (tok.isInteger()) {
                                 mat.values.push_back(static_cast<int>(tok));

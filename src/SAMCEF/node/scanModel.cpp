@@ -74,7 +74,8 @@ void node::scanSamcef(dataBase& db, const scanDat::entityStore& noe, const instr
                     break;
                 default:
                     dravik::out() << "The card is :" << std::endl << "   ";
-                    scanDat::value::writeInstruction(dravik::out(), std::vector<scanDat::value>(tokens.begin(), tokens.end()));
+                    scanDat::value::writeInstruction(
+                        dravik::out(), std::vector<scanDat::value>(tokens.begin(), tokens.end()));
                     DRAVIK_RAISE(func, "unexpected parameter");
                 }
                 previousIsKeyword = false;
