@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -58,9 +61,9 @@ using threads_support::scratch;
 
 // A child forked while another thread is inside the allocator of
 // AddressSanitizer waits for it for ever, whatever the library does (the
-// system's allocator, and ThreadSanitizer's, are put right at a fork): under
-// it, a test whose threads take memory while the process forks is left to
-// the other builds.
+// system's allocator is put right at a fork, and ThreadSanitizer's nearly
+// always: see waitsInsideTheSanitizer): under it, a test whose threads take
+// memory while the process forks is left to the other builds.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool allocatorForks = false;
 #else
@@ -75,8 +78,51 @@ void pause(long microseconds) {
     ::nanosleep(&p, nullptr);
 }
 
+// Whether every thread of the process pid that waits on a lock waits inside
+// ThreadSanitizer's runtime. The runtime of this compiler does not put the
+// locks of its own allocator right at a fork: a child forked while another
+// thread was inside that allocator may wait on them for ever, whatever the
+// library does. Such a child is told apart from one that waits on a lock of
+// the library (or of the C library), whose wait is outside the runtime.
+bool waitsInsideTheSanitizer(pid_t pid) {
+#if defined(__SANITIZE_THREAD__)
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::vector<std::pair<unsigned long, unsigned long>> runtime;
+    std::ifstream maps(proc + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        unsigned long from = 0, to = 0;
+        if (line.find("libtsan") != std::string::npos && std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2)
+            runtime.emplace_back(from, to);
+    }
+    int waiting = 0, inside = 0;
+    std::error_code failed;
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task", failed)) {
+        // The number of the system call a thread is blocked in, its
+        // arguments, then its stack pointer and program counter.
+        std::ifstream call(task.path() / "syscall");
+        long number = -1;
+        if (!(call >> number) || number != SYS_futex) continue;
+        ++waiting;
+        std::string field, last;
+        while (call >> field) last = field;
+        const unsigned long pc = std::strtoul(last.c_str(), nullptr, 16);
+        for (const auto& r : runtime)
+            if (pc >= r.first && pc < r.second) {
+                ++inside;
+                break;
+            }
+    }
+    return !runtime.empty() && waiting > 0 && inside == waiting;
+#else
+    (void)pid;
+    return false;
+#endif
+}
+
 // Waits for the children until the deadline: how many still wait then (each
-// killed), and how many ended otherwise than with 0.
+// killed), and how many ended otherwise than with 0. A child that waits
+// inside ThreadSanitizer's allocator is killed and told on the error stream,
+// not counted.
 struct ending {
     int hung = 0, failed = 0;
 };
@@ -89,7 +135,10 @@ ending waitFor(const std::vector<pid_t>& pids, std::chrono::seconds within) {
         while ((r = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
             pause(2000);
         if (r == 0) {
-            ++e.hung;
+            if (waitsInsideTheSanitizer(pid))
+                std::fprintf(stderr, "a child waited for ever inside ThreadSanitizer's own allocator\n");
+            else
+                ++e.hung;
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
         } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
