@@ -76,6 +76,14 @@ const next& resolved() {
 // Whether a block may be taken; counted while asked.
 bool mayTake() { return !__atomic_load_n(&counted, __ATOMIC_RELAXED) || testing_support::allocationAllowed(); }
 
+// The block that take gives, or none with ENOMEM, as the C allocator fails.
+template <class Take>
+void* orNoMemory(Take take) {
+    if (mayTake()) return take();
+    errno = ENOMEM;
+    return nullptr;
+}
+
 } // namespace
 
 namespace sweep {
@@ -92,11 +100,7 @@ extern "C" {
 void* malloc(std::size_t n) {
     if (__atomic_load_n(&resolving, __ATOMIC_SEQ_CST)) return earlyBlock(n);
     const next& d = resolved();
-    if (!mayTake()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return d.malloc(n);
+    return orNoMemory([&] { return d.malloc(n); });
 }
 
 void* calloc(std::size_t count, std::size_t size) {
@@ -105,11 +109,7 @@ void* calloc(std::size_t count, std::size_t size) {
         return earlyBlock(count * size);
     }
     const next& d = resolved();
-    if (!mayTake()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return d.calloc(count, size);
+    return orNoMemory([&] { return d.calloc(count, size); });
 }
 
 void* realloc(void* p, std::size_t n) {
@@ -120,11 +120,7 @@ void* realloc(void* p, std::size_t n) {
         if (q != nullptr) std::memcpy(q, p, n < held ? n : held);
         return q;
     }
-    if (!mayTake()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return d.realloc(p, n);
+    return orNoMemory([&] { return d.realloc(p, n); });
 }
 
 void free(void* p) {
@@ -140,20 +136,12 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
 
 void* aligned_alloc(std::size_t alignment, std::size_t n) {
     const next& d = resolved();
-    if (!mayTake()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return d.alignedAlloc(alignment, n);
+    return orNoMemory([&] { return d.alignedAlloc(alignment, n); });
 }
 
 void* memalign(std::size_t alignment, std::size_t n) {
     const next& d = resolved();
-    if (!mayTake()) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return d.memalign(alignment, n);
+    return orNoMemory([&] { return d.memalign(alignment, n); });
 }
 
 } // extern "C"
