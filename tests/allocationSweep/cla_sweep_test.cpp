@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "CLA/dataBase/dataBase.hpp"
+#include "allocationSweep/cAllocator.hpp"
 #include "allocationSweep/operations.hpp"
 #include "allocationSweep/sweep.hpp"
 
@@ -51,18 +52,48 @@ sweep::reader<dataBase> databaseReader(const std::string& name, const std::strin
 
 } // namespace
 
-TEST(ClaAllocationSweep, ReadNeutralFile) {
-    // The example and the fuzz target's seed, which holds every kind of block.
+namespace {
+
+// The example and the fuzz target's seed, which holds every kind of block.
+std::vector<sweep::reader<dataBase>> neutralFileReaders() {
+    std::vector<sweep::reader<dataBase>> readers;
     for (const std::string& file : {neutralFile, root + "/fuzz/seeds/claneutral/db.neutral"})
-        sweep::run(databaseReader("readNeutralFile " + file, edfFile, [file] {
+        readers.push_back(databaseReader("readNeutralFile " + file, edfFile, [file] {
             return [file](dataBase& db) { db.readNeutralFile(file); };
         }));
+    return readers;
 }
 
-TEST(ClaAllocationSweep, ReadEdf) {
-    sweep::run(databaseReader("readEdf", neutralFile, [] {
+sweep::reader<dataBase> edfReader() {
+    return databaseReader("readEdf", neutralFile, [] {
         return [](dataBase& db) { db.readEdf(edfFile); };
-    }));
+    });
+}
+
+std::vector<sweep::reader<dataBase>> everyFile() {
+    std::vector<sweep::reader<dataBase>> readers = neutralFileReaders();
+    readers.push_back(edfReader());
+    return readers;
+}
+
+} // namespace
+
+TEST(ClaAllocationSweep, ReadNeutralFile) {
+    for (const auto& r : neutralFileReaders()) sweep::run(r);
+}
+
+TEST(ClaAllocationSweep, ReadEdf) { sweep::run(edfReader()); }
+
+// The same with the blocks of the C allocator failing too: the FILE of the
+// file stream first of all.
+TEST(ClaAllocationSweep, ReadNeutralFileAndEdfFailingTheCAllocator) {
+    for (const auto& r : everyFile()) sweep::run(sweep::withCAllocations(r));
+}
+
+// The same again, each reading on a thread of its own, whose first use of
+// the library's storage per thread meets the failure.
+TEST(ClaAllocationSweep, ReadNeutralFileAndEdfOnAThreadOfItsOwn) {
+    for (const auto& r : everyFile()) sweep::run(sweep::onFreshThread(sweep::withCAllocations(r)));
 }
 
 // The edits of a laminate database in place: entities stored and erased,

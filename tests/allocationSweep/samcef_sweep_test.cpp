@@ -17,6 +17,7 @@
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "SAMCEF/desFac/fac.hpp"
+#include "allocationSweep/cAllocator.hpp"
 #include "allocationSweep/sweep.hpp"
 
 using dravik::group;
@@ -111,7 +112,8 @@ TEST(SamcefAllocationSweep, ReadSamcefDat) {
 // empty database: frames, elements of every family, labels and RETURN
 // statements, groups, the scanner's own cases, and decks refused (elements
 // without their nodes, a selection in error).
-TEST(SamcefAllocationSweep, ReadSamcefDatOfEveryDeck) {
+namespace {
+std::vector<sweep::reader<dataBase>> everyDeck() {
     const std::string root = PELOMARIX_PROJECT_ROOT;
     const struct {
         const char* deck;
@@ -124,6 +126,7 @@ TEST(SamcefAllocationSweep, ReadSamcefDatOfEveryDeck) {
                  {"/fuzz/seeds/samdat/frames_elements.dat", false},
                  {"/tests/SAMCEF/element/decks/elements.dat", true},
                  {"/fuzz/seeds/samdat/scanner.dat", true}};
+    std::vector<sweep::reader<dataBase>> readers;
     for (const auto& d : decks) {
         const std::string deck = d.deck;
         sweep::reader<dataBase> r;
@@ -134,8 +137,29 @@ TEST(SamcefAllocationSweep, ReadSamcefDatOfEveryDeck) {
             return [path](dataBase& db) mutable { db.readSamcefDat(std::move(path), true, false); };
         };
         r.dump = stateOf;
-        sweep::run(r);
+        readers.push_back(r);
     }
+    return readers;
+}
+} // namespace
+
+TEST(SamcefAllocationSweep, ReadSamcefDatOfEveryDeck) {
+    for (const auto& r : everyDeck()) sweep::run(r);
+}
+
+// The same with the blocks of the C allocator failing too, those the C
+// library takes for the reading included (the deck's FILE).
+TEST(SamcefAllocationSweep, ReadSamcefDatOfEveryDeckFailingTheCAllocator) {
+    for (const auto& r : everyDeck()) sweep::run(sweep::withCAllocations(r));
+}
+
+// The same again, each reading on a thread of its own, whose first use of
+// the library's storage per thread meets the failure. Disabled: where that
+// storage has a destructor (a thread_local object), its registration with
+// the C library fails and the C library ends the process ("Fatal glibc
+// error: failed to register TLS destructor: out of memory").
+TEST(SamcefAllocationSweep, DISABLED_ReadSamcefDatOfEveryDeckOnAThreadOfItsOwn) {
+    for (const auto& r : everyDeck()) sweep::run(sweep::onFreshThread(sweep::withCAllocations(r)));
 }
 
 // The groups of a deck, appended to a list that holds one already, alone

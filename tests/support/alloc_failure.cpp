@@ -163,6 +163,8 @@ namespace testing_support {
 
 long allocationCount() { return count.load(); }
 
+bool allocationAllowed() { return mayAllocate(); }
+
 long liveBlockCount() { return live.load(); }
 
 long failedAllocationCount() { return failed.load(); }

@@ -26,6 +26,11 @@ void failAllocationAfter(long n);
 // disarmed: memory that has run out for good.
 void failAllocationsFrom(long n);
 
+// Counts an allocation made past operator new (one of the C allocator, in a
+// program that interposes it) and tells whether the injection lets it be
+// made.
+bool allocationAllowed();
+
 // Disarms an injection that has not fired yet, or one failing every
 // allocation.
 void stopFailingAllocations();
