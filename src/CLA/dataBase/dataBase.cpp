@@ -670,8 +670,8 @@ void dataBase::readEdf(const std::string& fileName) {
         // above the first header belong to no section.
         const auto handOver = [&]() {
             if (sectionFirstLine > 1 && !isEdfSectionName(sectionName))
-                dravik::out() << "line " << sectionFirstLine - 1 << ": unknown section \"["
-                          << sectionName << "]\" dropped" << std::endl;
+                dravik::out() << "line " << sectionFirstLine - 1 << ": unknown section \"[" << sectionName
+                              << "]\" dropped" << std::endl;
             const convert::lineOrigin origin(sectionFirstLine);
             staged.interpretEdfLines(sectionName, sectionLines);
         };

@@ -325,8 +325,8 @@ void dataBase::getAttachmentResultsCombili(
             dravik::out() << "   lcName = " << lcName << "\n";
             dravik::out() << "   combili :\n";
             for (const auto& term : combili)
-                dravik::out() << "      \"" << term.first.first << "\" - \"" << term.first.second
-                          << "\" --> " << term.second << "\n";
+                dravik::out() << "      \"" << term.first.first << "\" - \"" << term.first.second << "\" --> "
+                              << term.second << "\n";
             common::writeExtractionRequest(scNames, resNames, method, grp, keyList, res,
                                             iLayerList, cSubLayerList);
         }

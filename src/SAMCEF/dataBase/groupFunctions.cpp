@@ -179,7 +179,7 @@ void dataBase::scanGroups(instructionMap& sel, std::list<group>& grps, const dat
 
 void dataBase::warnGroupKept(const std::string& groupName) {
     dravik::out() << "WARNING: a group named \"" << groupName
-              << "\" exists already: the selection of that name is not stored." << std::endl;
+                  << "\" exists already: the selection of that name is not stored." << std::endl;
 }
 
 void dataBase::scanGroups(instructionMap& sel) {

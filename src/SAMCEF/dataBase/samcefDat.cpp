@@ -115,8 +115,8 @@ void dataBase::readSamcefDat(std::string fileName, bool, bool verbose) {
         if (debug::testVerbosityLevel(1)) debugMessage(__LINE__, "Just after reading a DAT file");
         if (debug::testVerbosityLevel(2))
             writeModelSizes(dravik::out(),
-                            {coordinateSystems.size(), elements.size(), materials.size(),
-                             rbes.size(), nodes.size(), std::nullopt, mpcs.size()},
+                            {coordinateSystems.size(), elements.size(), materials.size(), rbes.size(),
+                             nodes.size(), std::nullopt, mpcs.size()},
                             true);
     }
     DRAVIK_TRACE("dataBase::readSamcefDat")

@@ -95,7 +95,8 @@ void scanDat::closeAllAndThrowError() {
         dravik::out() << "Closing the following files:" << std::endl;
         while (!inputs.empty()) {
             input& top = inputs.back();
-            dravik::out() << "   \"" << top.getFileName() << "\" at line " << top.getLineNumber() << std::endl;
+            dravik::out() << "   \"" << top.getFileName() << "\" at line " << top.getLineNumber()
+                          << std::endl;
             top.close();
             inputs.pop_back();
             currentInput = inputs.empty() ? nullptr : &inputs.back();
@@ -109,7 +110,9 @@ void scanDat::closeAllAndThrowError() {
 
 void scanDat::popTopFile() {
     input& top = inputs.back();
-    if (trace()) dravik::out() << "   closing \"" << top.getFileName() << "\" at line " << top.getLineNumber() << std::endl;
+    if (trace())
+        dravik::out() << "   closing \"" << top.getFileName() << "\" at line " << top.getLineNumber()
+                      << std::endl;
     top.close();
     inputs.pop_back();
     currentInput = inputs.empty() ? nullptr : &inputs.back();
@@ -165,8 +168,8 @@ void scanDat::makeInputStatement(const std::string& fileName, const std::string&
                 DRAVIK_RAISE("scanDat::makeInputStatement", "recursive INPUT of \"" + name + "\".");
         if (trace() && !inputs.empty()) {
             const input& holder = inputs.back();
-            dravik::out() << "In \"" << holder.getFileName() << "\" at line " << holder.getLineNumber() << " :"
-                      << std::endl;
+            dravik::out() << "In \"" << holder.getFileName() << "\" at line " << holder.getLineNumber()
+                          << " :" << std::endl;
         }
         inputs.emplace_back();
         currentInput = &inputs.back();
