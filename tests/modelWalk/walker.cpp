@@ -750,12 +750,6 @@ private:
         if (k.getElemId() > 0 && k.getNodeId() > 0) s += " at grid point " + std::to_string(k.getNodeId());
         return s;
     }
-    static std::string kindName(const ref::frame& f) {
-        return f.kind == ref::shape::rectangular   ? "rectangular"
-               : f.kind == ref::shape::cylindrical ? "cylindrical"
-                                                   : "spherical";
-    }
-
     // How far a position in a system may lie from the reference (see above).
     static double positionTolerance(const ref::point& at, const ref::frame& f) {
         return roundings * (at.size + f.size + f.spread * ref::norm(at.p - f.O));
@@ -804,8 +798,7 @@ private:
         // The checks by place: nodes, corners, centres; each also for
         // the entries left as they were.
         const auto name = [&](const char* place) {
-            return std::string("positions of the ") + place + " in a " + kindName(*f) +
-                   (t.id == -2000 ? " CoordSys" : " system");
+            return std::string("positions of the ") + place + " in " + t.name;
         };
         deviations::tally* checks[3][2];
         const char* const places[3] = {"nodes", "corners", "centres"};
@@ -832,7 +825,7 @@ private:
     void compareAxes(const target& t) {
         const ref::frame* f = frameOf(t);
         if (f == nullptr) return;
-        deviations::tally& check = checked.check("generateElemAxesResults in a " + kindName(*f) + " system");
+        deviations::tally& check = checked.check("generateElemAxesResults in " + t.name);
         for (int axis = 0; axis < 3; ++axis) {
             result r;
             if (!db.getResultCopy(common::dataBase::key("walk axes", "", "Axis " + std::to_string(axis + 1)), r))
@@ -914,8 +907,7 @@ private:
             return;
         const ref::frame* f = frameOf(t);
         if (f == nullptr) return;
-        const std::string name = "modifyRefCoordSys of " + inputName + " to a " + kindName(*f) +
-                                 (t.id == -2000 ? " CoordSys" : " system");
+        const std::string name = "modifyRefCoordSys of " + inputName + " to " + t.name;
         deviations::tally &check = checked.check(name), &left = checked.check(name + " left as they were");
         auto o = out.getData().begin();
         for (auto it = in.getData().begin(); it != in.getData().end(); ++it, ++o) {
