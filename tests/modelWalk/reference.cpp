@@ -370,17 +370,20 @@ bool geometry::mecanoAxes(int id, const point* at, axes& out) {
     return true;
 }
 
-// A CBAR or CBEAM: x from end A (GA moved by WA) to end B (GB moved by WB),
-// the offsets along the displacement axes of their grid points; y in the
-// plane of x and the orientation vector v (basic, the displacement axes of
-// GA, or from GA to G0), z completing them.
+// A CBAR or CBEAM: x from end A (GA moved by WA) to end B (GB moved by WB);
+// y in the plane of x and the orientation vector v (in basic, along the
+// displacement axes of GA, or from GA to G0), z completing them. The flag
+// word holds the form of v in its bits 0 to 2 and, as the card's OFFT
+// letters, the system of each offset: end A in bits 3 and 4, end B in bits
+// 5 and 6, 0 the displacement axes of the end's grid point, 1 basic, 2 the
+// offset system (x from GA to GB, y in the plane of x and v).
 bool geometry::barAxes(int id, axes& out) {
     using kind = dravik::nastran::element::elemType;
     const auto* el = static_cast<const dravik::nastran::element*>(db.getElement(id));
     const int* w = el->getWords();
     const bool beam = el->getType() == kind::CBEAM;
     const int orient = beam ? 6 : 4, flagAt = beam ? 9 : 7, offsets = beam ? 12 : 10;
-    if (static_cast<int>(el->getNbrWords()) < offsets + 6) return false;
+    if (static_cast<int>(el->getNbrWords()) < offsets + 6 || w[beam ? 9 : 7] < 0) return false;
     point GA, GB;
     if (!position(w[2], GA) || !position(w[3], GB)) return false;
     const auto displacementAxes = [&](int node, const point& at, std::array<vec, 3>& e) {
@@ -394,20 +397,17 @@ bool geometry::barAxes(int id, axes& out) {
     const auto along = [](const std::array<vec, 3>& e, const vec& c) {
         return c[0] * e[0] + c[1] * e[1] + c[2] * e[2];
     };
-    std::array<vec, 3> ea, eb;
-    if (!displacementAxes(w[2], GA, ea) || !displacementAxes(w[3], GB, eb)) return false;
-    const vec WA{{realOf(w[offsets]), realOf(w[offsets + 1]), realOf(w[offsets + 2])}};
-    const vec WB{{realOf(w[offsets + 3]), realOf(w[offsets + 4]), realOf(w[offsets + 5])}};
-    const vec A = GA.p + along(ea, WA), B = GB.p + along(eb, WB);
+    const int flag = w[flagAt], form = flag & 7;
+    std::array<vec, 3> ea;
+    const bool gaAxes = displacementAxes(w[2], GA, ea);
     vec v;
     double vSize = 0;
-    const int flag = w[flagAt];
     const vec given{{realOf(w[orient]), realOf(w[orient + 1]), realOf(w[orient + 2])}};
-    if (flag == 0)
+    if (form == 0)
         v = given;
-    else if (flag == 1)
+    else if (form == 1 && gaAxes)
         v = along(ea, given);
-    else if (flag == 2) {
+    else if (form == 2) {
         point G0;
         if (!position(w[orient], G0)) return false;
         v = G0.p - GA.p;
@@ -415,11 +415,26 @@ bool geometry::barAxes(int id, axes& out) {
     } else
         return false;
     bool ok = true;
-    const vec x = unit(B - A, ok);
-    const vec zRaw = cross(x, v);
-    const vec z = unit(zRaw, ok);
-    out.e = {{x, cross(z, x), z}};
-    const double length = norm(B - A), across = norm(zRaw);
+    // The axes of a line from P to Q with v: x along it, z square to x and
+    // v, y completing them.
+    const auto lineAxes = [&](const vec& P, const vec& Q) {
+        const vec x = unit(Q - P, ok), z = unit(cross(x, v), ok);
+        return std::array<vec, 3>{{x, cross(z, x), z}};
+    };
+    const std::array<vec, 3> offsetAxes = lineAxes(GA.p, GB.p);
+    const auto moved = [&](int node, const point& G, int at, int system) {
+        const vec W{{realOf(w[at]), realOf(w[at + 1]), realOf(w[at + 2])}};
+        std::array<vec, 3> e;
+        if (system == 1) return G.p + W;
+        if (system == 2) return G.p + along(offsetAxes, W);
+        ok = ok && system == 0 && displacementAxes(node, G, e);
+        return ok ? G.p + along(e, W) : G.p;
+    };
+    const vec A = moved(w[2], GA, offsets, (flag >> 3) & 3), B = moved(w[3], GB, offsets + 3, (flag >> 5) & 3);
+    out.e = lineAxes(A, B);
+    const vec WA{{realOf(w[offsets]), realOf(w[offsets + 1]), realOf(w[offsets + 2])}};
+    const vec WB{{realOf(w[offsets + 3]), realOf(w[offsets + 4]), realOf(w[offsets + 5])}};
+    const double length = norm(B - A), across = norm(cross(out.e[0], v));
     out.spread = (GA.size + GB.size + norm(WA) + norm(WB)) / std::max(length, 1e-300) +
                  (vSize + norm(v)) / std::max(across, 1e-300);
     return ok;

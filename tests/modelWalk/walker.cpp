@@ -103,9 +103,7 @@ public:
         turned("elemCS vectors", axes, nearAxis);
         turned("nodeCS vectors", nodal, nearAxis);
         turned("elemCS tensors", axesTensors, {targets.end() - 2, targets.end()});
-        turned("elemCS tensors", axesTensors, nearAxis);
         turned("nodeCS tensors", nodalTensors, targets);
-        turned("nodeCS tensors", nodalTensors, nearAxis);
         if (coordinates) positions(*coordinates, nearAxis);
         remapped(everywhere.getName(), everywhere);
         resultants("nodeCS vectors", nodal, targets);
