@@ -708,20 +708,28 @@ private:
 
     // --- the values compared with the reference geometry ------------------
     //
-    // Every value is held in single precision, the reference in double: a
+    // Every value is held in single precision, the reference in double. A
     // value passes when it lies within a tolerance of the reference that
-    // grows with the magnitudes it is made of. A position is the sum and
-    // the turn of coordinates and origins of a few magnitudes, each rounded
-    // to half a unit of the last place (2^-24 of the magnitude); the
-    // resolution of a system and of element axes a few tens of roundings
-    // more, amplified where directions are made of points close together
-    // beside their distance from the origin (the spread of the reference).
-    // The tolerance is 2^-19 (32 units of the last place) of those
-    // magnitudes: the faults it is there to see are thousands of times
-    // more (a radius from a squared difference near an axis, an axis that
-    // leaves out an offset).
+    // grows with the magnitudes it is made of: a position with those of the
+    // point, of the origins of the systems it goes through, and of its
+    // distance from them times the spread of their axes (the magnitude of
+    // the points that give an axis its direction over the distance between
+    // them, which amplifies the rounding of points worked out in single
+    // precision); a direction (the axes of a system or of an element, a
+    // local base) with that spread and, in a cylindrical or spherical
+    // system, with the tolerance of its point over the distance from the
+    // axis, where the local base turns as the point moves; a vector or a
+    // tensor with its direction's, times its magnitude (twice for a tensor,
+    // turned on both sides). Each operation in single precision rounds to
+    // 2^-24 of its magnitude, and the magnitudes above sum the operands of
+    // the few operations of a turn: a sound value lies within two or three
+    // such roundings of them. The tolerance is 8 roundings (2^-21 of the
+    // magnitudes): three times what sound values of the real models reach,
+    // while a radius taken from a difference of squares near an axis, or an
+    // axis that leaves out an offset, lie from ten to a hundred thousand
+    // times beyond it.
 
-    static constexpr double roundings = 32.0 / (1 << 24);
+    static constexpr double roundings = 8.0 / (1 << 24);
 
     // The reference system of a target, or null.
     const ref::frame* frameOf(const target& t) {
