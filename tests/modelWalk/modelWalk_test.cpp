@@ -157,9 +157,9 @@ void findScalarPoints(modelWalk::model& m, const dravik::nastran::dataBase& db,
 
 std::string firstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
 
-// The files of a walk that are expected not to read, each with the first
-// line of its failure and why: any other file that fails to read fails the
-// walk, and so does a row whose file reads, or fails otherwise, or is gone.
+// The files of a walk that are expected not to read, each with a text of
+// its failure and why: any other file that fails to read fails the walk,
+// and so does a row whose file reads, or fails otherwise, or is gone.
 struct unreadFile {
     const char* path; // relative to the folder walked
     // A text of the failure: of its message or of the lines it printed.
