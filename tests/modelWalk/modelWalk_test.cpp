@@ -237,13 +237,10 @@ void report(tally& t, const census& counts, const deviations& values) {
     EXPECT_EQ(values.failing(), 0u) << "values outside their tolerance:\n" << values.lines();
 }
 
-// The decks and OP2 files below a folder of the real solver files, walked
-// in the order of their paths.
-void walkNastranFolder(const std::string& relative) {
-    PELOMARIX_NEEDS_FIXTURE("");
-    if (!relative.empty()) PELOMARIX_NEEDS_FIXTURE(relative);
+// The decks and OP2 files below a folder, walked in the order of their
+// paths; folder names the walk in the table of unread files.
+void walkNastranFiles(const fs::path& root, const std::string& folder) {
     const auto start = std::chrono::steady_clock::now();
-    const fs::path root = fs::canonical(testing_support::nastranFixture(relative));
     std::vector<fs::path> decks, op2s;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file()) continue;
@@ -260,7 +257,7 @@ void walkNastranFolder(const std::string& relative) {
     census counts;
     deviations values;
     tally t;
-    t.folder = relative;
+    t.folder = folder;
     // The OP2 files: each holding a model is walked with its results; the
     // results of one that holds none go to the deck of its name.
     std::map<fs::path, fs::path> resultsOfDeck;
@@ -326,6 +323,13 @@ void walkNastranFolder(const std::string& relative) {
 
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report(t, counts, values);
+}
+
+// The decks and OP2 files below a folder of the real solver files.
+void walkNastranFolder(const std::string& relative) {
+    PELOMARIX_NEEDS_FIXTURE("");
+    if (!relative.empty()) PELOMARIX_NEEDS_FIXTURE(relative);
+    walkNastranFiles(fs::canonical(testing_support::nastranFixture(relative)), relative);
 }
 
 // The Samcef decks of the project, each with the DES/FAC pair of its name
@@ -406,6 +410,12 @@ TEST(ModelWalk, everyModelOfTheFixturesPassesEveryElementAndFrameOperation) {
 // The corpus lies beside the fixtures: ../shared/corpus/nastran.
 TEST(ModelWalk, everyModelOfTheCorpusPassesEveryElementAndFrameOperation) {
     walkNastranFolder("../../corpus/nastran");
+}
+
+// The walk's own decks: every form of system definition, chained, with the
+// grid points and bars that use them.
+TEST(ModelWalk, everyDeckOfTheWalkPassesEveryElementAndFrameOperation) {
+    walkNastranFiles(fs::path(PELOMARIX_PROJECT_ROOT) / "tests/modelWalk/decks", "decks");
 }
 
 TEST(ModelWalk, everySamcefDeckOfTheProjectPassesEveryElementAndFrameOperation) {
