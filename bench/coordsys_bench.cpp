@@ -15,10 +15,18 @@
 // change of coordinate system of results asks them, with the allocations
 // counted per value (none are expected) and the time per value.
 //
+// Position rows (BM_Positions_*): the 1,002,001 grid points of a plate
+// around the axis of a cylindrical system (and above it, up to 3000 along
+// the axis), re-expressed in that system: as basic points one by one
+// (CoordSys#changeCoords02B), as a Result of positions
+// (modifyPositionRefCoordSys) and one grid point id at a time
+// (getNodeCoords with the system's id); an iteration is every position.
+//
 //   bench_coordsys_bench --benchmark_filter=Chain
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +36,12 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/result/result.hpp"
 #include "NASTRAN/coordSys/coordSys.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/element/element.hpp"
@@ -225,6 +235,105 @@ void BM_ElementSystem(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(values), benchmark::Counter::kIsRate);
 }
 
+// ---------------------------------------------------------------------------
+// Positions in a cylindrical system
+
+struct positionSample {
+    static constexpr int perRow = 1001;
+    dravik::nastran::dataBase db;
+    std::vector<dravik::algebra::vector3> points;
+    dravik::result positions;
+
+    static int nodeId(int row, int col) { return 1 + row * perRow + col; }
+
+    positionSample() {
+        char name[] = "/tmp/pelomarix_cs_bench_XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0) std::abort();
+        close(fd);
+        {
+            std::FILE* f = std::fopen(name, "w");
+            if (f == nullptr) std::abort();
+            std::fprintf(f, "BEGIN BULK\n"
+                            "CORD2C  1               0.      0.      0.      0.      0.      1.\n"
+                            "        1.      0.      0.\n");
+            for (int r = 0; r < perRow; ++r)
+                for (int c = 0; c < perRow; ++c)
+                    std::fprintf(f, "GRID    %8d        %8.1f%8.1f%8.1f\n", nodeId(r, c),
+                                 c - 0.5 * (perRow - 1), r - 0.5 * (perRow - 1), 3.0 * r);
+            std::fprintf(f, "ENDDATA\n");
+            std::fclose(f);
+        }
+        std::ostringstream sink;
+        std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+        db.readBdf(name, {}, "", {}, false, false);
+        std::cout.rdbuf(old);
+        std::remove(name);
+
+        positions.setTensorOrder(1);
+        positions.setFormat(1);
+        positions.reserve(static_cast<std::size_t>(perRow) * perRow);
+        points.reserve(static_cast<std::size_t>(perRow) * perRow);
+        dravik::result::values v;
+        v.setCid(0);
+        v.setNbrVals(3);
+        for (const auto& entry : db.getNodes()) {
+            const dravik::algebra::vector3& p = entry.second.getCoords();
+            points.push_back(p);
+            std::copy(p.getComponents(), p.getComponents() + 3, v.getVals());
+            positions.insertKeyVal(dravik::result::key(-999, entry.first, -999, 0), v);
+        }
+    }
+};
+
+const positionSample& positionsInput() {
+    static const std::unique_ptr<positionSample> s = std::make_unique<positionSample>();
+    return *s;
+}
+
+enum positionForm { basicPoints, resultPositions, gridPointIds };
+
+template <positionForm F>
+void BM_Positions(benchmark::State& state) {
+    const positionSample& s = positionsInput();
+    const dravik::common::coordSys& cs = *s.db.getCoordSys(1);
+    dravik::algebra::vector3 out;
+    for (auto _ : state) {
+        switch (F) {
+        case basicPoints: {
+            float sum = 0.0f;
+            for (const dravik::algebra::vector3& p : s.points) {
+                cs.changeCoords02B(p, out);
+                sum += out(0);
+            }
+            benchmark::DoNotOptimize(sum);
+            break;
+        }
+        case resultPositions: {
+            state.PauseTiming();
+            dravik::result r(s.positions);
+            state.ResumeTiming();
+            r.modifyPositionRefCoordSys(s.db, 1, cs);
+            benchmark::DoNotOptimize(r.getData().size());
+            state.PauseTiming();
+            { dravik::result gone(std::move(r)); }
+            state.ResumeTiming();
+            break;
+        }
+        default: {
+            float sum = 0.0f;
+            for (const auto& entry : s.db.getNodes()) {
+                s.db.getNodeCoords(entry.first, 1, out);
+                sum += out(0);
+            }
+            benchmark::DoNotOptimize(sum);
+            break;
+        }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(s.points.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_Chain_Cord2R)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -235,3 +344,6 @@ BENCHMARK(BM_Chain_TenThousand)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ElementSystem, localSystem)->Arg(1)->Arg(2)->Arg(4);
 BENCHMARK_TEMPLATE(BM_ElementSystem, materialSystem)->Arg(1)->Arg(2)->Arg(3)->Arg(4);
 BENCHMARK_TEMPLATE(BM_ElementSystem, plySystem)->Arg(5);
+BENCHMARK_TEMPLATE(BM_Positions, basicPoints)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK_TEMPLATE(BM_Positions, resultPositions)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK_TEMPLATE(BM_Positions, gridPointIds)->Unit(benchmark::kMillisecond)->Repetitions(5);

@@ -125,6 +125,14 @@ class DocsClaimsCoordSysTest < Minitest::Test
     # Conversions
     ["changeCoords02B gives the coordinates in the receiver",
      ->(m) { rounded(moved(m, 5.0).changeCoords02B([1.0, 5.0, 0.0])) }, returns([1.0, 0.0, 0.0])],
+    ["changeCoords02B takes the distance to the axis from the two components across it",
+     lambda do |m|
+       %w[CORDC CORDS].map do |kind|
+         cs = CoordSys.new
+         cs.initWith3Points(kind, m.nastran, 0, [0.0, 0.0, 0.0], [0.0, 0.0, 1.0], [1.0, 0.0, 0.0])
+         cs.changeCoords02B([1.3, 0.7, 2999.3]).map { |x| x.round(5) }
+       end
+     end, returns([[1.47648, 28.30076, 2999.30005], [2999.30029, 0.02821, 28.30076]])],
     ["changeCoordsA2B gives the coordinates in CsB",
      ->(m) { rounded(moved(m, 0.0).changeCoordsA2B([0.0, 0.0, 0.0], moved(m, 5.0))) }, returns([0.0, -5.0, 0.0])],
     ["changeCoordsA2B refuses a CsB that is no CoordSys",

@@ -408,6 +408,23 @@ class DocsClaimsDataBaseTest < Minitest::Test
      end,
      returns([[:refused, -1], [:refused, -1], [:refused, -1], 8],
              prints: ["degenerate element geometry.", "Element node cannot be found."])],
+    ["generateElemAxesResults: a CBAR with offsets runs from GA + WA to GB + WB; blank orientation fields take " \
+     "BAROR's; a bar given no orientation raises",
+     lambda do |m|
+       db = bulk(m, "offsets.bdf", "GRID,1,,0.,0.,0.", "GRID,2,,0.,1.,0.", "GRID,3,,1.,0.,0.",
+                 "CBAR,3403,1,1,2,3,,,,+B1", "+B1,0,0,1.,1.,1.,-1.,-1.,-1.", "CBAR,5,,1,3", "BAROR,,,,,0.,0.,1.")
+       db.generateElemAxesResults("AX", "S", 0)
+       axes = db.getResultCopy("AX", "S", "Axis 1").getData.select { |d| d[1] == "NONE" }
+       none = bulk(m, "none.bdf", "GRID,1,,0.,0.,0.", "GRID,3,,1.,0.,0.", "CBAR,5,1,1,3")
+       refused = begin
+         none.generateElemAxesResults("AX", "S", 0)
+       rescue Exception
+         :refused
+       end
+       [axes.map { |d| [d[0]] + d[5, 3].map { |c| c.round(4) } }, refused]
+     end,
+     returns([[[5, 1.0, 0.0, 0.0], [3403, -0.6667, -0.3333, -0.6667]], :refused],
+             prints: ["no orientation given: neither a vector nor a grid point G0."])],
     ["generateElemAxesResults: another text prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", "userCS") },
      raises("Usage :", "   db.generateElemAxesResults(LcName,ScName)")],
     ["generateElemAxesResults: a CsId of another type prints the usage", ->(m) { m.nastran.generateElemAxesResults("AX", "S", 1.0) },

@@ -429,16 +429,30 @@ class DocsClaimsNastranDbTest < Minitest::Test
      ->(m) { keeping(m) { |path| NastranDb.writeNastranCards(path, "w+", "", "", "+A", [[1]]) } },
      raises('Invalid card name "+A": it starts with "+", the mark of a continuation line, or "=", that of a ' \
             "replication.", message: "cNastranDb_writeNastranCards")],
-    ["NastranDb.writeNastranCard: the reader's statements, in any case, are no card names",
+    ["NastranDb.writeNastranCard: the reader's statements, in any case, are no card names; BEGIN BULK and " \
+     "ENDDATA hold no field",
      lambda do |m|
-       %w[enddata Begin INCLUDE2].map do |name|
+       ["enddata", "Begin Bulk", "Begin", "INCLUDE2"].map do |name|
          keeping(m) { |path| NastranDb.writeNastranCard(path, "w+", "", "", name, [1]) }
        rescue Exception => e
          e.message
        end
-     end, returns(["cNastranDb_writeNastranCard"] * 3,
-                  prints: ["it is ENDDATA, BEGIN or a name that starts with INCLUDE, which the reader takes for " \
-                           "statements."])],
+     end, returns(["cNastranDb_writeNastranCard"] * 4,
+                  prints: ['Invalid card name "enddata": it is a statement, whose line holds no field.',
+                           'Invalid card name "Begin Bulk": it is a statement, whose line holds no field.',
+                           'Invalid card name "Begin": it is BEGIN or a name that starts with INCLUDE, which the ' \
+                           'reader takes for statements ("BEGIN BULK" and "ENDDATA" are written as their lines).'])],
+    ["NastranDb.writeNastranCard: BEGIN BULK and ENDDATA without values write the statement lines, in upper case",
+     lambda do |m|
+       path = m.path("deck.bdf")
+       NastranDb.writeNastranCard(path, "w", "right", "wide", "begin bulk", [])
+       NastranDb.writeNastranCard(path, "w+", "left", "short", "GRID", [1, nil, 0.0, 0.0, 0.0])
+       NastranDb.writeNastranCards(path, "w+", "left", "wide", "enddata", [[]])
+       NastranDb.writeNastranCard(path, "w+", "left", "short", "GRID", [2, nil, 0.0, 0.0, 0.0])
+       db = NastranDb.new
+       db.readBdf(path)
+       [File.readlines(path).values_at(0, 2), db.NbrNodes]
+     end, returns([["BEGIN BULK\n", "ENDDATA\n"], 1])],
     ["NastranDb.writeNastranCard: the reader gives back a name of 8 bytes in upper case, after the card before it",
      lambda do |m|
        path = m.write("names.bdf", "BEGIN BULK\nGRID    1               0.      0.      0.\n")
@@ -552,6 +566,28 @@ class DocsClaimsNastranDbTest < Minitest::Test
        db.each_nodeOfElement(10) { |n| ids << n }
        ids
      end, returns([1, 2, 3, 4, 5, 0, 7, 0])],
+    ["each_nodeOfElement, each_cornerNodeOfElement: an element of scalar points yields them, a grounded end as 0",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("scalar.bdf", <<~BDF))
+         BEGIN BULK
+         SPOINT,101,THRU,103
+         CELAS3,21,1,101,102
+         CELAS4,22,5.,102
+         CDAMP3,23,2,102,103
+         CDAMP4,24,3.,,103
+         CMASS3,25,4,101,103
+         CMASS4,26,2.,103,101
+         PELAS,1,1.
+         PDAMP,2,1.
+         PMASS,4,1.
+         ENDDATA
+       BDF
+       [21, 22, 23, 24, 25, 26, 101].map do |e|
+         [:each_nodeOfElement, :each_cornerNodeOfElement].map { |it| ids = []; db.send(it, e) { |n| ids << n }; ids }
+       end
+     end, returns([[[101, 102]] * 2, [[102, 0]] * 2, [[102, 103]] * 2, [[0, 103]] * 2, [[101, 103]] * 2,
+                   [[103, 101]] * 2, [[101]] * 2])],
     ["getNodesAssociatedToElements: a blank mid-side node, and the grounded end of a spring, give the node 0",
      lambda do |m|
        db = NastranDb.new
@@ -741,6 +777,14 @@ class DocsClaimsNastranDbTest < Minitest::Test
      returns([["Z2", 496.2401], ["Z1", 615.2159]])],
     ["readXdb: the load case is the subtitle as the file holds it, leading blanks kept",
      ->(m) { m.bar1.readXdb(m.bar1_xdb); m.bar1.getResultLoadCaseNames }, returns([BAR1_LC])],
+    ["readXdb: a load case the file lacks, among others, raises before any is read, the results as they were",
+     lambda do |m|
+       db = m.bar1
+       db.addResult("A", "B", "C", m.scalar(10 => 1.0))
+       db.readXdb(m.bar1_xdb, ["NOT IN THIS FILE", BAR1_LC])
+     ensure
+       raise "the database changed: #{db.getResultLoadCaseNames}" unless db.getResultLoadCaseNames == ["A"]
+     end, raises("lcName = NOT IN THIS FILE", "invalid combination of load case and subCases selection")],
     ["readXdb: its attaching and reading lines, then the tables it did not read",
      ->(m) { m.bar1.readXdb(m.bar1_xdb) },
      returns(nil, prints: ["Attaching \"#{ModelFixtures.fixture(BAR1_XDB)}\"... finished.\n",

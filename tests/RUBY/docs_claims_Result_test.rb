@@ -575,6 +575,32 @@ class DocsClaimsResultTest < Minitest::Test
     ["a CoordSys object as target",
      ->(m) { r = res(1, 1, *VECTOR); r.modifyRefCoordSys(m.nastran, CoordSys.new); r.getData.map { |d| d[4] }.uniq },
      returns(["userCS"])],
+    ["a Result in a CoordSys object is turned again, or drawn, through FromCs or the object added to the model; " \
+     "without either it raises, the Result and the file as they were",
+     lambda do |m|
+       db = m.nastran
+       cs = object_of(db, "CORDC")
+       turned = -> { res(1, 1, [[10], [0, 1.0, 0.0, 0.0]]).modifyRefCoordSys(db, cs) }
+       kept = turned.()
+       refused = [-> { kept.modifyRefCoordSys(db, 0) },
+                  -> { db.writeGmsh(m.path("refused.pos"), 0, [[kept, "v", "ElemCenters"]]) }].map do |call|
+         call.()
+       rescue Exception
+         :refused
+       end
+       rounded = ->(r) { r.getData.first[4..].map { |v| v.is_a?(Float) ? v.round(6) : v } }
+       back = turned.().modifyRefCoordSys(db, 0, nil, cs, nil)
+       cs.Id = 77
+       db.addCoordSys(cs)
+       added = res(1, 1, [[10], [0, 1.0, 0.0, 0.0]]).modifyRefCoordSys(db, 77)
+       in77 = rounded.(added)
+       db.writeGmsh(m.path("drawn.pos"), 0, [[added, "v", "ElemCenters"]])
+       [refused, rounded.(kept) == rounded.(turned.()), File.exist?(m.path("refused.pos")), rounded.(back), in77[0],
+        rounded.(added.modifyRefCoordSys(db, 0)), File.size?(m.path("drawn.pos")).to_i > 0]
+     end,
+     returns([%i[refused refused], true, false, [0, 1.0, 0.0, 0.0], 77, [0, 1.0, 0.0, 0.0], true],
+             prints: ["cannot modify a Result in user defined CS: turn it with modifyRefCoordSys giving that CoordSys " \
+                      "as FromCs, or add the CoordSys to the DataBase (addCoordSys) and turn the Result to its id"])],
     ["scalar results only lose their system",
      ->(m) { r = scalars(2.0); r.modifyRefCoordSys(m.nastran, 0); r.getData.first[4, 2] }, returns(["NONE", 2.0])],
     ["an entry whose system has no axes where it lies is left as it was, one line counting them",
@@ -898,6 +924,15 @@ class DocsClaimsResultTest < Minitest::Test
        f = res(1, 2, [["NONE", 1], [0, 0.0, 0.0, 1.0, 0.0, 0.0, 1.0]])
        Result.calcResultingFM(m.nastran, f, res(1, 2), 0)[0][2]
      end, returns(Complex(1.0, 1.0))],
+    ["modifyRefCoordSys: the axial force 100 of a bar with the offset WB (0, 0, 2) turned from elemCS to basic",
+     lambda do |m|
+       db = NastranDb.new
+       db.readBdf(m.write("offset.bdf", "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,10.,0.,0.\n" \
+                                          "CBAR,1,1,1,2,0.,1.,0.,,+B1\n+B1,,,,,,,,2.\nENDDATA\n"))
+       force = res(1, 1, [[1], ["elemCS", 100.0, 0.0, 0.0]])
+       force.modifyRefCoordSys(db, 0)
+       force.getData[0][5, 3].map { |c| c.round(2) }
+     end, returns([98.06, 0.0, 19.61])],
     ["a wrong form of calcResultingFM prints the four usage lines",
      ->(m) { Result.calcResultingFM(m.nastran, res(1, 1), res(1, 1)) },
      raises("Usage :", "   Result::calcResultingFM(DB,Forces,Moments,Cs,Position)", "   OR Result::calcResultingFM(DB,Forces,Moments,CsId)")]

@@ -57,6 +57,14 @@ class DocsClaimsSamcefDbTest < Minitest::Test
      ensure
        raise "results were read" unless db.getResultLoadCaseNames.empty?
      end, raises("lcIds.size() = 1", "lcNames.size() = 0", "incompatible sizes")],
+    ["readDesFac: a sub-case that no load case holds raises before any value is read, the results as they were",
+     lambda do |m|
+       db = m.samcef
+       db.addResult("A", "B", "C", m.scalar(10 => 1.0))
+       db.readDesFac(DES, FAC, [], [], ["nope"])
+     ensure
+       raise "the database changed: #{db.getResultLoadCaseNames}" unless db.getResultLoadCaseNames == ["A"]
+     end, raises("Load Case Name = Load Case 1", "invalid combination of load case and subCases selection")],
     ["attachDesFac: a non-empty LcIds without LcNames raises; an attached pair keeps what it held",
      lambda do |m|
        db = m.samcef_attached

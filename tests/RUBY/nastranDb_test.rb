@@ -47,6 +47,26 @@ class NastranDbTest < Minitest::Test
     assert_equal [36, 25], [plate.NbrNodes, plate.NbrElements]
   end
 
+  # The springs, dampers and masses between scalar points of a solver's deck
+  # (geom.inc: CDAMP3 45 and CELAS3 46 on 101 and 102, CDAMP4 47 and CELAS4
+  # 48 on 102 and the ground, SPOINT,100,THRU,102) and of an NX OP2 file
+  # (each element n01 of these kinds ties the point n02 to the ground).
+  def test_node_iterators_on_elements_of_scalar_points
+    need_fixture("elements/static_elements.bdf", "wild/cqra00366.op2")
+    points = lambda do |db, ids|
+      ids.map { |e| %i[each_nodeOfElement each_cornerNodeOfElement].map { |it| [].tap { |n| db.send(it, e) { |i| n << i } } } }
+    end
+    deck = NastranDb.new
+    deck.readBdf(ModelFixtures.fixture("elements/static_elements.bdf"))
+    assert_equal [[101, 102], [101, 102], [102, 0], [102, 0], [100], [102]].map { |n| [n, n] },
+                 points.(deck, [45, 46, 47, 48, 100, 102])
+    op2 = NastranDb.new
+    op2.readOp2(ModelFixtures.fixture("wild/cqra00366.op2"), "Model")
+    ids = [1301, 1401, 2201, 2301, 2701, 2801]
+    assert_equal %w[CELAS3 CELAS4 CDAMP3 CDAMP4 CMASS3 CMASS4 SPOINT], (ids + [1202]).map { |e| op2.getElementTypeName(e) }
+    assert_equal ids.map { |e| [[0, e + 1]] * 2 } + [[[1202]] * 2], points.(op2, ids + [1202])
+  end
+
   def test_read_bdf_counts_and_refusals
     assert_equal [7, 3, 1, 1], [@db.NbrNodes, @db.NbrElements, @db.NbrCoordSys, @db.getNbrRbes]
     lines = script_lines('begin; Pelomarix::NastranDb.new.readBdf; rescue Exception => e; puts e.message; end')

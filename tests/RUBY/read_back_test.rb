@@ -261,7 +261,7 @@ class ReadBackTest < Minitest::Test
       end
       # The rows, the rigid legs and the points of each; the types of all.
       assert_equal({ "satellite" => [1516, 6, 16], "hd15901" => [7, 0, 0], "plate" => [25, 0, 0],
-                     "pcomp" => [25, 0, 0], "elements" => [41, 0, 0], "randvar2" => [42, 10, 2],
+                     "pcomp" => [25, 0, 0], "elements" => [41, 0, 0], "randvar2" => [44, 10, 4],
                      "cbus129" => [3, 0, 0] },
                    rows.transform_values { |r| [r.size, r.count { |row| row[0].negative? }, r.count { |row| row[1] == 15 }] })
       assert_equal [1, 2, 3, 4, 5, 6, 15], rows.values.flatten(1).map { |r| r[1] }.uniq.sort
@@ -438,6 +438,37 @@ class ReadBackTest < Minitest::Test
             Pelomarix::NastranDb.writeNastranCard(path, mode, "left", width, "GRID", [7, nil, 1.0, v, 0.0])
           end
           assert_includes printed, "text holds a comma, a dollar sign, a tab or a line end." if v.is_a?(String)
+        end
+      end
+    end
+  end
+
+  # A deck written card by card, its BEGIN BULK and ENDDATA lines included,
+  # is read back whole, in every format; the card after ENDDATA is not read.
+  # A statement given fields is refused, the file as it was.
+  def test_bulk_data_deck_written_card_by_card
+    Dir.mktmpdir("readback") do |dir|
+      write = Pelomarix::NastranDb.method(:writeNastranCard)
+      %w[left right].product(%w[short wide]).each do |align, width|
+        path = File.join(dir, "#{align}_#{width}.bdf")
+        write.(path, "w", align, width, "begin bulk", [])
+        Pelomarix::NastranDb.writeNastranCards(path, "w+", align, width, "GRID",
+                                               [[1, nil, 0.0, 0.0, 0.0], [2, nil, 1.0, 0.0, 0.0],
+                                                [3, nil, 1.0, 1.0, 0.0], [4, nil, 0.0, 1.0, 0.0]])
+        write.(path, "w+", align, width, "CQUAD4", [10, 1, 1, 2, 3, 4])
+        write.(path, "w+", align, width, "ENDDATA", [])
+        write.(path, "w+", align, width, "GRID", [5, nil, 2.0, 0.0, 0.0])
+        assert_equal "BEGIN BULK\n", File.readlines(path).first, path
+        assert_includes File.readlines(path), "ENDDATA\n", path
+        db = Pelomarix::NastranDb.new
+        quietly(dir) { db.readBdf(path) }
+        assert_equal [4, 1, [1.0, 1.0, 0.0]], [db.NbrNodes, db.NbrElements, db.getNodeCoords(3)], path
+        nodes = []
+        db.each_nodeOfElement(10) { |n| nodes << n }
+        assert_equal [1, 2, 3, 4], nodes, path
+        %w[ENDDATA BEGIN\ BULK].each do |name|
+          printed = refused_keeping(path) { write.(path, "w+", align, width, name, [1]) }
+          assert_includes printed, "Invalid card name \"#{name}\": it is a statement, whose line holds no field."
         end
       end
     end

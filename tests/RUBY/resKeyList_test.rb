@@ -33,7 +33,7 @@ class ResKeyListTest < Minitest::Test
     assert_equal "NONE", eached[0][0]
     assert_equal [[-999, 7, -999, 0], [5, -999, -999, 0]], r.getData("int", "int", "int", "int")
     assert_equal "elem 5", r.getData("string")[1][0]
-    assert_equal r.getData, r.getData("Int")
+    assert_equal r.getData, r.getData(nil, "")
   end
 
   def test_refusals

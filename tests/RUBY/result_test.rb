@@ -160,8 +160,25 @@ class ResultEntriesTest < Minitest::Test
     [[[], [12, 3, "NONE", "NONE", 0, 1.5]],
      [["int"] * 5, [12, 3, -999, 0, 0, 1.5]],
      [%w[string string], ["elem 12", "node 3", "NONE", "NONE", 0, 1.5]],
-     [[nil, "Int", "", "int", "string"], [12, 3, "NONE", 0, "0", 1.5]]].each do |words, row|
+     [[nil, "", "", "int", "string"], [12, 3, "NONE", 0, "0", 1.5]]].each do |words, row|
       assert_equal [row], one_entry.getData(*words), words.inspect
+    end
+    # A misspelt word is refused, whichever method and field it is given to,
+    # with the words allowed.
+    calls = [['r.getData("INT")', "INT", "ElemIdType"], ['r.getData("int", "int", "int", "int", "foo")', "foo", "CsIdType"],
+             ['r.each(nil, "Int") { }', "Int", "NodeIdType"], ['r.each_key("int", "", "strings") { }', "strings", "LayerIdType"],
+             ['r.each_values("INT") { }', "INT", "CsIdType"],
+             ['Pelomarix::ResKeyList.new.getData("int", "int", "int", "String")', "String", "SubLayerIdType"],
+             ['Pelomarix::ResKeyList.new.each_key(" int") { }', " int", "ElemIdType"]]
+    lines = script_lines(<<~RUBY)
+      r = Pelomarix::Result.new
+      r.insert([12, 3], [0, 1.5])
+      #{calls.map { |code, _, _| "begin; #{code}; puts 'returned'; rescue Exception; puts 'raised'; end" }.join("\n")}
+    RUBY
+    assert_equal ["raised"] * calls.size, lines.grep(/\A(raised|returned)\z/)
+    calls.each do |_, word, field|
+      want = %(   invalid id-type word "#{word}" for #{field}: the words are "int" and "string" (nil or "" for the default))
+      assert_includes lines, want
     end
     r = Result.new
     r.insert([-999, 7, 4, "Bottom"], ["elemCS", 1.0, 2.0])

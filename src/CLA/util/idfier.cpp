@@ -138,13 +138,15 @@ namespace {
 // A whole decimal integer, as the plain text writer gives one: an optional
 // minus sign and digits, nothing else, within the 32-bit range and above
 // the unset value. The integer of a bracketed text (bracketed) is read as
-// the standard readers read one: white space before it is skipped and a
+// the standard readers read one: white space around it is passed over and a
 // plus sign taken too.
 bool wholeInteger(const std::string& s, std::size_t from, std::size_t to, bool bracketed,
                   int& value) {
     std::size_t i = from;
-    if (bracketed)
+    if (bracketed) {
         while (i < to && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        while (to > i && std::isspace(static_cast<unsigned char>(s[to - 1]))) --to;
+    }
     const bool negative = i < to && s[i] == '-';
     if (negative || (bracketed && i < to && s[i] == '+')) ++i;
     if (i == to) return false;

@@ -508,14 +508,21 @@ VALUE eachIdOf(wrapper::call& c, VALUE self, VALUE argv, const Map& (DB::*table)
 // Yields the node ids of an element. The ids are copied before the first
 // yield: the element's list may lie in storage that the next node query of
 // the block refills. An unknown element is an error rather than an empty
-// walk that would hide the wrong id.
+// walk that would hide the wrong id. An element that joins points its node
+// list does not hold (scalar points) has them given by pointsApart, which
+// fills them and returns true for such an element only.
+using pointsOfElement = bool (*)(const dravik::common::element&, std::vector<int>&);
+
 template <class DB>
-VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersOnly) {
+VALUE eachNodeOfElement(wrapper::call& c, VALUE self, VALUE idArg, bool cornersOnly,
+                        pointsOfElement pointsApart = nullptr) {
     int id = 0;
     DB* db = accessors::receiverAnd<DB>(c, self, idArg, "Id", id);
     const dravik::common::element* e = db->getElement(id);
     if (e == nullptr)
         dravik::err::raise(c.name, c.path, c.line, "element not found: " + std::to_string(id));
+    std::vector<int> apart;
+    if (pointsApart != nullptr && pointsApart(*e, apart)) return wrapper::yieldInts(apart);
     const int count = cornersOnly ? e->getNbrCornerNodes() : e->getNbrNodes();
     const int* nodes = cornersOnly ? e->getCornerNodes() : e->getNodes();
     const std::vector<int> ids(nodes, nodes + count);

@@ -3,6 +3,7 @@
 #include "COMMON/RUBY/keyArrays.hpp"
 
 #include "COMMON/RUBY/arguments.hpp"
+#include "COMMON/util/err.hpp"
 
 #include <iostream>
 
@@ -36,11 +37,21 @@ void readIdModes(wrapper::call& c, VALUE argv, int maxWords, int firstField, idM
         VALUE word = rb_ary_entry(argv, i);
         std::string text;
         const int f = firstField + static_cast<int>(i);
-        args::convert(word, text, c.name, idTypeNames[f], c.ok);
-        if (text == "int")
+        bool read = true;
+        args::convert(word, text, c.name, idTypeNames[f], read);
+        if (!read) {
+            c.ok = false;
+        } else if (text == "int") {
             modes.mode[f] = intMode;
-        else if (text == "string")
+        } else if (text == "string") {
             modes.mode[f] = textMode;
+        } else if (!text.empty()) {
+            // nil and "" keep a field in its default mode, so that a later
+            // field can be given a word; a misspelt word is not taken for it.
+            DRAVIK_RAISE(c.name, "invalid id-type word \"" + text + "\" for " + idTypeNames[f] +
+                                     ": the words are \"int\" and \"string\" (nil or \"\" for the "
+                                     "default)");
+        }
     }
 }
 

@@ -414,22 +414,24 @@ void coordSys::resolveFromPoints(const coordSys* ref) {
     }
 
     // Worked out aside and stored at the end: a failed build leaves the
-    // cached definition whole.
+    // cached definition whole. A vector of no length, or of a length that is
+    // no finite number (points beyond single precision), gives no axis.
+    const auto usable = [](float length) { return length > 0.0f && std::isfinite(length); };
     vector3 d, u, axis1, axis2, axis3;
     d.diff(B, A);
     float length = d.norm();
-    if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v3.");
+    if (!usable(length)) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v3.");
     axis3.div(d, length);
 
     d.diff(C, A);
     u.mult(axis3, d);
     length = u.norm();
-    if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v2.");
+    if (!usable(length)) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v2.");
     axis2.div(u, length);
 
     u.mult(axis2, axis3);
     length = u.norm();
-    if (length == 0.0f) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v1.");
+    if (!usable(length)) DRAVIK_RAISE("coordSys::buildWrt0", "invalid vector v1.");
     axis1.div(u, length);
 
     O = A;
@@ -758,6 +760,56 @@ void coordSys::redefine(const std::string& typeName, const dataBase& db, int rid
     delete[] oldWords;
 }
 
+// ---------------------------------------------------------------------------
+// A definition kept aside
+
+coordSys::heldDefinition::heldDefinition(const coordSys& cs)
+    : type(cs.type), id(cs.id), nbrWords(cs.nbrWords), wrt0defined(cs.wrt0defined), O(cs.O),
+      V1(cs.V1), V2(cs.V2), V3(cs.V3), spilled(nullptr), former(nullptr), replaced(false) {
+    std::int32_t* to = inlined;
+    if (nbrWords > inlineWords) to = spilled = new std::int32_t[nbrWords];
+    if (nbrWords > 0)
+        std::memcpy(to, cs.words, sizeof(std::int32_t) * static_cast<size_t>(nbrWords));
+}
+
+coordSys::heldDefinition::~heldDefinition() {
+    delete[] spilled;
+    delete[] former;
+}
+
+void coordSys::heldDefinition::replaceWords(coordSys& cs, int n) {
+    std::int32_t* const grown = n > 0 ? new std::int32_t[n] : nullptr;
+    if (replaced) {
+        delete[] cs.words;
+    } else {
+        former = cs.words;
+        replaced = true;
+    }
+    cs.words = grown;
+    cs.nbrWords = n;
+}
+
+void coordSys::heldDefinition::restore(coordSys& cs) noexcept {
+    // Within a change only replaceWords gives the record another array.
+    if (replaced) {
+        delete[] cs.words;
+        cs.words = former;
+        former = nullptr;
+        replaced = false;
+    }
+    cs.nbrWords = nbrWords;
+    if (nbrWords > 0)
+        std::memcpy(cs.words, spilled != nullptr ? spilled : inlined,
+                    sizeof(std::int32_t) * static_cast<size_t>(nbrWords));
+    cs.type = type;
+    cs.id = id;
+    cs.wrt0defined = wrt0defined;
+    cs.O = O;
+    cs.V1 = V1;
+    cs.V2 = V2;
+    cs.V3 = V3;
+}
+
 // The same body turns every kind of system; the kind checks what it can turn
 // and stores the turned axes its own way (a Samcef frame of a solver-neutral
 // kind turns here, so the storage is never looked up through the object).
@@ -786,6 +838,9 @@ void coordSys::redefineRelativeToBasic(const dataBase& db, const turnedAxes& tur
 void coordSys::turnAboutOwnAxis(const dataBase& db, int i, float angle, const site& at,
                                 turnedAxes& turned) {
     buildWrt0(db, false);
+    // An angle that is no finite number turns to no axes at all.
+    if (!std::isfinite(angle))
+        raiseAt(at, "coordSys::rotateAroundLocOi", __LINE__, "invalid rotation angle");
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     if (!frameMath::turnAboutOwnAxis(i, c, s, V1, V2, V3, turned.X, turned.Y, turned.Z))
@@ -795,10 +850,13 @@ void coordSys::turnAboutOwnAxis(const dataBase& db, int i, float angle, const si
 void coordSys::turnAboutDirection(const dataBase& db, const vector3& v, float angle,
                                   const site& at, turnedAxes& turned) {
     buildWrt0(db, false);
+    if (!std::isfinite(angle))
+        raiseAt(at, "coordSys::rotateAroundOrigOv", __LINE__, "invalid rotation angle");
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const float n = v.norm();
-    if (n == 0.0f) raiseAt(at, "coordSys::rotateAroundOrigOv", __LINE__, "invalid rotation vector");
+    if (n == 0.0f || !std::isfinite(n))
+        raiseAt(at, "coordSys::rotateAroundOrigOv", __LINE__, "invalid rotation vector");
     vector3 u;
     u.mult(v, 1.0f / n);
     frameMath::turnAboutDirection(V1, u, c, s, turned.X);
@@ -809,9 +867,11 @@ void coordSys::turnAboutDirection(const dataBase& db, const vector3& v, float an
 void coordSys::rotateAroundLocOi(const dataBase& db, int i, float angle) {
     try {
         if (!isKind(type)) DRAVIK_RAISE("coordSys::rotateAroundLocOi", "invalid type.");
-        turnedAxes turned;
-        turnAboutOwnAxis(db, i, angle, neutralSite, turned);
-        redefineRelativeToBasic(db, turned);
+        allOrNothing([&](heldDefinition&) {
+            turnedAxes turned;
+            turnAboutOwnAxis(db, i, angle, neutralSite, turned);
+            redefineRelativeToBasic(db, turned);
+        });
     }
     DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
 }
@@ -819,9 +879,11 @@ void coordSys::rotateAroundLocOi(const dataBase& db, int i, float angle) {
 void coordSys::rotateAroundOrigOv(const dataBase& db, const vector3& v, float angle) {
     try {
         if (!isKind(type)) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid type.");
-        turnedAxes turned;
-        turnAboutDirection(db, v, angle, neutralSite, turned);
-        redefineRelativeToBasic(db, turned);
+        allOrNothing([&](heldDefinition&) {
+            turnedAxes turned;
+            turnAboutDirection(db, v, angle, neutralSite, turned);
+            redefineRelativeToBasic(db, turned);
+        });
     }
     DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
 }

@@ -58,7 +58,9 @@ public:
 
     // Turns the axes by angle (radians) about the direction v, given in basic
     // components, through the system's own origin. The system is redefined
-    // with respect to the basic system (RID 0).
+    // with respect to the basic system (RID 0). An angle or a direction that
+    // is no finite number is refused; a refused rotation, of every kind of
+    // system, leaves its kind, words and axes as they were.
     virtual void rotateAroundOrigOv(const dataBase& db, const algebra::vector3& v, float angle);
     // The same about the system's own axis i (1, 2 or 3). The turns about x,
     // y and z go through the kind's own turn about axis i.
@@ -197,6 +199,48 @@ protected:
 
     // The site of the class's own operations.
     virtual const site& ownSite() const;
+
+    // The kind, id, words and resolution of a record, kept while a change
+    // rewrites them and given back by restore should the change fail: a
+    // rotation refused half way would leave a definition that no longer
+    // resolves. Keeping a record of up to inlineWords words allocates
+    // nothing (rotations run for each converted value); restoring never
+    // allocates. A change that needs another count of words takes its array
+    // from replaceWords, so that the former one is kept for restore.
+    class heldDefinition {
+    public:
+        explicit heldDefinition(const coordSys& cs);
+        ~heldDefinition();
+        heldDefinition(const heldDefinition&) = delete;
+        heldDefinition& operator=(const heldDefinition&) = delete;
+
+        // Gives cs an array of n words, all of which the caller writes.
+        void replaceWords(coordSys& cs, int n);
+        void restore(coordSys& cs) noexcept;
+
+    private:
+        static constexpr int inlineWords = 32;
+        int type, id, nbrWords;
+        bool wrt0defined;
+        algebra::vector3 O, V1, V2, V3;
+        std::int32_t inlined[inlineWords];
+        std::int32_t* spilled;  // the words of a longer record
+        std::int32_t* former;   // the array replaceWords took from the record
+        bool replaced;
+    };
+
+    // Runs change (called with the heldDefinition) on the record, all or
+    // nothing: should it fail, the record is given back as it was.
+    template <class Change>
+    void allOrNothing(Change change) {
+        heldDefinition before(*this);
+        try {
+            change(before);
+        } catch (...) {
+            before.restore(*this);
+            throw;
+        }
+    }
 
     // The new first, second and third axes of a rotation, in basic
     // components, about the unchanged origin.

@@ -16,7 +16,9 @@ namespace common {
 //
 // Everything is held in single precision and summed in a fixed order, so that
 // every solver's systems give the same numbers as the stored models were made
-// with. Inputs are read before any output is written: an output may be an
+// with; only the radii and the polar angle of curvilinear coordinates are
+// worked out in double precision, where single precision would lose them near
+// an axis or a pole. Inputs are read before any output is written: an output may be an
 // input.
 namespace frameMath {
 
@@ -93,7 +95,19 @@ inline bool toBasic(shape s, const algebra::vector3& O, const algebra::vector3& 
     return true;
 }
 
-// Basic coordinates to coordinates in the system. False, and nothing
+// The distance to the third axis of a point of local components x1, x2, x3:
+// taken from x1 and x2 alone, summed in double precision, never as the whole
+// distance less the axial part (which cancels near the axis in single
+// precision: (1.3, 0.7, 2999.3) would be 1.41421 from the axis, not 1.47648).
+inline double axisDistance(float x1, float x2) {
+    return std::sqrt(static_cast<double>(x1) * x1 + static_cast<double>(x2) * x2);
+}
+
+// Radians to degrees in double precision.
+constexpr double degPerRad = 57.295779513082320876798;
+
+// Basic coordinates to coordinates in the system (the radius from the local
+// components normal to the axis, the angles by atan2). False, and nothing
 // written, for shape none.
 inline bool fromBasic(shape s, const algebra::vector3& O, const algebra::vector3& V1,
                       const algebra::vector3& V2, const algebra::vector3& V3,
@@ -108,27 +122,21 @@ inline bool fromBasic(shape s, const algebra::vector3& O, const algebra::vector3
     case rectangular:
         coordsB.fillComponents(x1, x2, x3);
         break;
-    case cylindrical: {
-        // The radius from the whole distance less its axial part.
-        const float q = dot(d, d) - x3 * x3;
-        const float r = q <= 0.0f ? 0.0f : std::sqrt(q);
-        coordsB.fillComponents(r, factPi * std::atan2(x2, x1), x3);
+    case cylindrical:
+        coordsB.fillComponents(static_cast<float>(axisDistance(x1, x2)),
+                               factPi * std::atan2(x2, x1), x3);
         break;
-    }
     default: {  // spherical
-        const float q = dot(d, d);
-        const float r = q <= 0.0f ? 0.0f : std::sqrt(q);
-        // At the origin the polar angle is taken as 0; elsewhere its cosine
-        // is kept within [-1, 1] against rounding. A point that is no
-        // number has no angle.
-        float theta = std::isnan(r) ? r : 0.0f;
-        if (r > 0.0f) {
-            float cosTheta = x3 / r;
-            if (cosTheta > 1.0f) cosTheta = 1.0f;
-            if (cosTheta < -1.0f) cosTheta = -1.0f;
-            theta = factPi * std::acos(cosTheta);
-        }
-        coordsB.fillComponents(r, theta, factPi * std::atan2(x2, x1));
+        // The polar angle from the distance to the axis and the axial part,
+        // in double precision: no cosine taken, so a point near a pole keeps
+        // its digits. At the origin both angles are 0; a point that is no
+        // number has none.
+        const double rho = axisDistance(x1, x2);
+        const double z = x3;
+        const double r = std::sqrt(rho * rho + z * z);
+        coordsB.fillComponents(static_cast<float>(r),
+                               static_cast<float>(degPerRad * std::atan2(rho, z)),
+                               factPi * std::atan2(x2, x1));
         break;
     }
     }

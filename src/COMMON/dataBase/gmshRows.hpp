@@ -101,9 +101,9 @@ shape shapeOf(const element* el, GridPoint isGridPoint, ScalarPoint isScalarPoin
     const int* nodes = nbrNodes > 0 ? el->getNodes() : nullptr;
     bool allGridPoints = true;
     for (int i = 0; i < nbrNodes; ++i) {
-        const int m = nodes[i];
-        if (m >= 1 && isGridPoint(m)) continue;
-        if (m >= 1 && !isScalarPoint(m)) return notDrawn::lost;
+        const pointKind k = kindOfPoint(nodes[i], isGridPoint, isScalarPoint);
+        if (k == pointKind::gridPoint) continue;
+        if (k == pointKind::absent) return notDrawn::lost;
         allGridPoints = false;
     }
     const int kind = kindOfTopology(el->getGeneralTopology());

@@ -17,34 +17,28 @@ int element::possiblyLayeredCsId(int, int) const {
     DRAVIK_TRACE("element::possiblyLayeredCsId")
 }
 
+pointKind kindOfPoint(const dataBase& db, int id) {
+    return kindOfPoint(
+        id, [&db](int m) { return db.getNode(m) != nullptr; },
+        [&db](int m) { return db.isScalarPoint(m); });
+}
+
 bool element::fillCenterCoords(const dataBase& db, const coordSys& cs, vector3& centre) const {
     try {
         const int nbrNodes = getNbrNodes();
         if (nbrNodes < 1) return false;
-        const int* nodes = getNodes();
-        // The mean is taken of the positions in the basic system: the mean
-        // of cylindrical or spherical coordinates is no point of the element
-        // (across the seam at 180 degrees it lies on the other side of the
-        // axis).
         vector3 sum;
-        vector3 coords;
-        int nbrPresent = 0;
-        for (int i = 0; i < nbrNodes; ++i) {
-            // Id 0 is a node left out (a mid-side node of a higher-order
-            // element, a fastener's projected grids, the grounded end of a
-            // spring): no point of the element; nor is a scalar point.
-            if (nodes[i] == 0) continue;
-            const node* nd = db.getNode(nodes[i]);
-            if (nd == nullptr) {
-                if (db.isScalarPoint(nodes[i])) continue;
-                DRAVIK_RAISE("element::fillCenterCoords", "Element node cannot be found.");
+        const auto position = [&db](int m, vector3& P) {
+            const node* nd = m > 0 ? db.getNode(m) : nullptr;
+            if (nd != nullptr) {
+                nd->fillCoords(db, 0, P);
+                return true;
             }
-            nd->fillCoords(db, 0, coords);
-            sum += coords;
-            ++nbrPresent;
-        }
-        if (nbrPresent == 0) return false;
-        sum.div(sum, static_cast<float>(nbrPresent));
+            if (kindOfPoint(db, m) == pointKind::absent)
+                DRAVIK_RAISE("element::fillCenterCoords", "Element node cannot be found.");
+            return false;
+        };
+        if (!meanOfPositions(nbrNodes, getNodes(), position, sum)) return false;
         vector3 inCs;
         cs.changeCoords02B(sum, inCs);
         centre = inCs;

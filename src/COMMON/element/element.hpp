@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "COMMON/algebra/vector3.hpp"
+
 namespace dravik {
-
-namespace algebra {
-class vector3;
-} // namespace algebra
-
 namespace common {
 
 class coordSys;
@@ -127,6 +124,44 @@ public:
 protected:
     int id;
 };
+
+// What an id of an element's node list (or the node of a result key) names:
+// a grid point, which has a position; a point without one, 0 and below (a
+// node left out, the grounded end of a spring) or a scalar point of the
+// model; or an id the model lacks. isGridPoint and isScalarPoint answer for
+// ids above 0, each the model's way or from a table of the caller's.
+enum class pointKind { gridPoint, withoutPosition, absent };
+
+template <class GridPoint, class ScalarPoint>
+pointKind kindOfPoint(int id, GridPoint isGridPoint, ScalarPoint isScalarPoint) {
+    if (id <= 0) return pointKind::withoutPosition;
+    if (isGridPoint(id)) return pointKind::gridPoint;
+    return isScalarPoint(id) ? pointKind::withoutPosition : pointKind::absent;
+}
+
+// The same through the model's own lookups.
+pointKind kindOfPoint(const dataBase& db, int id);
+
+// The centre of the points of a node list: the mean of the basic positions
+// of those that have one, summed in list order in single precision (the mean
+// of cylindrical or spherical coordinates is no point of the element: across
+// the seam at 180 degrees it lies on the other side of the axis). position(id,
+// P) writes the basic position of a point and returns true, or returns false
+// for a point without one; it raises for an id the model lacks. False, centre
+// untouched, when no point has a position.
+template <class Position>
+bool meanOfPositions(int n, const int* ids, Position position, algebra::vector3& centre) {
+    algebra::vector3 sum, P;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!position(ids[i], P)) continue;
+        sum += P;
+        ++count;
+    }
+    if (count == 0) return false;
+    centre.div(sum, static_cast<float>(count));
+    return true;
+}
 
 } // namespace common
 } // namespace dravik

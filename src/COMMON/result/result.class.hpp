@@ -923,11 +923,11 @@ public:
     friend const key& getMinKey(const dataMap::const_iterator& it1,
                                 const dataMap::const_iterator& it2);
 
-    // Who tells the entries that modifyRefCoordSys leaves as they were: the
-    // change itself, in a line, or its caller, which has their count (the
-    // element-axes results, whose five results leave the same entries, tell
-    // them once).
-    enum class leftEntries { told, toldByCaller };
+    // Who prints the line that counts the entries modifyRefCoordSys leaves
+    // as they were: the change itself, or its caller, which has their count
+    // (the element-axes results, whose five results leave the same entries,
+    // print it once).
+    enum class leftEntries { changePrintsLine, callerPrintsLine };
     // Re-expresses the vector or tensor values of every entry in the system
     // toCsId (-9999 relabels only). fromCsId -9999 takes each record's own
     // id as the source; any other id is imposed on every entry. fromCs/toCs
@@ -939,7 +939,8 @@ public:
     // basic system). The entries left as they were (their system or the
     // target has no axes where they lie: a scalar point, a point without
     // analysis system, an element without grid point in a system whose axes
-    // vary) are counted, in a line when tell is told; the count is returned.
+    // vary) are counted, in a line when whoPrints is changePrintsLine; the
+    // count is returned.
     // The system of toCsId -2000 and the reference and direction of -1000
     // are kept with the result (see copyTurnedSystems). On failure the
     // result is left as it was.
@@ -947,7 +948,7 @@ public:
                                   const common::coordSys& fromCs,
                                   const algebra::vector3& fromDirWrt0, int toCsId,
                                   const common::coordSys& toCs, const algebra::vector3& toDirWrt0,
-                                  leftEntries tell = leftEntries::told);
+                                  leftEntries whoPrints = leftEntries::changePrintsLine);
     // The systems of the entries in "userCS" (-2000) and "projCS" (-1000)
     // are those the last change to them gave (none for entries made so by
     // other means, or read from a block): the remappings tell the axes of

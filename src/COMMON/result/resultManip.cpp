@@ -278,6 +278,12 @@ using common::element;
 using common::node;
 
 const char* const modifyRefText = "result::modifyRefCoordSys";
+// A Result turned to a system that no database holds keeps that system alone,
+// not its id: the way back goes through the system itself.
+const char* const userDefinedSourceRefused =
+    "cannot modify a Result in user defined CS: turn it with modifyRefCoordSys giving that "
+    "CoordSys as FromCs, or add the CoordSys to the DataBase (addCoordSys) and turn the Result "
+    "to its id";
 const char* const modifyPositionText = "result::modifyPositionRefCoordSys";
 const char* const torseurText = "result::calcTorseur";
 
@@ -285,27 +291,23 @@ const char* const torseurText = "result::calcTorseur";
 const float plyDeg2Rad = static_cast<float>(3.1415927 / 180.0);
 
 // Coordinate-system ids of value records.
-const int csNode = result::values::cidType::nodeCS;
-const int csMat = result::values::cidType::matCS;
-const int csPly = result::values::cidType::plyCS;
-const int csLam = result::values::cidType::lamCS;
-const int csProj = result::values::cidType::projCS;
-const int csUser = result::values::cidType::userCS;
-const int csNone = result::values::cidType::NONE;
+using cidType = result::values::cidType;
 
-inline bool isLayeredRequest(int id) { return id == csMat || id == csPly || id == csLam; }
+inline bool isLayeredRequest(int id) {
+    return id == cidType::matCS || id == cidType::plyCS || id == cidType::lamCS;
+}
 
 // The ids that name a system, or no system.
 inline bool isKnownCsId(int id) {
-    return id >= 0 || dataBase::isElementRelativeCs(id) || id == csProj || id == csUser ||
-           id == csNone;
+    return id >= 0 || dataBase::isElementRelativeCs(id) || id == cidType::projCS ||
+           id == cidType::userCS || id == cidType::NONE;
 }
 
 // The grid point of a key (node id n above 0); null for a scalar point,
 // which has no position and no axes. Another id the model lacks fails.
 const node* gridPointOf(common::entityLookup& look, int n, const char* function) {
     const node* nd = look.gridPointIfAny(n);
-    if (nd == nullptr && !look.model().isScalarPoint(n)) {
+    if (nd == nullptr && common::kindOfPoint(look.model(), n) == common::pointKind::absent) {
         dravik::out() << "nodeId = " << n << std::endl;
         DRAVIK_RAISE(function, "Node not found in DB");
     }
@@ -316,7 +318,7 @@ const node* gridPointOf(common::entityLookup& look, int n, const char* function)
 // for -2000, basic for 0, the database's system of a positive id.
 const coordSys* positionTarget(const dataBase& db, int toCsId, const coordSys* toCs,
                                const coordSys& basic) {
-    if (toCsId == csUser && toCs != nullptr) return toCs;
+    if (toCsId == cidType::userCS && toCs != nullptr) return toCs;
     if (toCsId == 0) return &basic;
     if (toCsId > 0) return db.getCoordSys(toCsId);
     DRAVIK_RAISE(modifyPositionText, "toCSId() must be >= 0 or -2000.");
@@ -336,7 +338,7 @@ public:
     refCsChanger(const dataBase& model, int fromId, const coordSys& fromCs,
                  const vector3& fromDir, int toId, const coordSys& toCs, const vector3& toDir,
                  int order, int fmt)
-        : db(model), fromCsId(fromId), toCsId(toId), imposed(fromId != csNone),
+        : db(model), fromCsId(fromId), toCsId(toId), imposed(fromId != cidType::NONE),
           tensorOrder(order), format(fmt), look(model) {
         basic.setToZero();
         basic.setId(0);
@@ -379,13 +381,15 @@ private:
         // Without element there is no layered system: the request falls back
         // to the material system, which such an entry does not have either.
         if (isLayeredRequest(t))
-            t = elem != nullptr && elementIsLaminated(e) ? elem->possiblyLayeredCsId(t, l) : csMat;
+            t = elem != nullptr && elementIsLaminated(e) ? elem->possiblyLayeredCsId(t, l)
+                                                         : cidType::matCS;
         // Equal ids name the same axes, -9999 no axes that could be turned.
-        inTarget = s == t && (s > -100 || s == csNone);
+        inTarget = s == t && (s > -100 || s == cidType::NONE);
         if (s == t && s > -100) return false;
         // A scalar point has no axes: its values lie along none.
         if (n > 0 && nd == nullptr) return false;
-        if ((s == csLam && t == csPly) || (s == csPly && t == csLam)) {
+        if ((s == cidType::lamCS && t == cidType::plyCS) ||
+            (s == cidType::plyCS && t == cidType::lamCS)) {
             if (elem == nullptr || l <= 0) return false;
             plyRotation(*elem, e, l, t);
             rotate(plyR, plyRt, rec, work);
@@ -394,9 +398,9 @@ private:
         }
 
         if (!build(src, s, e, n, l, elem, nd)) return false;
-        if (t == csNone) {
+        if (t == cidType::NONE) {
             work = rec;
-            work.setCid(csNone);
+            work.setCid(cidType::NONE);
             return true;
         }
         if (!build(tgt, t, e, n, l, elem, nd)) return false;
@@ -427,7 +431,7 @@ private:
     };
 
     const coordSys* fixedSystem(int id, const coordSys& user) {
-        if (id == csUser) return &user;
+        if (id == cidType::userCS) return &user;
         if (id > 0) return look.systemOf(id);
         return &basic;
     }
@@ -463,7 +467,7 @@ private:
         if (lamId == 0) lamId = elem.getLaminateId(db);
         if (lamId <= 0) DRAVIK_RAISE(modifyRefText, "element has no laminte properties");
         const float theta = db.getPlyAngle(lamId, l);
-        const float angle = t == csPly ? theta * plyDeg2Rad : -(plyDeg2Rad * theta);
+        const float angle = t == cidType::plyCS ? theta * plyDeg2Rad : -(plyDeg2Rad * theta);
         const float c = std::cos(angle);
         const float s = std::sin(angle);
         plyR.init_unit();
@@ -496,15 +500,15 @@ private:
     // cannot be expressed in it: the entity has no such system, or no
     // position where the system's axes depend on the place.
     bool build(side& sd, int x, int e, int n, int l, const element* elem, const node* nd) {
-        const int lx = x == csPly ? l : 0;
+        const int lx = x == cidType::plyCS ? l : 0;
         if (sd.built && sd.id == x && sd.elemId == e && sd.nodeId == n && sd.layerId == lx)
             return sd.cs != nullptr;
         sd.built = false;
         rotationValid = false;
-        if (sd.isSource && !imposed && x == csProj)
+        if (sd.isSource && !imposed && x == cidType::projCS)
             DRAVIK_RAISE(modifyRefText, "cannot modify a Result in projected CS");
-        if (sd.isSource && !imposed && x == csUser)
-            DRAVIK_RAISE(modifyRefText, "cannot modify a Result in user defined CS");
+        if (sd.isSource && !imposed && x == cidType::userCS)
+            DRAVIK_RAISE(modifyRefText, userDefinedSourceRefused);
         const bool placed = isLayeredRequest(x) && basicPosition(e, n, elem, nd);
         const coordSys* cs =
             x > 0 && sd.fixed != nullptr
@@ -513,7 +517,7 @@ private:
         sd.pos.init();
         // The projected system is rectangular: it needs no position; nor do
         // the other rectangular ones, whose axes are the same everywhere.
-        if (cs != nullptr && x != csProj && common::axesVary(*cs)) {
+        if (cs != nullptr && x != cidType::projCS && common::axesVary(*cs)) {
             if (basicPosition(e, n, elem, nd))
                 cs->changeCoords02B(P, sd.pos);
             else
@@ -697,8 +701,10 @@ void realTorseur(const dataBase& db, result forces, result moments, const coordS
         pointCs.buildWrt0(db, true);
 
         const vector3 unused;
-        forces.modifyRefCoordSys(db, csNone, pointCs, unused, csUser, pointCs, unused);
-        moments.modifyRefCoordSys(db, csNone, pointCs, unused, csUser, pointCs, unused);
+        forces.modifyRefCoordSys(db, cidType::NONE, pointCs, unused, cidType::userCS, pointCs,
+                                 unused);
+        moments.modifyRefCoordSys(db, cidType::NONE, pointCs, unused, cidType::userCS, pointCs,
+                                  unused);
 
         vector3 F, M, f, rxf;
         // Element-nodal forces name one node under many keys: each node's arm
@@ -741,7 +747,7 @@ void realTorseur(const dataBase& db, result forces, result moments, const coordS
 // True for the key of an entry at a scalar point.
 bool atScalarPoint(const dataBase& db, const result::key& k) {
     const int n = k.getNodeId();
-    return n > 0 && db.getNode(n) == nullptr && db.isScalarPoint(n);
+    return n > 0 && common::kindOfPoint(db, n) == common::pointKind::withoutPosition;
 }
 
 std::size_t scalarPointEntries(const dataBase& db, const result& r) {
@@ -784,11 +790,11 @@ void splitParts(const result& res, const char* refusal, result& re, result& im) 
 std::size_t result::modifyRefCoordSys(const dataBase& db, int fromCsId, const coordSys& fromCs,
                                       const vector3& fromDirWrt0, int toCsId,
                                       const coordSys& toCs, const vector3& toDirWrt0,
-                                      leftEntries tell) {
+                                      leftEntries whoPrints) {
     try {
         // Scalars have no components to turn: they lie in no system.
         if (tensorOrder == 0) {
-            data.setEveryCid(csNone);
+            data.setEveryCid(cidType::NONE);
             return 0;
         }
         // An id that names no system would label the values with a system
@@ -805,8 +811,8 @@ std::size_t result::modifyRefCoordSys(const dataBase& db, int fromCsId, const co
             pending.add(out.getCid(), out.getConstVals(), out.getNbrVals());
         }
         const std::size_t left = changer.unturnedEntries();
-        const std::string warning =
-            left > 0 && tell == leftEntries::told ? unturnedLine(left) : std::string();
+        const bool printed = left > 0 && whoPrints == leftEntries::changePrintsLine;
+        const std::string warning = printed ? unturnedLine(left) : std::string();
         // The system given for "userCS" or "projCS" is kept with the entries
         // turned to it: the remappings tell their axes with it.
         std::unique_ptr<turnedSystems> systems = withSystemsOf(toCsId, toCs, toDirWrt0);
@@ -845,7 +851,7 @@ void result::modifyPositionRefCoordSys(const dataBase& db, int toCsId, const coo
                 continue;
             }
             int ownId = c;
-            if (c == csNode) {
+            if (c == cidType::nodeCS) {
                 if (nd == nullptr)
                     DRAVIK_RAISE(modifyPositionText,
                                  "nodal coordinate system acceptable only for nodal coordinates.");

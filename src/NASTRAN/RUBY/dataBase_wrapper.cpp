@@ -251,6 +251,8 @@ VALUE writeCards(wrapper::call& c, VALUE fileArg, VALUE modeArg, VALUE format1Ar
     // A name the reader would not give back: a line of another card, a
     // continuation or a statement.
     const char* fault = nameRead ? dravik::nastran::cardNameFault(cardName, opf.getWidth() == 16) : nullptr;
+    for (std::size_t k = 0; fault == nullptr && nameRead && k < cards.size(); ++k)
+        fault = dravik::nastran::statementFieldsFault(cardName, cards[k].getNbrFields());
     if (fault) {
         dravik::out() << "Invalid card name \"" << cardName << "\": " << fault << "." << std::endl;
         c.ok = false;
@@ -351,11 +353,31 @@ VALUE cNastranDb_each_materialId(wrapper::call& c, VALUE self, VALUE a1) {
 VALUE cNastranDb_each_propertyId(wrapper::call& c, VALUE self, VALUE a1) {
     return eachIdOf<dataBase>(c, self, a1, &dataBase::getProperties);
 }
+// Springs, dampers and masses of the kinds 3 and 4 join scalar points alone
+// (S1 then S2, 0 for an end on the ground, as a blank grid point of the kinds
+// 1 and 2 is given), and an SPOINT is its own point: none of them lists a grid
+// point, and their points are both their nodes and their corners.
+bool scalarPointsOf(const dravik::common::element& e, std::vector<int>& points) {
+    using elemType = dravik::nastran::element::elemType;
+    const int* const w = static_cast<const dravik::nastran::element&>(e).getWords();
+    switch (e.getType()) {
+    case elemType::CELAS3: case elemType::CELAS4: case elemType::CDAMP3: case elemType::CDAMP4:
+    case elemType::CMASS3: case elemType::CMASS4:
+        points.assign(w + 2, w + 4);
+        return true;
+    case elemType::SPOINT:
+        points.assign(w, w + 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 VALUE cNastranDb_each_nodeOfElement(wrapper::call& c, VALUE self, VALUE a1) {
-    return eachNodeOfElement<dataBase>(c, self, a1, false);
+    return eachNodeOfElement<dataBase>(c, self, a1, false, scalarPointsOf);
 }
 VALUE cNastranDb_each_cornerNodeOfElement(wrapper::call& c, VALUE self, VALUE a1) {
-    return eachNodeOfElement<dataBase>(c, self, a1, true);
+    return eachNodeOfElement<dataBase>(c, self, a1, true, scalarPointsOf);
 }
 
 // ---------------------------------------------------------------------------

@@ -459,24 +459,28 @@ const common::coordSys::site& coordSys::ownSite() const { return nastranSite; }
 // family relative to basic.
 void coordSys::rotateAroundLocOi(const common::dataBase& db, int i, float angle) {
     try {
-        turnedAxes turned;
-        turnAboutOwnAxis(db, i, angle, nastranSite, turned);
-        storeAsCord2(db, "coordSys::rotateAroundLocOi(...)", turned);
+        allOrNothing([&](heldDefinition& before) {
+            turnedAxes turned;
+            turnAboutOwnAxis(db, i, angle, nastranSite, turned);
+            storeAsCord2(db, "coordSys::rotateAroundLocOi(...)", turned, before);
+        });
     }
     DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
 }
 
 void coordSys::rotateAroundOrigOv(const common::dataBase& db, const vector3& v, float angle) {
     try {
-        turnedAxes turned;
-        turnAboutDirection(db, v, angle, nastranSite, turned);
-        storeAsCord2(db, "coordSys::rotateAroundOrigOv(...)", turned);
+        allOrNothing([&](heldDefinition& before) {
+            turnedAxes turned;
+            turnAboutDirection(db, v, angle, nastranSite, turned);
+            storeAsCord2(db, "coordSys::rotateAroundOrigOv(...)", turned, before);
+        });
     }
     DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
 }
 
 void coordSys::storeAsCord2(const common::dataBase& db, const char* function,
-                            const turnedAxes& turned) {
+                            const turnedAxes& turned, heldDefinition& before) {
     if (!isNastranCoordSys()) DRAVIK_RAISE(function, "unknown coordSys type");
     vector3 A, B, C;
     placeAxisPoints(O, turned.Z, turned.X, A, B, C);
@@ -484,7 +488,7 @@ void coordSys::storeAsCord2(const common::dataBase& db, const char* function,
         // CID and the two words after it are kept.
         std::int32_t head[3] = {0, 0, 0};
         for (int k = 0; k < 3 && k < nbrWords; ++k) head[k] = words[k];
-        setNbrWords(nbrCord2Words);
+        before.replaceWords(*this, nbrCord2Words);
         for (int k = 0; k < 3; ++k) words[k] = head[k];
     }
     type = cord2Kind(type);

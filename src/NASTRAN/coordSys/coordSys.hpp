@@ -163,8 +163,10 @@ private:
     void resolveFromPoints(const algebra::vector3 (&P)[3]);
     void reportFailure() const;
     // The turned axes as a CORD2 definition relative to basic, resolved;
-    // function is the text of the rotation that asks.
-    void storeAsCord2(const common::dataBase& db, const char* function, const turnedAxes& turned);
+    // function is the text of the rotation that asks. A CORD1 record takes
+    // its longer array from before, which keeps the former one.
+    void storeAsCord2(const common::dataBase& db, const char* function, const turnedAxes& turned,
+                      heldDefinition& before);
 };
 
 // The system as one bulk data card (CORD1x: CID, G1, G2, G3; CORD2x: CID,

@@ -58,7 +58,9 @@ void writeSkippedCards(const std::map<std::string, int>& skipped) {
 
 namespace {
 
-enum class cardFamily { node, element, mpc, coordSys, material, property, grdset, skipped };
+enum class cardFamily {
+    node, element, mpc, coordSys, material, property, grdset, orientation, skipped
+};
 
 // The family whose reader takes a card name, in this order of precedence.
 cardFamily familyOf(const std::string& name) {
@@ -69,6 +71,7 @@ cardFamily familyOf(const std::string& name) {
     if (material::matType::isEnabled(name)) return cardFamily::material;
     if (elemprop::propType::isEnabled(name)) return cardFamily::property;
     if (name == "GRDSET") return cardFamily::grdset;
+    if (name == "BAROR" || name == "BEAMOR") return cardFamily::orientation;
     return cardFamily::skipped;
 }
 
@@ -107,14 +110,21 @@ private:
 };
 
 // Hands one card to the reader of its family.
+// The defaults of blank fields that cards give wherever they stand in the
+// deck, given once it is read.
+struct deckDefaults {
+    node::grdset grid;
+    element::orientationDefaults lines;
+};
+
 void storeCard(dataBase& db, const scanBdf::card& c, const cardKinds::entry& k,
-               node::grdset& defaults, std::map<std::string, int>& skipped) {
+               deckDefaults& defaults, std::map<std::string, int>& skipped) {
     switch (k.family) {
     case cardFamily::node:
         node::scanBdfCard(db, c);
         break;
     case cardFamily::element:
-        element::scanBdfCard(db, c, k.elementKind);
+        element::scanBdfCard(db, c, k.elementKind, &defaults.lines);
         break;
     case cardFamily::mpc:
         mpc::scanBdfCard(db.getMpcs(), db.getRbes(), c);
@@ -131,7 +141,11 @@ void storeCard(dataBase& db, const scanBdf::card& c, const cardKinds::entry& k,
     case cardFamily::grdset:
         // The defaults of blank GRID fields, wherever the card stands in
         // the deck.
-        node::scanGrdsetCard(c, defaults);
+        node::scanGrdsetCard(c, defaults.grid);
+        break;
+    case cardFamily::orientation:
+        // The defaults of blank CBAR and CBEAM fields, alike.
+        element::scanOrientationCard(c, defaults.lines);
         break;
     case cardFamily::skipped:
         ++skipped[c.getName()];
@@ -148,7 +162,7 @@ std::size_t readBulk(dataBase& db, scanBdf& scanner, std::map<std::string, int>&
         scanner.startBulk();
         scanBdf::card c;
         cardKinds kinds;
-        node::grdset defaults;
+        deckDefaults defaults;
         while (scanner.nextCard(c)) {
             ++nbrCards;
             try {
@@ -166,7 +180,8 @@ std::size_t readBulk(dataBase& db, scanBdf& scanner, std::map<std::string, int>&
                 scanner.refuseCard(c);
             }
         }
-        node::applyGrdset(db, defaults);
+        node::applyGrdset(db, defaults.grid);
+        element::applyOrientationDefaults(db, defaults.lines);
     } catch (...) {
         scanBdf::traceFailure("scanBdf::scanToEndOfFile");
     }

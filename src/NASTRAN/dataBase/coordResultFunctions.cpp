@@ -15,6 +15,7 @@
 
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/dataBase/cornerCoords.hpp"
+#include "COMMON/element/element.hpp"
 #include "COMMON/group/group.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
@@ -51,7 +52,7 @@ void setNodeValues(const node& nd, result::values& v) {
 // True for the ids of an element's node list that are no grid point with a
 // position: 0 and below, and the scalar points of the model.
 bool noPosition(const dataBase& db, int id) {
-    return id <= 0 || (db.getNodes().find(id) == db.getNodes().end() && db.isScalarPoint(id));
+    return common::kindOfPoint(db, id) == common::pointKind::withoutPosition;
 }
 
 const node& findNode(const dataBase::nodeMap& nodes, int nodeId) {
@@ -62,35 +63,28 @@ const node& findNode(const dataBase::nodeMap& nodes, int nodeId) {
     return it->second;
 }
 
-// Centre of an element: the mean, in single precision and list order, of the
-// points of "points" at the element's connected grid points; false when the
-// element has none.
+// Centre of an element: the mean of the points of "points" at the element's
+// connected grid points; false when the element has none.
 bool elementCentre(const element& el, int elemIdOfPoints, const result& points,
                    const dataBase& db, float centre[3]) {
     const int n = el.getNbrNodes();
     if (n < 1) return false;
-    const int* ids = el.getNodes();
-    float sum[3] = {0.0f, 0.0f, 0.0f};
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        if (noPosition(db, ids[i])) continue;
-        findNode(db.getNodes(), ids[i]);
+    const auto position = [&](int id, algebra::vector3& P) {
+        if (noPosition(db, id)) return false;
+        findNode(db.getNodes(), id);
         const result::dataMap::const_iterator it =
-            points.getData().find(resKey(elemIdOfPoints, ids[i], resKey::layerType::NONE, 0));
+            points.getData().find(resKey(elemIdOfPoints, id, resKey::layerType::NONE, 0));
         if (it == points.getData().end()) {
             DRAVIK_RAISE(coordText, "Element node cannot be found.");
         }
-        const float* p = it->second.getConstVals();
-        sum[0] += p[0];
-        sum[1] += p[1];
-        sum[2] += p[2];
-        ++count;
-    }
-    if (count == 0) return false;
-    const float fn = static_cast<float>(count);
-    centre[0] = sum[0] / fn;
-    centre[1] = sum[1] / fn;
-    centre[2] = sum[2] / fn;
+        P.fillComponents(it->second.getConstVals());
+        return true;
+    };
+    algebra::vector3 C;
+    if (!common::meanOfPositions(n, el.getNodes(), position, C)) return false;
+    centre[0] = C(0);
+    centre[1] = C(1);
+    centre[2] = C(2);
     return true;
 }
 
@@ -149,8 +143,10 @@ void dataBase::generateCoordResults(const std::string& lcName, const std::string
 }
 
 void dataBase::generateCoordResults(const group& grp, const std::string& location, int refCsId,
-                                    result& res) const {
+                                    result& out) const {
     try {
+        // Built aside: a refused call leaves the caller's result as it was.
+        result res;
         initVectorResult(res, "coords");
         coordSys workCs;
         workCs.setToZero();
@@ -202,6 +198,7 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
         } else {
             DRAVIK_RAISE(coordText, "invalid location");
         }
+        out = std::move(res);
     }
     DRAVIK_TRACE("dataBase::generateCoordResults()")
 }
@@ -263,8 +260,8 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             // first tells those that the others leave as they were too.
             for (int i : order)
                 axes[i].modifyRefCoordSys(*this, -9999, target, zero, refCsId, target, zero,
-                                          i == 0 ? result::leftEntries::told
-                                                 : result::leftEntries::toldByCaller);
+                                          i == 0 ? result::leftEntries::changePrintsLine
+                                                 : result::leftEntries::callerPrintsLine);
             // Positions have no components in a system that belongs to an
             // element or a grid point: in a named system the coordinates
             // stay as the model gives them.

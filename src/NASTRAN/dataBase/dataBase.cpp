@@ -4,8 +4,9 @@
 #include <climits>
 #include <cstdint>
 #include <iostream>
-#include <stdexcept>
+#include <new>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "COMMON/element/element.hpp"
@@ -91,6 +92,10 @@ void dataBase::makeAllCrossTables() {
         // at the first lookup of a model that may then be shared.
         nodes.finish();
         elements.finish();
+        if (elements.keeper().unnoted) {
+            elements.keeper().unnoted = false;
+            throw std::bad_alloc();
+        }
 
         std::vector<int> ids;
         for (const auto& entry : rbes) {

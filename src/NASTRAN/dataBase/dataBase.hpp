@@ -50,10 +50,14 @@ public:
     // order, leave the element. Otherwise the later entity of an id takes the
     // place of the earlier one.
     // The scalar points left out so are noted: they are still scalar points
-    // of the model, which the elements name.
+    // of the model, which the elements name. The merge that notes them must
+    // not stop half way: a point that finds no memory to be noted in is
+    // counted, and the failed allocation is raised once the merge is done
+    // (makeAllCrossTables).
     struct elementKept {
         bool replaces(const element& later, const element& earlier);
         std::vector<int> scalarPointsLeft;
+        mutable bool unnoted = false;
     };
     typedef common::flatIdMap<element, elementKept> elementMap;
     typedef std::map<int, material> materialMap;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,13 +53,10 @@ bool dataBase::elementKept::replaces(const element& later, const element& earlie
     dravik::out() << "      Skipping " << cardName(dropped) << " with ID = " << dropped.getId()
               << " (the " << cardName(kept) << " of that ID is kept)" << std::endl;
     if (dropped.getType() == element::elemType::SPOINT) {
-        // Noted within the merge of the map, which must not stop half way:
-        // without memory the point is not noted, and an element on it is
-        // then taken for one on a missing point, which fails where its
-        // position is asked.
         try {
             scalarPointsLeft.push_back(dropped.getId());
-        } catch (...) {
+        } catch (const std::bad_alloc&) {
+            unnoted = true;
         }
     }
     return a > b;
@@ -90,6 +88,9 @@ void dataBase::fillScalarPointTable() const {
                 break;
             }
         }
+        // The SPOINTs that an element of their id replaced are still scalar
+        // points of the model; each is entered under itself.
+        for (int id : elements.keeper().scalarPointsLeft) add(id, id);
     });
 }
 
@@ -98,8 +99,6 @@ bool dataBase::isScalarPoint(int id) const {
     const elementMap::const_iterator it = elements.find(id);
     if (it != elements.end() && it->second.getType() == element::elemType::SPOINT) return true;
     if (nodes.find(id) != nodes.end()) return false;
-    const std::vector<int>& left = elements.keeper().scalarPointsLeft;
-    if (std::find(left.begin(), left.end(), id) != left.end()) return true;
     needElementTables();
     const auto namedBy = scalarPointToElements.equal_range(id);
     return namedBy.first != namedBy.second;

@@ -214,12 +214,12 @@ void tangentsWrt0(const element& el, const common::dataBase& db, int posNodeId, 
 // a tangent may vanish) give the element no normal, and no axes: the
 // vectors they would be normalized to are none of the element's.
 void unitShellFrame(const element& el, const common::dataBase& db, int posNodeId, vector3& T1,
-                    vector3& T2, vector3& N, const char* function) {
+                    vector3& T2, vector3& N) {
     tangentsWrt0(el, db, posNodeId, T1, T2);
     N.mult(T1, T2);
     const float longer = std::max(T1.norm(), T2.norm());
     if (!(N.norm() > 1.0e-6f * longer * longer))
-        DRAVIK_RAISE(function, "degenerate element geometry.");
+        DRAVIK_RAISE("element::fill2DTangentLocalVectorsWrt0", "degenerate element geometry.");
     N.normalize(1.0f);
     T1.normalize(1.0f);
     T2.normalize(1.0f);
@@ -232,7 +232,7 @@ void element::fill2DTangentLocalVectorsWrt0(const common::dataBase& db, int posN
                                             vector3& normal) const {
     try {
         vector3 T1, T2, N;
-        unitShellFrame(*this, db, posNodeId, T1, T2, N, "element::fill2DTangentLocalVectorsWrt0");
+        unitShellFrame(*this, db, posNodeId, T1, T2, N);
         tangent1 = T1;
         tangent2 = T2;
         normal = N;
@@ -278,13 +278,15 @@ namespace {
 // The position of grid point g in basic coordinates; a grid point the model
 // lacks is an error, never read, with the text of every operation that needs
 // the positions of an element's nodes (its centre, its coordinates).
-vector3 basicPosition(const common::dataBase& db, int g) {
+// Its displacement system, when cd is given.
+vector3 basicPosition(const common::dataBase& db, int g, int* cd = nullptr) {
     const common::node* n = db.getNode(g);
     if (n == nullptr) {
         DRAVIK_RAISE("element::fillLocalCoordSys", "Element node cannot be found.");
     }
     vector3 p;
     n->fillCoords(db, 0, p);
+    if (cd != nullptr) *cd = n->getACid();
     return p;
 }
 
@@ -400,25 +402,42 @@ bool fastenerAxes(const element& e, const common::dataBase& db, coordSys& cs) {
     return true;
 }
 
+// The local unit base vectors of system k of the model at the basic point
+// P, in basic: the point is read in k's own coordinates, whatever system
+// gives the position of the grid point there. True when k is rectangular:
+// its base is then the same at every point.
+bool baseAt(const common::dataBase& db, int k, const vector3& P, vector3 base[3]) {
+    const common::coordSys* ref = db.getCoordSys(k);
+    const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
+    const bool rectangular = ref->rectangularType();
+    vector3 local;
+    if (!rectangular) ref->changeCoords02B(P, local);
+    ref->fillLocVectsWrt0(local, base[0], base[1], base[2]);
+    return rectangular;
+}
+
 // The local systems of the element kinds, one rule per family of kinds. Each
 // leaves the system it defines in cs and tells whether the element has one.
 
 // A mass at a grid point: the axes of its CID (basic when 0) at that point.
+// A mass at a scalar point has neither position nor axes.
 bool massAxes(const element& e, const common::dataBase& db, coordSys& cs) {
     const int cid = e.getWords()[2];
     const int g = e.getNodes()[0];
+    if (db.getNode(g) == nullptr && db.isScalarPoint(g)) {
+        basicNone(cs);
+        return false;
+    }
     const vector3 O = basicPosition(db, g);
     const float s = offset(O);
-    vector3 e1, e2, e3;
+    vector3 base[3];
     if (cid == 0) {
-        e1.fillComponents(1, 0, 0);
-        e3.fillComponents(0, 0, 1);
+        base[0].fillComponents(1, 0, 0);
+        base[2].fillComponents(0, 0, 1);
     } else {
-        const common::coordSys* ref = db.getCoordSys(cid);
-        const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
-        ref->fillLocVectsWrt0(db.getNode(g)->getCoords(), e1, e2, e3);
+        baseAt(db, cid, O, base);
     }
-    threePoints(cs, db, O, along(O, e3, s), along(O, e1, s), -1);
+    threePoints(cs, db, O, along(O, base[2], s), along(O, base[0], s), -1);
     return true;
 }
 
@@ -447,35 +466,119 @@ bool rodAxes(const element& e, int type, const common::dataBase& db, coordSys& c
     return true;
 }
 
-// The orientation vector of a line element: to the grid point GO, or the
-// vector of the element, in the displacement system of GA when the flag asks.
-vector3 lineOrientation(const element& e, const common::dataBase& db, int flag, int ga,
-                        const vector3& O) {
-    vector3 v;
-    if (flag == 2) {
-        v.diff(basicPosition(db, e.get1DNodeDirect()), O);
-        return v;
-    }
-    vector3 w;
-    e.get1DVectDirect(w);
-    const int a = db.getNode(ga)->getACid();
-    if (flag != 1 || a == 0) return w;
-    const common::coordSys* ref = db.getCoordSys(a);
-    const_cast<common::coordSys*>(ref)->buildWrt0(db, false);
-    vector3 base[3], t;
-    ref->fillLocVectsWrt0(db.getNode(ga)->getCoords(), base[0], base[1], base[2]);
-    for (int k = 0; k < 3; ++k) {
-        t.mult(base[k], w(k));
+// The components c along the base e, in basic.
+vector3 along3(const vector3 e[3], const vector3& c) {
+    vector3 v, t;
+    for (int i = 0; i < 3; ++i) {
+        t.mult(e[i], c(i));
         v += t;
     }
     return v;
 }
 
-// A gap, bar, bush, bend or beam: x from GA to GB, z across x and the
+// The ends GA and GB of a line element: their basic positions, and vectors
+// given in their displacement systems there turned to basic. The base of
+// each end is worked out once, on first use (GA's serves the orientation
+// vector and the offset of end A), and a rectangular system of GA serves GB
+// when it is GB's too.
+struct lineEndPoints {
+    const common::dataBase& db;
+    int cd[2];
+    vector3 P[2];
+    vector3 base[2][3];
+    bool known[2] = {false, false};
+    bool rectangular[2] = {false, false};
+
+    lineEndPoints(const common::dataBase& d, int ga, int gb) : db(d) {
+        P[0] = basicPosition(db, ga, cd);
+        P[1] = basicPosition(db, gb, cd + 1);
+    }
+    vector3 inDisplacementSystem(int end, const vector3& c) {
+        if (cd[end] == 0) return c;
+        if (!known[end]) {
+            if (end == 1 && known[0] && rectangular[0] && cd[1] == cd[0]) {
+                for (int i = 0; i < 3; ++i) base[1][i] = base[0][i];
+                rectangular[1] = true;
+            } else {
+                rectangular[end] = baseAt(db, cd[end], P[end], base[end]);
+            }
+            known[end] = true;
+        }
+        return along3(base[end], c);
+    }
+};
+
+// The orientation vector of a line element: to the grid point G0, or the
+// vector of the element, in the displacement system of GA when the form
+// asks (read at GA's position in that system).
+vector3 lineOrientation(const element& e, const common::dataBase& db, int form,
+                        lineEndPoints& ends) {
+    vector3 v;
+    if (form == 2) {
+        v.diff(basicPosition(db, e.get1DNodeDirect()), ends.P[0]);
+        return v;
+    }
+    vector3 w;
+    e.get1DVectDirect(w);
+    if (form != 1) return w;
+    return ends.inDisplacementSystem(0, w);
+}
+
+// The first of the six offset words of a bar (W1A to W3B) or beam; -1 for
+// the line kinds without offsets.
+int offsetWords(int type) {
+    return type == elemType::CBAR ? 10 : type == elemType::CBEAM ? 12 : -1;
+}
+
+// The ends A and B of a bar or beam in basic: its grid points moved by
+// their offsets, each read in the system its flag word names
+// (element::offsetSystem); the ends are the grid points for an element
+// without offsets.
+void lineEnds(const element& e, int type, int flag, const vector3& v, lineEndPoints& ends,
+              vector3& A, vector3& B) {
+    A = ends.P[0];
+    B = ends.P[1];
+    const int first = offsetWords(type);
+    if (first < 0 || e.getNbrWords() < static_cast<unsigned>(first + 6)) return;
+    float W[6];
+    std::memcpy(W, e.getWords() + first, sizeof W);
+    if (W[0] == 0 && W[1] == 0 && W[2] == 0 && W[3] == 0 && W[4] == 0 && W[5] == 0) return;
+    for (int end = 0; end < 2; ++end) {
+        vector3 w;
+        w.fillComponents(W + 3 * end);
+        if (w(0) == 0 && w(1) == 0 && w(2) == 0) continue;
+        vector3 d;
+        switch (element::offsetSystemOf(flag, end)) {
+        case element::offsetInBasic:
+            d = w;
+            break;
+        case element::offsetInElement: {
+            // The offset system: x from GA to GB, z across x and v, y = z x x.
+            vector3 e3[3], t;
+            t.diff(ends.P[1], ends.P[0]);
+            e3[0] = along(vector3(), t, 1.0f);
+            t.mult(e3[0], v);
+            e3[2] = along(vector3(), t, 1.0f);
+            e3[1].mult(e3[2], e3[0]);
+            d = along3(e3, w);
+            break;
+        }
+        default:
+            d = ends.inDisplacementSystem(end, w);
+            break;
+        }
+        (end == 0 ? A : B) += d;
+    }
+}
+
+// A gap, bar, bush, bend or beam: x from end A to end B (the grid points
+// GA and GB, moved by the offsets of a bar or beam), z across x and the
 // orientation vector.
 bool lineAxes(const element& e, int type, const common::dataBase& db, coordSys& cs) {
     const int* w = e.getWords();
-    const int f = type == elemType::CBEAM ? w[9] : w[7];
+    const bool offsets = offsetWords(type) >= 0;
+    const int flag = type == elemType::CBEAM ? w[9] : w[7];
+    const int f = offsets ? element::orientationForm(flag) : flag;
     // A gap with a system, and any line whose orientation a CID
     // gives, takes that system (0: the basic one).
     const bool bySystem = (type == elemType::CGAP && w[8] >= 0) || (type != elemType::CGAP && f == -1);
@@ -495,13 +598,18 @@ bool lineAxes(const element& e, int type, const common::dataBase& db, coordSys& 
         return true;
     }
     if (f < -1 || f > 2 || f == -1) return false;
-    const int ga = e.getNodes()[0];
-    const int gb = e.getNodes()[1];
-    const vector3 O = basicPosition(db, ga);
-    const vector3 C = basicPosition(db, gb);
+    lineEndPoints ends(db, e.getNodes()[0], e.getNodes()[1]);
+    const vector3 v = lineOrientation(e, db, f, ends);
+    // A vector of zeros is none: the card left its orientation fields
+    // blank, and no BAROR or BEAMOR gave them.
+    if (f != 2 && v(0) == 0 && v(1) == 0 && v(2) == 0)
+        DRAVIK_RAISE("element::fillLocalCoordSys",
+                     "no orientation given: neither a vector nor a grid point G0.");
+    vector3 O, C;
+    lineEnds(e, type, flag, v, ends, O, C);
     vector3 L, Z;
     L.diff(C, O);
-    Z.mult(L, lineOrientation(e, db, f, ga, O));
+    Z.mult(L, v);
     threePoints(cs, db, O, along(O, Z, L.norm()), C, -1);
     return true;
 }
@@ -531,18 +639,17 @@ bool triangleAxes(const element& e, const common::dataBase& db, coordSys& cs) {
 bool curvedShellAxes(const element& e, int type, const common::dataBase& db, coordSys& cs,
                      int posNodeId) {
     vector3 t1, t2, nrm;
-    unitShellFrame(e, db, posNodeId, t1, t2, nrm, "element::fillLocalCoordSys");
+    e.fill2DTangentLocalVectorsWrt0(db, posNodeId, t1, t2, nrm);
     // The centre: the mean of the nodes present.
-    const int nbr = e.getNbrNodes();
-    const int* ids = e.getNodes();
     vector3 O;
-    int count = 0;
-    for (int k = 0; k < nbr; ++k) {
-        if (ids[k] == 0) continue;
-        O += basicPosition(db, ids[k]);
-        ++count;
-    }
-    O.div(O, static_cast<float>(count));
+    common::meanOfPositions(
+        e.getNbrNodes(), e.getNodes(),
+        [&db](int id, vector3& P) {
+            if (id == 0) return false;
+            P = basicPosition(db, id);
+            return true;
+        },
+        O);
     const float s = offset(O);
     vector3 x = t1;
     if (type == elemType::CQUAD8) {
@@ -710,8 +817,6 @@ bool element::fillIjkCoordSys(const common::dataBase& db,
         case elemType::CTRIAR:
             firstThreeAxes(cs, db, getCornerNodes(), -5);
             return true;
-        case elemType::CONM1:  // held without a row of the kind table
-            return fillLocalCoordSys(db, holder, -999);
         default:
             checkTypeExists();
             return fillLocalCoordSys(db, holder, -999);
@@ -832,8 +937,6 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
             threePoints(cs, db, O, along(O, e3, s), along(O, e1, s), -3);
             return true;
         }
-        case elemType::CONM1:
-            return fillLocalCoordSys(db, holder, posNodeId);
         default:
             checkTypeExists();
             return fillLocalCoordSys(db, holder, posNodeId);
@@ -845,7 +948,7 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const vector3& co
 bool element::fillLaminateCoordSys(const common::dataBase& db, const vector3& coords,
                                    std::unique_ptr<common::coordSys>& cs, int) const {
     try {
-        if (type != elemType::CONM1) checkTypeExists();
+        checkTypeExists();
         return fillMaterialCoordSys(db, coords, cs, -999);
     }
     DRAVIK_TRACE("element::fillLaminateCoordSys")
@@ -875,8 +978,6 @@ bool element::fillPlyCoordSys(const common::dataBase& db, const vector3& coords,
             threePoints(cs, db, O, along(O, z, s), along(O, x, s), -4);
             return true;
         }
-        case elemType::CONM1:
-            return fillMaterialCoordSys(db, coords, holder, -999);
         default:
             checkTypeExists();
             return fillMaterialCoordSys(db, coords, holder, -999);

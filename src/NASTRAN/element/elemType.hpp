@@ -11,7 +11,7 @@
 namespace dravik {
 namespace nastran {
 
-// The 39 Nastran element kinds: card name and code (the second header word
+// The 40 Nastran element kinds: card name and code (the second header word
 // of the kind's OP2 GEOM2 record), with one enable flag per code from 0 to
 // 249, all set at load. "NONE" is -1; other codes are "UNKNOWN".
 class element::elemType {
@@ -22,9 +22,6 @@ public:
 #define DRAVIK_NASTRAN_ELEM_TYPE(NAME, CODE) static constexpr int NAME = CODE;
 #include "NASTRAN/element/elemTypeList.hpp"
 #undef DRAVIK_NASTRAN_ELEM_TYPE
-    // The code of the OP2 CONM1 record: its elements have words but no name
-    // in the kind table (no card gives one).
-    static constexpr int CONM1 = 14;
 
     DRAVIK_NASTRAN_KIND_DECLARATIONS;
     static bool exists(int id);

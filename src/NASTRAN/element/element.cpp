@@ -546,8 +546,19 @@ struct cardFiller {
             rr(first, first + 2);
         }
     }
-    // The offset field of a bar or beam: "BGG" for a vector in basic.
-    void offt(int flag) { c.addField(flag == 0 ? "BGG" : ""); }
+    // The OFFT field of a bar or beam: blank for a vector in GA's
+    // displacement system or a G0 with offsets in the displacement systems
+    // (the default), else the three letters ("BGG" for a vector in basic).
+    static std::string offtText(int flag) {
+        const int form = element::orientationForm(flag);
+        const element::offsetSystem a = element::offsetSystemOf(flag, 0),
+                                    b = element::offsetSystemOf(flag, 1);
+        if (form != 0 && a == element::offsetInDisplacement && b == element::offsetInDisplacement)
+            return std::string();
+        static const char letters[] = {'G', 'B', 'O', 'G'};
+        return {form == 0 ? 'B' : 'G', letters[a], letters[b]};
+    }
+    void offt(int flag) { c.addField(offtText(flag)); }
     // An integer that is not given (-1) is a blank field.
     void intOrBlank(int k) {
         if (w[k] == -1)
@@ -612,16 +623,13 @@ bool pointElementFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
         f.ir(2, 3);
         break;
     case elemType::CONM1: {
+        // The terms up to the last that is not zero, zeros included: a
+        // line of blank fields would be no line to the reader of a deck.
         f.ir(0, 2);
         int last = 2;
         for (int k = 3; k <= 23; ++k)
             if (realOf(w[k]) != 0.0f) last = k;
-        for (int k = 3; k <= last; ++k) {
-            if (realOf(w[k]) == 0.0f)
-                f.blank();
-            else
-                f.r(k);
-        }
+        f.rr(3, last);
         break;
     }
     case elemType::CONM2: {
@@ -703,11 +711,12 @@ bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
             if (w[k] != 0) limit = k + 1;
         for (int k = 10; k <= 15; ++k)
             if (realOf(w[k]) != 0.0f) limit = k + 1;
-        // A vector in basic keeps its "BGG" field.
-        if (w[7] == 0 && limit < 8) limit = 8;
+        // A vector in basic ("BGG") or offsets in other systems keep the
+        // OFFT field.
+        if (!cardFiller::offtText(w[7]).empty() && limit < 8) limit = 8;
         f.ir(0, 3);
         if (static_cast<int>(c.getNbrFields()) >= limit) break;
-        f.orientation(w[7], 4);
+        f.orientation(element::orientationForm(w[7]), 4);
         f.offt(w[7]);
         if (static_cast<int>(c.getNbrFields()) >= limit) break;
         f.ir(8, 9);
@@ -782,10 +791,11 @@ bool lineAndShellFields(int type, const int* w, cardFiller& f, scanBdf::card& c)
                 }
         }
         f.ir(0, 3);
-        f.orientation(w[9], 6);
+        f.orientation(element::orientationForm(w[9]), 6);
         auto room = [&] { return static_cast<int>(c.getNbrFields()) < limit; };
-        // A vector in basic keeps its "BGG" field.
-        if (room() || w[9] == 0) f.offt(w[9]);
+        // A vector in basic ("BGG") or offsets in other systems keep the
+        // OFFT field.
+        if (room() || !cardFiller::offtText(w[9]).empty()) f.offt(w[9]);
         // A line of blank fields is no line to the reader of a deck: before
         // SA and SB, a line without PA, PB or any offset has its zero
         // offsets written, as a bar writes them.

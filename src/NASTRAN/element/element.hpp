@@ -53,8 +53,9 @@ class opfManip;
 //   CFAST(P)      EID, PID, TYPE (1 PROP, 2 ELEM), IDA, IDB, GS, GA, GB,
 //                 XS-ZS R.
 // Orientation flags: CBAR, CBEAM 0 vector in basic, 1 vector in GA's
-// displacement system, 2 node G0; CGAP 1 vector, 2 G0; CBUSH 0 vector, 2 G0,
-// -1 given by CID; CBEND 1 vector, 2 G0, 0 none.
+// displacement system, 2 node G0, in bits 0 to 2, and above them the
+// systems of the end offsets (offsetSystem); CGAP 1 vector, 2 G0; CBUSH 0
+// vector, 2 G0, -1 given by CID; CBEND 1 vector, 2 G0, 0 none.
 class element : public common::element {
 public:
     // The kinds of Nastran elements, their card names and codes.
@@ -111,6 +112,25 @@ public:
     // Orientation data.
     // 0 none, 1 vector, 2 node G0, 3 coordinate system.
     int get1DDirectType() const;
+    // The system in which an end offset of a CBAR or CBEAM is given (the
+    // letters of the card's OFFT field after the first): the displacement
+    // system of the end's grid point (G), basic (B), or the element's offset
+    // system (O): x from GA to GB, y in the plane of x and the orientation
+    // vector. Held in the orientation flag word, end A in bits 3 and 4, end
+    // B in bits 5 and 6; the OP2 records give offsets in the displacement
+    // systems.
+    enum offsetSystem { offsetInDisplacement = 0, offsetInBasic = 1, offsetInElement = 2 };
+    // The orientation form of a bar's or beam's flag word (0 to 2, -1 and
+    // below as they are) and the system of the offset of its end 0 (A) or 1
+    // (B); the word of both.
+    static int orientationForm(int flag) { return flag < 0 ? flag : flag & 7; }
+    static offsetSystem offsetSystemOf(int flag, int end) {
+        return flag < 0 ? offsetInDisplacement
+                        : static_cast<offsetSystem>((flag >> (3 + 2 * end)) & 3);
+    }
+    static int orientationWord(int form, offsetSystem a, offsetSystem b) {
+        return form | (a << 3) | (b << 5);
+    }
     void get1DVectDirect(algebra::vector3& v) const;
     int get1DNodeDirect() const override;
     // The THETA/MCID word of a shell kind as stored, or -1.
@@ -180,8 +200,41 @@ public:
     // stored in the database's element map under its id, replacing any
     // former one.
     static void scanBdfCard(dataBase& db, const scanBdf::card& card);
-    // The same for a card whose kind code (from its name) the caller knows.
-    static void scanBdfCard(dataBase& db, const scanBdf::card& card, int kind);
+    // The defaults that a deck's BAROR and BEAMOR cards give the blank
+    // fields of its CBAR and CBEAM cards (the property, the orientation
+    // vector or G0, OFFT), wherever they stand in the bulk data: the reader
+    // notes which fields each bar or beam left blank, and the defaults are
+    // given once the deck is read, as GRDSET gives its own to the grid
+    // points. A later card of a kind replaces the defaults of the former.
+    struct orientationDefaults {
+        struct card {
+            bool given = false;
+            int pid = 0;         // 0 when blank
+            int form = -1;       // 2 G0, 0 or 1 a vector, -1 blank fields
+            int words[3] = {0, 0, 0};
+            bool offtGiven = false;
+            int offt = 0;        // the flag word of the OFFT field
+            int vectorForm = 1;  // the form it gives a vector
+        };
+        card bar, beam;
+        // The bars and beams read, and the fields each left blank.
+        struct blanks {
+            int id;
+            int kind;
+            unsigned fields;
+        };
+        std::vector<blanks> read;
+    };
+    // The same for a card whose kind code (from its name) the caller knows;
+    // with defaults, a CBAR or CBEAM notes there which fields it left blank.
+    static void scanBdfCard(dataBase& db, const scanBdf::card& card, int kind,
+                            orientationDefaults* defaults = nullptr);
+    // Reads a BAROR or BEAMOR card (_ PID _ _ X1/G0 X2 X3 OFFT) into
+    // defaults; a field of the wrong type is refused before they change.
+    static void scanOrientationCard(const scanBdf::card& c, orientationDefaults& defaults);
+    // Gives the bars and beams noted in defaults the defaults of their
+    // blank fields.
+    static void applyOrientationDefaults(dataBase& db, orientationDefaults& defaults);
     // The OP2 record, read in the entry layout of its kind that its entries
     // fill, chosen by the version the file names where several fill it (the
     // 16-word CQUAD8 entries of some versions among them); a record that

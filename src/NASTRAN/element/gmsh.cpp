@@ -26,7 +26,7 @@ void element::fillGmshTags(std::vector<int>& tags, const common::dataBase* db) c
 }
 
 void element::write(std::ostream& os) const {
-    if (type == elemType::CONM1 || elemType::exists(type)) {
+    if (elemType::exists(type)) {
         opfManip opf = listingField(os);
         opf << *this;
         return;

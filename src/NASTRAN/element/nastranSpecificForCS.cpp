@@ -26,10 +26,12 @@ int element::get1DDirectType() const {
     switch (type) {
     case elemType::CGAP:
         return wordData()[8] >= 0 ? 3 : flagRule(wordData()[7]);
-    case elemType::CBAR: case elemType::CBUSH: case elemType::CBEND:
+    case elemType::CBUSH: case elemType::CBEND:
         return flagRule(wordData()[7]);
+    case elemType::CBAR:
+        return flagRule(orientationForm(wordData()[7]));
     case elemType::CBEAM:
-        return flagRule(wordData()[9]);
+        return flagRule(orientationForm(wordData()[9]));
     case elemType::CBUSH1D:
         return wordData()[4] >= 0 ? 3 : 0;
     default:
@@ -93,26 +95,19 @@ void element::rst2elemVects(const algebra::vector3& r, const algebra::vector3& s
                             algebra::vector3& z) {
     try {
         using algebra::vector3;
-        // A solid numbered the other way round (a CHEXA whose G1 to G4 turn
-        // clockwise seen from G5 to G8, a CTETRA with two corners swapped)
-        // has r, s, t left-handed. No right-handed frame lies symmetrically
-        // about them with each axis on the side of its direction: the
-        // iteration would settle, if at all, on a frame with one axis
-        // opposite its direction, which one depending on the shape, and on
-        // none when two of the directions have one length (a cube, a
-        // regular tetrahedron), where its step has no solution. Such a
-        // solid takes the frame of r, s and -t: x and y as close to r and s
-        // as on any solid, z opposite t, and the mirror image of an element
-        // gets the mirror image of its x and y axes. Directions in one plane
-        // (a flat solid) give no frame.
-        const double volume =
-            (static_cast<double>(r(1)) * s(2) - static_cast<double>(r(2)) * s(1)) * t(0) +
-            (static_cast<double>(r(2)) * s(0) - static_cast<double>(r(0)) * s(2)) * t(1) +
-            (static_cast<double>(r(0)) * s(1) - static_cast<double>(r(1)) * s(0)) * t(2);
-        if (!(volume != 0.0) || !std::isfinite(volume))
+        // A solid numbered the other way round has r, s, t left-handed, and
+        // no right-handed frame lies symmetrically about them: it takes the
+        // frame of r, s and -t, so that the mirror image of an element gets
+        // the mirror image of its x and y axes. Directions in one plane (a
+        // flat solid) give no frame.
+        vector3 rs;
+        rs.mult(r, s);
+        const float handedness = algebra::scalMult(rs, t);
+        if (!(handedness != 0.0f) || !std::isfinite(handedness))
             DRAVIK_RAISE("element::rst2elemVects", "degenerate element geometry.");
+        const bool leftHanded = handedness < 0.0f;
         vector3 R[3] = {r, s, t};
-        if (volume < 0.0) R[2].mult(t, -1.0f);
+        if (leftHanded) R[2].mult(t, -1.0f);
         vector3 E[3] = {R[0], R[1], R[2]};
         common::element::orthonormalize(E[0], E[1], E[2]);
         vector3 axis, a, b;

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
@@ -34,20 +36,30 @@ std::string keyword(const card& c, unsigned i) {
     return s;
 }
 
-// The offset field of a bar or beam given with an orientation vector: 0
-// when the vector is in basic (first letter B), 1 when it is in GA's
-// displacement system. Offsets in the element system ("O") cannot be held by
-// the words: refused. Older decks give the flag of the orientation there
-// instead: 1 for a vector in GA's displacement system, as the solver reads
-// it. Any other number is read as the text the field must hold, and refused.
-int offtFlag(const card& c, unsigned i) {
+// The system of an end offset named by a letter of the OFFT field: B
+// basic, O (or E) the element's offset system, G or any other the
+// displacement system of the end's grid point.
+element::offsetSystem offsetLetter(const std::string& t, std::size_t k) {
+    if (k >= t.size()) return element::offsetInDisplacement;
+    if (t[k] == 'B') return element::offsetInBasic;
+    if (t[k] == 'O' || t[k] == 'E') return element::offsetInElement;
+    return element::offsetInDisplacement;
+}
+
+// The flag word of a bar or beam from its OFFT field i and its orientation
+// (form 2 for a grid point G0, else a vector): the vector in basic when the
+// first letter is B, else in GA's displacement system; the offsets in the
+// systems of the other two letters. Older decks give the flag of the
+// orientation there instead: 1 for a vector in GA's displacement system, as
+// the solver reads it, any number with a G0. Any other number is read as
+// the text the field must hold, and refused.
+int offtFlag(const card& c, unsigned i, int form) {
+    if (form == 2 && !c[i].isChar()) return 2;
     if (c[i].isInteger() && static_cast<int>(c[i]) == 1) return 1;
     const std::string t = keyword(c, i);
     if (!c[i].isVoid() && !c[i].isChar()) static_cast<void>(static_cast<const char*>(c[i]));
-    if (t.find('O') != std::string::npos) {
-        DRAVIK_RAISE("element::scanBdfCard", "offsets in the element system are not supported.");
-    }
-    return !t.empty() && t[0] == 'B' ? 0 : 1;
+    if (form != 2) form = !t.empty() && t[0] == 'B' ? 0 : 1;
+    return element::orientationWord(form, offsetLetter(t, 1), offsetLetter(t, 2));
 }
 
 // The THETA or MCID word of a shell (real angle or integer id, blank an
@@ -146,7 +158,7 @@ void orientedLineWords(const card& c, int kind, int* w) {
         w[8] = c[7].isVoid() ? -1 : intField(c, 7);
         break;
     case elemType::CBAR:
-        if (lineHead(c, w, true, 0) == orientation::vector) w[7] = offtFlag(c, 7);
+        if (lineHead(c, w, true, 0) != orientation::none) w[7] = offtFlag(c, 7, w[7]);
         if (c.getNbrFields() > 8) {
             w[8] = intField(c, 8);
             w[9] = intField(c, 9);
@@ -187,7 +199,8 @@ void orientedLineWords(const card& c, int kind, int* w) {
             w[4] = intField(c, 16);
             w[5] = intField(c, 17);
         }
-        if (orientationOf(c, w + 6, w[9], true, 0) == orientation::vector) w[9] = offtFlag(c, 7);
+        if (orientationOf(c, w + 6, w[9], true, 0) != orientation::none)
+            w[9] = offtFlag(c, 7, w[9]);
         if (c.getNbrFields() > 8) {
             w[10] = intField(c, 8);
             w[11] = intField(c, 9);
@@ -288,7 +301,85 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c) {
     scanBdfCard(db, c, elemType::getIdFromName(c.getName()));
 }
 
-void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
+namespace {
+
+// The fields of a bar or beam that BAROR and BEAMOR give when blank.
+enum blankField : unsigned { blankPid = 1, blankOrientation = 2, blankOfft = 4 };
+
+unsigned blankFields(const card& c) {
+    unsigned f = 0;
+    if (c[1].isVoid()) f |= blankPid;
+    if (c[4].isVoid() && c[5].isVoid() && c[6].isVoid()) f |= blankOrientation;
+    if (c[7].isVoid()) f |= blankOfft;
+    return f;
+}
+
+// The bar or beam of words w (flag word fi, orientation from word first)
+// given the defaults d of its blank fields.
+void giveDefaults(int* w, int fi, int first, unsigned blank,
+                  const element::orientationDefaults::card& d) {
+    if ((blank & blankPid) != 0 && d.pid > 0) w[1] = d.pid;
+    int form = element::orientationForm(w[fi]);
+    element::offsetSystem a = element::offsetSystemOf(w[fi], 0);
+    element::offsetSystem b = element::offsetSystemOf(w[fi], 1);
+    if ((blank & blankOfft) != 0 && d.offtGiven) {
+        a = element::offsetSystemOf(d.offt, 0);
+        b = element::offsetSystemOf(d.offt, 1);
+        if (form != 2) form = d.vectorForm;
+    }
+    if ((blank & blankOrientation) != 0 && d.form >= 0) {
+        for (int i = 0; i < 3; ++i) w[first + i] = d.words[i];
+        if (d.form == 2) form = 2;
+    }
+    w[fi] = element::orientationWord(form, a, b);
+}
+
+} // namespace
+
+void element::scanOrientationCard(const scanBdf::card& c, orientationDefaults& defaults) {
+    try {
+        orientationDefaults::card d;
+        d.given = true;
+        d.pid = c[1].isVoid() ? 0 : intField(c, 1);
+        int flag = 1;
+        if (orientationOf(c, d.words, flag, false, 1) != orientation::none) d.form = flag;
+        d.offtGiven = !c[7].isVoid();
+        if (d.offtGiven) {
+            d.offt = offtFlag(c, 7, d.form == 2 ? 2 : 1);
+            d.vectorForm = d.form == 2 ? (keyword(c, 7).compare(0, 1, "B") == 0 ? 0 : 1)
+                                       : orientationForm(d.offt);
+        }
+        (c.getName() == "BEAMOR" ? defaults.beam : defaults.bar) = d;
+    }
+    DRAVIK_TRACE("element::scanOrientationCard")
+}
+
+void element::applyOrientationDefaults(dataBase& db, orientationDefaults& defaults) {
+    try {
+        std::vector<orientationDefaults::blanks>& read = defaults.read;
+        if (defaults.bar.given || defaults.beam.given) {
+            // The last card of an id holds the element.
+            std::stable_sort(read.begin(), read.end(),
+                             [](const orientationDefaults::blanks& x,
+                                const orientationDefaults::blanks& y) { return x.id < y.id; });
+            dataBase::elementMap& elements = db.getElements();
+            for (std::size_t k = 0; k < read.size(); ++k) {
+                const orientationDefaults::blanks& r = read[k];
+                if (r.fields == 0 || (k + 1 < read.size() && read[k + 1].id == r.id)) continue;
+                const auto it = elements.find(r.id);
+                if (it == elements.end() || it->second.getType() != r.kind) continue;
+                const bool beam = r.kind == elemType::CBEAM;
+                giveDefaults(it->second.wordData(), beam ? 9 : 7, beam ? 6 : 4, r.fields,
+                             beam ? defaults.beam : defaults.bar);
+            }
+        }
+        read.clear();
+    }
+    DRAVIK_TRACE("element::applyOrientationDefaults")
+}
+
+void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind,
+                          orientationDefaults* defaults) {
     try {
         dataBase::elementMap& elements = db.getElements();
         const int id = intField(c, 0);
@@ -326,6 +417,12 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
         case elemType::CQUADR: case elemType::CTRIA3: case elemType::CTRIAR:
             shellWords(c, kind, w);
             break;
+        case elemType::CONM1:
+            // G, CID, then the 21 terms of the mass matrix, row by row of
+            // its lower triangle.
+            for (unsigned i = 1; i <= 2; ++i) w[i] = intField(c, i);
+            for (unsigned i = 3; i <= 23; ++i) w[i] = realField(c, i);
+            break;
         case elemType::CONM2:
             for (unsigned i = 1; i <= 2; ++i) w[i] = intField(c, i);
             for (unsigned i = 3; i <= 6; ++i) w[i] = realField(c, i);
@@ -350,7 +447,16 @@ void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind) {
             DRAVIK_RAISE("element::scanBdfCard", "Unknown element type!");
         }
         if (pidDefaultsToEid(kind) && c[1].isVoid()) w[1] = id;
-        elements.emplace_or_assign(id, id, kind, w, static_cast<unsigned>(n));
+        // The note is taken back when the element cannot be stored.
+        const bool note =
+            defaults != nullptr && (kind == elemType::CBAR || kind == elemType::CBEAM);
+        if (note) defaults->read.push_back({id, kind, blankFields(c)});
+        try {
+            elements.emplace_or_assign(id, id, kind, w, static_cast<unsigned>(n));
+        } catch (...) {
+            if (note) defaults->read.pop_back();
+            throw;
+        }
     }
     DRAVIK_TRACE("element::scanBdfCard")
 }

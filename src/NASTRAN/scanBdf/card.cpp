@@ -174,6 +174,12 @@ void scanBdf::card::write(opfManip& opf) const {
                 return;
             }
         }
+        // A statement is its line alone, in either width: the reader takes a
+        // name padded or marked "*" for that of a card.
+        if (nbrFields == 0 && isBulkStatement(name)) {
+            opf.getOstream() << name << std::endl;
+            return;
+        }
         const bool wide = opf.getWidth() == 16;
         // The fields are laid out apart: the stream (standard output among
         // others) keeps its state.

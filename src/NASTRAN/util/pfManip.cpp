@@ -274,7 +274,29 @@ opfManip& wideField(opfManip& opf) {
     return opf;
 }
 
+namespace {
+
+std::string upperCased(const std::string& name) {
+    std::string upper(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+} // namespace
+
+bool isBulkStatement(const std::string& name) {
+    if (name.size() != 7 && name.size() != 10) return false;
+    const std::string upper = upperCased(name);
+    return upper == "ENDDATA" || upper == "BEGIN BULK";
+}
+
+const char* statementFieldsFault(const std::string& name, std::size_t nbrFields) {
+    return nbrFields > 0 && isBulkStatement(name) ? "it is a statement, whose line holds no field" : nullptr;
+}
+
 const char* cardNameFault(const std::string& name, bool wide) {
+    if (isBulkStatement(name)) return nullptr;
     if (name.empty()) return "it is empty";
     if (name.size() > (wide ? 7u : 8u))
         return wide ? "it holds more than 7 characters, the \"*\" of large fields taking the 8th column"
@@ -287,12 +309,10 @@ const char* cardNameFault(const std::string& name, bool wide) {
     if (name[0] == '+' || name[0] == '=')
         return "it starts with \"+\", the mark of a continuation line, or \"=\", that of a replication";
     // The reader takes these lines for its statements, whatever the case.
-    std::string upper(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (upper == "ENDDATA" || upper == "BEGIN" || upper.compare(0, 7, "INCLUDE") == 0)
-        return "it is ENDDATA, BEGIN or a name that starts with INCLUDE, which the reader takes for "
-               "statements";
+    const std::string upper = upperCased(name);
+    if (upper == "BEGIN" || upper.compare(0, 7, "INCLUDE") == 0)
+        return "it is BEGIN or a name that starts with INCLUDE, which the reader takes for statements "
+               "(\"BEGIN BULK\" and \"ENDDATA\" are written as their lines)";
     return nullptr;
 }
 

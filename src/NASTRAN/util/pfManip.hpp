@@ -122,7 +122,17 @@ opfManip listingField(std::ostream& os);
 // name in the first 8 columns); null when it can. A name is written upper
 // case, as the reader gives it back; bytes outside the seven-bit letters are
 // kept.
+// The statements "BEGIN BULK" and "ENDDATA" (in any case) head no card:
+// they are taken, and written, as the statement lines, without fields.
 const char* cardNameFault(const std::string& name, bool wide);
+
+// Whether name, in any case, is "BEGIN BULK" or "ENDDATA", the statements
+// that open and close the bulk data a card is written into.
+bool isBulkStatement(const std::string& name);
+
+// Why a card named name cannot hold nbrFields fields: a statement holds none
+// (its line ends the name); null when it can.
+const char* statementFieldsFault(const std::string& name, std::size_t nbrFields);
 
 // The line of an entity whose card the writers cannot rebuild: its name and
 // id fields and the text, after a "$" that makes the line a comment (a line

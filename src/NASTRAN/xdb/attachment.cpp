@@ -492,13 +492,7 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
 
         // Sub-cases of the load case that the request names.
         std::set<std::string> known, scSel;
-        getScNames(lcName, known);
-        for (const std::string& sc : scNames)
-            if (known.count(sc)) scSel.insert(sc);
-        if (scSel.empty()) {
-            dravik::out() << "lcName = " << lcName << std::endl;
-            DRAVIK_RAISE(fn, "invalid combination of load case and subCases selection");
-        }
+        selectedSubCases(lcName, scNames, known, scSel, fn);
 
         // The messages of a failed read do not name the file.
         try {
@@ -566,11 +560,29 @@ void xdbAttachment::getAttachmentResults(const dataBase* db, const std::string& 
     DRAVIK_TRACE(fn)
 }
 
+void xdbAttachment::selectedSubCases(const std::string& lcName, const std::set<std::string>& scNames,
+                                     std::set<std::string>& known, std::set<std::string>& selected,
+                                     const char* function) const {
+    getScNames(lcName, known);
+    selected.clear();
+    for (const std::string& sc : scNames)
+        if (known.count(sc)) selected.insert(sc);
+    if (selected.empty()) {
+        dravik::out() << "lcName = " << lcName << std::endl;
+        DRAVIK_RAISE(function, "invalid combination of load case and subCases selection");
+    }
+}
+
 void xdbAttachment::getAttachmentResults(const dataBase* db, const std::set<std::string>& lcNames,
                                          const std::set<std::string>& scNames,
                                          const std::set<std::string>& resNames,
                                          resultMap& results) {
     try {
+        // Every load case is checked before any is read: a refused
+        // selection reads nothing.
+        std::set<std::string> known, selected;
+        for (const std::string& lc : lcNames)
+            selectedSubCases(lc, scNames, known, selected, "xdb::getAttachmentResults");
         const std::set<int> noLayers;
         const std::set<char> noSubLayers;
         for (const std::string& lc : lcNames)

@@ -66,10 +66,17 @@ public:
                               const std::set<int>& iLayerList,
                               const std::set<char>& cSubLayerList, resultMap& results);
     // The same for every load case of the set, without entity, layer or
-    // sub-layer selection.
+    // sub-layer selection. A load case of which no sub-case is selected
+    // fails the call before any load case is read.
     void getAttachmentResults(const dataBase* db, const std::set<std::string>& lcNames,
                               const std::set<std::string>& scNames,
                               const std::set<std::string>& resNames, resultMap& results);
+
+    // The sub-cases of the load case lcName (known) and those of them that
+    // scNames selects; none selected fails in function.
+    void selectedSubCases(const std::string& lcName, const std::set<std::string>& scNames,
+                          std::set<std::string>& known, std::set<std::string>& selected,
+                          const char* function) const;
 
     // Names of the tables handed to the decoders since the reader's list of
     // them was last emptied.

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "COMMON/dataBase/resultsAside.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
@@ -619,12 +620,8 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
         const std::set<std::string>& lcs = lcNames.empty() ? fileLcNames : lcNames;
         const std::set<std::string>& scs = scNames.empty() ? fileScNames : scNames;
         const std::set<std::string>& res = resNames.empty() ? fileResNames : resNames;
-        // The results that were empty before the call are the caller's: a
-        // failure removes only the empty results that the call made.
-        std::set<common::dataBase::key> emptyBefore;
-        for (const auto& entry : stored)
-            if (entry.second == nullptr || entry.second->getData().empty())
-                emptyBefore.insert(entry.first);
+        // A failure leaves the stored results as they were.
+        common::resultsAside aside(db, lcs);
         try {
             // The reader of the call closes its file on every path.
             xdbAttachment att;
@@ -645,14 +642,7 @@ void xdb::readXdb(dataBase& db, const std::string& xdbFileName, int swapEndianne
             }
             dravik::out() << std::endl;
         } catch (...) {
-            // Results made for tables that failed before any value was read
-            // would stand in the database as empty results.
-            std::vector<common::dataBase::key> made;
-            for (const auto& entry : stored)
-                if ((entry.second == nullptr || entry.second->getData().empty()) &&
-                    emptyBefore.count(entry.first) == 0)
-                    made.push_back(entry.first);
-            for (const common::dataBase::key& k : made) db.removeResult(k);
+            aside.putBack(db);
             throw;
         }
         db.mergeStoredResults();

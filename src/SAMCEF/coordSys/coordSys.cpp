@@ -411,31 +411,36 @@ void coordSys::storeTurned(const common::dataBase& db, const turnedAxes& turned)
 // base's way, resolved once more after.
 void coordSys::rotateAroundLocOi(const common::dataBase& db, int i, float angle) {
     try {
-        if (isSamcefCoordSys()) {
-            turnedAxes turned;
-            turnAboutOwnAxis(db, i, angle, samcefSite, turned);
-            storeTurned(db, turned);
-        } else {
-            buildWrt0(db, false);
-            common::coordSys::rotateAroundLocOi(db, i, angle);
-            buildWrt0(db, true);
-        }
+        allOrNothing([&](heldDefinition&) {
+            if (isSamcefCoordSys()) {
+                turnedAxes turned;
+                turnAboutOwnAxis(db, i, angle, samcefSite, turned);
+                storeTurned(db, turned);
+            } else {
+                buildWrt0(db, false);
+                common::coordSys::rotateAroundLocOi(db, i, angle);
+                buildWrt0(db, true);
+            }
+        });
     }
     DRAVIK_TRACE("coordSys::rotateAroundLocOi(...)")
 }
 
 void coordSys::rotateAroundOrigOv(const common::dataBase& db, const vector3& v, float angle) {
     try {
-        if (isSamcefCoordSys()) {
-            turnedAxes turned;
-            turnAboutDirection(db, v, angle, samcefSite, turned);
-            storeTurned(db, turned);
-        } else {
-            buildWrt0(db, false);
-            if (v.norm() == 0.0f) DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid rotation vector");
-            common::coordSys::rotateAroundOrigOv(db, v, angle);
-            buildWrt0(db, true);
-        }
+        allOrNothing([&](heldDefinition&) {
+            if (isSamcefCoordSys()) {
+                turnedAxes turned;
+                turnAboutDirection(db, v, angle, samcefSite, turned);
+                storeTurned(db, turned);
+            } else {
+                buildWrt0(db, false);
+                if (v.norm() == 0.0f)
+                    DRAVIK_RAISE("coordSys::rotateAroundOrigOv", "invalid rotation vector");
+                common::coordSys::rotateAroundOrigOv(db, v, angle);
+                buildWrt0(db, true);
+            }
+        });
     }
     DRAVIK_TRACE("coordSys::rotateAroundOrigOv(...)")
 }

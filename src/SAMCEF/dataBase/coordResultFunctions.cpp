@@ -4,6 +4,7 @@
 #include "COMMON/algebra/vector3.hpp"
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/dataBase/cornerCoords.hpp"
+#include "COMMON/element/element.hpp"
 #include "COMMON/result/key.hpp"
 #include "COMMON/result/values.hpp"
 #include "COMMON/util/err.hpp"
@@ -31,6 +32,23 @@ void writeVector(result& r, const result::key& k, int cid, float x, float y, flo
 void writeNode(result& r, int elemId, const node& n, int nodeId) {
     const float* c = n.getCoords().getComponents();
     writeVector(r, result::key(elemId, nodeId, -999, 0), n.getRCid(), c[0], c[1], c[2]);
+}
+
+// The centre of element elemId in basic, from the basic positions of its
+// nodes held by points under the element id pointsElemId; none for an
+// element without any.
+void writeCentre(result& r, int elemId, const element& el, const result& points,
+                 int pointsElemId) {
+    const auto position = [&](int id, algebra::vector3& P) {
+        const auto c = points.getData().find(result::key(pointsElemId, id, -999, 0));
+        if (c == points.getData().end()) return false;
+        P.fillComponents(c->second.getConstVals());
+        return true;
+    };
+    algebra::vector3 C;
+    const int n = el.getNbrNodes();
+    if (n > 0 && common::meanOfPositions(n, el.getNodes(), position, C))
+        writeVector(r, result::key(elemId, -999, -999, 0), 0, C(0), C(1), C(2));
 }
 
 void startResult(result& r, const std::string& name, int order) {
@@ -68,18 +86,8 @@ void dataBase::generateCoordResults(const group& grp, const std::string& locatio
                                                                             corners);
             for (int id : grp.getElements()) {
                 auto e = getElements().find(id);
-                if (e == getElements().end() || e->second.getNbrNodes() <= 0) continue;
-                const int* nodeIds = e->second.getNodes();
-                const int n = e->second.getNbrNodes();
-                float sum[3] = {0, 0, 0};
-                for (int i = 0; i < n; ++i) {
-                    auto c = corners.getData().find(result::key(id, nodeIds[i], -999, 0));
-                    if (c == corners.getData().end()) continue;
-                    const float* v = c->second.getConstVals();
-                    for (int k = 0; k < 3; ++k) sum[k] += v[k];
-                }
-                writeVector(built, result::key(id, -999, -999, 0), 0, sum[0] / n, sum[1] / n,
-                            sum[2] / n);
+                if (e == getElements().end()) continue;
+                writeCentre(built, id, e->second, corners, id);
             }
         } else {
             DRAVIK_RAISE(coordText, "invalid location");
@@ -111,20 +119,7 @@ void fillCoordResults(const dataBase& db, const std::string& resName, result& re
     common::coordSys basic;
     basic.setToZero();
     nodesOnly.modifyPositionRefCoordSys(db, 0, basic);
-    for (const auto& e : db.getElements()) {
-        const int n = e.second.getNbrNodes();
-        if (n <= 0) continue;
-        const int* nodeIds = e.second.getNodes();
-        float sum[3] = {0, 0, 0};
-        for (int i = 0; i < n; ++i) {
-            auto c = nodesOnly.getData().find(result::key(-999, nodeIds[i], -999, 0));
-            if (c == nodesOnly.getData().end()) continue;
-            const float* v = c->second.getConstVals();
-            for (int k2 = 0; k2 < 3; ++k2) sum[k2] += v[k2];
-        }
-        writeVector(res, result::key(e.first, -999, -999, 0), 0, sum[0] / n, sum[1] / n,
-                    sum[2] / n);
-    }
+    for (const auto& e : db.getElements()) writeCentre(res, e.first, e.second, nodesOnly, -999);
 }
 
 } // namespace
@@ -186,8 +181,8 @@ void dataBase::generateElemAxesResults(const std::string& lcName, const std::str
             // first tells those that the others leave as they were too.
             for (int i : order)
                 axes[i].modifyRefCoordSys(*this, -9999, target, none, refCsId, target, none,
-                                          i == 0 ? result::leftEntries::told
-                                                 : result::leftEntries::toldByCaller);
+                                          i == 0 ? result::leftEntries::changePrintsLine
+                                                 : result::leftEntries::callerPrintsLine);
             // Positions have no components in a system that belongs to an
             // element: there the coordinates stay as the model gives them.
             if (!isElementRelativeCs(refCsId)) coords.modifyPositionRefCoordSys(*this, refCsId, target);

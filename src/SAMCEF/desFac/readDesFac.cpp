@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "COMMON/dataBase/resultsAside.hpp"
 #include "COMMON/util/cStdMsg.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/threadText.hpp"
@@ -53,7 +54,18 @@ void fac::readDesFac(dataBase& db, const std::string& desName, const std::string
         fac pair;
         pair.attachToDb(db, desName, facName, lcIds, lcNames);
         const std::set<std::string> lcSet(lcNames.begin(), lcNames.end());
-        pair.importResultsInDb(lcSet, scSelection, resSelection, codeSelection);
+        // A failure leaves the stored results as they were: those of the
+        // load cases of the files are copied aside.
+        std::set<std::string> filed;
+        for (const item& it : pair.items)
+            if (it.lcNamed) filed.insert(it.lcName);
+        common::resultsAside aside(db, filed);
+        try {
+            pair.importResultsInDb(lcSet, scSelection, resSelection, codeSelection);
+        } catch (...) {
+            aside.putBack(db);
+            throw;
+        }
         static_cast<common::dataBase&>(db).mergeStoredResults();
         static_cast<common::dataBase&>(db).removeAllVoidResults();
     }

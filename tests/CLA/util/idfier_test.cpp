@@ -173,10 +173,13 @@ TEST(Idfier, PlainTextReader) {
         {"[-3,]", -3, ""},
         {"[5,x]]", 5, "x]"},
         // The integer of a bracketed text is read the standard way: white
-        // space before it skipped, a sign taken.
+        // space around it passed over, a sign taken.
         {"[ 12,x]", 12, "x"},
         {"[+5,x]", 5, "x"},
         {"[\t -3,x]", -3, "x"},
+        {"[12 ,x]", 12, "x"},
+        {"[ +7\t ,x]", 7, "x"},
+        {"[-3\n, x ]", -3, " x "},
     };
     for (const auto& c : cases) {
         idfier id(99, "previous");
@@ -197,7 +200,7 @@ TEST(Idfier, PlainTextReader) {
 
 TEST(Idfier, PlainTextReaderRefusesBracketsWithoutCommaOrInteger) {
     for (const std::string in : {"[12]", "[   ]", "[abc]", "[12a,x]", "[,x]", "[ ,x]", "[+,x]", "[+-5,x]",
-                                 "[12 ,x]", "[ 2147483648,x]"}) {
+                                 "[12 3,x]", "[1 2 ,x]", "[ 2147483648,x]"}) {
         idfier id(5, "kept");
         CoutCapture cap;
         dravik::err e = expectErr([&] { idfier::stringToIdfier(in, id); });

@@ -11,6 +11,11 @@
 
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/coordSys/coordSys_support.hpp"
+#include "COMMON/coordSys/refusedRotations_support.hpp"
+
+using testing_support::refusedRotation;
+using testing_support::refusedRotations;
+using testing_support::snapshot;
 
 namespace {
 
@@ -24,27 +29,6 @@ void expectAxes(const coordSys& cs, const vector3& V1, const vector3& V2, const 
     expectNear(d.V2, V2(0), V2(1), V2(2), tol);
     expectNear(d.V3, V3(0), V3(1), V3(2), tol);
 }
-
-// Everything a record holds.
-struct snapshot {
-    int type, id;
-    bool wrt0;
-    std::vector<std::int32_t> words;
-    std::vector<float> O, V1, V2, V3;
-    explicit snapshot(const coordSys& cs)
-        : type(cs.getType()), id(cs.getId()), wrt0(cs.getWrt0defined()),
-          words(wordsProbe::of(cs)) {
-        const auto d = wordsProbe::cachedOf(cs);
-        O = comps(d.O);
-        V1 = comps(d.V1);
-        V2 = comps(d.V2);
-        V3 = comps(d.V3);
-    }
-    bool operator==(const snapshot& o) const {
-        return type == o.type && id == o.id && wrt0 == o.wrt0 && words == o.words && O == o.O &&
-               V1 == o.V1 && V2 == o.V2 && V3 == o.V3;
-    }
-};
 
 coordSys someSystem() {
     coordSys cs = resolved(3, vec(4, 5, 6), Y, Z);
@@ -312,6 +296,33 @@ TEST(CoordSysRotate, ASystemDefinedElsewhereIsRedefinedInTheBasicSystem) {
     cs.rotateAroundOrigOv(db, vec(0, 0, 1), halfPi);
     expectVec(definitionOf(cs).O, 100, 0, 0);
     expectAxes(cs, vec(-1, 0, 0), vec(0, -1, 0), Z);
+}
+
+TEST(CoordSysRotate, NonFiniteRotationsAreRefusedAndChangeNothing) {
+    testDb db;
+    db.add(defined(2, 5, 0, vec(100, 0, 0), vec(100, 0, 1), vec(100, 1, 0)));
+    for (int kind : {1, 2, 3}) {
+        coordSys given = defined(kind, 8, 5, vec(1, 2, 3), vec(1, 2, 4), vec(2, 2, 3));
+        given.buildWrt0(db, false);
+        for (const refusedRotation& r : refusedRotations()) {
+            SCOPED_TRACE(testing::Message() << kind << " " << r.name);
+            coordSys cs = given;
+            const snapshot before(cs);
+            CoutCapture out;
+            expectErr([&] { r.rotate(cs, db); });
+            EXPECT_NE(out.str().find(r.message), std::string::npos) << out.str();
+            EXPECT_TRUE(snapshot(cs) == before);
+            EXPECT_EQ(cs.getRid(), 5);
+        }
+    }
+    // Far from basic a turned definition no longer resolves: its points lie
+    // beyond single precision.
+    coordSys far = defined(2, 9, 0, vec(2e38f, 0, 0), vec(2e38f, 0, 1), vec(3e38f, 0, 0));
+    far.buildWrt0(db, false);
+    const snapshot before(far);
+    CoutCapture out;
+    expectErr([&] { far.rotateAroundLocOz(db, 0.5f); });
+    EXPECT_TRUE(snapshot(far) == before);
 }
 
 TEST(CoordSysRotate, Refusals) {

@@ -10,7 +10,13 @@
 
 #include "COMMON/coordSys/coordSys.hpp"
 #include "COMMON/coordSys/coordSys_support.hpp"
+#include "COMMON/coordSys/nearAxis_support.hpp"
 #include "support/alloc_failure.hpp"
+
+using testing_support::expectCoords;
+using testing_support::expectNearAxisConversions;
+using testing_support::nearAxisPoint;
+using testing_support::nearAxisPoints;
 
 namespace {
 
@@ -102,6 +108,18 @@ TEST(CoordSysCoords, SphericalOriginAndPoles) {
         slanted.changeCoords02B(vec(0, 0.8f * s, 0.6f * s), out);
         EXPECT_FALSE(std::isnan(out(1))) << s;
         EXPECT_NEAR(out(1), 0.0f, 0.05f) << s;
+    }
+}
+
+TEST(CoordSysCoords, PointsNearTheAxisOrAPoleKeepTheirDigits) {
+    expectNearAxisConversions(atOrigin(1), atOrigin(3));
+    // The same local points about an axis along basic -x through (5, 0, 0):
+    // the coordinates come from the local components, whatever the basic ones.
+    const coordSys turned = resolved(1, vec(5, 0, 0), Y, vec(-1, 0, 0));
+    for (const nearAxisPoint& p : nearAxisPoints()) {
+        vector3 out;
+        turned.changeCoords02B(vec(5 - p.basic[2], p.basic[0], -p.basic[1]), out);
+        expectCoords(out, p.cylindrical);
     }
 }
 

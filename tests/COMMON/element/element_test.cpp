@@ -4,12 +4,14 @@
 #include <cmath>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "COMMON/dataBase/dataBase_core_support.hpp"
+#include "COMMON/element/element.hpp"
 #include "support/capture.hpp"
 
 using dravik::err;
@@ -200,6 +202,24 @@ TEST(Element, CentreOfAnElementWithoutGridPointIsNone) {
     db.addNode(3, 2, 4, 6);
     EXPECT_TRUE(bareElement(3, {3, 101}).fillCenterCoords(db, basic, centre));
     EXPECT_EQ(comps(centre), (std::vector<float>{2, 4, 6}));
+}
+
+// What every reader's node lists hold: a grid point, a point without a
+// position (ids 0 and below, scalar points) or an id the model lacks.
+TEST(Element, KindsOfPointOfANodeList) {
+    using dravik::common::pointKind;
+    struct withScalarPoints : coreDb {
+        bool isScalarPoint(int id) const override { return id == 101 || id == 3; }
+    } db;
+    db.addNode(3, 2, 4, 6);
+    const std::vector<std::pair<int, pointKind>> cases = {
+        {3, pointKind::gridPoint},          // a grid point, whatever else holds the id
+        {101, pointKind::withoutPosition},  // a scalar point
+        {0, pointKind::withoutPosition},    // a node left out
+        {-5, pointKind::withoutPosition},   // a grounded end
+        {55, pointKind::absent},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dravik::common::kindOfPoint(db, c.first), c.second) << c.first;
 }
 
 TEST(Element, Orthonormalize) {

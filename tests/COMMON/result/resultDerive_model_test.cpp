@@ -254,7 +254,7 @@ TEST(ResultModifyRefCoordSys, EntriesThatStayAsTheyAre) {
     CoutCapture quiet;
     const coordSys none;
     EXPECT_EQ(atNodes.modifyRefCoordSys(m.db, -9999, none, vector3(), 0, none, vector3(),
-                                        result::leftEntries::toldByCaller),
+                                        result::leftEntries::callerPrintsLine),
               2u);
     EXPECT_EQ(quiet.str(), "");
 }
@@ -335,7 +335,9 @@ TEST(ResultModifyRefCoordSys, FailuresLeaveTheResultAsItWas) {
         {1, 1, k(-999, 98), vals(0, {1, 0, 0}), 5, {"nodeId = 98"}, "Node not found in DB"},
         {1, 1, k(10), vals(-1000, {1, 0, 0}), 5, {}, "cannot modify a Result in projected CS"},
         {1, 1, k(10), vals(-2000, {1, 0, 0}), 5, {},
-         "cannot modify a Result in user defined CS"},
+         "cannot modify a Result in user defined CS: turn it with modifyRefCoordSys giving that "
+         "CoordSys as FromCs, or add the CoordSys to the DataBase (addCoordSys) and turn the Result "
+         "to its id"},
         {4, 1, k(10), vals(0, {1, 0, 0}), 5, {}, "invalid format."},
         {1, -1, k(10), vals(0, {1, 0, 0}), 5, {}, "invalid tensor order."},
         {1, 1, k(30, -999, 1), vals(-6, {1, 0, 0}), -4, {}, "element has no laminte properties"},

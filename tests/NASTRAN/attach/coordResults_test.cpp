@@ -128,32 +128,36 @@ TEST_F(CoordResults, GroupFormsInAChosenSystem) {
     expectPoint(out, rk(-999, 3, -999, 0), -2000, 11, 1, 0);
 }
 
+// A refused call leaves the output as it was, whatever the location.
 TEST_F(CoordResults, GroupFormErrors) {
     group grp;
     grp.addNodeEntity(1);
+    for (int id : {10, 13}) grp.addElementEntity(id);
     result out;
+    db.generateCoordResults(grp, "Nodes", 0, out);
+    out.setName("kept");
+    const auto expectKept = [&] {
+        EXPECT_EQ(out.getName(), "kept");
+        EXPECT_EQ(out.getSize(), 1);
+        expectPoint(out, rk(-999, 1, -999, 0), 0, 0, 0, 0);
+    };
     for (const char* location : {"nodes", "ElemCenter"}) {
         CoutCapture cap;
         const dravik::err e = expectErr([&] { db.generateCoordResults(grp, location, 0, out); });
         EXPECT_NE(cap.str().find("invalid location"), std::string::npos);
         EXPECT_EQ(e.getFunctionText(), "dataBase::generateCoordResults()");
-        EXPECT_EQ(out.getSize(), 0);
-        EXPECT_EQ(out.getName(), "coords");
+        expectKept();
     }
     CoutCapture cap;
     expectErr([&] { db.generateCoordResults(grp, "Nodes", -9999, out); });
     EXPECT_NE(cap.str().find("toCSId() must be >= 0 or -2000."), std::string::npos);
-    // A refused system leaves the corners written, as the model holds them;
-    // the centres, made from the corners, are not written.
-    for (int id : {10, 13}) grp.addElementEntity(id);
+    expectKept();
     for (int refCsId : {-9999, 8}) {
         SCOPED_TRACE(refCsId);
-        expectErr([&] { db.generateCoordResults(grp, "ElemCorners", refCsId, out); });
-        EXPECT_EQ(out.getSize(), 5);
-        expectPoint(out, rk(10, 3, -999, 0), 3, 1, 1, 0);
-        expectPoint(out, rk(13, 5, -999, 0), 0, 4, 0, 0);
-        expectErr([&] { db.generateCoordResults(grp, "ElemCenters", refCsId, out); });
-        EXPECT_EQ(out.getSize(), 0);
+        for (const char* location : {"ElemCorners", "ElemCenters"}) {
+            expectErr([&] { db.generateCoordResults(grp, location, refCsId, out); });
+            expectKept();
+        }
     }
 }
 
@@ -309,11 +313,8 @@ TEST(CornerCoords, SparseIdsOutOfOrderAndFirstMissingPoint) {
     expectErr([&] { db.generateCoordResults(grp, "ElemCorners", 0, out); });
     EXPECT_NE(cap.str().find("Element node cannot be found."), std::string::npos);
     EXPECT_EQ(cap.str().find("nodeId"), std::string::npos) << cap.str();
-    // The corners met before the missing point are kept: those of 20 and 21,
-    // and the first two of 25.
-    EXPECT_EQ(out.getSize(), 9);
+    // The output is left as the call before gave it.
+    EXPECT_EQ(out.getSize(), expected.size());
     expectCorner(out, rk(20, 3000000, -999, 0), 2.f);
-    expectCorner(out, rk(25, 2, -999, 0), 3.f);
-    expectCorner(out, rk(25, 9000000, -999, 0), 4.f);
-    EXPECT_FALSE(out.checkKeyExists(rk(30, 7, -999, 0)));
+    EXPECT_FALSE(out.checkKeyExists(rk(25, 2, -999, 0)));
 }

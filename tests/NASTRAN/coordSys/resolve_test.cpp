@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "COMMON/coordSys/refusedRotations_support.hpp"
 #include "NASTRAN/coordSys/coordSys.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/node/node.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/coordSys/nastranCoordSys_support.hpp"
 #include "NASTRAN/support/cardFields.hpp"
 #include "NASTRAN/support/deckCards.hpp"
@@ -481,6 +483,55 @@ TEST(NastranCoordSysResolve, Rotations) {
     expectErr([&] { keep.rotateAroundOrigOv(db, vec(0, 0, 0), 1.0f); });
     EXPECT_TRUE(printed(out.lines(), "invalid rotation vector"));
     EXPECT_EQ(csProbe::wordsOf(keep), csProbe::wordsOf(systems[1]));
+}
+
+// Every kind of system of a deck, CORD1 and CORD2, given in basic or in
+// another system: a refused rotation leaves it as it was, and the database
+// reads on.
+TEST(NastranCoordSysResolve, NonFiniteRotationsAreRefusedAndChangeNothing) {
+    testing_support::deckDir dir;
+    dataBase db;
+    CoutCapture out;
+    db.readBdf(dir.write("systems.bdf",
+                         "BEGIN BULK\n"
+                         "CORD2C,1,0,10.,0.,0.,10.,0.,1.\n,11.,0.,0.\n"
+                         "CORD2S,3,1,1.,0.,0.,1.,0.,1.\n,2.,0.,0.\n"
+                         "CORD1R,4,11,12,13\n"
+                         "CORD1C,2,11,12,13,5,11,12,13\n"
+                         "GRID,11,,0.,0.,0.\nGRID,12,,0.,0.,1.\nGRID,13,,1.,1.,0.\n"
+                         "ENDDATA\n"),
+               {}, "", {}, false, false);
+    for (int id : {1, 2, 3, 4, 5}) {
+        for (const testing_support::refusedRotation& r : testing_support::refusedRotations()) {
+            SCOPED_TRACE(testing::Message() << id << " " << r.name);
+            nastranCs& cs = stored(db, id);
+            const testing_support::snapshot before(cs);
+            out.clear();
+            expectErr([&] { r.rotate(cs, db); });
+            EXPECT_NE(out.str().find(r.message), std::string::npos) << out.str();
+            EXPECT_TRUE(testing_support::snapshot(cs) == before);
+        }
+    }
+    // Far from basic the rotated definition no longer resolves: its points
+    // lie beyond single precision.
+    db.readBdf(dir.write("far.bdf", "BEGIN BULK\nCORD2R,6,0,2.+38,0.,0.,2.+38,0.,1.\n,3.+38,0.,0.\n"
+                                    "CORD1R,7,14,15,16\nGRID,14,,2.+38,0.,0.\n"
+                                    "GRID,15,,2.+38,0.,1.\nGRID,16,,3.+38,0.,0.\nENDDATA\n"),
+               {}, "", {}, false, false);
+    for (int id : {6, 7}) {
+        SCOPED_TRACE(id);
+        nastranCs& cs = stored(db, id);
+        const testing_support::snapshot before(cs);
+        expectErr([&] { cs.rotateAroundLocOz(db, 0.5f); });
+        EXPECT_TRUE(testing_support::snapshot(cs) == before);
+    }
+    db.readBdf(dir.write("more.bdf", "BEGIN BULK\nGRID,20,3,2.,90.,0.\nGRID,21,2,1.,0.,3.\nENDDATA\n"),
+               {}, "", {}, false, false);
+    vector3 p;
+    db.getNodeCoords(20, 0, p);
+    expectNear(p, 13, 0, 0, 1e-5f);
+    db.getNodeCoords(21, 0, p);
+    expectNear(p, std::sqrt(0.5f), std::sqrt(0.5f), 3, 1e-5f);
 }
 
 TEST(NastranCoordSysResolve, InitWithOriginAndTwoAxes) {

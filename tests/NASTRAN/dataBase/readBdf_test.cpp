@@ -55,8 +55,9 @@ const std::vector<deckCounts> readableDecks = {
     {"other/cbus129.bdf", 3, 7, 21, 0, 3, 0},
     {"other/tst1d3.bdf", 0, 8, 13, 0, 5, 1},
     // Grids and systems as in the GEOM1 table of the solver's OP2 file:
-    // randvar2 with CBAR flags of the older form in the OFFT field.
-    {"other/randvar2.bdf", 3, 147, 44, 6, 27, 3},
+    // randvar2 with CBAR flags of the older form in the OFFT field, and
+    // two CONM1.
+    {"other/randvar2.bdf", 3, 147, 46, 6, 27, 3},
     {"Satellite_V02/JOBS/QS/relative_path.bdf", 1, 1307, 1510, 1, 85, 3},
     {"Satellite_V02/JOBS/QS/satellite_V02_ACA_QS_SOL101.dat", 1, 1307, 1510, 1, 85, 3},
 };

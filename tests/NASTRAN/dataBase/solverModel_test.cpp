@@ -20,6 +20,7 @@
 #include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/scanBdf/input.hpp"
 #include "NASTRAN/util/pfManip.hpp"
+#include "support/alloc_failure.hpp"
 #include "support/capture.hpp"
 #include "support/fixtures.hpp"
 
@@ -130,7 +131,14 @@ TEST(NastranSolverModel, entitiesOfTwoIdSpacesKeepTheElementAndSayWhichIsSkipped
             if (l.find("Skipping") != std::string::npos) skipping.push_back(l);
         EXPECT_EQ(skipping, c.lines);
     }
-
+    // A scalar point left out for an element of its id, which names no
+    // scalar point, is still a scalar point of the model.
+    dataBase left;
+    readDeck(left, grids + "SPOINT,7,9\nCROD,7,7,1,2\nCROD,8,7,1,2\n");
+    EXPECT_TRUE(left.isScalarPoint(7));
+    EXPECT_TRUE(left.isScalarPoint(9));
+    EXPECT_FALSE(left.isScalarPoint(8));
+    EXPECT_FALSE(left.isScalarPoint(1));
     // The runs of the fixtures, from their decks and from their OP2
     // geometry alike: CELAS2 1 and CONM2 1, CVISC 50 and 51 and CONM2 50 and
     // 51, CBAR and PLOTEL 13; the structural MAT1 1 and the thermal MAT4 1.
@@ -172,6 +180,43 @@ TEST(NastranSolverModel, entitiesOfTwoIdSpacesKeepTheElementAndSayWhichIsSkipped
         thermal.readOp2(nastranFixture("wild/htrussx.op2"), "Model", {}, {}, {}, -1);
     }
     EXPECT_EQ(thermal.getMaterials().at(1).getTypeName(), "MAT1");
+}
+
+// A scalar point left out for an element of its id, under a failed
+// allocation: the reading either keeps it a scalar point or fails, the model
+// left empty.
+TEST(NastranSolverModel, aScalarPointLeftOutIsKeptOrTheReadingFails) {
+    const std::string grids = "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n";
+    deckDir dir;
+    const std::string deck = dir.write(
+        "left.bdf", "BEGIN BULK\n" + grids + "SPOINT,7\nCROD,7,7,1,2\nPROD,7,1,1.\n"
+                    "MAT1,1,1.+7,,0.3\nENDDATA\n");
+    long total = 0;
+    {
+        dataBase db;
+        CoutCapture quiet;
+        const long before = testing_support::allocationCount();
+        db.readBdf(deck, {}, "", {}, false, false);
+        total = testing_support::allocationCount() - before;
+    }
+    for (long n = 0; n < total; ++n) {
+        SCOPED_TRACE(n);
+        dataBase db;
+        CoutCapture quiet;
+        bool read = false;
+        try {
+            testing_support::AllocationFailureScope failing(n);
+            db.readBdf(deck, {}, "", {}, false, false);
+            read = true;
+        } catch (...) {
+        }
+        if (read) {
+            EXPECT_EQ(typeOf(db, 7), "CROD");
+            EXPECT_TRUE(db.isScalarPoint(7));
+        } else {
+            EXPECT_EQ(db.getNbrElements(), 0);
+        }
+    }
 }
 
 // A blank PID of a card whose format defaults it to the EID is the EID; a

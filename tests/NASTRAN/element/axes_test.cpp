@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "COMMON/result/result.hpp"
 #include "NASTRAN/coordSys/coordSys.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
 #include "NASTRAN/element/element_support.hpp"
@@ -141,6 +142,7 @@ TEST(NastranElementAxes, LocalAndIjkSystems) {
     m.grid(9, 10, 0, 0);
     m.grid(11, 0, 0, 0);
     m.grid(12, 0, 0, 0);
+    m.add("SPOINT", {"77"});
     m.db.getCoordinateSystems()[3] = dravik::nastran::coordSys();
     {
         dravik::nastran::coordSys cs3;
@@ -177,6 +179,9 @@ TEST(NastranElementAxes, LocalAndIjkSystems) {
          {vec(10, 0, 0), vec(0, 1, 0), vec(-1, 0, 0), vec(0, 0, 1)}},
         {"hexahedron", "CHEXA", {"10", "1", "1", "2", "3", "4", "5", "6", "7", "8"}, true, -1,
          {vec(1, 0.5f, 0.5f), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
+        // A mass at a scalar point has neither position nor axes.
+        {"mass at a scalar point", "CONM2", {"13", "77", "", "1."}, false, -9999,
+         {vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
         {"rod", "CROD", {"11", "1", "1", "2"}, false, -9999,
          {vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), vec(0, 0, 1)}},
         // A bush given neither a vector, a node nor a system: the model
@@ -616,5 +621,172 @@ TEST(NastranElementAxes, ElementsWhoseGridPointsGiveNoAxesAreRefused) {
         CoutCapture projected;
         expectErr([&] { e.fillProjectedCoordSys(m.db, -999, basic, vec(0, 1, 0), held); });
         EXPECT_EQ(firstRaised(projected.lines()), "degenerate element geometry.");
+    }
+}
+
+TEST(NastranElementAxes, BarsAndBeamsRunFromEndAToEndBOfTheirOffsets) {
+    // GA 1 at the origin, GB 2 at (10, 0, 0), both with the displacement
+    // system 3 (x along basic y, y along basic -x) but for case one; 4 the
+    // same points in basic. The axis runs from GA + WA to GB + WB, each
+    // offset read in the system its OFFT letter names.
+    model m;
+    m.system3();
+    m.grid(1, 0, 0, 0, 0, 3);
+    m.grid(2, 10, 0, 0, 0, 3);
+    m.grid(3, 0, 0, 0);
+    m.grid(4, 10, 0, 0);
+    const float a = 0.98058f, b = 0.19612f;
+    const struct {
+        std::string what, name;
+        std::vector<std::string> fields;
+        vector3 origin, x;
+    } cases[] = {
+        // The ends in basic: (0, 0, 0) to (10, 0, 2).
+        {"bar with WB in basic grid points", "CBAR",
+         {"1", "1", "3", "4", "0.", "1.", "0.", "BGG", "", "", "", "", "", "0.", "0.", "2."},
+         vec(0, 0, 0), vec(a, 0, b)},
+        {"beam alike", "CBEAM",
+         {"2", "1", "3", "4", "0.", "1.", "0.", "BGG", "", "", "", "", "", "0.", "0.", "2."},
+         vec(0, 0, 0), vec(a, 0, b)},
+        // WB (2, 0, 0) in system 3 is (0, 2, 0) in basic: to (10, 2, 0).
+        {"offset in the displacement system of GB", "CBAR",
+         {"3", "1", "1", "2", "0.", "0.", "1.", "BGG", "", "", "", "", "", "2.", "0.", "0."},
+         vec(0, 0, 0), vec(a, b, 0)},
+        {"offset in basic", "CBAR",
+         {"4", "1", "1", "2", "0.", "0.", "1.", "BGB", "", "", "", "", "", "0.", "2.", "0."},
+         vec(0, 0, 0), vec(a, b, 0)},
+        // The offset system: x (1, 0, 0), z = x × v (0, -1, 0), y (0, 0, 1):
+        // WB (0, 2, 0) is (0, 0, 2) in basic.
+        {"offset in the offset system", "CBEAM",
+         {"5", "1", "1", "2", "0.", "0.", "1.", "BGO", "", "", "", "", "", "0.", "2.", "0."},
+         vec(0, 0, 0), vec(a, 0, b)},
+        // WA (0, -2, 0) in system 3 is (2, 0, 0): end A at (2, 0, 0), and
+        // the origin there.
+        {"offset of end A", "CBAR",
+         {"6", "1", "1", "2", "0.", "0.", "1.", "BGG", "", "", "0.", "-2.", "0."},
+         vec(2, 0, 0), vec(1, 0, 0)},
+        // Without offsets the axis stays from GA to GB.
+        {"bar without offsets", "CBAR", {"7", "1", "1", "2", "0.", "0.", "1.", "BOO"},
+         vec(0, 0, 0), vec(1, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const element& e = m.add(c.name, c.fields);
+        std::unique_ptr<dravik::common::coordSys> held;
+        ASSERT_TRUE(e.fillLocalCoordSys(m.db, held, -999));
+        const axes got = axesOf(*held);
+        expectNear(got.O, c.origin);
+        expectNear(got.V1, c.x);
+        // The orientation vector stays in the x-y plane, on the side of y.
+        vector3 v;
+        e.get1DVectDirect(v);
+        EXPECT_NEAR(dravik::algebra::scalMult(got.V3, v), 0.0f, 1e-5f);
+        EXPECT_GT(dravik::algebra::scalMult(got.V2, v), 0.0f);
+    }
+
+    // A displacement system is read at the grid point's place in it,
+    // whatever system gives its position: GA 8 at basic (0, 5, 0), given in
+    // system 3 as (5, 0, 0), with the cylindrical displacement system 4
+    // about basic z, where the radial direction is basic y. Its vector
+    // (1, 0, 0) there orients the bar by basic y, and a mass with CID 4
+    // there takes the same axes.
+    dravik::nastran::coordSys cs4;
+    cs4.initWithOViVj("CORD2C", m.db, 0, vec(0, 0, 0), 1, vec(1, 0, 0), 2, vec(0, 1, 0));
+    cs4.setId(4);
+    m.db.getCoordinateSystems()[4] = cs4;
+    m.grid(8, 5, 0, 0, 3, 4);
+    m.grid(9, 10, 5, 0);
+    const struct {
+        std::string name;
+        std::vector<std::string> fields;
+    } atGa[] = {{"CBAR", {"8", "1", "8", "9", "1.", "0.", "0."}}, {"CONM2", {"9", "8", "4", "1."}}};
+    for (const auto& c : atGa) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<dravik::common::coordSys> held;
+        ASSERT_TRUE(m.add(c.name, c.fields).fillLocalCoordSys(m.db, held, -999));
+        const axes got = axesOf(*held);
+        expectNear(got.O, vec(0, 5, 0));
+        expectNear(c.name == "CBAR" ? got.V2 : got.V1, vec(0, 1, 0));
+    }
+
+    // The axial force 100 of the first bar, turned from its axes to basic.
+    dravik::result force;
+    force.setTensorOrder(1);
+    force.setFormat(1);
+    dravik::result::values f;
+    f.setNbrVals(3);
+    f.setCid(-1);
+    f.getVals()[0] = 100.0f;
+    using key = dravik::result::key;
+    const key k(1, -999, key::layerType::NONE, 0);
+    force.insertKeyVal(k, f);
+    dravik::common::coordSys basic;
+    basic.setToZero();
+    const vector3 none;
+    force.modifyRefCoordSys(m.db, -9999, basic, none, 0, basic, none);
+    const float* got = force.getData().at(k).getConstVals();
+    EXPECT_NEAR(got[0], 98.058f, 1e-3f);
+    EXPECT_NEAR(got[1], 0.0f, 1e-3f);
+    EXPECT_NEAR(got[2], 19.612f, 1e-3f);
+}
+
+TEST(NastranElementAxes, ABarGivenNoOrientationIsRefusedAsSuch) {
+    // Blank orientation fields are a vector of zeros: no orientation, told
+    // as such, where a vector along the axis is degenerate geometry.
+    model m;
+    m.grid(1, 0, 0, 0);
+    m.grid(2, 10, 0, 0);
+    const std::string none = "no orientation given: neither a vector nor a grid point G0.";
+    const struct {
+        std::string name;
+        std::vector<std::string> fields;
+        std::string message;
+    } cases[] = {
+        {"CBAR", {"1", "1", "1", "2"}, none},
+        {"CBEAM", {"2", "1", "1", "2", "0.", "0.", "0."}, none},
+        {"CGAP", {"3", "1", "1", "2"}, none},
+        {"CBAR", {"4", "1", "1", "2", "1.", "0.", "0."}, "degenerate element geometry."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.fields[0]);
+        const element& e = m.add(c.name, c.fields);
+        std::unique_ptr<dravik::common::coordSys> held;
+        CoutCapture out;
+        expectErr([&] { e.fillLocalCoordSys(m.db, held, -999); });
+        EXPECT_EQ(firstRaised(out.lines()), c.message);
+    }
+}
+
+TEST(NastranElementAxes, TheLocalSystemOfAHigherOrderShellFailsThroughItsTangents) {
+    // The local system of a shell with mid-side nodes takes its tangents:
+    // a failure there is printed as raised in the tangents' function, traced
+    // there, then in the local system's.
+    model m;
+    m.grid(1, 0, 0, 0);
+    m.grid(2, 1, 0, 0);
+    m.grid(3, 2, 0, 0);
+    m.grid(4, 0, 1, 0);
+    const struct {
+        std::string name;
+        std::vector<std::string> fields;
+        std::string message;
+    } cases[] = {
+        {"CQUAD8", {"1", "1", "1", "2", "99", "4"}, "Element node cannot be found."},
+        {"CTRIA6", {"2", "1", "1", "2", "3"}, "degenerate element geometry."},
+        {"CQUAD", {"3", "1", "1", "2", "0", "4"}, "unexpected NULL node."},
+    };
+    using testing_support::operator+;
+    const std::string at = "NASTRAN/element/allForCS:N";
+    const std::string tangents = "element::fill2DTangentLocalVectorsWrt0";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const element& e = m.add(c.name, c.fields);
+        std::unique_ptr<dravik::common::coordSys> held;
+        CoutCapture out;
+        expectErr([&] { e.fillLocalCoordSys(m.db, held, -999); });
+        EXPECT_EQ(testing_support::withoutLineNumbers(out.lines()),
+                  testing_support::raisedLines(at, tangents, c.message) +
+                      testing_support::tracedLines(at, tangents) +
+                      testing_support::tracedLines(at, "element::fillLocalCoordSys"));
     }
 }

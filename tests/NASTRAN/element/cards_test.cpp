@@ -63,10 +63,33 @@ TEST(NastranElementCards, ReadAndWrittenBack) {
         {"CBAR", {"20", "2", "1", "2", "0.", "1.", "0.", "BGG"},
          {20, 2, 1, 2, 0, bits(1.f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          "CBAR     20      2       1       2       0.      1.      0.      BGG\n"},
+        // The mass matrix of a CONM1, its lower triangle row by row.
+        {"CONM1",
+         {"2", "7", "3", "1.", "", "2.", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+          "", "", "6."},
+         {2, 7, 3, bits(1.f), 0, bits(2.f), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          bits(6.f)},
+         "CONM1    2       7       3       1.      0.      2.      0.      0.\n"
+         "         0.      0.      0.      0.      0.      0.      0.      0.\n"
+         "         0.      0.      0.      0.      0.      0.      0.      6.\n"},
         {"CBAR", {"21", "2", "1", "2", "7"}, {21, 2, 1, 2, 7, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0},
          "CBAR     21      2       1       2       7\n"},
         {"CBAR", {"22", "2", "1", "2", "0.", "0.", "1.", "gg"},
          {}, "CBAR     22      2       1       2       0.      0.      1.\n"},
+        // The offsets in the systems the OFFT letters name (G the grid
+        // point's displacement system, B basic, O the offset system), held
+        // above the orientation form in its flag word: 1 + 2*8 + 1*32, and
+        // for a G0 2 + 2*8 + 2*32.
+        {"CBAR", {"23", "2", "1", "2", "0.", "1.", "0.", "GOB", "", "", "1.", "", "", "", "", "2."},
+         {23, 2, 1, 2, 0, bits(1.f), 0, 49, 0, 0, bits(1.f), 0, 0, 0, 0, bits(2.f)},
+         "CBAR     23      2       1       2       0.      1.      0.      GOB\n"
+         "         0       0       1.      0.      0.      0.      0.      2.\n"},
+        {"CBAR", {"24", "2", "1", "2", "7", "", "", "goo"},
+         {24, 2, 1, 2, 7, 0, 0, 82, 0, 0, 0, 0, 0, 0, 0, 0},
+         "CBAR     24      2       1       2       7                       GOO\n"},
+        {"CBEAM", {"14", "5", "22", "26", "0.", "1.", "0.", "BBG"},
+         {14, 5, 22, 26, 0, 0, 0, bits(1.f), 0, 8, 0, 0, 0, 0, 0, 0, 0, 0},
+         "CBEAM    14      5       22      26      0.      1.      0.      BBG\n"},
         // A CBEND without orientation keeps its blank fields, a blank GEOM
         // (not given, -1) included.
         {"CBEND", {"1", "10", "", "2", "", "", "", "1"}, {1, 10, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1},
@@ -261,9 +284,6 @@ TEST(NastranElementCards, FieldsOfTheWrongKindAreRefused) {
         // test accepts is refused with its text.
         {"CQUAD4", {"1", "1", "1", "2", "3", "4", "?0."}, "unknown field type", "The string is \"?0.\"."},
         {"CTRIA6", {"1", "1", "1", "2", "3", "4", "5", "6", "X"}, "bad type."},
-        // Offsets in the element system cannot be held by the words.
-        {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "GOO"},
-         "offsets in the element system are not supported."},
         // An OFFT number other than the flag 1 of older decks is no text:
         // the text conversion names the kind first.
         {"CBAR", {"1", "1", "1", "2", "0.", "1.", "0.", "2"}, "bad type.", "type is 1"},
@@ -415,7 +435,7 @@ TEST(NastranElementCards, WriteAndDump) {
     os.str("");
     dravik::nastran::opfManip opf(os);
     opf << e;
-    EXPECT_EQ(os.str(), "UNKNOWN  1       0       0      \n");
+    EXPECT_EQ(os.str(), "CONM1    1       0       0      \n");
 
     // No card for a code without kind: the words are dumped.
     dataBase db;
@@ -448,4 +468,66 @@ TEST(NastranElementCards, WriteAndDump) {
     EXPECT_TRUE(os.flags() & std::ios::fixed);
     EXPECT_TRUE(os.flags() & std::ios::hex);
     EXPECT_EQ(os.precision(), 2);
+}
+
+TEST(NastranElementCards, BarorAndBeamorGiveTheBlankFieldsOfBarsAndBeams) {
+    // The defaults hold wherever the cards stand: BAROR after the first bar,
+    // BEAMOR before the beams. A field the card gives is kept; the last
+    // card of an id holds the element; a deck without BAROR leaves a bar
+    // without orientation, refused as such.
+    const std::string deck = "BEGIN BULK\n"
+                             "GRID,1,,0.,0.,0.\n"
+                             "GRID,2,,10.,0.,0.\n"
+                             "GRID,5,,0.,1.,0.\n"
+                             "CBAR,1,,1,2\n"
+                             "BAROR,,7,,,0.,0.,1.,1\n"
+                             "CBAR,2,3,1,2,0.,1.,0.\n"
+                             "CBAR,3,,1,2,,,,BOO\n"
+                             "CBAR,4,,1,2,5\n"
+                             "CBAR,6,,1,2\n"
+                             "CBAR,6,3,1,2,1.,1.,0.\n"
+                             "BEAMOR,,8,,,5,,,GGB\n"
+                             "CBEAM,10,,1,2\n"
+                             "CBEAM,11,9,1,2,0.,0.,1.\n"
+                             "ENDDATA\n";
+    testing_support::deckDir dir;
+    dataBase db;
+    {
+        CoutCapture quiet;
+        db.readBdf(dir.write("baror.bdf", deck), {}, "", {}, false, false);
+    }
+    const struct {
+        int id;
+        std::vector<int> words;  // PID, orientation words and flag
+    } expected[] = {
+        {1, {7, 0, 0, bits(1.f), 1}},
+        {2, {3, 0, bits(1.f), 0, 1}},
+        // OFFT of the card: its vector in basic, offsets in the offset system.
+        {3, {7, 0, 0, bits(1.f), 0 + 2 * 8 + 2 * 32}},
+        {4, {7, 5, 0, 0, 2}},
+        {6, {3, bits(1.f), bits(1.f), 0, 1}},
+        // BEAMOR's G0 and OFFT: end B offset in basic.
+        {10, {8, 5, 0, 0, 2 + 32}},
+        {11, {9, 0, 0, bits(1.f), 1 + 32}},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.id);
+        const std::vector<int> w = wordsOf(db.getElements().at(e.id));
+        const int first = w.size() == 18 ? 6 : 4;
+        EXPECT_EQ((std::vector<int>{w[1], w[first], w[first + 1], w[first + 2], w[first + 3]}),
+                  e.words);
+    }
+    EXPECT_NO_THROW(db.generateElemAxesResults("A", "S", 0));
+
+    dataBase none;
+    {
+        CoutCapture quiet;
+        none.readBdf(dir.write("none.bdf", "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,10.,0.,0.\n"
+                                           "CBAR,1,,1,2\nENDDATA\n"),
+                     {}, "", {}, false, false);
+    }
+    CoutCapture out;
+    expectErr([&] { none.generateElemAxesResults("A", "S", 0); });
+    EXPECT_TRUE(
+        printed(out.lines(), "no orientation given: neither a vector nor a grid point G0."));
 }

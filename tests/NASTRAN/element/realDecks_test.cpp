@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "COMMON/algebra/vector3.hpp"
+#include "COMMON/coordSys/coordSys.hpp"
 #include "NASTRAN/element/element_support.hpp"
 #include "NASTRAN/support/deckCards.hpp"
 #include "NASTRAN/support/op2Records.hpp"
@@ -17,6 +19,13 @@
 namespace {
 
 using kinds = dravik::nastran::element::elemType;
+using dravik::algebra::vector3;
+
+vector3 vec(float x, float y, float z) {
+    vector3 v;
+    v.fillComponents(x, y, z);
+    return v;
+}
 
 void readBulkElements(dataBase& db, const std::string& deck) {
     testing_support::readDeck(
@@ -117,7 +126,8 @@ TEST(NastranElementRealDecks, BarsWithOrientationFlagsOfTheOlderForm) {
     dataBase bulk, op2;
     readBulkElements(bulk, "other/randvar2.bdf");
     readOp2Elements(op2, "other/randvar2.op2");
-    for (int id : {3401, 3403, 3410}) {
+    // And the CONM1 2901 and 2904, their mass matrices row by row.
+    for (int id : {3401, 3403, 3410, 2901, 2904}) {
         SCOPED_TRACE(id);
         ASSERT_EQ(op2.getElements().count(id), 1u);
         ASSERT_EQ(bulk.getElements().count(id), 1u);
@@ -184,4 +194,45 @@ TEST(NastranElementRealDecks, BushesOfEveryOrientationFormGiveTheSameWords) {
     readBulkElements(bulk, files[0].deck);
     const int* w = bulk.getElements().at(10211).getWords();
     EXPECT_EQ(std::vector<int>(w + 4, w + 9), (std::vector<int>{0, 0, 0, -1, -1}));
+}
+
+TEST(NastranElementRealDecks, BarsWithOffsetsRunBetweenTheirOffsetEnds) {
+    PELOMARIX_NEEDS_FIXTURE("other/randvar2.op2");
+    PELOMARIX_NEEDS_FIXTURE("../../corpus/nastran/models/other/dbxdra2.op2");
+    // The bars of element 34 of both decks: CBAR 3401 with equal offsets at
+    // its ends (1, 1, 1), along GA-GB (1, 0, 0); CBAR 3403 from GA (0, 0, 0)
+    // + WA (1, 1, 1) to GB (0, 1, 0) + WB (-1, -1, -1); CBAR 3410 between
+    // grid points of the spherical system 3 (itself in the cylindrical
+    // system 1), its offsets in their displacement system 3: GA (3, -3, 0)
+    // + WA to (1.5858, -2, -1), GB (4, -3, 0) + WB to (3.2929, -2.2929, 0)
+    // (worked out apart in double precision from the systems' points).
+    const struct {
+        int id;
+        vector3 x;
+    } bars[] = {
+        {3401, vec(1, 0, 0)},
+        {3403, vec(-2.0f / 3, -1.0f / 3, -2.0f / 3)},
+        {3410, vec(0.853554f, -0.146446f, 0.5f)},
+    };
+    for (const std::string file : {"other/randvar2.bdf", "other/randvar2.op2",
+                                   "../../corpus/nastran/models/other/dbxdra2.bdf",
+                                   "../../corpus/nastran/models/other/dbxdra2.op2"}) {
+        SCOPED_TRACE(file);
+        dataBase db;
+        {
+            testing_support::CoutCapture quiet;
+            if (file.substr(file.size() - 3) == "op2")
+                db.readOp2(testing_support::nastranFixture(file), "Model", {}, {}, {}, -1);
+            else
+                db.readBdf(testing_support::nastranFixture(file), {}, "", {}, false, false);
+        }
+        for (const auto& b : bars) {
+            SCOPED_TRACE(b.id);
+            std::unique_ptr<dravik::common::coordSys> held;
+            ASSERT_TRUE(db.getElements().at(b.id).fillLocalCoordSys(db, held, -999));
+            vector3 O, x, y, z;
+            held->getDefinitionWrt0(O, x, y, z);
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(x(i), b.x(i), 2e-5f) << i;
+        }
+    }
 }

@@ -14,7 +14,7 @@ using kinds = dravik::nastran::element::elemType;
 TEST(NastranElementKinds, NamesCodesAndFlags) {
     EXPECT_EQ(kinds::getNameFromId(106), "CDAMP5");
     EXPECT_EQ(kinds::getNameFromId(-1), "NONE");
-    for (int code : {0, 1, 14, 107, 200, -2}) EXPECT_EQ(kinds::getNameFromId(code), "UNKNOWN");
+    for (int code : {0, 1, 107, 200, -2}) EXPECT_EQ(kinds::getNameFromId(code), "UNKNOWN");
     EXPECT_EQ(kinds::getIdFromName("CQUAD4"), 51);
     for (const char* name : {"NONE", "UNKNOWN", "", "cquad4", "CQUAD4 "})
         EXPECT_EQ(kinds::getIdFromName(name), -1) << name;
@@ -25,8 +25,9 @@ TEST(NastranElementKinds, NamesCodesAndFlags) {
         EXPECT_EQ(kinds::getIdFromName(kinds::getNameFromId(code)), code);
         EXPECT_GT(element::getNbrWordsFromTypeId(code), 0) << code;
     }
-    EXPECT_EQ(nbrKinds, 39);
-    EXPECT_FALSE(kinds::exists(14));
+    EXPECT_EQ(nbrKinds, 40);
+    // The OP2 record of code 14 holds CONM1 elements, which a card gives too.
+    EXPECT_EQ(kinds::getNameFromId(14), "CONM1");
     EXPECT_TRUE(kinds::isNastranElement(14));
     EXPECT_FALSE(kinds::isNastranElement(200));
 
@@ -78,7 +79,7 @@ TEST(NastranElementRecord, WordsCopiesAndCounts) {
     for (const Count& k : {Count{14, 24}, Count{93, 82}, Count{98, 28}, Count{49, 1},
                            Count{-1, -1}, Count{0, -1}, Count{1, -1}, Count{107, -1}})
         EXPECT_EQ(element::getNbrWordsFromTypeId(k.code), k.words) << k.code;
-    EXPECT_EQ(op2Element(14, conm1Entry(3, 3)).getTypeName(), "UNKNOWN");
+    EXPECT_EQ(op2Element(14, conm1Entry(3, 3)).getTypeName(), "CONM1");
 }
 
 TEST(NastranElementRecord, NodeLists) {
@@ -170,9 +171,11 @@ TEST(NastranElementRecord, Classification) {
     }
 
     CoutCapture out;
-    const element code14 = op2Element(14, conm1Entry(1, 1));
-    expectErr([&] { code14.checkTypeExists(); });
-    EXPECT_EQ(out.lines()[0], "type = 14");
+    EXPECT_NO_THROW(op2Element(14, conm1Entry(1, 1)).checkTypeExists());
+    const int word = 1;
+    const element code17(1, 17, &word, 1);
+    expectErr([&] { code17.checkTypeExists(); });
+    EXPECT_EQ(out.lines()[0], "type = 17");
     EXPECT_TRUE(printed(out.lines(), "The type does not exist."));
     const element none;
     for (auto f : {&element::getDim, &element::getGeneralTopology, &element::getPropertyId}) {

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "COMMON/coordSys/nearAxis_support.hpp"
+#include "COMMON/group/group.hpp"
 #include "COMMON/node/nodeType.hpp"
+#include "COMMON/result/result.hpp"
 #include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/node/node.hpp"
+#include "NASTRAN/scanBdf/deckFiles_support.hpp"
 #include "NASTRAN/support/cardFields.hpp"
 #include "NASTRAN/support/deckCards.hpp"
 #include "support/capture.hpp"
@@ -111,4 +115,41 @@ TEST(NastranNode, RealDeckGrids) {
     EXPECT_EQ(g.getACid(), 2);
     EXPECT_EQ(g.getCoords()(1), 2.f);
     EXPECT_TRUE(db.getNodes().at(10201).isCpBlank());
+}
+
+// Grid points near the axis of a CORD2C and the pole of a CORD2S, both about
+// basic z, asked one id at a time and as a result of positions.
+TEST(NastranNode, PositionsNearAnAxisOrAPoleKeepTheirDigits) {
+    deckDir dir;
+    const std::string deck = "BEGIN BULK\n"
+                             "CORD2C,1,0,0.,0.,0.,0.,0.,1.\n,1.,0.,0.\n"
+                             "CORD2S,2,0,0.,0.,0.,0.,0.,1.\n,1.,0.,0.\n"
+                             "GRID,1,,1.3,0.7,2999.3\n"
+                             "GRID,2,,0.37,0.11,512.3\n"
+                             "GRID,3,,0.001,0.,-22.\n"
+                             "ENDDATA\n";
+    dataBase db;
+    {
+        CoutCapture out;
+        db.readBdf(dir.write("axis.bdf", deck), {}, "", {}, false, false);
+    }
+    dravik::group grp;
+    for (int id = 1; id <= 3; ++id) grp.addNodeEntity(id);
+    dravik::result inCyl, inSph;
+    db.generateCoordResults(grp, "Nodes", 1, inCyl);
+    db.generateCoordResults(grp, "Nodes", 2, inSph);
+    for (int id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        const nearAxisPoint& p = nearAxisPoints()[id - 1];
+        dravik::algebra::vector3 v;
+        db.getNodeCoords(id, 1, v);
+        expectCoords(v, p.cylindrical);
+        db.getNodeCoords(id, 2, v);
+        expectCoords(v, p.spherical);
+        const dravik::result::key k(-999, id, -999, 0);
+        v.fillComponents(inCyl.getData().find(k)->second.getConstVals());
+        expectCoords(v, p.cylindrical);
+        v.fillComponents(inSph.getData().find(k)->second.getConstVals());
+        expectCoords(v, p.spherical);
+    }
 }

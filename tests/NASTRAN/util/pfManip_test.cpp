@@ -397,6 +397,7 @@ namespace {
 
 using dravik::nastran::scanBdf;
 using dravik::nastran::cardNameFault;
+using dravik::nastran::statementFieldsFault;
 
 std::vector<scanBdf::card> cardsOf(const std::string& path) {
     scanBdf scanner;
@@ -428,7 +429,8 @@ TEST(PfManip, CardNamesTheReaderWouldNotGiveBackAreRefused) {
     const std::string marks =
         "it starts with \"+\", the mark of a continuation line, or \"=\", that of a replication";
     const std::string statements =
-        "it is ENDDATA, BEGIN or a name that starts with INCLUDE, which the reader takes for statements";
+        "it is BEGIN or a name that starts with INCLUDE, which the reader takes for statements "
+        "(\"BEGIN BULK\" and \"ENDDATA\" are written as their lines)";
     struct Case {
         std::string name;
         bool wide;
@@ -442,8 +444,8 @@ TEST(PfManip, CardNamesTheReaderWouldNotGiveBackAreRefused) {
         {"A B", false, blanks}, {"A\tB", true, blanks}, {"A\rB", false, blanks}, {"A\f", false, blanks},
         {"A,B", true, blanks}, {"A$", false, blanks}, {"A*", true, blanks}, {" A", false, blanks},
         {"+A", false, marks}, {"=", true, marks},
-        {"ENDDATA", false, statements}, {"begin", true, statements}, {"Include", false, statements},
-        {"INCLUDEX", false, statements},
+        {"begin", true, statements}, {"Include", false, statements}, {"INCLUDEX", false, statements},
+        {"BEGIN  BULK", false, "it holds more than 8 characters"}, {"BEGIN B", true, blanks},
     };
     for (const Case& c : cases) {
         const char* fault = cardNameFault(c.name, c.wide);
@@ -453,6 +455,14 @@ TEST(PfManip, CardNamesTheReaderWouldNotGiveBackAreRefused) {
                              "\x01\x7f", "\xC3\xA9"})
         EXPECT_EQ(cardNameFault(name, false), nullptr) << name;
     EXPECT_EQ(cardNameFault("ABCDEFG", true), nullptr);
+    // The statements that open and close the bulk data, of no field.
+    for (const char* name : {"BEGIN BULK", "begin Bulk", "ENDDATA", "EndData"})
+        for (bool wide : {false, true}) {
+            EXPECT_EQ(cardNameFault(name, wide), nullptr) << name << wide;
+            EXPECT_EQ(statementFieldsFault(name, 0), nullptr) << name;
+            EXPECT_STREQ(statementFieldsFault(name, 1), "it is a statement, whose line holds no field");
+        }
+    EXPECT_EQ(statementFieldsFault("GRID", 3), nullptr);
 }
 
 // Every byte alone, first, after a letter and last of the longest name:

@@ -4,7 +4,10 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 
+#include "COMMON/result/result.hpp"
+#include "NASTRAN/dataBase/dataBase.hpp"
 #include "NASTRAN/xdb/xdb.hpp"
 #include "NASTRAN/support/xdbImage.hpp"
 #include "NASTRAN/xdb/xdbTestSupport.hpp"
@@ -130,4 +133,57 @@ TEST(XdbDamaged, RandomDamageEndsInSuccessOrAnError) {
             ADD_FAILURE() << "trial " << trial << ": a foreign exception left the reader";
         }
     }
+}
+
+// A reading of the whole file that fails on a damaged table, whichever table
+// it is, leaves the stored results as they were: those made by the tables
+// read before it are removed, those it added entries to are put back, and
+// the others are not touched.
+TEST(XdbDamaged, AFailedReadingLeavesTheStoredResultsAsTheyWere) {
+    PELOMARIX_NEEDS_FIXTURE("frame_three_bars/bar1.xdb");
+    const std::vector<unsigned char> good = realFile();
+    const std::string intact = writeBytes("bar1_whole", good);
+    const std::string deck = testing_support::nastranFixture("frame_three_bars/bar1.dat");
+    auto listing = [](const dravik::nastran::dataBase& db) {
+        std::ostringstream os;
+        db.writeLongRes(os);
+        return os.str();
+    };
+    CoutCapture out;
+    // The model, bare or with the file's results less those of grid point 2
+    // and element 2, which a reading adds to them.
+    auto model = [&](dravik::nastran::dataBase& db, bool filled) {
+        db.readBdf(deck, {}, "", {}, false, false);
+        if (!filled) return;
+        db.readXdb(intact, 0, {}, {}, {});
+        for (auto& entry : db.getResults()) {
+            const dravik::result whole = *entry.second;
+            entry.second->clearData();
+            for (const auto& e : whole.getData())
+                if (e.first.getElemId() != 2 && e.first.getNodeId() != 2) entry.second->insertKeyVal(e.first, e.second);
+        }
+    };
+    int failed = 0;
+    // Each block in turn names itself as the next one of its chain.
+    for (std::size_t block = 3; block < good.size() / (4 * B); ++block) {
+        std::vector<unsigned char> b = good;
+        setWord(b, block * B + 1, static_cast<std::uint32_t>(block + 1));
+        const std::string path = writeBytes("bar1_loop", b);
+        for (bool filled : {false, true}) {
+            dravik::nastran::dataBase db;
+            model(db, filled);
+            if (filled) {
+                ASSERT_EQ(db.getResultSize(" THREE BAR FRAME MODEL", "Statics", "Beam Forces"), 2);
+            }
+            const std::string before = listing(db);
+            try {
+                db.readXdb(path, 0, {}, {}, {});
+                continue;
+            } catch (const dravik::err&) {
+            }
+            failed += filled;
+            EXPECT_EQ(listing(db), before) << "block " << block << (filled ? " filled" : " bare");
+        }
+    }
+    EXPECT_GT(failed, 0);
 }

@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include "COMMON/coordSys/coordSys.hpp"
+#include "COMMON/coordSys/nearAxis_support.hpp"
+#include "COMMON/coordSys/refusedRotations_support.hpp"
 #include "COMMON/dataBase/dataBase_core_support.hpp"
 #include "SAMCEF/coordSys/coordSys_support.hpp"
 #include "support/capture.hpp"
 
 using namespace testing_support;
 using neutralFrame = dravik::common::coordSys;
+using testing_support::refusedRotation;
+using testing_support::refusedRotations;
+using testing_support::snapshot;
 
 namespace {
 
@@ -407,6 +412,13 @@ TEST(SamcefFrame, PointsOnThePoleOfASphericalFrameHavePolarAngleZero) {
     }
 }
 
+TEST(SamcefFrame, PointsNearTheAxisOrAPoleKeepTheirDigits) {
+    samcefDb db;
+    const samcefFrame& cyl = resolvedFrame(db, frameLine(1, std::string("TYPE CYL ORIGIN 0. 0. 0. ") + identity));
+    const samcefFrame& sph = resolvedFrame(db, frameLine(2, std::string("TYPE SPH ORIGIN 0. 0. 0. ") + identity));
+    testing_support::expectNearAxisConversions(cyl, sph);
+}
+
 TEST(SamcefFrame, CoordinateChangeErrors) {
     samcefFrame f;
     CoutCapture cap;
@@ -512,6 +524,38 @@ TEST(SamcefFrame, Rotations) {
     cap.clear();
     expectErr([&] { none.rotateAroundLocOz(db, 0.1f); });
     EXPECT_NE(cap.str().find("   unknown coordinate system type"), std::string::npos);
+}
+
+TEST(SamcefFrame, NonFiniteRotationsAreRefusedAndChangeNothing) {
+    samcefDb db;
+    readFrame(db, frameLine(5, "TYPE CAR ORIGIN 10. 0. 0. V1 0. 1. 0. V2 -1. 0. 0. V3 0. 0. 1."));
+    CoutCapture cap;
+    auto lists = fraLists({frameLine(6, "TYPE CAR REFERENCE 5 ORIGIN 1. 0. 0. MATRIX 1. 0. 0. 0. 1. 0. 0. 0. 1. "
+                                        "RENUM 1 2"),
+                           frameLine(7, "TYPE CYL REFERENCE 5 ORIGIN 0. 0. 1. " + std::string(identity)),
+                           frameLine(8, "TYPE SPH ORIGIN 0. 0. 1. " + std::string(identity))});
+    samcefFrame::scanSamcef(db, lists);
+    // A solver-neutral definition held as a Samcef frame.
+    neutralFrame n;
+    n.setToZero();
+    n.setId(9);
+    n.setType(1);
+    n.setPoint(0, vec(1, 2, 3));
+    n.setPoint(1, vec(1, 2, 4));
+    n.setPoint(2, vec(2, 2, 3));
+    db.getCoordinateSystems()[9] = n;
+    db.makeAllCoordSysWrt0(true);
+    for (int id : {6, 7, 8, 9}) {
+        for (const refusedRotation& r : refusedRotations()) {
+            SCOPED_TRACE(testing::Message() << id << " " << r.name);
+            samcefFrame f = db.getCoordinateSystems().at(id);
+            const snapshot before(f);
+            cap.clear();
+            expectErr([&] { r.rotate(f, db); });
+            EXPECT_NE(cap.str().find(r.message), std::string::npos) << cap.str();
+            EXPECT_TRUE(snapshot(f) == before);
+        }
+    }
 }
 
 // The conversions and rotations of every kind of frame share their bodies; a

@@ -635,7 +635,7 @@ TEST(desFacImport, valuesAnnouncedBeyondTheRecordsAreRefused) {
 // The displacements of load case 1 announce four nodes and hold eleven words,
 // the rotations after them are whole: the read of the displacements fails,
 // and the map holds what that item entered, never the rotations, which no
-// item read.
+// item read; the database of a failed reading holds what it held before.
 TEST(desFacExtraction, aFailedItemLeavesNoTargetOfTheItemsAfterIt) {
     using testing_support::desFacTable;
     using testing_support::attribute;
@@ -670,9 +670,22 @@ TEST(desFacExtraction, aFailedItemLeavesNoTargetOfTheItemsAfterIt) {
     }
     {
         dravik::samcef::dataBase db;
+        result held;
+        result::values v;
+        v.setNbrVals(3);
+        held.insertKeyVal(result::key(-999, 9, -999, 0), v);
+        db.addResult(dispKey, held);
+        db.addResult(makeKey("Load Case 2", "Statics", disp), held);
+        std::ostringstream before, after;
+        db.writeLongRes(before);
         expectErr([&] { fac::readDesFac(db, files.des, files.facPath, {}, {}, {}, {}, {}); });
-        EXPECT_EQ(db.getResults().count(dispKey), 1u);
-        EXPECT_EQ(db.getResults().count(rotKey), 0u);
+        db.writeLongRes(after);
+        EXPECT_EQ(after.str(), before.str());
+        expectErr([&] { fac::readDesFac(db, files.des, files.facPath, {}, {"Load Case 1"}, {}, {}, {}); });
+        EXPECT_EQ(db.getResults().size(), 2u);
+        dravik::samcef::dataBase fresh;
+        expectErr([&] { fac::readDesFac(fresh, files.des, files.facPath, {}, {}, {}, {}, {}); });
+        EXPECT_TRUE(fresh.getResults().empty());
     }
     EXPECT_NE(out.str().find("value words outside the item's records"), std::string::npos);
 }
