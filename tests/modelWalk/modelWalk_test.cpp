@@ -1,9 +1,11 @@
 // Every real model through every element and frame operation: the decks
 // (with their includes) and the OP2 files of the real solver files, a deck
 // taking the results of the OP2 file of its name that holds no model of its
-// own, and the Samcef decks of the project. A failure that the pages do not
-// state for the entity it fails at fails the test, which then prints the
-// census of the failures by class.
+// own, and the Samcef decks of the project and of the walk (decks/). A
+// walk fails on a file that does not read unless its table expects it, on
+// a failure that the pages do not state for the entity it fails at, and on
+// a value turned that the reference geometry does not give; it prints the
+// census of the failures by class and the values compared by check.
 
 #include <algorithm>
 #include <cctype>
@@ -26,11 +28,13 @@
 #include "SAMCEF/desFac/fac.hpp"
 #include "modelWalk/statedFailures.hpp"
 #include "modelWalk/walk.hpp"
+#include "support/capture.hpp"
 #include "support/fixtures.hpp"
 
 namespace fs = std::filesystem;
 using modelWalk::attempt;
 using modelWalk::census;
+using modelWalk::deviations;
 using modelWalk::outcome;
 
 namespace {
@@ -96,19 +100,23 @@ std::map<std::string, std::string> symbolsOf(const std::string& text, const fs::
 // What a walk over a folder saw, for its closing lines.
 struct tally {
     std::size_t models = 0, withResults = 0, decks = 0, op2Models = 0, deckWithFileResults = 0;
-    std::vector<std::string> unread, withoutModel;
+    // The folder walked, and the files not read with the first line of
+    // their failure.
+    std::string folder;
+    struct failedRead {
+        std::string path, message, printed;
+    };
+    std::vector<failedRead> unread;
+    std::vector<std::string> withoutModel;
     double seconds = 0;
     std::vector<std::pair<double, std::string>> slowest;
 };
 
-void walkModel(modelWalk::model& m, census& c, tally& t) {
+void walkModel(modelWalk::model& m, census& c, deviations& d, tally& t) {
     const auto start = std::chrono::steady_clock::now();
     ++t.models;
     t.withResults += m.db->getNbrResults() > 0;
-    {
-        modelWalk::walker w(m, c);
-        w.walkAll();
-    }
+    modelWalk::walk(m, c, d);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     t.slowest.emplace_back(s, m.name);
 }
@@ -149,9 +157,50 @@ void findScalarPoints(modelWalk::model& m, const dravik::nastran::dataBase& db,
 
 std::string firstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
 
-// The closing lines of a walk, and its verdict: the failures that the pages
-// do not state, by class.
-void report(tally& t, const census& counts) {
+// The files of a walk that are expected not to read, each with a text of
+// its failure and why: any other file that fails to read fails the walk,
+// and so does a row whose file reads, or fails otherwise, or is gone.
+struct unreadFile {
+    const char* path; // relative to the folder walked
+    // A text of the failure: of its message or of the lines it printed.
+    const char* mark;
+    const char* reason;
+};
+
+const std::vector<unreadFile>& expectedUnread(const std::string& folder) {
+    const char* const replication = "bulk data replication, which is not read";
+    const char* const includes = "the files it includes are not among the files";
+    static const std::map<std::string, std::vector<unreadFile>> table = {
+        {"",
+         {{"wild/modes_elements.bdf", "geom.inc", includes},
+          {"other/cqrcc128a.bdf", "unknown field type", replication},
+          {"Satellite_V02/JOBS/QS/environment_vars.bdf", "holds a quote in column 74, past column 72",
+           "the quote of the file name of an INCLUDE line lies past column 72"}}},
+        {"../../corpus/nastran",
+         {{"models/nx/z402cdamp1_04.op2", "holds 8-byte words: 64-bit OP2 files are not read",
+           "a file of 8-byte words"},
+          {"models/modele_petite_zone/modele_petite_zone.dat", "dmap_charge", includes},
+          {"pyNastran/bdf/test/unit/include5.bdf", "include1.dat", includes},
+          {"pyNastran/bdf/test/unit/test_include.bdf", "Trying to include \"include2.inc\"", includes},
+          {"pyNastran/bdf/test/unit/test_include2.bdf", "Trying to include \"include2.inc\"", includes},
+          {"models/other/dbxdra7.bdf", "unknown field type", replication},
+          {"models/plate/plate_openmdao.bdf", "unknown field type",
+           "a template whose fields hold %t placeholders"},
+          {"pyNastran/bdf/test/unit/duplicates.bdf", "invalid vector v3.",
+           "a CORD2S whose three points are one"}}},
+        {"samcef",
+         {{"tests/SAMCEF/element/decks/elements.dat", "which the model does not hold.",
+           "a deck of elements alone, for their scan: it gives none of their nodes"}}},
+    };
+    static const std::vector<unreadFile> none;
+    const auto it = table.find(folder);
+    return it == table.end() ? none : it->second;
+}
+
+// The closing lines of a walk, and its verdict: the files it could not
+// read but those expected, the failures that the pages do not state, by
+// class, and the values outside their tolerance, by check.
+void report(tally& t, const census& counts, const deviations& values) {
     std::sort(t.slowest.rbegin(), t.slowest.rend());
     std::cout << t.models << " models walked (" << t.withResults << " with results): " << t.decks
               << " decks (" << t.deckWithFileResults << " with the results of a file beside them), "
@@ -159,22 +208,39 @@ void report(tally& t, const census& counts) {
     for (std::size_t i = 0; i < t.slowest.size() && i < 3; ++i)
         std::cout << " " << t.slowest[i].second << " " << t.slowest[i].first << " s";
     std::cout << "\n" << t.unread.size() << " files not read:";
-    for (const std::string& u : t.unread) std::cout << "\n  " << u;
+    for (const auto& u : t.unread) std::cout << "\n  " << u.path << " (" << u.message << ")";
     std::cout << "\n" << t.withoutModel.size() << " OP2 files of results without a model:";
     for (const std::string& u : t.withoutModel) std::cout << " " << u;
-    std::cout << "\nfailures the pages state:\n" << counts.lines(true) << std::endl;
+    std::cout << "\nfailures the pages state:\n" << counts.lines(true);
+    std::cout << "values compared with the reference geometry:\n" << values.lines() << std::endl;
     EXPECT_GT(t.models, 0u);
+    std::map<std::string, const tally::failedRead*> unread;
+    for (const tally::failedRead& u : t.unread) unread[u.path] = &u;
+    for (const unreadFile& u : expectedUnread(t.folder)) {
+        const auto it = unread.find(u.path);
+        if (it == unread.end()) {
+            ADD_FAILURE() << u.path << ", expected not to read (" << u.reason
+                          << "), reads or is gone: its row goes";
+            continue;
+        }
+        const tally::failedRead& f = *it->second;
+        EXPECT_TRUE(f.message.find(u.mark) != std::string::npos ||
+                    f.printed.find(u.mark) != std::string::npos)
+            << u.path << ", expected not to read (" << u.reason << "), fails otherwise: " << f.message
+            << "\n" << f.printed;
+        unread.erase(it);
+    }
+    for (const auto& u : unread)
+        ADD_FAILURE() << u.first << " does not read: " << u.second->message << "\n" << u.second->printed;
     EXPECT_EQ(counts.unstatedClasses(), 0u) << "failures the pages do not state:\n"
                                             << counts.lines(false);
+    EXPECT_EQ(values.failing(), 0u) << "values outside their tolerance:\n" << values.lines();
 }
 
-// The decks and OP2 files below a folder of the real solver files, walked
-// in the order of their paths.
-void walkNastranFolder(const std::string& relative) {
-    PELOMARIX_NEEDS_FIXTURE("");
-    if (!relative.empty()) PELOMARIX_NEEDS_FIXTURE(relative);
+// The decks and OP2 files below a folder, walked in the order of their
+// paths; folder names the walk in the table of unread files.
+void walkNastranFiles(const fs::path& root, const std::string& folder) {
     const auto start = std::chrono::steady_clock::now();
-    const fs::path root = fs::canonical(testing_support::nastranFixture(relative));
     std::vector<fs::path> decks, op2s;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file()) continue;
@@ -189,7 +255,9 @@ void walkNastranFolder(const std::string& relative) {
     const auto name = [&](const fs::path& p) { return fs::relative(p, root).string(); };
 
     census counts;
+    deviations values;
     tally t;
+    t.folder = folder;
     // The OP2 files: each holding a model is walked with its results; the
     // results of one that holds none go to the deck of its name.
     std::map<fs::path, fs::path> resultsOfDeck;
@@ -200,7 +268,7 @@ void walkNastranFolder(const std::string& relative) {
         const outcome read =
             attempt([&] { db.readOp2(p.string(), "Model/Results", {}, {}, {}, -1); });
         if (read.failed) {
-            t.unread.push_back(name(p) + " (" + firstLine(read.message) + ")");
+            t.unread.push_back({name(p), firstLine(read.message), read.printed});
             continue;
         }
         if (db.getNbrNodes() == 0 && db.getNbrElements() == 0) {
@@ -219,7 +287,7 @@ void walkNastranFolder(const std::string& relative) {
         ++t.op2Models;
         modelWalk::model m{name(p), &db, {}, {}};
         findScalarPoints(m, db, read.printed);
-        walkModel(m, counts, t);
+        walkModel(m, counts, values, t);
     }
     for (const fs::path& p : decks) {
         const testing_support::CoutDiscard quiet;
@@ -228,10 +296,12 @@ void walkNastranFolder(const std::string& relative) {
         const outcome read = attempt([&] { db.readBdf(p.string(), {}, "", symbols, false, false); });
         const auto results = resultsOfDeck.find(p);
         if (read.failed) {
-            t.unread.push_back(name(p) + " (" + firstLine(read.message) + ")" +
-                               (results != resultsOfDeck.end()
-                                    ? ", and with it the results of " + name(results->second)
-                                    : std::string()));
+            t.unread.push_back({name(p),
+                                firstLine(read.message) +
+                                    (results != resultsOfDeck.end()
+                                         ? "; and with it the results of " + name(results->second)
+                                         : std::string()),
+                                read.printed});
             continue;
         }
         ++t.decks;
@@ -240,7 +310,7 @@ void walkNastranFolder(const std::string& relative) {
             const outcome more =
                 attempt([&] { db.readOp2(results->second.string(), "Results", {}, {}, {}, -1); });
             if (more.failed)
-                t.unread.push_back(name(results->second) + " (" + firstLine(more.message) + ")");
+                t.unread.push_back({name(results->second), firstLine(more.message), more.printed});
             else {
                 label += " with " + results->second.filename().string();
                 ++t.deckWithFileResults;
@@ -248,11 +318,18 @@ void walkNastranFolder(const std::string& relative) {
         }
         modelWalk::model m{label, &db, {}, {}};
         findScalarPoints(m, db, read.printed);
-        walkModel(m, counts, t);
+        walkModel(m, counts, values, t);
     }
 
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    report(t, counts);
+    report(t, counts, values);
+}
+
+// The decks and OP2 files below a folder of the real solver files.
+void walkNastranFolder(const std::string& relative) {
+    PELOMARIX_NEEDS_FIXTURE("");
+    if (!relative.empty()) PELOMARIX_NEEDS_FIXTURE(relative);
+    walkNastranFiles(fs::canonical(testing_support::nastranFixture(relative)), relative);
 }
 
 // The Samcef decks of the project, each with the DES/FAC pair of its name
@@ -264,6 +341,8 @@ void walkSamcefDecks() {
         for (const auto& e : fs::directory_iterator(dir))
             if (e.path().extension() == ".dat" && e.path().filename().string().rfind("samcef_", 0) == 0)
                 decks.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(top / "tests/modelWalk/decks"))
+        if (e.path().extension() == ".dat") decks.push_back(e.path());
     for (const auto& e : fs::recursive_directory_iterator(top / "tests/SAMCEF"))
         if (e.path().extension() == ".dat" && e.path().parent_path().filename() == "decks")
             decks.push_back(e.path());
@@ -272,14 +351,16 @@ void walkSamcefDecks() {
 
     const auto start = std::chrono::steady_clock::now();
     census counts;
+    deviations values;
     tally t;
+    t.folder = "samcef";
     for (const fs::path& p : decks) {
         const testing_support::CoutDiscard quiet;
         dravik::samcef::dataBase db;
         const std::string label = fs::relative(p, top).string();
         const outcome read = attempt([&] { db.readSamcefDat(p.string(), true, false); });
         if (read.failed) {
-            t.unread.push_back(label + " (" + firstLine(read.message) + ")");
+            t.unread.push_back({label, firstLine(read.message), read.printed});
             continue;
         }
         ++t.decks;
@@ -290,17 +371,17 @@ void walkSamcefDecks() {
             const outcome more = attempt(
                 [&] { dravik::samcef::fac::readDesFac(db, des.string(), fac, {}, {}, {}, {}, {}); });
             if (more.failed)
-                t.unread.push_back(fs::relative(des, top).string() + " (" + firstLine(more.message) + ")");
+                t.unread.push_back({fs::relative(des, top).string(), firstLine(more.message), more.printed});
             else {
                 name += " with " + des.filename().string();
                 ++t.deckWithFileResults;
             }
         }
         modelWalk::model m{name, &db, {}, {}};
-        walkModel(m, counts, t);
+        walkModel(m, counts, values, t);
     }
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    report(t, counts);
+    report(t, counts, values);
 }
 
 } // namespace
@@ -329,6 +410,12 @@ TEST(ModelWalk, everyModelOfTheFixturesPassesEveryElementAndFrameOperation) {
 // The corpus lies beside the fixtures: ../shared/corpus/nastran.
 TEST(ModelWalk, everyModelOfTheCorpusPassesEveryElementAndFrameOperation) {
     walkNastranFolder("../../corpus/nastran");
+}
+
+// The walk's own decks: every form of system definition, chained, with the
+// grid points and bars that use them.
+TEST(ModelWalk, everyDeckOfTheWalkPassesEveryElementAndFrameOperation) {
+    walkNastranFiles(fs::path(PELOMARIX_PROJECT_ROOT) / "tests/modelWalk/decks", "decks");
 }
 
 TEST(ModelWalk, everySamcefDeckOfTheProjectPassesEveryElementAndFrameOperation) {
