@@ -3,6 +3,7 @@
 
 #include "CLA/material/material.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace cla {
@@ -77,7 +78,8 @@ const float* const* material::getStiffnessMatrixComponents(float thetaDeg) const
         requireOrder(stiffness3D, 6, f);
         requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f) return stiffness3D.getComponents();
-        thread_local matrixN mat(6);
+        thread_local threadOwned<matrixN> matSlot;
+        matrixN& mat = matSlot.get(6);
         fill3DStiffnessMatrix(mat, thetaDeg);
         return mat.getComponents();
     }
@@ -90,7 +92,8 @@ const float* const* material::getComplianceMatrixComponents(float thetaDeg) cons
         requireOrder(compliance3D, 6, f);
         requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f) return compliance3D.getComponents();
-        thread_local matrixN mat(6);
+        thread_local threadOwned<matrixN> matSlot;
+        matrixN& mat = matSlot.get(6);
         fill3DComplianceMatrix(mat, thetaDeg);
         return mat.getComponents();
     }
@@ -102,7 +105,8 @@ const float* const* material::getComplianceMatrixComponents(float thetaDeg) cons
 
 const float* const* material::getInPlaneStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneStiffnessMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(3);
+    thread_local threadOwned<matrixN> matSlot;
+    matrixN& mat = matSlot.get(3);
     try {
         requireOrder(stiffness2D, 3, f);
         requireDefinedStiffness(*this, f);
@@ -117,7 +121,8 @@ const float* const* material::getInPlaneStiffnessMatrixComponents(float thetaDeg
 
 const float* const* material::getInPlaneComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneComplianceMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(3);
+    thread_local threadOwned<matrixN> matSlot;
+    matrixN& mat = matSlot.get(3);
     try {
         requireOrder(compliance2D, 3, f);
         requireDefinedStiffness(*this, f);
@@ -132,7 +137,8 @@ const float* const* material::getInPlaneComplianceMatrixComponents(float thetaDe
 
 const float* const* material::getOOPSStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getOOPSStiffnessMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(2);
+    thread_local threadOwned<matrixN> matSlot;
+    matrixN& mat = matSlot.get(2);
     try {
         requireOrder(stiffnessOOPS, 2, f);
         requireDefinedShear(*this, f);
@@ -147,7 +153,8 @@ const float* const* material::getOOPSStiffnessMatrixComponents(float thetaDeg) c
 
 const float* const* material::getOOPSComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getOOPSComplianceMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(2);
+    thread_local threadOwned<matrixN> matSlot;
+    matrixN& mat = matSlot.get(2);
     try {
         requireOrder(complianceOOPS, 2, f);
         requireDefinedShear(*this, f);
@@ -162,7 +169,8 @@ const float* const* material::getOOPSComplianceMatrixComponents(float thetaDeg) 
 
 const float* const* material::getInPlaneLambdaTMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneLambdaTMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(2);
+    thread_local threadOwned<matrixN> matSlot;
+    matrixN& mat = matSlot.get(2);
     try {
         requireOrder(lambdaT2D, 2, f);
         if (thetaDeg == 0.0f)
@@ -176,7 +184,8 @@ const float* const* material::getInPlaneLambdaTMatrixComponents(float thetaDeg) 
 
 const float* const* material::getInPlaneLambdaHMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneLambdaHMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(2);
+    thread_local threadOwned<matrixN> matSlot;
+    matrixN& mat = matSlot.get(2);
     try {
         requireOrder(lambdaH2D, 2, f);
         if (thetaDeg == 0.0f)
@@ -223,7 +232,8 @@ float material::getBeta33(const char* functionText) const {
 // Expansion vectors
 
 const float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(3);
+    thread_local threadOwned<vectorN> vectSlot;
+    vectorN& vect = vectSlot.get(3);
     try {
         if (thetaDeg == 0.0f)
             fill2DalfaVector(vect);
@@ -235,7 +245,8 @@ const float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(3);
+    thread_local threadOwned<vectorN> vectSlot;
+    vectorN& vect = vectSlot.get(3);
     try {
         if (thetaDeg == 0.0f)
             fill2DbetaVector(vect);
@@ -247,7 +258,8 @@ const float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(3);
+    thread_local threadOwned<vectorN> vectSlot;
+    vectorN& vect = vectSlot.get(3);
     try {
         requireDefinedStiffness(*this, "material::getInPlaneAlfaEVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
@@ -260,7 +272,8 @@ const float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(3);
+    thread_local threadOwned<vectorN> vectSlot;
+    vectorN& vect = vectSlot.get(3);
     try {
         requireDefinedStiffness(*this, "material::getInPlaneBetaEVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
@@ -273,7 +286,8 @@ const float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(2);
+    thread_local threadOwned<vectorN> vectSlot;
+    vectorN& vect = vectSlot.get(2);
     try {
         if (thetaDeg == 0.0f)
             fillOOPSalfaVector(vect);
@@ -285,7 +299,8 @@ const float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(2);
+    thread_local threadOwned<vectorN> vectSlot;
+    vectorN& vect = vectSlot.get(2);
     try {
         if (thetaDeg == 0.0f)
             fillOOPSbetaVector(vect);
@@ -297,7 +312,8 @@ const float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(2);
+    thread_local threadOwned<vectorN> vectSlot;
+    vectorN& vect = vectSlot.get(2);
     try {
         requireDefinedShear(*this, "material::getOOPSAlfaGVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
@@ -310,7 +326,8 @@ const float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getOOPSBetaGVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(2);
+    thread_local threadOwned<vectorN> vectSlot;
+    vectorN& vect = vectSlot.get(2);
     try {
         requireDefinedShear(*this, "material::getOOPSBetaGVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)

@@ -10,6 +10,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace cla {
@@ -207,7 +208,8 @@ void fromNtrlStr(const std::string& ntrlStr, std::string& str) {
 }
 
 const std::string& toNtrlStr(const std::string& str) {
-    thread_local std::string ntrlStr;
+    thread_local threadOwned<std::string> ntrlStrSlot;
+    std::string& ntrlStr = ntrlStrSlot.get();
     try {
         if (&str == &ntrlStr) {
             // Quoting the previous result again: it is both input and output.
@@ -370,7 +372,8 @@ std::string lineOrigin::at(std::size_t index) {
 }
 
 const std::string& toNtrlStr(int val) {
-    thread_local std::string ntrlStr;
+    thread_local threadOwned<std::string> ntrlStrSlot;
+    std::string& ntrlStr = ntrlStrSlot.get();
     try {
         char buf[16];
         char* last = std::to_chars(buf, buf + sizeof buf, val).ptr;
@@ -381,7 +384,8 @@ const std::string& toNtrlStr(int val) {
 }
 
 const std::string& toNtrlStr(float val) {
-    thread_local std::string ntrlStr;
+    thread_local threadOwned<std::string> ntrlStrSlot;
+    std::string& ntrlStr = ntrlStrSlot.get();
     try {
         char buf[32];
         ntrlStr.assign(buf, formatReal(static_cast<double>(val), buf));
@@ -391,7 +395,8 @@ const std::string& toNtrlStr(float val) {
 }
 
 const std::string& toNtrlStr(double val) {
-    thread_local std::string ntrlStr;
+    thread_local threadOwned<std::string> ntrlStrSlot;
+    std::string& ntrlStr = ntrlStrSlot.get();
     try {
         char buf[32];
         ntrlStr.assign(buf, formatReal(val, buf));
@@ -412,7 +417,8 @@ void checkNeutralId(const char* functionText, const idfier& id) {
 }
 
 const std::string& toNtrlStr(const idfier& id) {
-    thread_local std::string ntrlStr;
+    thread_local threadOwned<std::string> ntrlStrSlot;
+    std::string& ntrlStr = ntrlStrSlot.get();
     try {
         checkNeutralId("convert::toNtrlStr", id);
         const bool hasInt = id.intId != INT_MIN;

@@ -4,6 +4,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace common {
@@ -52,7 +53,8 @@ int node::nodeIds::getNodeIntId(const std::string& name) {
 }
 
 const std::string& node::nodeIds::getNodeName(int id) {
-    thread_local std::string name;
+    thread_local threadOwned<std::string> nameSlot;
+    std::string& name = nameSlot.get();
     try {
         if (!mapsDefined) initPredefinedNodes();
         if (id >= 0) {

@@ -5,6 +5,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/libMutex.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 
@@ -140,7 +141,8 @@ void result::key::fillTablesOnFirstUse(const char* functionText) {
 // Names and text form of a key
 
 const std::string& result::key::getLayerName() const {
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
+    std::string& tmpStr = tmpStrSlot.get();
     try {
         tmpStr = getLayer(LayerId);
         return tmpStr;
@@ -149,7 +151,8 @@ const std::string& result::key::getLayerName() const {
 }
 
 const std::string& result::key::getSubLayerName() const {
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
+    std::string& tmpStr = tmpStrSlot.get();
     try {
         tmpStr = getSubLayer(SubLayerId);
         return tmpStr;
@@ -269,7 +272,8 @@ bool result::key::findLayer(const std::string& name, int& id) {
 const std::string& result::key::getLayer(int nbr) {
     // Receives the name of a numbered or unregistered id; the next call in
     // the same thread overwrites it.
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
+    std::string& tmpStr = tmpStrSlot.get();
     try {
         if (!tablesReady()) fillTables();
         if (nbr >= 1) {
@@ -370,7 +374,8 @@ char result::key::getSubLayer(const std::string& name) {
 bool result::key::hasSubLayerName(char nbr) { return predefinedSubLayerName(nbr) != nullptr; }
 
 const std::string& result::key::getSubLayer(char nbr) {
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
+    std::string& tmpStr = tmpStrSlot.get();
     try {
         const char* name = predefinedSubLayerName(nbr);
         if (!name) {

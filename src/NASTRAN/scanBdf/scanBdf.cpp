@@ -19,6 +19,7 @@
 #include "NASTRAN/scanBdf/fieldText.hpp"
 #include "NASTRAN/scanBdf/input.hpp"
 #include "NASTRAN/util/pfManip.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -206,7 +207,8 @@ int scanBdfLines::getLineFormat(const std::string& line) {
 
 const std::string& scanBdfLines::getCardName(const std::string& line) {
     // The answer lives until the next call of the same thread.
-    thread_local std::string name;
+    thread_local threadOwned<std::string> nameSlot;
+    std::string& name = nameSlot.get();
     try {
         const int f = getLineFormat(line);
         if (f == endData || f == includeLine) {
