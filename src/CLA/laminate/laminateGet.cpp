@@ -115,6 +115,15 @@ void tripleAt(const vectorN& stored, int offset, float theta, rotationBuilder bu
 // calculated and traced as "name(...)".
 std::string traced(const char* name) { return std::string(name) + "(...)"; }
 
+// The thread's scratch of a getter: a failure to make it at the thread's
+// first call is the getter's, traced as its others.
+propertyScratch& scratchOf(threadOwned<propertyScratch>& slot, const char* name) {
+    try {
+        return slot.get();
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
 // The scratch storage of the getters that call other getters is their own:
 // kept by the thread from the first call on, it makes a repeated call
 // allocate nothing.
@@ -343,21 +352,21 @@ namespace {
 void inPlaneTerm(const laminate& lam, const char* name, laminateTerms::storedVector stored,
                  float theta, vectorN& V) {
     thread_local threadOwned<propertyScratch> sSlot;
-    propertyScratch& s = sSlot.get();
+    propertyScratch& s = scratchOf(sSlot, name);
     laminateTerms::inPlane(lam, name, stored, theta, V, s);
 }
 
 void shearTerm(const laminate& lam, const char* name, laminateTerms::storedVector stored,
                float theta, vectorN& V) {
     thread_local threadOwned<propertyScratch> sSlot;
-    propertyScratch& s = sSlot.get();
+    propertyScratch& s = scratchOf(sSlot, name);
     laminateTerms::shear(lam, name, stored, theta, V, s);
 }
 
 void shearStrainsTerm(const laminate& lam, const char* name, const char* termName,
                       laminateTerms::storedVector term, float theta, vectorN& V) {
     thread_local threadOwned<propertyScratch> sSlot;
-    propertyScratch& s = sSlot.get();
+    propertyScratch& s = scratchOf(sSlot, name);
     laminateTerms::shearStrains(lam, name, termName, term, theta, V, s);
 }
 
@@ -365,19 +374,19 @@ void shearStrainsTerm(const laminate& lam, const char* name, const char* termNam
 
 void laminate::fill_ABBD_matrix(float theta, matrixN& M) const {
     thread_local threadOwned<propertyScratch> sSlot;
-    propertyScratch& s = sSlot.get();
+    propertyScratch& s = scratchOf(sSlot, "laminate::fill_ABBD_matrix");
     laminateTerms::ABBD(*this, theta, M, s);
 }
 
 void laminate::fill_G_matrix(float theta, matrixN& M) const {
     thread_local threadOwned<propertyScratch> sSlot;
-    propertyScratch& s = sSlot.get();
+    propertyScratch& s = scratchOf(sSlot, "laminate::fill_G_matrix");
     laminateTerms::G(*this, theta, M, s);
 }
 
 void laminate::fill_g_matrix(float theta, matrixN& M) const {
     thread_local threadOwned<propertyScratch> sSlot;
-    propertyScratch& s = sSlot.get();
+    propertyScratch& s = scratchOf(sSlot, "laminate::fill_g_matrix");
     laminateTerms::g(*this, theta, M, s);
 }
 

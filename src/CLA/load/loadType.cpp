@@ -29,8 +29,8 @@ int load::loadType::getType(const std::string& name) {
 
 const std::string& load::loadType::getTypeName(int id) {
     thread_local threadOwned<std::string> tmpStrSlot;
-    std::string& tmpStr = tmpStrSlot.get();
     try {
+        std::string& tmpStr = tmpStrSlot.get();
         const char* name = "UNDEF";
         switch (id) {
         case 0:

@@ -106,8 +106,8 @@ const float* const* material::getComplianceMatrixComponents(float thetaDeg) cons
 const float* const* material::getInPlaneStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneStiffnessMatrixComponents(float thetaDeg)";
     thread_local threadOwned<matrixN> matSlot;
-    matrixN& mat = matSlot.get(3);
     try {
+        matrixN& mat = matSlot.get(3);
         requireOrder(stiffness2D, 3, f);
         requireDefinedStiffness(*this, f);
         if (thetaDeg == 0.0f)
@@ -122,8 +122,8 @@ const float* const* material::getInPlaneStiffnessMatrixComponents(float thetaDeg
 const float* const* material::getInPlaneComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneComplianceMatrixComponents(float thetaDeg)";
     thread_local threadOwned<matrixN> matSlot;
-    matrixN& mat = matSlot.get(3);
     try {
+        matrixN& mat = matSlot.get(3);
         requireOrder(compliance2D, 3, f);
         requireDefinedStiffness(*this, f);
         if (thetaDeg == 0.0f)
@@ -138,8 +138,8 @@ const float* const* material::getInPlaneComplianceMatrixComponents(float thetaDe
 const float* const* material::getOOPSStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getOOPSStiffnessMatrixComponents(float thetaDeg)";
     thread_local threadOwned<matrixN> matSlot;
-    matrixN& mat = matSlot.get(2);
     try {
+        matrixN& mat = matSlot.get(2);
         requireOrder(stiffnessOOPS, 2, f);
         requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f)
@@ -154,8 +154,8 @@ const float* const* material::getOOPSStiffnessMatrixComponents(float thetaDeg) c
 const float* const* material::getOOPSComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getOOPSComplianceMatrixComponents(float thetaDeg)";
     thread_local threadOwned<matrixN> matSlot;
-    matrixN& mat = matSlot.get(2);
     try {
+        matrixN& mat = matSlot.get(2);
         requireOrder(complianceOOPS, 2, f);
         requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f)
@@ -170,8 +170,8 @@ const float* const* material::getOOPSComplianceMatrixComponents(float thetaDeg) 
 const float* const* material::getInPlaneLambdaTMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneLambdaTMatrixComponents(float thetaDeg)";
     thread_local threadOwned<matrixN> matSlot;
-    matrixN& mat = matSlot.get(2);
     try {
+        matrixN& mat = matSlot.get(2);
         requireOrder(lambdaT2D, 2, f);
         if (thetaDeg == 0.0f)
             fill2DLambdaTMatrix(mat);
@@ -185,8 +185,8 @@ const float* const* material::getInPlaneLambdaTMatrixComponents(float thetaDeg) 
 const float* const* material::getInPlaneLambdaHMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneLambdaHMatrixComponents(float thetaDeg)";
     thread_local threadOwned<matrixN> matSlot;
-    matrixN& mat = matSlot.get(2);
     try {
+        matrixN& mat = matSlot.get(2);
         requireOrder(lambdaH2D, 2, f);
         if (thetaDeg == 0.0f)
             fill2DLambdaHMatrix(mat);
@@ -233,8 +233,8 @@ float material::getBeta33(const char* functionText) const {
 
 const float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
     thread_local threadOwned<vectorN> vectSlot;
-    vectorN& vect = vectSlot.get(3);
     try {
+        vectorN& vect = vectSlot.get(3);
         if (thetaDeg == 0.0f)
             fill2DalfaVector(vect);
         else
@@ -246,8 +246,8 @@ const float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
 
 const float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
     thread_local threadOwned<vectorN> vectSlot;
-    vectorN& vect = vectSlot.get(3);
     try {
+        vectorN& vect = vectSlot.get(3);
         if (thetaDeg == 0.0f)
             fill2DbetaVector(vect);
         else
@@ -259,8 +259,8 @@ const float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
 
 const float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
     thread_local threadOwned<vectorN> vectSlot;
-    vectorN& vect = vectSlot.get(3);
     try {
+        vectorN& vect = vectSlot.get(3);
         requireDefinedStiffness(*this, "material::getInPlaneAlfaEVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fill2DalfaEVector(vect);
@@ -273,8 +273,8 @@ const float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
 
 const float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
     thread_local threadOwned<vectorN> vectSlot;
-    vectorN& vect = vectSlot.get(3);
     try {
+        vectorN& vect = vectSlot.get(3);
         requireDefinedStiffness(*this, "material::getInPlaneBetaEVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fill2DbetaEVector(vect);
@@ -287,8 +287,8 @@ const float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
 
 const float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
     thread_local threadOwned<vectorN> vectSlot;
-    vectorN& vect = vectSlot.get(2);
     try {
+        vectorN& vect = vectSlot.get(2);
         if (thetaDeg == 0.0f)
             fillOOPSalfaVector(vect);
         else
@@ -300,8 +300,8 @@ const float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
 
 const float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
     thread_local threadOwned<vectorN> vectSlot;
-    vectorN& vect = vectSlot.get(2);
     try {
+        vectorN& vect = vectSlot.get(2);
         if (thetaDeg == 0.0f)
             fillOOPSbetaVector(vect);
         else
@@ -313,8 +313,8 @@ const float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
 
 const float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
     thread_local threadOwned<vectorN> vectSlot;
-    vectorN& vect = vectSlot.get(2);
     try {
+        vectorN& vect = vectSlot.get(2);
         requireDefinedShear(*this, "material::getOOPSAlfaGVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fillOOPSalfaGVector(vect);
@@ -327,8 +327,8 @@ const float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
 
 const float* material::getOOPSBetaGVectorComponents(float thetaDeg) const {
     thread_local threadOwned<vectorN> vectSlot;
-    vectorN& vect = vectSlot.get(2);
     try {
+        vectorN& vect = vectSlot.get(2);
         requireDefinedShear(*this, "material::getOOPSBetaGVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fillOOPSbetaGVector(vect);

@@ -213,8 +213,8 @@ void material::setType(const std::string& typeName) {
 
 std::string material::getTypeName() const {
     thread_local threadOwned<std::string> typeNameSlot;
-    std::string& typeName = typeNameSlot.get();
     try {
+        std::string& typeName = typeNameSlot.get();
         switch (type) {
         case 1:
             typeName = "isotropic";

@@ -181,8 +181,8 @@ const std::string& dataBase::buildResScName(const std::string& solName, int i1, 
                                             float r1, float r2) {
     // Per thread: readers of two files at once name their sub-cases here.
     thread_local threadOwned<std::string> retSlot;
-    std::string& ret = retSlot.get();
     try {
+        std::string& ret = retSlot.get();
         // Wide enough for the longest name that any row can make (118
         // characters), also for non-finite reals.
         char buf[160];

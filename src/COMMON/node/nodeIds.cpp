@@ -54,8 +54,8 @@ int node::nodeIds::getNodeIntId(const std::string& name) {
 
 const std::string& node::nodeIds::getNodeName(int id) {
     thread_local threadOwned<std::string> nameSlot;
-    std::string& name = nameSlot.get();
     try {
+        std::string& name = nameSlot.get();
         if (!mapsDefined) initPredefinedNodes();
         if (id >= 0) {
             name = "node ";

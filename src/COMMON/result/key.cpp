@@ -142,8 +142,8 @@ void result::key::fillTablesOnFirstUse(const char* functionText) {
 
 const std::string& result::key::getLayerName() const {
     thread_local threadOwned<std::string> tmpStrSlot;
-    std::string& tmpStr = tmpStrSlot.get();
     try {
+        std::string& tmpStr = tmpStrSlot.get();
         tmpStr = getLayer(LayerId);
         return tmpStr;
     }
@@ -152,8 +152,8 @@ const std::string& result::key::getLayerName() const {
 
 const std::string& result::key::getSubLayerName() const {
     thread_local threadOwned<std::string> tmpStrSlot;
-    std::string& tmpStr = tmpStrSlot.get();
     try {
+        std::string& tmpStr = tmpStrSlot.get();
         tmpStr = getSubLayer(SubLayerId);
         return tmpStr;
     }
@@ -273,9 +273,9 @@ const std::string& result::key::getLayer(int nbr) {
     // Receives the name of a numbered or unregistered id; the next call in
     // the same thread overwrites it.
     thread_local threadOwned<std::string> tmpStrSlot;
-    std::string& tmpStr = tmpStrSlot.get();
     try {
         if (!tablesReady()) fillTables();
+        std::string& tmpStr = tmpStrSlot.get();
         if (nbr >= 1) {
             tmpStr = layerPrefix;
             tmpStr += std::to_string(nbr);
@@ -375,8 +375,8 @@ bool result::key::hasSubLayerName(char nbr) { return predefinedSubLayerName(nbr)
 
 const std::string& result::key::getSubLayer(char nbr) {
     thread_local threadOwned<std::string> tmpStrSlot;
-    std::string& tmpStr = tmpStrSlot.get();
     try {
+        std::string& tmpStr = tmpStrSlot.get();
         const char* name = predefinedSubLayerName(nbr);
         if (!name) {
             tmpStr = "NONE";

@@ -476,8 +476,8 @@ int element::getNodeList(const int*& list, std::vector<int>& scratch) const {
 
 const int* element::getCornerNodes() const {
     thread_local threadOwned<std::vector<int>> scratchSlot;
-    std::vector<int>& scratch = scratchSlot.get();
     try {
+        std::vector<int>& scratch = scratchSlot.get();
         return nodeList(true, "element::getCornerNodes", scratch);
     }
     DRAVIK_TRACE("element::getCornerNodes")

@@ -208,8 +208,8 @@ int scanBdfLines::getLineFormat(const std::string& line) {
 const std::string& scanBdfLines::getCardName(const std::string& line) {
     // The answer lives until the next call of the same thread.
     thread_local threadOwned<std::string> nameSlot;
-    std::string& name = nameSlot.get();
     try {
+        std::string& name = nameSlot.get();
         const int f = getLineFormat(line);
         if (f == endData || f == includeLine) {
             dravik::out() << "The line is :  " << std::endl;
