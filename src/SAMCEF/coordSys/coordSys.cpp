@@ -73,7 +73,10 @@ vector3 combine(float a, const vector3& A, float b, const vector3& B, float c, c
 } // namespace
 
 coordSys::resolutionPass::resolutionPass() {
-    if (openPasses++ == 0) resolvedInPass().clear();
+    // The set is made (or found) before the pass is counted: a failure to
+    // make it leaves no pass open.
+    std::set<const coordSys*>& resolved = resolvedInPass();
+    if (openPasses++ == 0) resolved.clear();
 }
 
 coordSys::resolutionPass::~resolutionPass() {
