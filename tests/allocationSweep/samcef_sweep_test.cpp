@@ -154,11 +154,10 @@ TEST(SamcefAllocationSweep, ReadSamcefDatOfEveryDeckFailingTheCAllocator) {
 }
 
 // The same again, each reading on a thread of its own, whose first use of
-// the library's storage per thread meets the failure. Disabled: where that
-// storage has a destructor (a thread_local object), its registration with
-// the C library fails and the C library ends the process ("Fatal glibc
-// error: failed to register TLS destructor: out of memory").
-TEST(SamcefAllocationSweep, DISABLED_ReadSamcefDatOfEveryDeckOnAThreadOfItsOwn) {
+// the library's storage per thread meets the failure: a failure like any
+// other, never the end of the process that a failed registration of a
+// thread_local object's destructor with the C library would be.
+TEST(SamcefAllocationSweep, ReadSamcefDatOfEveryDeckOnAThreadOfItsOwn) {
     for (const auto& r : everyDeck()) sweep::run(sweep::onFreshThread(sweep::withCAllocations(r)));
 }
 

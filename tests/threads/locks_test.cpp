@@ -215,3 +215,26 @@ TEST(Locks, EveryFunctionLocalStaticOfTheLibraryIsMadeAtLoad) {
 }
 
 } // namespace
+
+// No object of the library that a thread keeps for itself has its
+// destructor registered with the C++ runtime at its first use on the
+// thread: that registration allocates, and a failed one ends the process.
+// Such an object is a threadOwned, made with new and destroyed at the
+// thread's end through the library's own key.
+TEST(ThreadStorage, NoObjectFileOfTheLibraryRegistersADestructorOfAThreadLocalObject) {
+    std::istringstream undefined(
+        outputOf("xargs -d '\\n' -a '" + std::string(PELOMARIX_LIBRARY_OBJECTS) + "' nm -u -P -A 2>&1"));
+    std::set<std::string> listed;
+    std::string registering;
+    for (std::string line; std::getline(undefined, line);) {
+        const std::size_t colon = line.rfind(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        const std::string object = line.substr(0, colon);
+        const std::string symbol = line.substr(colon + 2, line.find(' ', colon + 2) - colon - 2);
+        listed.insert(object);
+        if (symbol.rfind("__cxa_thread_atexit", 0) == 0) registering += object + "\n";
+    }
+    EXPECT_GT(listed.size(), 100u);
+    EXPECT_EQ(registering, "")
+        << "object files of the library with thread_local objects that have a destructor";
+}

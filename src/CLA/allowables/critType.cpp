@@ -5,6 +5,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/libMutex.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace cla {
@@ -133,7 +134,8 @@ const std::string& allowables::critType::getCritName(int id) {
 
 const std::string& allowables::critType::getLongCritName(int id) {
     try {
-        thread_local std::string critName;
+        thread_local threadOwned<std::string> critNameSlot;
+        std::string& critName = critNameSlot.get();
         const critEntry* e = findCrit(id);
         if (e)
             critName = e->longName;

@@ -10,6 +10,7 @@
 #include "CLA/laminate/plyPosition.hpp"
 #include "CLA/laminate/workspace.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace cla {
@@ -114,6 +115,15 @@ void tripleAt(const vectorN& stored, int offset, float theta, rotationBuilder bu
 // calculated and traced as "name(...)".
 std::string traced(const char* name) { return std::string(name) + "(...)"; }
 
+// The thread's scratch of a getter: a failure to make it at the thread's
+// first call is the getter's, traced as its others.
+propertyScratch& scratchOf(threadOwned<propertyScratch>& slot, const char* name) {
+    try {
+        return slot.get();
+    }
+    DRAVIK_TRACE(traced(name).c_str())
+}
+
 // The scratch storage of the getters that call other getters is their own:
 // kept by the thread from the first call on, it makes a repeated call
 // allocate nothing.
@@ -121,7 +131,8 @@ void expansionGetter(const laminate& lam, bool calculated, const char* name, vec
                      vectorFill second, float theta, vectorN& V) {
     try {
         require(calculated, name, notCalculated);
-        thread_local propertyScratch s;
+        thread_local threadOwned<propertyScratch> sSlot;
+        propertyScratch& s = sSlot.get();
         expansionStrains(lam, theta, first, second, s, V);
     }
     DRAVIK_TRACE(traced(name).c_str())
@@ -130,7 +141,8 @@ void expansionGetter(const laminate& lam, bool calculated, const char* name, vec
 void halfGetter(const laminate& lam, const char* name, vectorFill full, int offset, float theta,
                 vectorN& V) {
     try {
-        thread_local vectorN F;
+        thread_local threadOwned<vectorN> FSlot;
+        vectorN& F = FSlot.get();
         expansionHalf(lam, theta, full, offset, F, V);
     }
     DRAVIK_TRACE(traced(name).c_str())
@@ -339,36 +351,42 @@ namespace {
 
 void inPlaneTerm(const laminate& lam, const char* name, laminateTerms::storedVector stored,
                  float theta, vectorN& V) {
-    thread_local propertyScratch s;
+    thread_local threadOwned<propertyScratch> sSlot;
+    propertyScratch& s = scratchOf(sSlot, name);
     laminateTerms::inPlane(lam, name, stored, theta, V, s);
 }
 
 void shearTerm(const laminate& lam, const char* name, laminateTerms::storedVector stored,
                float theta, vectorN& V) {
-    thread_local propertyScratch s;
+    thread_local threadOwned<propertyScratch> sSlot;
+    propertyScratch& s = scratchOf(sSlot, name);
     laminateTerms::shear(lam, name, stored, theta, V, s);
 }
 
 void shearStrainsTerm(const laminate& lam, const char* name, const char* termName,
                       laminateTerms::storedVector term, float theta, vectorN& V) {
-    thread_local propertyScratch s;
+    thread_local threadOwned<propertyScratch> sSlot;
+    propertyScratch& s = scratchOf(sSlot, name);
     laminateTerms::shearStrains(lam, name, termName, term, theta, V, s);
 }
 
 } // namespace
 
 void laminate::fill_ABBD_matrix(float theta, matrixN& M) const {
-    thread_local propertyScratch s;
+    thread_local threadOwned<propertyScratch> sSlot;
+    propertyScratch& s = scratchOf(sSlot, "laminate::fill_ABBD_matrix");
     laminateTerms::ABBD(*this, theta, M, s);
 }
 
 void laminate::fill_G_matrix(float theta, matrixN& M) const {
-    thread_local propertyScratch s;
+    thread_local threadOwned<propertyScratch> sSlot;
+    propertyScratch& s = scratchOf(sSlot, "laminate::fill_G_matrix");
     laminateTerms::G(*this, theta, M, s);
 }
 
 void laminate::fill_g_matrix(float theta, matrixN& M) const {
-    thread_local propertyScratch s;
+    thread_local threadOwned<propertyScratch> sSlot;
+    propertyScratch& s = scratchOf(sSlot, "laminate::fill_g_matrix");
     laminateTerms::g(*this, theta, M, s);
 }
 
@@ -437,7 +455,8 @@ void laminate::fill_betas1_vector(float theta, vectorN& V) const {
 
 void laminate::fill_abbd_matrix(float theta, matrixN& M) const {
     try {
-        thread_local matrixN stiffness;
+        thread_local threadOwned<matrixN> stiffnessSlot;
+        matrixN& stiffness = stiffnessSlot.get();
         require(propertiesCalculated, "laminate::fill_abbd_matrix", notCalculated);
         fill_ABBD_matrix(theta, stiffness);
         M.setToInverse(stiffness, false);
@@ -564,7 +583,9 @@ float laminate::getAverageDensity() const { return surfacicMass / thickness; }
 void laminate::fill_LambdaT_matrix(float theta, matrixN& M) const {
     try {
         require(propertiesCalculated, "laminate::fill_LambdaT_matrix", notCalculated);
-        thread_local matrixN R, Rt;
+        thread_local threadOwned<matrixN> RSlot, RtSlot;
+        matrixN& R = RSlot.get();
+        matrixN& Rt = RtSlot.get();
         shearMatrixAt(LambdaT, theta, R, Rt, M);
     }
     DRAVIK_TRACE("laminate::fill_LambdaT_matrix(...)")
@@ -573,7 +594,9 @@ void laminate::fill_LambdaT_matrix(float theta, matrixN& M) const {
 void laminate::fill_LambdaH_matrix(float theta, matrixN& M) const {
     try {
         require(propertiesCalculated, "laminate::fill_LambdaH_matrix", notCalculated);
-        thread_local matrixN R, Rt;
+        thread_local threadOwned<matrixN> RSlot, RtSlot;
+        matrixN& R = RSlot.get();
+        matrixN& Rt = RtSlot.get();
         shearMatrixAt(LambdaH, theta, R, Rt, M);
     }
     DRAVIK_TRACE("laminate::fill_LambdaH_matrix(...)")
@@ -659,7 +682,8 @@ float laminate::getDeltaH() const {
 
 void laminate::getNormalStrains(float theta, vectorN& V) const {
     try {
-        thread_local matrixN R;
+        thread_local threadOwned<matrixN> RSlot;
+        matrixN& R = RSlot.get();
         require(Mdefined, "laminate::getNormalStrains", mechanicalUndefined);
         if (epsFM.getSize() != 6) DRAVIK_RAISE("laminate::getNormalStrains(...)", "invalid epsFM");
         tripleAt(epsFM, 0, theta, getTt, R, V);
@@ -669,7 +693,8 @@ void laminate::getNormalStrains(float theta, vectorN& V) const {
 
 void laminate::getCurvatures(float theta, vectorN& V) const {
     try {
-        thread_local matrixN R;
+        thread_local threadOwned<matrixN> RSlot;
+        matrixN& R = RSlot.get();
         require(Mdefined, "laminate::getCurvatures", mechanicalUndefined);
         if (epsFM.getSize() != 6) DRAVIK_RAISE("laminate::getCurvatures(...)", "invalid epsFM");
         tripleAt(epsFM, 3, theta, getTt, R, V);
@@ -679,7 +704,8 @@ void laminate::getCurvatures(float theta, vectorN& V) const {
 
 void laminate::getShearStrains(float theta, vectorN& V) const {
     try {
-        thread_local matrixN R;
+        thread_local threadOwned<matrixN> RSlot;
+        matrixN& R = RSlot.get();
         require(Mdefined, "laminate::getShearStrains", mechanicalUndefined);
         if (epsQ.getSize() != 2) DRAVIK_RAISE("laminate::getShearStrains(...)", "invalid Q");
         shearAt(epsQ, theta, R, V);
@@ -705,7 +731,8 @@ void laminate::getAverageShearStrains(float theta, vectorN& V) const {
 
 void laminate::getFlexuralStrains(float theta, vectorN& V) const {
     try {
-        thread_local vectorN k;
+        thread_local threadOwned<vectorN> kSlot;
+        vectorN& k = kSlot.get();
         require(Mdefined, "laminate::getFlexuralStrains", mechanicalUndefined);
         getCurvatures(theta, k);
         const float f = 0.5f * thickness;
@@ -719,7 +746,8 @@ void laminate::getFlexuralStrains(float theta, vectorN& V) const {
 
 void laminate::getNormalForces(float theta, vectorN& V) const {
     try {
-        thread_local matrixN R;
+        thread_local threadOwned<matrixN> RSlot;
+        matrixN& R = RSlot.get();
         require(Mdefined, "laminate::getNormalForces", mechanicalUndefined);
         if (sigFM.getSize() != 6) DRAVIK_RAISE("laminate::getNormalForces(...)", "invalid sigFM");
         tripleAt(sigFM, 0, theta, getT1, R, V);
@@ -729,7 +757,8 @@ void laminate::getNormalForces(float theta, vectorN& V) const {
 
 void laminate::getMoments(float theta, vectorN& V) const {
     try {
-        thread_local matrixN R;
+        thread_local threadOwned<matrixN> RSlot;
+        matrixN& R = RSlot.get();
         require(Mdefined, "laminate::getMoments", mechanicalUndefined);
         if (sigFM.getSize() != 6) DRAVIK_RAISE("laminate::getMoments(...)", "invalid sigFM");
         tripleAt(sigFM, 3, theta, getT1, R, V);
@@ -739,7 +768,8 @@ void laminate::getMoments(float theta, vectorN& V) const {
 
 void laminate::getShearForces(float theta, vectorN& V) const {
     try {
-        thread_local matrixN R;
+        thread_local threadOwned<matrixN> RSlot;
+        matrixN& R = RSlot.get();
         require(Mdefined, "laminate::getShearForces", mechanicalUndefined);
         if (sigQ.getSize() != 2) DRAVIK_RAISE("laminate::getShearForces(...)", "invalid Q");
         shearAt(sigQ, theta, R, V);
@@ -749,7 +779,8 @@ void laminate::getShearForces(float theta, vectorN& V) const {
 
 void laminate::getAverageInPlaneStresses(float theta, vectorN& V) const {
     try {
-        thread_local vectorN k;
+        thread_local threadOwned<vectorN> kSlot;
+        vectorN& k = kSlot.get();
         require(Mdefined, "laminate::getAverageInPlaneStresses", mechanicalUndefined);
         getNormalForces(theta, k);
         const float f = 1.0f / thickness;
@@ -760,7 +791,8 @@ void laminate::getAverageInPlaneStresses(float theta, vectorN& V) const {
 
 void laminate::getAverageShearStresses(float theta, vectorN& V) const {
     try {
-        thread_local vectorN k;
+        thread_local threadOwned<vectorN> kSlot;
+        vectorN& k = kSlot.get();
         require(Mdefined, "laminate::getAverageShearStresses", mechanicalUndefined);
         getShearForces(theta, k);
         const float f = 1.0f / thickness;
@@ -771,7 +803,8 @@ void laminate::getAverageShearStresses(float theta, vectorN& V) const {
 
 void laminate::getFlexuralStresses(float theta, vectorN& V) const {
     try {
-        thread_local vectorN k;
+        thread_local threadOwned<vectorN> kSlot;
+        vectorN& k = kSlot.get();
         require(Mdefined, "laminate::getFlexuralStresses", mechanicalUndefined);
         getMoments(theta, k);
         const float f = 6.0f / (thickness * thickness);

@@ -1,5 +1,6 @@
 #include "CLA/load/load.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace cla {
@@ -27,8 +28,9 @@ int load::loadType::getType(const std::string& name) {
 }
 
 const std::string& load::loadType::getTypeName(int id) {
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
     try {
+        std::string& tmpStr = tmpStrSlot.get();
         const char* name = "UNDEF";
         switch (id) {
         case 0:

@@ -3,6 +3,7 @@
 
 #include "CLA/material/material.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace cla {
@@ -77,7 +78,8 @@ const float* const* material::getStiffnessMatrixComponents(float thetaDeg) const
         requireOrder(stiffness3D, 6, f);
         requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f) return stiffness3D.getComponents();
-        thread_local matrixN mat(6);
+        thread_local threadOwned<matrixN> matSlot;
+        matrixN& mat = matSlot.get(6);
         fill3DStiffnessMatrix(mat, thetaDeg);
         return mat.getComponents();
     }
@@ -90,7 +92,8 @@ const float* const* material::getComplianceMatrixComponents(float thetaDeg) cons
         requireOrder(compliance3D, 6, f);
         requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f) return compliance3D.getComponents();
-        thread_local matrixN mat(6);
+        thread_local threadOwned<matrixN> matSlot;
+        matrixN& mat = matSlot.get(6);
         fill3DComplianceMatrix(mat, thetaDeg);
         return mat.getComponents();
     }
@@ -102,8 +105,9 @@ const float* const* material::getComplianceMatrixComponents(float thetaDeg) cons
 
 const float* const* material::getInPlaneStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneStiffnessMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(3);
+    thread_local threadOwned<matrixN> matSlot;
     try {
+        matrixN& mat = matSlot.get(3);
         requireOrder(stiffness2D, 3, f);
         requireDefinedStiffness(*this, f);
         if (thetaDeg == 0.0f)
@@ -117,8 +121,9 @@ const float* const* material::getInPlaneStiffnessMatrixComponents(float thetaDeg
 
 const float* const* material::getInPlaneComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneComplianceMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(3);
+    thread_local threadOwned<matrixN> matSlot;
     try {
+        matrixN& mat = matSlot.get(3);
         requireOrder(compliance2D, 3, f);
         requireDefinedStiffness(*this, f);
         if (thetaDeg == 0.0f)
@@ -132,8 +137,9 @@ const float* const* material::getInPlaneComplianceMatrixComponents(float thetaDe
 
 const float* const* material::getOOPSStiffnessMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getOOPSStiffnessMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(2);
+    thread_local threadOwned<matrixN> matSlot;
     try {
+        matrixN& mat = matSlot.get(2);
         requireOrder(stiffnessOOPS, 2, f);
         requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f)
@@ -147,8 +153,9 @@ const float* const* material::getOOPSStiffnessMatrixComponents(float thetaDeg) c
 
 const float* const* material::getOOPSComplianceMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getOOPSComplianceMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(2);
+    thread_local threadOwned<matrixN> matSlot;
     try {
+        matrixN& mat = matSlot.get(2);
         requireOrder(complianceOOPS, 2, f);
         requireDefinedShear(*this, f);
         if (thetaDeg == 0.0f)
@@ -162,8 +169,9 @@ const float* const* material::getOOPSComplianceMatrixComponents(float thetaDeg) 
 
 const float* const* material::getInPlaneLambdaTMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneLambdaTMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(2);
+    thread_local threadOwned<matrixN> matSlot;
     try {
+        matrixN& mat = matSlot.get(2);
         requireOrder(lambdaT2D, 2, f);
         if (thetaDeg == 0.0f)
             fill2DLambdaTMatrix(mat);
@@ -176,8 +184,9 @@ const float* const* material::getInPlaneLambdaTMatrixComponents(float thetaDeg) 
 
 const float* const* material::getInPlaneLambdaHMatrixComponents(float thetaDeg) const {
     const char* const f = "material::getInPlaneLambdaHMatrixComponents(float thetaDeg)";
-    thread_local matrixN mat(2);
+    thread_local threadOwned<matrixN> matSlot;
     try {
+        matrixN& mat = matSlot.get(2);
         requireOrder(lambdaH2D, 2, f);
         if (thetaDeg == 0.0f)
             fill2DLambdaHMatrix(mat);
@@ -223,8 +232,9 @@ float material::getBeta33(const char* functionText) const {
 // Expansion vectors
 
 const float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(3);
+    thread_local threadOwned<vectorN> vectSlot;
     try {
+        vectorN& vect = vectSlot.get(3);
         if (thetaDeg == 0.0f)
             fill2DalfaVector(vect);
         else
@@ -235,8 +245,9 @@ const float* material::getInPlaneAlfaVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(3);
+    thread_local threadOwned<vectorN> vectSlot;
     try {
+        vectorN& vect = vectSlot.get(3);
         if (thetaDeg == 0.0f)
             fill2DbetaVector(vect);
         else
@@ -247,8 +258,9 @@ const float* material::getInPlaneBetaVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(3);
+    thread_local threadOwned<vectorN> vectSlot;
     try {
+        vectorN& vect = vectSlot.get(3);
         requireDefinedStiffness(*this, "material::getInPlaneAlfaEVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fill2DalfaEVector(vect);
@@ -260,8 +272,9 @@ const float* material::getInPlaneAlfaEVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(3);
+    thread_local threadOwned<vectorN> vectSlot;
     try {
+        vectorN& vect = vectSlot.get(3);
         requireDefinedStiffness(*this, "material::getInPlaneBetaEVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fill2DbetaEVector(vect);
@@ -273,8 +286,9 @@ const float* material::getInPlaneBetaEVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(2);
+    thread_local threadOwned<vectorN> vectSlot;
     try {
+        vectorN& vect = vectSlot.get(2);
         if (thetaDeg == 0.0f)
             fillOOPSalfaVector(vect);
         else
@@ -285,8 +299,9 @@ const float* material::getOOPSAlfaVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(2);
+    thread_local threadOwned<vectorN> vectSlot;
     try {
+        vectorN& vect = vectSlot.get(2);
         if (thetaDeg == 0.0f)
             fillOOPSbetaVector(vect);
         else
@@ -297,8 +312,9 @@ const float* material::getOOPSBetaVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(2);
+    thread_local threadOwned<vectorN> vectSlot;
     try {
+        vectorN& vect = vectSlot.get(2);
         requireDefinedShear(*this, "material::getOOPSAlfaGVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fillOOPSalfaGVector(vect);
@@ -310,8 +326,9 @@ const float* material::getOOPSAlfaGVectorComponents(float thetaDeg) const {
 }
 
 const float* material::getOOPSBetaGVectorComponents(float thetaDeg) const {
-    thread_local vectorN vect(2);
+    thread_local threadOwned<vectorN> vectSlot;
     try {
+        vectorN& vect = vectSlot.get(2);
         requireDefinedShear(*this, "material::getOOPSBetaGVectorComponents(float thetaDeg)");
         if (thetaDeg == 0.0f)
             fillOOPSbetaGVector(vect);

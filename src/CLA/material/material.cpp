@@ -8,6 +8,7 @@
 #include "CLA/util/convert.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace cla {
@@ -211,8 +212,9 @@ void material::setType(const std::string& typeName) {
 }
 
 std::string material::getTypeName() const {
-    thread_local std::string typeName;
+    thread_local threadOwned<std::string> typeNameSlot;
     try {
+        std::string& typeName = typeNameSlot.get();
         switch (type) {
         case 1:
             typeName = "isotropic";

@@ -10,6 +10,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace cla {
@@ -207,8 +208,9 @@ void fromNtrlStr(const std::string& ntrlStr, std::string& str) {
 }
 
 const std::string& toNtrlStr(const std::string& str) {
-    thread_local std::string ntrlStr;
+    thread_local threadOwned<std::string> ntrlStrSlot;
     try {
+        std::string& ntrlStr = ntrlStrSlot.get();
         if (&str == &ntrlStr) {
             // Quoting the previous result again: it is both input and output.
             ntrlStr.insert(ntrlStr.begin(), '"');
@@ -370,8 +372,9 @@ std::string lineOrigin::at(std::size_t index) {
 }
 
 const std::string& toNtrlStr(int val) {
-    thread_local std::string ntrlStr;
+    thread_local threadOwned<std::string> ntrlStrSlot;
     try {
+        std::string& ntrlStr = ntrlStrSlot.get();
         char buf[16];
         char* last = std::to_chars(buf, buf + sizeof buf, val).ptr;
         ntrlStr.assign(buf, last);
@@ -381,8 +384,9 @@ const std::string& toNtrlStr(int val) {
 }
 
 const std::string& toNtrlStr(float val) {
-    thread_local std::string ntrlStr;
+    thread_local threadOwned<std::string> ntrlStrSlot;
     try {
+        std::string& ntrlStr = ntrlStrSlot.get();
         char buf[32];
         ntrlStr.assign(buf, formatReal(static_cast<double>(val), buf));
         return ntrlStr;
@@ -391,8 +395,9 @@ const std::string& toNtrlStr(float val) {
 }
 
 const std::string& toNtrlStr(double val) {
-    thread_local std::string ntrlStr;
+    thread_local threadOwned<std::string> ntrlStrSlot;
     try {
+        std::string& ntrlStr = ntrlStrSlot.get();
         char buf[32];
         ntrlStr.assign(buf, formatReal(val, buf));
         return ntrlStr;
@@ -412,8 +417,9 @@ void checkNeutralId(const char* functionText, const idfier& id) {
 }
 
 const std::string& toNtrlStr(const idfier& id) {
-    thread_local std::string ntrlStr;
+    thread_local threadOwned<std::string> ntrlStrSlot;
     try {
+        std::string& ntrlStr = ntrlStrSlot.get();
         checkNeutralId("convert::toNtrlStr", id);
         const bool hasInt = id.intId != INT_MIN;
         const bool hasStr = !id.strId.empty();

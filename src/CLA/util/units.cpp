@@ -9,6 +9,7 @@
 #include "CLA/util/convert.hpp"
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/libMutex.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace cla {
@@ -149,7 +150,8 @@ void units::setUnit(unsigned int type, const std::string& value) {
 
 const std::string& units::getValueNameFromType(unsigned int type, unsigned int valType) {
     try {
-        thread_local std::string valName;
+        thread_local threadOwned<std::string> valNameSlot;
+        std::string& valName = valNameSlot.get();
         valName = "NONE";
         if (type >= types::L && type <= types::W && (valType & ~fieldMask(type)) == 0) {
             const unsigned int field = fieldValue(valType, type);

@@ -1,4 +1,5 @@
 #include "COMMON/coordSys/buildGuard.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace common {
@@ -36,8 +37,9 @@ bool coordSysChainGuard::holds(const void* owner, const coordSys* c) {
     return chain.underWay.count(c) != 0;
 }
 
-std::exception_ptr& coordSysChainFailure::handed() noexcept {
-    thread_local std::exception_ptr failure;
+std::exception_ptr& coordSysChainFailure::handed() {
+    thread_local threadOwned<std::exception_ptr> failureSlot;
+    std::exception_ptr& failure = failureSlot.get();
     return failure;
 }
 

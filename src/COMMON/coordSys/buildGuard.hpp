@@ -82,7 +82,7 @@ public:
     static void takeUp();
 
 private:
-    static std::exception_ptr& handed() noexcept;
+    static std::exception_ptr& handed();
 };
 
 template <class Resume>

@@ -9,6 +9,7 @@
 #include "COMMON/result/resKeyList.hpp"
 #include "COMMON/result/result.hpp"
 #include "COMMON/util/err.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace common {
@@ -179,8 +180,9 @@ void dataBase::addResult(const key& k, const result& res) {
 const std::string& dataBase::buildResScName(const std::string& solName, int i1, int /*i2*/,
                                             float r1, float r2) {
     // Per thread: readers of two files at once name their sub-cases here.
-    thread_local std::string ret;
+    thread_local threadOwned<std::string> retSlot;
     try {
+        std::string& ret = retSlot.get();
         // Wide enough for the longest name that any row can make (118
         // characters), also for non-finite reals.
         char buf[160];

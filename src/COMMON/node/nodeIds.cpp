@@ -4,6 +4,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace common {
@@ -52,8 +53,9 @@ int node::nodeIds::getNodeIntId(const std::string& name) {
 }
 
 const std::string& node::nodeIds::getNodeName(int id) {
-    thread_local std::string name;
+    thread_local threadOwned<std::string> nameSlot;
     try {
+        std::string& name = nameSlot.get();
         if (!mapsDefined) initPredefinedNodes();
         if (id >= 0) {
             name = "node ";

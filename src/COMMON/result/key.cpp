@@ -5,6 +5,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/libMutex.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 
@@ -140,8 +141,9 @@ void result::key::fillTablesOnFirstUse(const char* functionText) {
 // Names and text form of a key
 
 const std::string& result::key::getLayerName() const {
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
     try {
+        std::string& tmpStr = tmpStrSlot.get();
         tmpStr = getLayer(LayerId);
         return tmpStr;
     }
@@ -149,8 +151,9 @@ const std::string& result::key::getLayerName() const {
 }
 
 const std::string& result::key::getSubLayerName() const {
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
     try {
+        std::string& tmpStr = tmpStrSlot.get();
         tmpStr = getSubLayer(SubLayerId);
         return tmpStr;
     }
@@ -269,9 +272,10 @@ bool result::key::findLayer(const std::string& name, int& id) {
 const std::string& result::key::getLayer(int nbr) {
     // Receives the name of a numbered or unregistered id; the next call in
     // the same thread overwrites it.
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
     try {
         if (!tablesReady()) fillTables();
+        std::string& tmpStr = tmpStrSlot.get();
         if (nbr >= 1) {
             tmpStr = layerPrefix;
             tmpStr += std::to_string(nbr);
@@ -370,8 +374,9 @@ char result::key::getSubLayer(const std::string& name) {
 bool result::key::hasSubLayerName(char nbr) { return predefinedSubLayerName(nbr) != nullptr; }
 
 const std::string& result::key::getSubLayer(char nbr) {
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
     try {
+        std::string& tmpStr = tmpStrSlot.get();
         const char* name = predefinedSubLayerName(nbr);
         if (!name) {
             tmpStr = "NONE";

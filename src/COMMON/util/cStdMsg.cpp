@@ -10,6 +10,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/libMutex.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 
@@ -39,7 +40,8 @@ const madeAtLoad endingMade{ending};
 // A message made in the thread's own text, its storage kept from one
 // message to the next (but that of a long one).
 std::string& messageText() {
-    thread_local std::string text;
+    thread_local threadOwned<std::string> textSlot;
+    std::string& text = textSlot.get();
     return text;
 }
 

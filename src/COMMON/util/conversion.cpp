@@ -5,6 +5,7 @@
 
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/util.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 
@@ -33,7 +34,8 @@ int util::str2int(const std::string& s) {
 }
 
 const std::string& util::double2str(double d) {
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
+    std::string& tmpStr = tmpStrSlot.get();
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", d);
     tmpStr = buf;
@@ -41,7 +43,8 @@ const std::string& util::double2str(double d) {
 }
 
 const std::string& util::float2str(float f) {
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
+    std::string& tmpStr = tmpStrSlot.get();
     char buf[64];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
     tmpStr = buf;
@@ -49,7 +52,8 @@ const std::string& util::float2str(float f) {
 }
 
 const std::string& util::int2str(int i) {
-    thread_local std::string tmpStr;
+    thread_local threadOwned<std::string> tmpStrSlot;
+    std::string& tmpStr = tmpStrSlot.get();
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d", i);
     tmpStr = buf;

@@ -1,4 +1,5 @@
 #include "COMMON/util/threadText.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 #include <locale>
 #include <streambuf>
@@ -30,7 +31,8 @@ struct threadStream {
 };
 
 threadStream& own() {
-    thread_local threadStream s;
+    thread_local threadOwned<threadStream> sSlot;
+    threadStream& s = sSlot.get();
     return s;
 }
 

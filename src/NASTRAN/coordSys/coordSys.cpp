@@ -19,6 +19,7 @@
 #include "NASTRAN/coordSys/csType.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/util/pfManip.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -571,7 +572,8 @@ opfManip& operator<<(opfManip& opf, const coordSys& in) {
         const int type = in.getType();
         // One card serves every system a thread writes, its field storage
         // reused.
-        thread_local scanBdf::card card;
+        thread_local threadOwned<scanBdf::card> cardSlot;
+        scanBdf::card& card = cardSlot.get();
         card.initFields();
         card.setName(in.getTypeName());
         if (isCord1(type)) {

@@ -9,6 +9,7 @@
 #include "COMMON/node/node.hpp"
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/element/element.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -27,8 +28,8 @@ namespace {
 enum workUse { workNormal, workMaterial, workPly, nbrWorkUses };
 
 std::unique_ptr<common::coordSys>& workSystem(workUse use) {
-    thread_local std::unique_ptr<common::coordSys> held[nbrWorkUses];
-    return held[use];
+    thread_local threadOwned<std::unique_ptr<common::coordSys>[nbrWorkUses]> held;
+    return held.get()[use];
 }
 
 enum class family { none, Q4, T3, T6, Q8, Q9 };

@@ -10,6 +10,7 @@
 #include "NASTRAN/scanBdf/cardWords.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "NASTRAN/util/words.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -448,7 +449,8 @@ const int* element::getNodes() const {
         nodeRow r;
         if (nodeRowOf(type, r) && (r.source == nodeSource::words || r.source == nodeSource::pair))
             return wordData() + r.first;
-        thread_local std::vector<int> scratch;
+        thread_local threadOwned<std::vector<int>> scratchSlot;
+        std::vector<int>& scratch = scratchSlot.get();
         return nodeList(false, "element::getNodes", scratch);
     }
     DRAVIK_TRACE("element::getNodes")
@@ -473,8 +475,9 @@ int element::getNodeList(const int*& list, std::vector<int>& scratch) const {
 }
 
 const int* element::getCornerNodes() const {
-    thread_local std::vector<int> scratch;
+    thread_local threadOwned<std::vector<int>> scratchSlot;
     try {
+        std::vector<int>& scratch = scratchSlot.get();
         return nodeList(true, "element::getCornerNodes", scratch);
     }
     DRAVIK_TRACE("element::getCornerNodes")
@@ -843,7 +846,8 @@ opfManip& operator<<(opfManip& opf, const element& in) {
         // One card serves every element a thread writes: a deck of millions
         // of elements reuses its name and field storage, and writers on
         // other threads keep cards of their own.
-        thread_local scanBdf::card tmpCard;
+        thread_local threadOwned<scanBdf::card> tmpCardSlot;
+        scanBdf::card& tmpCard = tmpCardSlot.get();
         tmpCard.initFields();
         tmpCard.setName(in.getTypeName());
         // Fasteners read from OP2 keep their first 11 words only.

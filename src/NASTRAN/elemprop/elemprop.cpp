@@ -14,6 +14,7 @@
 #include "NASTRAN/scanBdf/cardWords.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "NASTRAN/util/words.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -417,7 +418,8 @@ opfManip& operator<<(opfManip& opf, const elemprop& in) {
     try {
         // One card serves every property a thread writes, its field storage
         // reused.
-        thread_local scanBdf::card c;
+        thread_local threadOwned<scanBdf::card> cSlot;
+        scanBdf::card& c = cSlot.get();
         c.initFields();
         const int type = in.getType();
         const unsigned n = in.getNbrWords();

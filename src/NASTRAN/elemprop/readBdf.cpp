@@ -7,6 +7,7 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/elemprop/elemprop.hpp"
 #include "NASTRAN/scanBdf/cardWords.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -523,7 +524,8 @@ void elemprop::scanBdfCard(propertyMap& props, const scanBdf::card& c) {
     try {
         // One work property serves the cards of a thread: its words are
         // reallocated only when a card's kind has another count.
-        static thread_local elemprop e;
+        thread_local threadOwned<elemprop> eSlot;
+        elemprop& e = eSlot.get();
         const int pid = intField(c, 0);
         const int kind = propType::getIdFromName(c.getName());
         if (kind < 0) DRAVIK_RAISE(fn, "unknown elemprop type");

@@ -10,6 +10,7 @@
 #include "NASTRAN/elemprop/elemprop.hpp"
 #include "NASTRAN/scanBdf/cardWords.hpp"
 #include "NASTRAN/util/op2Entries.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -286,7 +287,8 @@ namespace {
 
 // The table of the calls without one: each thread has its own.
 std::vector<int>& threadPcomptsTable() {
-    static thread_local std::vector<int> table;
+    thread_local threadOwned<std::vector<int>> tableSlot;
+    std::vector<int>& table = tableSlot.get();
     return table;
 }
 

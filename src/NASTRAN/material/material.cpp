@@ -12,6 +12,7 @@
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "NASTRAN/util/words.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -172,7 +173,8 @@ opfManip& operator<<(opfManip& opf, const material& in) {
     try {
         // One card serves every material a thread writes, its field storage
         // reused.
-        thread_local scanBdf::card c;
+        thread_local threadOwned<scanBdf::card> cSlot;
+        scanBdf::card& c = cSlot.get();
         c.initFields();
         const std::string name = in.getTypeName();
         if (name.empty()) DRAVIK_RAISE(fn, "unknown material type");

@@ -4,6 +4,7 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/material/material.hpp"
 #include "NASTRAN/scanBdf/cardWords.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -58,7 +59,8 @@ void material::scanBdfCard(materialMap& mats, const scanBdf::card& c) {
         if (kind < 0 || nw < 0) DRAVIK_RAISE(fn, "unknown material type");
         // One work material serves the cards of a thread: its words are
         // reallocated only when a card's kind has another count.
-        static thread_local material m;
+        thread_local threadOwned<material> mSlot;
+        material& m = mSlot.get();
         m.setNbrWords(static_cast<unsigned>(nw));
         int* w = m.words;
         std::memset(w, 0, sizeof(int) * static_cast<unsigned>(nw));

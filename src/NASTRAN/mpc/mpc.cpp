@@ -11,6 +11,7 @@
 #include "NASTRAN/scanBdf/scanBdf.hpp"
 #include "NASTRAN/util/pfManip.hpp"
 #include "NASTRAN/util/words.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -156,7 +157,8 @@ opfManip& operator<<(opfManip& opf, const mpc& in) {
     static const char* const fn = "dravik::common::operator<<(opfManip &opf,const mpc &in)";
     try {
         // One card serves every MPC and rigid element a thread writes.
-        thread_local scanBdf::card c;
+        thread_local threadOwned<scanBdf::card> cSlot;
+        scanBdf::card& c = cSlot.get();
         c.initFields();
         const int type = in.getType();
         const unsigned n = in.getNbrWords();

@@ -5,6 +5,7 @@
 #include "COMMON/util/err.hpp"
 #include "NASTRAN/scanBdf/card.hpp"
 #include "NASTRAN/util/pfManip.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -68,7 +69,8 @@ opfManip& operator<<(opfManip& opf, const node& in) {
     try {
         // One card serves every grid point a thread writes, its field
         // storage reused.
-        thread_local scanBdf::card tmpCard;
+        thread_local threadOwned<scanBdf::card> tmpCardSlot;
+        scanBdf::card& tmpCard = tmpCardSlot.get();
         tmpCard.initFields();
         tmpCard.setName("GRID");
         const float* x = in.getCoords().getComponents();

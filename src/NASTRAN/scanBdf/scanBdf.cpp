@@ -19,6 +19,7 @@
 #include "NASTRAN/scanBdf/fieldText.hpp"
 #include "NASTRAN/scanBdf/input.hpp"
 #include "NASTRAN/util/pfManip.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace nastran {
@@ -206,8 +207,9 @@ int scanBdfLines::getLineFormat(const std::string& line) {
 
 const std::string& scanBdfLines::getCardName(const std::string& line) {
     // The answer lives until the next call of the same thread.
-    thread_local std::string name;
+    thread_local threadOwned<std::string> nameSlot;
     try {
+        std::string& name = nameSlot.get();
         const int f = getLineFormat(line);
         if (f == endData || f == includeLine) {
             dravik::out() << "The line is :  " << std::endl;

@@ -11,6 +11,7 @@
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/threadText.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -35,7 +36,10 @@ const std::int32_t allRenumBits = 0x400 | 0x8000 | 0x100000;
 // runs within one thread: two models resolved at once from two threads each
 // have their own.
 thread_local int openPasses = 0;
-thread_local std::set<const coordSys*> resolvedInPass;
+std::set<const coordSys*>& resolvedInPass() {
+    thread_local threadOwned<std::set<const coordSys*>> resolved;
+    return resolved.get();
+}
 
 const common::coordSys::site samcefSite = {DRAVIK_FILE, true, "unknown coordinate system type"};
 
@@ -69,11 +73,14 @@ vector3 combine(float a, const vector3& A, float b, const vector3& B, float c, c
 } // namespace
 
 coordSys::resolutionPass::resolutionPass() {
-    if (openPasses++ == 0) resolvedInPass.clear();
+    // The set is made (or found) before the pass is counted: a failure to
+    // make it leaves no pass open.
+    std::set<const coordSys*>& resolved = resolvedInPass();
+    if (openPasses++ == 0) resolved.clear();
 }
 
 coordSys::resolutionPass::~resolutionPass() {
-    if (--openPasses == 0) resolvedInPass.clear();
+    if (--openPasses == 0) resolvedInPass().clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -232,7 +239,7 @@ void coordSys::buildWrt0(const common::dataBase& db, bool rebuild) {
             checkDefinition(db);
 
             const resolutionPass pass;
-            if (resolvedInPass.count(this) != 0) return;
+            if (resolvedInPass().count(this) != 0) return;
             if (!resolveDirectly(db)) resolveChain(db, rebuild);
         } catch (...) {
             dravik::out() << "CSID = " << id << std::endl;
@@ -254,7 +261,7 @@ bool coordSys::resolveDirectly(const common::dataBase& db) {
         ref[block] = nullptr;
         if (rid == 0) continue;
         ref[block] = fetchReference(db, rid);
-        if (resolvedInPass.count(ref[block]) == 0) return false;
+        if (resolvedInPass().count(ref[block]) == 0) return false;
     }
     resolveFromReferences(ref);
     return true;
@@ -279,7 +286,7 @@ void coordSys::resolveChain(const common::dataBase& db, bool rebuild) {
             }
             const int rid = top.cs->blockReference(top.next);
             const coordSys* ref = rid == 0 ? nullptr : top.cs->fetchReference(db, rid);
-            if (ref != nullptr && resolvedInPass.count(ref) == 0) {
+            if (ref != nullptr && resolvedInPass().count(ref) == 0) {
                 // The database hands out its stored frame read-only, but the
                 // resolved definition is a cache of that frame: it is built
                 // in place. The block is looked at again once it is.
@@ -343,7 +350,7 @@ void coordSys::resolveFromReferences(const coordSys* const (&ref)[4]) {
     V3 = a3;
     O = origin;
     wrt0defined = true;
-    resolvedInPass.insert(this);
+    resolvedInPass().insert(this);
 }
 
 bool coordSys::isSamcefRenumbered() const {

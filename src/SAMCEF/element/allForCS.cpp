@@ -8,6 +8,7 @@
 #include "COMMON/util/madeAtLoad.hpp"
 #include "SAMCEF/dataBase/dataBase.hpp"
 #include "SAMCEF/element/element.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -376,7 +377,8 @@ bool element::fillMaterialCoordSys(const common::dataBase& db, const algebra::ve
         const char* const func = "element::fillMaterialCoordSys";
         coordSys* cs = coordSys::forceSamcefCsType(frame);
         // The local frame is scratch of this call; each thread keeps its own.
-        thread_local std::unique_ptr<common::coordSys> localHolder;
+        thread_local threadOwned<std::unique_ptr<common::coordSys>> localHolderSlot;
+        std::unique_ptr<common::coordSys>& localHolder = localHolderSlot.get();
         coordSys* local = coordSys::forceSamcefCsType(localHolder);
         const dataBase* samDb = dynamic_cast<const dataBase*>(&db);
         if (samDb == nullptr) DRAVIK_RAISE(func, "invalid dataBase type");
@@ -597,7 +599,8 @@ void element::fillNormalVectorWrt0(const common::dataBase& db, int posNodeId, al
             return;
         }
         if (type >= 1104 && type <= 1106) {
-            thread_local std::unique_ptr<common::coordSys> frame;
+            thread_local threadOwned<std::unique_ptr<common::coordSys>> frameSlot;
+            std::unique_ptr<common::coordSys>& frame = frameSlot.get();
             const algebra::vector3 origin;
             fillLocalCoordSys(db, frame, posNodeId);
             algebra::vector3 v1, v2, v3;

@@ -7,6 +7,7 @@
 #include "COMMON/util/err.hpp"
 #include "COMMON/util/threadText.hpp"
 #include "SAMCEF/element/wordCopy.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -142,12 +143,14 @@ bool hasOrientationNode(int type, unsigned nbrWords, const std::int32_t* words) 
 
 // Each thread has its own lists.
 std::vector<int>& nodeList() {
-    thread_local std::vector<int> tmpNodes;
+    thread_local threadOwned<std::vector<int>> tmpNodesSlot;
+    std::vector<int>& tmpNodes = tmpNodesSlot.get();
     return tmpNodes;
 }
 
 std::vector<int>& cornerList() {
-    thread_local std::vector<int> tmpNodes;
+    thread_local threadOwned<std::vector<int>> tmpNodesSlot;
+    std::vector<int>& tmpNodes = tmpNodesSlot.get();
     return tmpNodes;
 }
 } // namespace

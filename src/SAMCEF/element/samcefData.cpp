@@ -1,5 +1,6 @@
 #include "COMMON/util/err.hpp"
 #include "SAMCEF/element/element.hpp"
+#include "COMMON/util/threadOwned.hpp"
 
 namespace dravik {
 namespace samcef {
@@ -28,7 +29,8 @@ int element::samcefData::getHypIdFromName(const std::string& name) {
 const std::string& element::samcefData::getHypNameFromId(int id) {
     try {
         // Each thread has its own text.
-        thread_local std::string name;
+        thread_local threadOwned<std::string> nameSlot;
+        std::string& name = nameSlot.get();
         name = "UNKNOWN";
         for (const hypothesis& h : hypotheses)
             if (h.id == id) name = h.name;
