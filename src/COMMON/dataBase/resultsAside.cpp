@@ -2,37 +2,29 @@
 
 #include <utility>
 
-#include "COMMON/util/err.hpp"
-
 namespace dravik {
 namespace common {
 
 resultsAside::resultsAside(const dataBase& db, const std::set<std::string>& loadCases) {
-    try {
-        for (const auto& entry : db.getResults()) {
-            before.insert(before.end(), entry.first);
-            if (loadCases.count(entry.first.getCaseId())) saved.emplace(entry.first, *entry.second);
-        }
+    for (const auto& entry : db.getResults()) {
+        before.insert(before.end(), entry.first);
+        if (loadCases.count(entry.first.getCaseId())) saved.emplace(entry.first, *entry.second);
     }
-    DRAVIK_TRACE("resultsAside::resultsAside")
 }
 
 void resultsAside::putBack(dataBase& db) {
-    try {
-        std::map<dataBase::key, result*>& stored = db.getResults();
-        for (auto it = stored.begin(); it != stored.end();) {
-            const auto copy = saved.find(it->first);
-            if (copy != saved.end()) *it->second = std::move(copy->second);
-            if (before.count(it->first) != 0) {
-                ++it;
-                continue;
-            }
-            const dataBase::key made = it->first;
+    std::map<dataBase::key, result*>& stored = db.getResults();
+    for (auto it = stored.begin(); it != stored.end();) {
+        const auto copy = saved.find(it->first);
+        if (copy != saved.end()) *it->second = std::move(copy->second);
+        if (before.count(it->first) != 0) {
             ++it;
-            db.removeResult(made);
+            continue;
         }
+        const dataBase::key made = it->first;
+        ++it;
+        db.removeResult(made);
     }
-    DRAVIK_TRACE("resultsAside::putBack")
 }
 
 } // namespace common

@@ -337,45 +337,39 @@ void giveDefaults(int* w, int fi, int first, unsigned blank,
 } // namespace
 
 void element::scanOrientationCard(const scanBdf::card& c, orientationDefaults& defaults) {
-    try {
-        orientationDefaults::card d;
-        d.given = true;
-        d.pid = c[1].isVoid() ? 0 : intField(c, 1);
-        int flag = 1;
-        if (orientationOf(c, d.words, flag, false, 1) != orientation::none) d.form = flag;
-        d.offtGiven = !c[7].isVoid();
-        if (d.offtGiven) {
-            d.offt = offtFlag(c, 7, d.form == 2 ? 2 : 1);
-            d.vectorForm = d.form == 2 ? (keyword(c, 7).compare(0, 1, "B") == 0 ? 0 : 1)
-                                       : orientationForm(d.offt);
-        }
-        (c.getName() == "BEAMOR" ? defaults.beam : defaults.bar) = d;
+    orientationDefaults::card d;
+    d.given = true;
+    d.pid = c[1].isVoid() ? 0 : intField(c, 1);
+    int flag = 1;
+    if (orientationOf(c, d.words, flag, false, 1) != orientation::none) d.form = flag;
+    d.offtGiven = !c[7].isVoid();
+    if (d.offtGiven) {
+        d.offt = offtFlag(c, 7, d.form == 2 ? 2 : 1);
+        d.vectorForm = d.form == 2 ? (keyword(c, 7).compare(0, 1, "B") == 0 ? 0 : 1)
+                                   : orientationForm(d.offt);
     }
-    DRAVIK_TRACE("element::scanOrientationCard")
+    (c.getName() == "BEAMOR" ? defaults.beam : defaults.bar) = d;
 }
 
 void element::applyOrientationDefaults(dataBase& db, orientationDefaults& defaults) {
-    try {
-        std::vector<orientationDefaults::blanks>& read = defaults.read;
-        if (defaults.bar.given || defaults.beam.given) {
-            // The last card of an id holds the element.
-            std::stable_sort(read.begin(), read.end(),
-                             [](const orientationDefaults::blanks& x,
-                                const orientationDefaults::blanks& y) { return x.id < y.id; });
-            dataBase::elementMap& elements = db.getElements();
-            for (std::size_t k = 0; k < read.size(); ++k) {
-                const orientationDefaults::blanks& r = read[k];
-                if (r.fields == 0 || (k + 1 < read.size() && read[k + 1].id == r.id)) continue;
-                const auto it = elements.find(r.id);
-                if (it == elements.end() || it->second.getType() != r.kind) continue;
-                const bool beam = r.kind == elemType::CBEAM;
-                giveDefaults(it->second.wordData(), beam ? 9 : 7, beam ? 6 : 4, r.fields,
-                             beam ? defaults.beam : defaults.bar);
-            }
+    std::vector<orientationDefaults::blanks>& read = defaults.read;
+    if (defaults.bar.given || defaults.beam.given) {
+        // The last card of an id holds the element.
+        std::stable_sort(read.begin(), read.end(),
+                         [](const orientationDefaults::blanks& x,
+                            const orientationDefaults::blanks& y) { return x.id < y.id; });
+        dataBase::elementMap& elements = db.getElements();
+        for (std::size_t k = 0; k < read.size(); ++k) {
+            const orientationDefaults::blanks& r = read[k];
+            if (r.fields == 0 || (k + 1 < read.size() && read[k + 1].id == r.id)) continue;
+            const auto it = elements.find(r.id);
+            if (it == elements.end() || it->second.getType() != r.kind) continue;
+            const bool beam = r.kind == elemType::CBEAM;
+            giveDefaults(it->second.wordData(), beam ? 9 : 7, beam ? 6 : 4, r.fields,
+                         beam ? defaults.beam : defaults.bar);
         }
-        read.clear();
     }
-    DRAVIK_TRACE("element::applyOrientationDefaults")
+    read.clear();
 }
 
 void element::scanBdfCard(dataBase& db, const scanBdf::card& c, int kind,
